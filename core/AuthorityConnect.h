@@ -1,0 +1,39 @@
+#pragma once
+// The connect key the server hands out ("account.authority.getkey"): key version, session key and
+// secret, and the server's clock, kept as an offset from the phone's clock.
+#include "platform/foundation/ModelMapper.h"
+
+#include <optional>
+#include <string>
+
+namespace vuvar {
+
+class AuthorityConnect {
+public:
+    std::optional<std::string> ver;
+    std::optional<std::string> session_key;
+    std::optional<std::string> session_secret;
+    double expire_time = 0;
+    double create_time = 0;
+    // Phone clock minus server clock, fixed when the key arrives.
+    double local_server_delta = 0;
+
+    // The server's current time in seconds since 1970.
+    double timestamp() const;
+    // Fixes the offset so that timestamp() reads `serverTime` now.
+    void setTimestamp(double serverTime);
+
+    static constexpr auto fields()
+    {
+        return std::tuple{
+            platform::field("ver", &AuthorityConnect::ver),
+            platform::field("timestamp", &AuthorityConnect::timestamp, &AuthorityConnect::setTimestamp),
+            platform::field("session_key", &AuthorityConnect::session_key),
+            platform::field("session_secret", &AuthorityConnect::session_secret),
+            platform::field("expire_time", &AuthorityConnect::expire_time),
+            platform::field("create_time", &AuthorityConnect::create_time),
+        };
+    }
+};
+
+} // namespace vuvar

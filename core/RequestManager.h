@@ -1,0 +1,166 @@
+#pragma once
+// One call of the server: an HTTP GET or POST of one service method with its parameters, signed
+// while a connect key is held, whose reply reaches exactly one of three result blocks.
+#include "platform/foundation/Json.h"
+#include "platform/foundation/ModelMapper.h"
+#include "platform/net/HttpClient.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vuvar {
+
+using platform::Json;
+using Message = std::optional<std::string>;
+
+// The reply's data as it stands (null when absent) and its msg_cn.
+using RequestSuccessBlock = std::function<void(const Json& data, const Message& msg)>;
+// The reply's code (not 0) and its msg_cn.
+using RequestDataErrorBlock = std::function<void(std::int64_t code, const Message& msg)>;
+// The transport error.
+using RequestNetErrorBlock = std::function<void(const platform::HttpError& error)>;
+
+// The older form's blocks.
+using OldSuccessBlock = std::function<void(const Json& data, const Message& msg)>;
+using OldNodataBlock = std::function<void(const Json& data)>;
+using OldErrorBlock = std::function<void(const Message& msg)>;
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+class RequestManager : public std::enable_shared_from_this<RequestManager> {
+public:
+    enum Type : std::int32_t { GET = 0, POST = 1 };
+
+    // Creates a request without starting it (the base screen's queue and the upload use this).
+    template <typename Bean>
+    static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
+                                                           const Bean& objParams, RequestSuccessBlock success,
+                                                           RequestDataErrorBlock codeErrorBlock,
+                                                           RequestNetErrorBlock netErrorBlock)
+    {
+        return create(type, url, platform::toJson(objParams), std::move(success), std::move(codeErrorBlock),
+                      std::move(netErrorBlock));
+    }
+    static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
+                                                           std::nullptr_t, RequestSuccessBlock success,
+                                                           RequestDataErrorBlock codeErrorBlock,
+                                                           RequestNetErrorBlock netErrorBlock)
+    {
+        return create(type, url, Json(), std::move(success), std::move(codeErrorBlock), std::move(netErrorBlock));
+    }
+    template <typename Bean>
+    static std::shared_ptr<RequestManager> getWithUrl(const std::string& url, const Bean& objParams,
+                                                      RequestSuccessBlock success, RequestDataErrorBlock codeErrorBlock,
+                                                      RequestNetErrorBlock netErrorBlock)
+    {
+        return requestWithType(GET, url, objParams, std::move(success), std::move(codeErrorBlock),
+                               std::move(netErrorBlock));
+    }
+    template <typename Bean>
+    static std::shared_ptr<RequestManager> postWithUrl(const std::string& url, const Bean& objParams,
+                                                       RequestSuccessBlock success,
+                                                       RequestDataErrorBlock codeErrorBlock,
+                                                       RequestNetErrorBlock netErrorBlock)
+    {
+        return requestWithType(POST, url, objParams, std::move(success), std::move(codeErrorBlock),
+                               std::move(netErrorBlock));
+    }
+
+    // Creates the request and starts it at once (the base screen's one-off requests).
+    template <typename Bean>
+    static std::shared_ptr<RequestManager> requestParallelWithType(std::int32_t type, const std::string& url,
+                                                                   const Bean& objParams,
+                                                                   RequestSuccessBlock success,
+                                                                   RequestDataErrorBlock codeErrorBlock,
+                                                                   RequestNetErrorBlock netErrorBlock)
+    {
+        auto request = requestWithType(type, url, objParams, std::move(success), std::move(codeErrorBlock),
+                                       std::move(netErrorBlock));
+        request->startRequest();
+        return request;
+    }
+    template <typename Bean>
+    static std::shared_ptr<RequestManager> requestParallelGetWithUrl(const std::string& url, const Bean& objParams,
+                                                                     RequestSuccessBlock success,
+                                                                     RequestDataErrorBlock codeErrorBlock,
+                                                                     RequestNetErrorBlock netErrorBlock)
+    {
+        return requestParallelWithType(GET, url, objParams, std::move(success), std::move(codeErrorBlock),
+                                       std::move(netErrorBlock));
+    }
+    template <typename Bean>
+    static std::shared_ptr<RequestManager> requestParallelPostWithUrl(const std::string& url,
+                                                                      const Bean& objParams,
+                                                                      RequestSuccessBlock success,
+                                                                      RequestDataErrorBlock codeErrorBlock,
+                                                                      RequestNetErrorBlock netErrorBlock)
+    {
+        return requestParallelWithType(POST, url, objParams, std::move(success), std::move(codeErrorBlock),
+                                       std::move(netErrorBlock));
+    }
+
+    // The older form: a parameters dictionary, four blocks, started at once.
+    static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
+                                                           const Json& parameters, OldSuccessBlock successBlock,
+                                                           OldNodataBlock nodataBlock, OldErrorBlock errorBlock,
+                                                           RequestNetErrorBlock netErrorBlock);
+
+    // The GET URL a fresh request would build (offered to callers that only need the URL).
+    static std::string classBuildParamsUrl(std::int32_t type, const std::string& oldUrl, const Json& parameters);
+
+    // Stores type, method URL and parameters (a dictionary, or null for none) with the blocks.
+    static std::shared_ptr<RequestManager> create(std::int32_t type, const std::string& url, Json parameters,
+                                                  RequestSuccessBlock success, RequestDataErrorBlock errorBlock,
+                                                  RequestNetErrorBlock netErrorBlock);
+
+    // Builds the URL and form fields and sends the request; returns the HTTP operation, which the
+    // caller may keep to cancel it, or nothing for a type other than GET or POST.
+    std::shared_ptr<platform::HttpOperation> startRequest();
+    std::shared_ptr<platform::HttpOperation> request() { return startRequest(); }
+
+    // Builds and returns the GET URL, and stores the POST form fields in postParameters.
+    std::string buildParamsUrl(std::int32_t type, const std::string& oldUrl, const Json& parameters);
+    // Re-writes a JSON text compactly with sorted keys; nothing for an absent or unreadable text.
+    static std::optional<std::string> sortParamsJson(const std::optional<std::string>& text);
+
+    // The timeout given to requests made from now on (45 s unless a test shortens it).
+    static void setDefaultTimeInterval(double seconds);
+    static double defaultTimeInterval();
+
+    const std::string& mUrl() const { return m_mUrl; }
+    std::int32_t type() const { return m_type; }
+    double timeInterval() const { return m_timeInterval; }
+    const Json& parameters() const { return m_parameters; }
+    const FormFields& postParameters() const { return m_postParameters; }
+    const std::string& url() const { return m_url; }
+
+private:
+    RequestManager() = default;
+    class Operation;
+    void handleReply(const platform::HttpResponse& response);
+
+    std::string m_mUrl;
+    std::int32_t m_type = GET;
+    platform::HttpClient* m_manager = nullptr;
+    double m_timeInterval = 45.0;
+    Json m_parameters;
+    FormFields m_postParameters;
+    std::string m_url;
+    std::vector<std::pair<std::string, std::string>> m_headers;
+
+    RequestSuccessBlock m_success;
+    RequestDataErrorBlock m_dataError;
+    RequestNetErrorBlock m_netError;
+    // The older form's blocks; m_old marks that form.
+    bool m_old = false;
+    OldSuccessBlock m_oldSuccess;
+    OldNodataBlock m_oldNodata;
+    OldErrorBlock m_oldError;
+};
+
+} // namespace vuvar

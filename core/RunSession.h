@@ -1,0 +1,28 @@
+#pragma once
+// The two run-wide values every request reads when it starts: the held connect key and the
+// signed-in steward's access token. None of either at launch; they live for the process.
+#include "core/AuthorityConnect.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vuvar {
+
+class RunSession {
+public:
+    static RunSession& shared();
+
+    const std::shared_ptr<AuthorityConnect>& connectInfo() const { return m_connectInfo; }
+    void setConnectInfo(std::shared_ptr<AuthorityConnect> key) { m_connectInfo = std::move(key); }
+    const std::optional<std::string>& accessToken() const { return m_accessToken; }
+    void setAccessToken(std::optional<std::string> token) { m_accessToken = std::move(token); }
+    // Back to the launch state (tests).
+    void reset();
+
+private:
+    std::shared_ptr<AuthorityConnect> m_connectInfo;
+    std::optional<std::string> m_accessToken;
+};
+
+} // namespace vuvar

@@ -1,0 +1,18 @@
+// Shared services: base.QiniuService.getToken (object-store upload tokens).
+#include "devserver/MethodTable.h"
+
+namespace devserver {
+
+namespace {
+
+Reply getUploadToken(Call& call) {
+    return Reply::ok({{"infos", {{"uploadToken", call.store.issueUploadToken()}}}});
+}
+
+} // namespace
+
+void addBaseMethods(MethodTable& table) {
+    table.add("base.QiniuService.getToken", Access::SignedIn, getUploadToken);
+}
+
+} // namespace devserver

@@ -1,0 +1,51 @@
+#pragma once
+// The service methods the server knows: name -> who may call it and the handler.
+#include "devserver/Reply.h"
+#include "devserver/Store.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace devserver {
+
+// What a handler gets: the state to read and change, the request params, and the caller.
+struct Call {
+    Store& store;
+    const platform::Json& params; // always an object
+    std::int64_t now;             // the server clock, seconds since the epoch
+    std::string uid;              // the signed-in steward (methods that need one)
+    std::string accessToken;
+};
+
+enum class Access {
+    Unsigned, // no signature needed (fetching a connect key)
+    Signed,   // signed with a connect key
+    SignedIn, // signed, and params carry a valid accessToken
+};
+
+struct Method {
+    Access access = Access::SignedIn;
+    std::function<Reply(Call&)> handle;
+};
+
+class MethodTable {
+  public:
+    void add(std::string name, Access access, std::function<Reply(Call&)> handle);
+    const Method* find(std::string_view name) const;
+
+  private:
+    std::map<std::string, Method, std::less<>> methods_;
+};
+
+// Every method the server answers.
+MethodTable standardMethods();
+
+// Connect keys and signing in.
+void addAccountMethods(MethodTable& table);
+// Shared services (object-store tokens ...).
+void addBaseMethods(MethodTable& table);
+
+} // namespace devserver

@@ -1,0 +1,441 @@
+#include "devserver/Server.h"
+
+#include "devserver/FormCodec.h"
+#include "devserver/MethodTable.h"
+#include "devserver/Signature.h"
+#include "devserver/Store.h"
+
+#include <httplib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* jsonType = "application/json;charset=UTF-8";
+
+std::string errorBody(const std::string& message) {
+    return platform::writeJson(platform::Json{{"error", message}});
+}
+
+std::string queryOf(const std::string& target) {
+    auto q = target.find('?');
+    return q == std::string::npos ? std::string() : target.substr(q + 1);
+}
+
+std::string statusText(int status) {
+    switch (status) {
+    case 400:
+        return "bad request";
+    case 404:
+        return "not found";
+    case 413:
+        return "payload too large";
+    case 500:
+        return "server error";
+    default:
+        return "HTTP " + std::to_string(status);
+    }
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// A service call as read off the wire.
+struct Incoming {
+    bool malformed = false;
+    std::string method; // from the URL query
+    std::map<std::string, std::string> fields;
+};
+
+// GET carries every field in the query; POST carries them in the form (the URL only names the method).
+Incoming readIncoming(const httplib::Request& req, const std::string& rawQuery) {
+    Incoming in;
+    auto query = parseForm(rawQuery);
+    if (!query) {
+        in.malformed = true;
+        return in;
+    }
+    in.method = firstField(*query, "method").value_or("");
+    FormFields source = *query;
+    if (req.method == "POST") {
+        source.clear();
+        if (!req.body.empty()) {
+            auto form =
+                startsWithNoCase(req.get_header_value("Content-Type"), "application/x-www-form-urlencoded")
+                    ? parseForm(req.body)
+                    : std::nullopt;
+            if (!form) {
+                in.malformed = true;
+                return in;
+            }
+            source = std::move(*form);
+        }
+        auto formMethod = firstField(source, "method");
+        if (formMethod && *formMethod != in.method) in.malformed = true;
+        if (!formMethod && !in.method.empty()) source.emplace_back("method", in.method);
+    }
+    for (auto& [name, value] : source)
+        in.fields.emplace(std::move(name), std::move(value)); // the first of each name counts
+    return in;
+}
+
+bool isSignatureValid(const Store& store, const std::map<std::string, std::string>& fields) {
+    auto key = fields.find("session_key");
+    auto sign = fields.find("sign");
+    if (key == fields.end() || sign == fields.end()) return false;
+    auto secret = store.secretFor(key->second);
+    return secret && sign->second == signatureFor(fields, *secret);
+}
+
+std::string contentTypeOf(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return "image/png";
+    if (bytes.starts_with("\xff\xd8\xff")) return "image/jpeg";
+    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return "image/gif";
+    if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") return "image/webp";
+    return "application/octet-stream";
+}
+
+// A name that can only mean a file directly in its folder.
+bool isPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > 255 || name.front() == '.') return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+int portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// Shuts the request's connection without an answer. The HTTP library does not hand its socket to
+// handlers, so find it among the open descriptors by its two ends.
+void dropConnection(const httplib::Request& req) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            continue;
+        if (portOf(local) == req.local_port && portOf(peer) == req.remote_port) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) return std::nullopt;
+    return bytes.str();
+}
+
+} // namespace
+
+struct Server::Impl {
+    explicit Impl(Options o) : options(std::move(o)), store(Store::load(options.dataDir)) {}
+
+    Options options;
+    const MethodTable methods = standardMethods();
+    httplib::Server http;
+    std::thread thread;
+    std::atomic<int> port{0};
+    std::atomic<std::int64_t> clockOffset{options.clockOffset.count()};
+
+    mutable std::mutex mutex; // guards everything below
+    Store store;
+    std::map<std::string, std::deque<Hook>> hooks;
+    std::vector<LoggedRequest> log;
+    int failingUploads = 0;
+    bool stopping = false;
+    std::condition_variable wake; // hook delays end early when the server stops
+
+    std::int64_t now() const {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() + clockOffset.load();
+    }
+
+    void addRoutes();
+    void serviceCall(const httplib::Request& req, httplib::Response& res);
+    Reply answer(const Incoming& in, LoggedRequest& entry);
+    void upload(const httplib::Request& req, httplib::Response& res);
+    void storedObject(const httplib::Request& req, httplib::Response& res);
+    void picture(const httplib::Request& req, httplib::Response& res);
+};
+
+void Server::Impl::addRoutes() {
+    http.Get("/app\\.do",
+             [this](const httplib::Request& req, httplib::Response& res) { serviceCall(req, res); });
+    http.Post("/app\\.do",
+              [this](const httplib::Request& req, httplib::Response& res) { serviceCall(req, res); });
+    http.Post("/store/upload",
+              [this](const httplib::Request& req, httplib::Response& res) { upload(req, res); });
+    http.Get("/store/(.+)",
+             [this](const httplib::Request& req, httplib::Response& res) { storedObject(req, res); });
+    http.Get("/pictures/(.+)",
+             [this](const httplib::Request& req, httplib::Response& res) { picture(req, res); });
+    // Errors the library answers itself (no route, too large, unreadable request) get a JSON body too.
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (res.has_header("Content-Type")) return httplib::Server::HandlerResponse::Unhandled;
+            res.set_content(errorBody(statusText(res.status)), jsonType);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    http.set_payload_max_length(options.uploadLimit + 1024 * 1024);
+    // Idle connections end soon, so stopping the server never waits long on a client's keep-alive.
+    http.set_keep_alive_timeout(1);
+}
+
+void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& res) {
+    LoggedRequest entry;
+    entry.verb = req.method;
+    entry.rawQuery = queryOf(req.target);
+    if (req.method == "POST") entry.rawBody = req.body;
+    Incoming in = readIncoming(req, entry.rawQuery);
+    entry.method = in.method;
+    entry.fields = in.fields;
+
+    std::optional<Hook> hook;
+    {
+        std::unique_lock lock(mutex);
+        if (auto it = hooks.find(in.method); it != hooks.end() && !it->second.empty()) {
+            hook = std::move(it->second.front());
+            it->second.pop_front();
+            entry.signatureValid = isSignatureValid(store, in.fields);
+            auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(hook->delay);
+            if (delay.count() > 0) wake.wait_for(lock, delay, [this] { return stopping; });
+        }
+    }
+    auto record = [&] {
+        std::lock_guard lock(mutex);
+        log.push_back(std::move(entry));
+    };
+    if (hook && hook->drop) {
+        record();
+        dropConnection(req);
+        return;
+    }
+    if (hook && hook->status) {
+        res.status = *hook->status;
+        if (hook->contentType.empty())
+            res.body = hook->body;
+        else
+            res.set_content(hook->body, hook->contentType);
+        record();
+        return;
+    }
+    Reply reply;
+    if (hook && hook->code) {
+        reply = Reply{*hook->code, hook->msg_cn, hook->data};
+    } else {
+        std::lock_guard lock(mutex);
+        reply = answer(in, entry);
+    }
+    entry.code = reply.code;
+    record();
+    res.set_content(reply.body(), jsonType);
+}
+
+// Called with the mutex held.
+Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
+    entry.signatureValid = isSignatureValid(store, in.fields);
+    if (in.malformed || in.method.empty()) return Reply::error(code::badParams);
+    const Method* method = methods.find(in.method);
+    if (!method) return Reply::error(code::unknownMethod);
+    if (method->access != Access::Unsigned) {
+        auto key = in.fields.find("session_key");
+        if (key == in.fields.end() || !store.secretFor(key->second))
+            return Reply::error(code::sessionKeyInvalid);
+        if (!entry.signatureValid) return Reply::error(code::badSignature);
+    }
+    platform::Json params = platform::Json::object();
+    if (auto text = in.fields.find("params"); text != in.fields.end()) {
+        auto parsed = platform::parseJson(text->second);
+        if (!parsed || !parsed->is_object()) return Reply::error(code::badParams);
+        params = std::move(*parsed);
+    }
+    Call call{store, params, now(), {}, {}};
+    if (method->access == Access::SignedIn) {
+        auto token = params.find("accessToken");
+        auto tokenText = token == params.end() ? std::nullopt : platform::jsonText(*token);
+        auto uid = tokenText ? store.uidForToken(*tokenText) : std::nullopt;
+        if (!uid) return Reply::error(code::notSignedIn);
+        call.uid = *uid;
+        call.accessToken = *tokenText;
+    }
+    try {
+        return method->handle(call);
+    } catch (const platform::Json::exception&) {
+        // A parameter of the wrong type.
+        return Reply::error(code::badParams);
+    }
+}
+
+void Server::Impl::upload(const httplib::Request& req, httplib::Response& res) {
+    auto fail = [&](int status, const std::string& message) {
+        res.status = status;
+        res.set_content(errorBody(message), jsonType);
+    };
+    std::lock_guard lock(mutex);
+    if (failingUploads > 0) {
+        --failingUploads;
+        return fail(500, "store unavailable");
+    }
+    if (!req.is_multipart_form_data()) return fail(400, "expected multipart/form-data");
+    if (!req.has_file("token") || !store.isUploadToken(req.get_file_value("token").content))
+        return fail(401, "bad token");
+    if (!req.has_file("file")) return fail(400, "missing file");
+    std::string bytes = req.get_file_value("file").content;
+    if (bytes.size() > options.uploadLimit) return fail(413, "file too large");
+    std::string key = req.has_file("key") ? req.get_file_value("key").content : std::string();
+    std::string hash = store.putObject(std::move(bytes), key);
+    res.set_content(platform::writeJson({{"hash", hash}, {"key", key.empty() ? hash : key}}), jsonType);
+}
+
+void Server::Impl::storedObject(const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    const std::string* bytes = store.object(req.matches[1].str());
+    if (!bytes) {
+        res.status = 404;
+        return;
+    }
+    res.set_content(*bytes, contentTypeOf(*bytes));
+}
+
+void Server::Impl::picture(const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1].str();
+    auto bytes = isPlainFileName(name) ? readFile(std::filesystem::path(options.dataDir) / "pictures" / name)
+                                       : std::nullopt;
+    if (!bytes) {
+        res.status = 404;
+        return;
+    }
+    res.set_content(*bytes, contentTypeOf(*bytes));
+}
+
+Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
+    impl_->addRoutes();
+}
+
+Server::~Server() {
+    stop();
+}
+
+void Server::start() {
+    auto& http = impl_->http;
+    if (impl_->thread.joinable()) return;
+    const int wanted = impl_->options.port;
+    int bound = wanted == 0 ? http.bind_to_any_port("127.0.0.1")
+                            : (http.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+    if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
+    impl_->port = bound;
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    impl_->thread = std::thread([&http, ended] {
+        http.listen_after_bind();
+        *ended = true;
+    });
+    // The socket already queues connections; wait until the loop runs so that stop() can end it.
+    while (!http.is_running() && !*ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!http.is_running()) {
+        impl_->thread.join();
+        throw std::runtime_error("cannot serve on 127.0.0.1:" + std::to_string(bound));
+    }
+}
+
+void Server::stop() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    if (impl_->thread.joinable()) {
+        impl_->http.stop();
+        impl_->thread.join();
+    }
+}
+
+int Server::port() const {
+    return impl_->port;
+}
+
+std::string Server::baseHost() const {
+    return "127.0.0.1:" + std::to_string(impl_->port);
+}
+
+void Server::setClockOffset(std::chrono::seconds offset) {
+    impl_->clockOffset = offset.count();
+}
+
+std::int64_t Server::now() const {
+    return impl_->now();
+}
+
+void Server::hookNext(const std::string& method, Hook hook) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->hooks[method].push_back(std::move(hook));
+}
+
+void Server::failNextUploads(int n) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->failingUploads = n;
+}
+
+std::vector<LoggedRequest> Server::requestLog() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+std::size_t Server::issuedKeys() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->store.issuedKeyCount();
+}
+
+std::string Server::lastUpload() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->store.lastUpload();
+}
+
+void Server::expireSessionKeys() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->store.forgetKeys();
+}
+
+void Server::revokeTokens() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->store.revokeAllTokens();
+}
+
+} // namespace devserver

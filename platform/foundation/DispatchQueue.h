@@ -1,0 +1,36 @@
+#pragma once
+// Queues for work that leaves the main thread, and the way back to it.
+#include "platform/foundation/Clock.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+class DispatchQueue {
+public:
+    virtual ~DispatchQueue() = default;
+    // The main run loop.
+    static DispatchQueue& main();
+    // A shared pool of worker threads; tasks may run in parallel.
+    static DispatchQueue& global();
+    // A named serial queue with a thread of its own; the same name gives the same queue.
+    static std::shared_ptr<DispatchQueue> serial(const std::string& name);
+
+    virtual void async(std::function<void()> fn) = 0;
+    virtual void asyncAfter(Duration delay, std::function<void()> fn) = 0;
+    virtual const std::string& label() const = 0;
+};
+
+// Runs a function once for the whole process, safe against parallel first use.
+class Once {
+public:
+    template <typename F> void call(F&& fn) { std::call_once(m_flag, std::forward<F>(fn)); }
+
+private:
+    std::once_flag m_flag;
+};
+
+} // namespace platform

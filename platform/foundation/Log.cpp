@@ -1,0 +1,64 @@
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex& sinkMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+LogSink& currentSink()
+{
+    static LogSink sink = [](const std::string& line) {
+        // The debug log speaks only in debug builds, as on the phone.
+#ifndef NDEBUG
+        std::fprintf(stderr, "%s\n", line.c_str());
+#else
+        (void)line;
+#endif
+    };
+    return sink;
+}
+
+} // namespace
+
+void debugLog(const std::string& line)
+{
+    LogSink sink;
+    {
+        std::lock_guard lock(sinkMutex());
+        sink = currentSink();
+    }
+    if (sink)
+        sink(line);
+}
+
+LogSink setLogSink(LogSink sink)
+{
+    std::lock_guard lock(sinkMutex());
+    LogSink previous = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+LogCapture::LogCapture()
+{
+    m_previous = setLogSink([this](const std::string& line) { m_lines.push_back(line); });
+}
+
+LogCapture::~LogCapture() { setLogSink(std::move(m_previous)); }
+
+bool LogCapture::containsText(const std::string& text) const
+{
+    return std::any_of(m_lines.begin(), m_lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+} // namespace platform

@@ -1,0 +1,244 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+
+namespace platform {
+
+RunLoop& RunLoop::main()
+{
+    static RunLoop* loop = new RunLoop(); // never destroyed: other threads may still post at exit
+    return *loop;
+}
+
+RunLoop::RunLoop() : m_clock(std::make_shared<RealClock>()), m_thread(std::this_thread::get_id()) {}
+
+void RunLoop::setClock(std::shared_ptr<Clock> clock)
+{
+    std::lock_guard lock(m_mutex);
+    m_clock = std::move(clock);
+    m_delayed.clear();
+    m_delayedIndex.clear();
+}
+
+ManualClock& RunLoop::useManualClock(double wallStart)
+{
+    auto clock = std::make_shared<ManualClock>(wallStart);
+    ManualClock& ref = *clock;
+    setClock(std::move(clock));
+    return ref;
+}
+
+void RunLoop::reset()
+{
+    std::deque<Task> posted;
+    std::map<std::pair<double, std::uint64_t>, std::pair<TaskId, Task>> delayed;
+    {
+        std::lock_guard lock(m_mutex);
+        posted.swap(m_posted);
+        delayed.swap(m_delayed);
+        m_delayedIndex.clear();
+        m_clock = std::make_shared<RealClock>();
+        m_quit = false;
+    }
+    // Tasks are destroyed outside the lock: their captures may post or cancel.
+    posted.clear();
+    delayed.clear();
+    claimThread();
+}
+
+void RunLoop::post(Task fn)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_posted.push_back(std::move(fn));
+    }
+    m_cv.notify_all();
+}
+
+TaskId RunLoop::postAfter(Duration delay, Task fn)
+{
+    TaskId id;
+    {
+        std::lock_guard lock(m_mutex);
+        id = m_nextId++;
+        double due = m_clock->uptime() + std::max(0.0, delay.count());
+        auto key = std::make_pair(due, m_seq++);
+        m_delayed.emplace(key, std::make_pair(id, std::move(fn)));
+        m_delayedIndex.emplace(id, key);
+    }
+    m_cv.notify_all();
+    return id;
+}
+
+void RunLoop::cancel(TaskId id)
+{
+    Task dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_delayedIndex.find(id);
+        if (it == m_delayedIndex.end())
+            return;
+        auto d = m_delayed.find(it->second);
+        if (d != m_delayed.end()) {
+            dropped = std::move(d->second.second);
+            m_delayed.erase(d);
+        }
+        m_delayedIndex.erase(it);
+    }
+}
+
+void RunLoop::claimThread()
+{
+    std::lock_guard lock(m_mutex);
+    m_thread = std::this_thread::get_id();
+}
+
+bool RunLoop::isCurrentThread() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_thread == std::this_thread::get_id();
+}
+
+std::size_t RunLoop::pendingDelayed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_delayed.size();
+}
+
+bool RunLoop::hasReadyWork() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_posted.empty())
+        return true;
+    return !m_delayed.empty() && m_delayed.begin()->first.first <= m_clock->uptime();
+}
+
+// Runs one ready task: posted tasks first, then the earliest due delayed task.
+bool RunLoop::runOneReady()
+{
+    Task task;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_posted.empty()) {
+            task = std::move(m_posted.front());
+            m_posted.pop_front();
+        } else if (!m_delayed.empty() && m_delayed.begin()->first.first <= m_clock->uptime()) {
+            auto it = m_delayed.begin();
+            task = std::move(it->second.second);
+            m_delayedIndex.erase(it->second.first);
+            m_delayed.erase(it);
+        } else {
+            return false;
+        }
+    }
+    if (task)
+        task();
+    return true;
+}
+
+std::size_t RunLoop::runUntilIdle()
+{
+    claimThread();
+    std::size_t count = 0;
+    while (runOneReady())
+        ++count;
+    return count;
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit)
+{
+    claimThread();
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(realLimit);
+    for (;;) {
+        while (runOneReady()) {
+            if (cond())
+                return true;
+        }
+        if (cond())
+            return true;
+        std::unique_lock lock(m_mutex);
+        auto wakeAt = deadline;
+        if (!m_clock->isManual() && !m_delayed.empty()) {
+            double wait = m_delayed.begin()->first.first - m_clock->uptime();
+            auto due = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           Duration(std::max(0.0, wait)));
+            wakeAt = std::min(wakeAt, due);
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return cond();
+        std::uint64_t seq = m_seq;
+        m_cv.wait_until(lock, wakeAt, [&] { return !m_posted.empty() || m_seq != seq; });
+    }
+}
+
+void RunLoop::advance(Duration d)
+{
+    claimThread();
+    ManualClock* manual = nullptr;
+    std::shared_ptr<Clock> keep;
+    {
+        std::lock_guard lock(m_mutex);
+        keep = m_clock;
+        manual = dynamic_cast<ManualClock*>(m_clock.get());
+    }
+    if (!manual)
+        return; // a real clock moves by itself
+    double target = manual->uptime() + std::max(0.0, d.count());
+    runUntilIdle();
+    for (;;) {
+        double nextDue;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_delayed.empty() || m_delayed.begin()->first.first > target)
+                break;
+            nextDue = m_delayed.begin()->first.first;
+        }
+        if (nextDue > manual->uptime())
+            manual->setUptime(nextDue);
+        runUntilIdle();
+    }
+    manual->setUptime(target);
+    runUntilIdle();
+}
+
+void RunLoop::run()
+{
+    claimThread();
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = false;
+    }
+    for (;;) {
+        while (runOneReady()) {
+        }
+        std::unique_lock lock(m_mutex);
+        if (m_quit)
+            return;
+        if (!m_posted.empty())
+            continue;
+        // A new delayed task may fall due earlier than the one we wait for: its posting bumps
+        // m_seq, which wakes the wait.
+        std::uint64_t seq = m_seq;
+        auto woken = [&] { return m_quit || !m_posted.empty() || m_seq != seq; };
+        if (m_delayed.empty() || m_clock->isManual()) {
+            m_cv.wait(lock, woken);
+        } else {
+            double wait = m_delayed.begin()->first.first - m_clock->uptime();
+            if (wait > 0)
+                m_cv.wait_for(lock, Duration(wait), woken);
+        }
+    }
+}
+
+void RunLoop::quit()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_cv.notify_all();
+}
+
+} // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// The main run loop: posted tasks, delayed tasks and timers, all run on the thread that drives
+// the loop. post() is safe from any thread (network completions arrive that way).
+#include "platform/foundation/Clock.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <deque>
+#include <thread>
+
+namespace platform {
+
+using Task = std::function<void()>;
+using TaskId = std::uint64_t;
+
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    // The clock the loop runs on; a new clock drops every pending delayed task.
+    void setClock(std::shared_ptr<Clock> clock);
+    Clock& clock() const { return *m_clock; }
+    // Installs a fresh manual clock and returns it (tests and tours).
+    ManualClock& useManualClock(double wallStart = 1'765'000'000.0);
+    // Drops every pending task and puts back the real clock; for test fixtures.
+    void reset();
+
+    // Runs fn on the loop as soon as possible, after what was posted before it.
+    void post(Task fn);
+    // Runs fn once `delay` has passed on the loop's clock. Returns an id for cancel().
+    TaskId postAfter(Duration delay, Task fn);
+    // Cancels a delayed task that has not run yet; harmless otherwise.
+    void cancel(TaskId id);
+
+    // Runs everything that is ready now (posted tasks, delayed tasks that are due), including
+    // what those tasks post, until nothing is ready. Returns how many tasks ran.
+    std::size_t runUntilIdle();
+    // Keeps running ready tasks and waiting for new ones until cond() holds or `realLimit` of
+    // real time has passed. With a manual clock, delayed tasks fire only through advance().
+    bool runUntil(const std::function<bool()>& cond, Duration realLimit);
+    // Manual clock only: moves time forward by d, firing due tasks in order of their due time,
+    // each with the clock set to its due time, then runs what is ready.
+    void advance(Duration d);
+    // Real clock: runs until quit().
+    void run();
+    void quit();
+
+    // True on the thread that last drove the loop (or, before that, the thread that made it).
+    bool isCurrentThread() const;
+    // How many delayed tasks are pending (timers included).
+    std::size_t pendingDelayed() const;
+    bool hasReadyWork() const;
+
+private:
+    RunLoop();
+    struct Delayed {
+        double due;
+        std::uint64_t seq;
+        TaskId id;
+    };
+    bool runOneReady();
+    void claimThread();
+
+    std::shared_ptr<Clock> m_clock;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Task> m_posted;
+    // Ordered by (due time, sequence): tasks due at the same time run in posting order.
+    std::map<std::pair<double, std::uint64_t>, std::pair<TaskId, Task>> m_delayed;
+    std::map<TaskId, std::pair<double, std::uint64_t>> m_delayedIndex;
+    std::uint64_t m_seq = 0;
+    TaskId m_nextId = 1;
+    bool m_quit = false;
+    std::thread::id m_thread;
+};
+
+} // namespace platform

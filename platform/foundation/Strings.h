@@ -1,0 +1,28 @@
+#pragma once
+// Small text rules the platform offers.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Compares as the platform's numeric string search does: runs of digits compare by their
+// numeric value, everything else by character code. Returns <0, 0, >0.
+int numericCompare(std::string_view a, std::string_view b);
+
+// C-style integer reading: leading blanks, an optional sign, digits up to the first other
+// character; 0 when there are none. Saturates instead of overflowing.
+std::int64_t intValue(std::string_view text);
+// The same for a floating value ("12.5abc" gives 12.5); 0.0 when none.
+double doubleValue(std::string_view text);
+
+std::vector<std::string> split(std::string_view text, std::string_view separator);
+bool startsWith(std::string_view text, std::string_view prefix);
+bool endsWith(std::string_view text, std::string_view suffix);
+bool contains(std::string_view text, std::string_view part);
+std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+// "%d"/"%@"-style formatting is done with std::format at the call sites; this is for "%0.0f".
+std::string formatWhole(double value);
+
+} // namespace platform

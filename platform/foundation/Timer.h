@@ -1,0 +1,36 @@
+#pragma once
+// A timer on the main run loop: fires once or repeatedly until invalidated.
+#include "platform/foundation/RunLoop.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Callback = std::function<void(Timer&)>;
+
+    // Schedules a timer on the main run loop. A repeating timer fires every `interval` after
+    // the previous scheduled fire time.
+    static std::shared_ptr<Timer> scheduledTimer(Duration interval, bool repeats, Callback fn);
+
+    ~Timer();
+    void invalidate();
+    bool isValid() const { return m_valid; }
+    Duration timeInterval() const { return m_interval; }
+    // Fires now (a repeating timer keeps its schedule).
+    void fire();
+
+private:
+    Timer(Duration interval, bool repeats, Callback fn);
+    void schedule();
+
+    Duration m_interval;
+    bool m_repeats;
+    Callback m_fn;
+    bool m_valid = true;
+    TaskId m_task = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,229 @@
+#include "platform/gfx/Image.h"
+
+#include "platform/foundation/AppData.h"
+#include "platform/gfx/ImageCodec.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numeric>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+constexpr double defaultFrameDuration = 0.1;
+
+// Points at a scale to whole pixels; -1 when that is no size an image can have.
+int toPixels(double points, double scale) {
+    double pixels = std::round(points * scale);
+    return pixels >= 0 && pixels <= Image::maxDimension ? int(pixels) : -1;
+}
+
+cairo_surface_t* surfaceOf(const Image& image) {
+    // cairo only reads a source surface; the const_cast never leads to a write.
+    return cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(image.data()), CAIRO_FORMAT_ARGB32,
+                                               image.pixelWidth(), image.pixelHeight(), image.stride());
+}
+
+std::shared_ptr<Image> redraw(const Image& source, int width, int height, double scale) {
+    auto result = Image::create(width, height, scale);
+    if (!result || source.pixelWidth() == 0 || source.pixelHeight() == 0) return result;
+    cairo_surface_t* target = cairo_image_surface_create_for_data(result->mutableData(), CAIRO_FORMAT_ARGB32,
+                                                                  width, height, result->stride());
+    cairo_surface_t* src = surfaceOf(source);
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, double(width) / source.pixelWidth(), double(height) / source.pixelHeight());
+    cairo_set_source_surface(cr, src, 0, 0);
+    // GOOD averages every source pixel when shrinking (a photo scaled down does not alias) and
+    // PAD keeps the edges from fading into transparency.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(src);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    return result;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+} // namespace
+
+namespace detail {
+
+void premultiply(std::uint8_t* p, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        unsigned a = p[kAlpha];
+        if (a == 255) continue;
+        for (int c : {kRed, kGreen, kBlue})
+            p[c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);
+    }
+}
+
+void unpremultiply(std::uint8_t* p, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        unsigned a = p[kAlpha];
+        if (a == 255) continue;
+        for (int c : {kRed, kGreen, kBlue})
+            p[c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (p[c] * 255 + a / 2) / a));
+    }
+}
+
+} // namespace detail
+
+Image::Image(Private, int width, int height, double scale)
+    : m_width(width), m_height(height), m_scale(scale > 0 ? scale : 1),
+      m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {}
+
+std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale) {
+    if (pixelWidth < 0 || pixelHeight < 0 || pixelWidth > maxDimension || pixelHeight > maxDimension ||
+        std::int64_t(pixelWidth) * pixelHeight > maxPixels)
+        return nullptr;
+    return std::make_shared<Image>(Private{}, pixelWidth, pixelHeight, scale);
+}
+
+std::shared_ptr<Image> Image::withColor(Color color, Size size, double scale) {
+    if (!(scale > 0)) scale = 1;
+    auto image = create(toPixels(size.width, scale), toPixels(size.height, scale), scale);
+    if (!image) return nullptr;
+    auto channel = [&](double v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    double a = std::clamp(color.a, 0.0, 1.0);
+    std::uint32_t word =
+        channel(a) << 24 | channel(color.r * a) << 16 | channel(color.g * a) << 8 | channel(color.b * a);
+    auto* words = reinterpret_cast<std::uint32_t*>(image->mutableData());
+    std::fill(words, words + std::size_t(image->pixelWidth()) * std::size_t(image->pixelHeight()), word);
+    return image;
+}
+
+std::shared_ptr<Image> Image::animated(std::vector<std::shared_ptr<Image>> frames,
+                                       std::vector<double> durations) {
+    std::erase(frames, nullptr);
+    if (frames.empty()) return nullptr;
+    const Image& first = *frames.front();
+    auto image = std::make_shared<Image>(Private{}, first.m_width, first.m_height, first.m_scale);
+    image->m_pixels = first.m_pixels;
+    durations.resize(frames.size(), defaultFrameDuration);
+    if (frames.size() > 1) {
+        image->m_frames = std::move(frames);
+        image->m_durations = std::move(durations);
+    }
+    return image;
+}
+
+double Image::duration() const {
+    return std::accumulate(m_durations.begin(), m_durations.end(), 0.0);
+}
+
+Image::Format Image::detectFormat(std::string_view b) {
+    if (b.size() >= 8 && b.substr(0, 8) == "\x89PNG\r\n\x1a\n") return Format::png;
+    if (b.size() >= 3 && b.substr(0, 3) == "\xff\xd8\xff") return Format::jpeg;
+    if (b.size() >= 6 && (b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a")) return Format::gif;
+    return Format::unknown;
+}
+
+std::shared_ptr<Image> Image::decode(std::string_view bytes, double scale, std::string* error) {
+    std::string reason;
+    std::shared_ptr<Image> image;
+    if (!(scale > 0)) scale = 1;
+    switch (detectFormat(bytes)) {
+    case Format::png:
+        image = detail::decodePng(bytes, scale, reason);
+        break;
+    case Format::jpeg:
+        image = detail::decodeJpeg(bytes, scale, reason);
+        break;
+    case Format::gif:
+        image = detail::decodeGif(bytes, scale, reason);
+        break;
+    case Format::unknown:
+        reason = "not a PNG, JPEG or GIF picture";
+        break;
+    }
+    if (!image && error) *error = reason.empty() ? "cannot decode the picture" : reason;
+    return image;
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, std::string* error) {
+    auto bytes = readFile(path);
+    if (!bytes) {
+        if (error) *error = "cannot read " + path.string();
+        return nullptr;
+    }
+    std::string stem = path.stem().string();
+    double scale = endsWith(stem, "@3x") ? 3 : endsWith(stem, "@2x") ? 2 : 1;
+    std::string reason;
+    auto image = decode(*bytes, scale, &reason);
+    if (!image && error) *error = path.string() + ": " + reason;
+    return image;
+}
+
+std::shared_ptr<Image> Image::named(std::string_view name) {
+    std::string base(name);
+    if (endsWith(base, ".png")) base.resize(base.size() - 4);
+    if (endsWith(base, "@2x") || endsWith(base, "@3x")) base.resize(base.size() - 3);
+    if (base.empty() || base.find('/') != std::string::npos) return nullptr;
+
+    const std::filesystem::path dir = resourcesDir() / "images";
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<Image>> cache;
+    const std::string key = (dir / base).string();
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+    }
+    std::shared_ptr<Image> image;
+    for (const char* suffix : {"@2x.png", ".png", "@3x.png"}) {
+        std::error_code ec;
+        std::filesystem::path file = dir / (base + suffix);
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if ((image = fromFile(file))) break;
+    }
+    if (!image) return nullptr;
+    std::lock_guard lock(mutex);
+    return cache.emplace(key, image).first->second;
+}
+
+std::string Image::pngData() const {
+    if (m_pixels.empty()) return {};
+    return detail::encodePng(*this);
+}
+
+std::string Image::jpegData(double quality) const {
+    if (m_pixels.empty()) return {};
+    int q = static_cast<int>(std::lround(std::clamp(std::isnan(quality) ? 1.0 : quality, 0.0, 1.0) * 100));
+    return detail::encodeJpeg(*this, std::max(q, 1));
+}
+
+std::shared_ptr<Image> Image::resized(Size pointSize, double scale) const {
+    if (!(scale > 0)) scale = 1;
+    int w = toPixels(pointSize.width, scale), h = toPixels(pointSize.height, scale);
+    if (!detail::pixelSizeAllowed(w, h)) return nullptr;
+    if (m_frames.empty()) return redraw(*this, w, h, scale);
+    std::vector<std::shared_ptr<Image>> frames;
+    for (const auto& frame : m_frames) {
+        frames.push_back(redraw(*frame, w, h, scale));
+        if (!frames.back()) return nullptr;
+    }
+    return animated(std::move(frames), m_durations);
+}
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::clear();
+    const std::uint8_t* p = m_pixels.data() + (std::size_t(y) * std::size_t(m_width) + std::size_t(x)) * 4;
+    double a = p[detail::kAlpha] / 255.0;
+    if (a == 0) return Color::clear();
+    auto channel = [&](int c) { return std::min(1.0, p[c] / 255.0 / a); };
+    return {channel(detail::kRed), channel(detail::kGreen), channel(detail::kBlue), a};
+}
+
+} // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// A picture: pixels, the scale they were made for (points = pixels / scale), and for an animated
+// picture its frames and how long each shows.
+//
+// Pixels are stored as cairo keeps them, so a Canvas draws straight into them: one 32-bit word
+// per pixel in native byte order, 0xAARRGGBB, with the colour premultiplied by alpha (on a
+// little-endian machine the bytes are B, G, R, A). Rows follow each other without padding.
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Geometry.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Image {
+    struct Private {};
+
+  public:
+    enum class Format { unknown, png, jpeg, gif };
+
+    // Decoding refuses anything larger, so a hostile header cannot make us allocate gigabytes.
+    static constexpr std::int64_t maxPixels = 100'000'000;
+    static constexpr int maxDimension = 32767; // cairo's own limit
+
+    // A transparent image; nullptr for a negative or too large size.
+    static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
+    // A size in points filled with one colour.
+    static std::shared_ptr<Image> withColor(Color color, Size size, double scale = 1);
+    // An animated image made of still frames, each shown for its duration in seconds.
+    static std::shared_ptr<Image> animated(std::vector<std::shared_ptr<Image>> frames,
+                                           std::vector<double> durations);
+
+    // PNG, JPEG or GIF (all frames), told apart by their first bytes. nullptr for anything else
+    // or anything damaged, with the reason in *error when given.
+    static std::shared_ptr<Image> decode(std::string_view bytes, double scale = 1,
+                                         std::string* error = nullptr);
+    // Reads and decodes a file; a name ending in "@2x" or "@3x" gives the scale.
+    static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, std::string* error = nullptr);
+    // A picture that ships with the app: resources/images/<name>.png, preferring <name>@2x.png.
+    // "name", "name.png" and "name@2x.png" all find it. Cached; nullptr when there is none.
+    static std::shared_ptr<Image> named(std::string_view name);
+    static Format detectFormat(std::string_view bytes);
+
+    // Empty when the image cannot be encoded (it has no pixels).
+    std::string pngData() const;
+    // quality 0...1 (1 is the best); transparent parts come out black.
+    std::string jpegData(double quality) const;
+
+    // The picture redrawn (smoothly filtered) to a size in points at a scale; every frame of an
+    // animated one. nullptr when the new size has no pixels or is too large.
+    std::shared_ptr<Image> resized(Size pointSize, double scale = 1) const;
+
+    int pixelWidth() const { return m_width; }
+    int pixelHeight() const { return m_height; }
+    double scale() const { return m_scale; }
+    Size size() const { return {m_width / m_scale, m_height / m_scale}; }
+
+    // The colour of one pixel with alpha undone; clear outside the image.
+    Color pixel(int x, int y) const;
+    // The pixels in the layout described above; writable for whoever draws into the image.
+    const std::uint8_t* data() const { return m_pixels.data(); }
+    std::uint8_t* mutableData() { return m_pixels.data(); }
+    int stride() const { return m_width * 4; }
+
+    // The frames of an animated image (the image itself shows the first); empty for a still one.
+    const std::vector<std::shared_ptr<Image>>& frames() const { return m_frames; }
+    const std::vector<double>& frameDurations() const { return m_durations; }
+    double duration() const;
+    bool isAnimated() const { return !m_frames.empty(); }
+
+    Image(Private, int width, int height, double scale);
+
+  private:
+    int m_width;
+    int m_height;
+    double m_scale;
+    std::vector<std::uint8_t> m_pixels;
+    std::vector<std::shared_ptr<Image>> m_frames;
+    std::vector<double> m_durations;
+};
+
+} // namespace platform

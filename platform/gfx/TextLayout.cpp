@@ -1,0 +1,302 @@
+#include "platform/gfx/TextLayout.h"
+
+#include "platform/gfx/PangoText.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kFamily = "Noto Sans CJK SC";
+
+struct GObjectUnref {
+    void operator()(void* p) const { g_object_unref(p); }
+};
+template <class T> using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct FontDescriptionFree {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
+
+struct Metrics {
+    double ascent = 0;
+    double lineHeight = 0;
+};
+
+// Pango objects are not thread-safe, so each thread that lays out text gets its own font map and
+// context. Metrics are unhinted and glyph positions unrounded: a layout is the same in points
+// whatever scale it is drawn at, and the same on every machine with the same fonts.
+struct PangoState {
+    GPtr<PangoFontMap> fontMap;
+    GPtr<PangoContext> context;
+    std::map<std::pair<double, bool>, Metrics> metrics;
+
+    PangoState() {
+        fontMap.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
+        // One point is one unit of user space: sizes are set in points, the canvas scales.
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap.get()), 72.0);
+        context.reset(pango_font_map_create_context(fontMap.get()));
+        pango_cairo_context_set_resolution(context.get(), 72.0);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context.get(), options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context.get(), FALSE);
+        pango_context_set_language(context.get(), pango_language_from_string("zh-cn"));
+    }
+};
+
+PangoState& pangoState() {
+    thread_local PangoState state;
+    return state;
+}
+
+FontDescription describe(const Font& font) {
+    FontDescription d(pango_font_description_new());
+    pango_font_description_set_family_static(d.get(), kFamily);
+    pango_font_description_set_weight(d.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    double size = std::clamp(font.size, 1.0, 1000.0);
+    pango_font_description_set_absolute_size(d.get(), size * PANGO_SCALE);
+    return d;
+}
+
+// Text from a server or a user may not be valid UTF-8; pango wants it valid.
+std::string validUtf8(std::string_view text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
+    char* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(fixed);
+    g_free(fixed);
+    return result;
+}
+
+GPtr<PangoLayout> newLayout(const Font& font) {
+    GPtr<PangoLayout> layout(pango_layout_new(pangoState().context.get()));
+    FontDescription d = describe(font);
+    pango_layout_set_font_description(layout.get(), d.get());
+    return layout;
+}
+
+const Metrics& metricsFor(const Font& font) {
+    auto& cache = pangoState().metrics;
+    auto key = std::make_pair(font.size, font.bold);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // Measured on a real line so that lineHeight is exactly the height each laid-out line gets.
+    GPtr<PangoLayout> layout = newLayout(font);
+    pango_layout_set_text(layout.get(), "中A", -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    Metrics m{double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE,
+              double(logical.height) / PANGO_SCALE};
+    return cache.emplace(key, m).first->second;
+}
+
+bool bounded(double extent) {
+    return extent > 0 && extent < TextLayout::unbounded;
+}
+
+bool truncates(LineBreakMode mode) {
+    return mode == LineBreakMode::truncateHead || mode == LineBreakMode::truncateTail ||
+           mode == LineBreakMode::truncateMiddle;
+}
+
+PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
+    switch (mode) {
+    case LineBreakMode::truncateHead:
+        return PANGO_ELLIPSIZE_START;
+    case LineBreakMode::truncateMiddle:
+        return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreakMode::truncateTail:
+        return PANGO_ELLIPSIZE_END;
+    default:
+        return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+// What goes on the last line shown when the text needs more lines than it may have. For a tail
+// truncation that is the line's own paragraph, with "…" when more text follows (pango replaces
+// whatever does not fit with its own "…"); the other modes run the rest together into one line.
+std::string lastLineText(std::string_view rest, LineBreakMode mode) {
+    if (mode == LineBreakMode::truncateTail) {
+        std::size_t end = rest.find_first_of("\r\n");
+        if (end == std::string_view::npos) return std::string(rest);
+        return std::string(rest.substr(0, end)) + "\u2026";
+    }
+    std::string out;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '\r' && i + 1 < rest.size() && rest[i + 1] == '\n') continue;
+        out += rest[i] == '\n' || rest[i] == '\r' ? ' ' : rest[i];
+    }
+    return out;
+}
+
+struct LaidOutText {
+    GPtr<PangoLayout> layout;
+    Size size;               // of the lines shown
+    bool hidesLines = false; // lines beyond the limit exist and must be clipped away
+    bool clipsWidth = false; // a single clipped line longer than the width
+};
+
+LaidOutText layOut(std::string_view rawText, const TextStyle& style, Size maxSize) {
+    LaidOutText result;
+    result.layout = newLayout(style.font);
+    PangoLayout* layout = result.layout.get();
+    std::string text = validUtf8(rawText);
+    if (text.empty()) return result;
+
+    const LineBreakMode mode = style.lineBreakMode;
+    int limit = style.numberOfLines > 0 ? style.numberOfLines : INT_MAX;
+    if (bounded(maxSize.height)) {
+        double fit = std::floor(maxSize.height / metricsFor(style.font).lineHeight + 1e-9);
+        limit = std::min(limit, std::max(1, static_cast<int>(std::min(fit, double(INT_MAX)))));
+    }
+
+    switch (style.alignment) {
+    case TextAlignment::left:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        break;
+    case TextAlignment::center:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        break;
+    case TextAlignment::right:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+        break;
+    case TextAlignment::justified:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        pango_layout_set_justify(layout, TRUE);
+        break;
+    }
+
+    const bool boundedWidth = bounded(maxSize.width);
+    const int width = boundedWidth ? static_cast<int>(std::lround(maxSize.width * PANGO_SCALE)) : -1;
+    if (boundedWidth && mode == LineBreakMode::clip && limit == 1) {
+        // One clipped line never wraps; it only gets the width (for alignment) when it fits.
+        pango_layout_set_text(layout, text.c_str(), -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        if (logical.width <= width)
+            pango_layout_set_width(layout, width);
+        else
+            result.clipsWidth = true;
+    } else {
+        if (boundedWidth) {
+            pango_layout_set_width(layout, width);
+            pango_layout_set_wrap(layout,
+                                  mode == LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        }
+        pango_layout_set_text(layout, text.c_str(), -1);
+        if (boundedWidth && truncates(mode) && pango_layout_get_line_count(layout) > limit) {
+            // Pango gives every paragraph at least one line, so a line limit cannot be left to
+            // it. The lines before the last one shown stay as they are; the last one becomes the
+            // final paragraph, and a layout height of just over `limit` lines has pango put it on
+            // one line with its "…".
+            const PangoLayoutLine* last = pango_layout_get_line_readonly(layout, limit - 1);
+            const auto start = static_cast<std::size_t>(last->start_index);
+            text = text.substr(0, start) + lastLineText(std::string_view(text).substr(start), mode);
+            const double height = (limit + 0.5) * metricsFor(style.font).lineHeight;
+            pango_layout_set_ellipsize(layout, ellipsizeMode(mode));
+            pango_layout_set_height(layout, static_cast<int>(std::lround(height * PANGO_SCALE)));
+            pango_layout_set_text(layout, text.c_str(), -1);
+        }
+    }
+
+    const int lines = pango_layout_get_line_count(layout);
+    const int shown = std::min(lines, limit);
+    result.hidesLines = lines > shown;
+    int widest = 0, bottom = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int i = 0; i < shown; ++i) {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        widest = std::max(widest, logical.width);
+        bottom = logical.y + logical.height;
+        if (!pango_layout_iter_next_line(iter)) break;
+    }
+    pango_layout_iter_free(iter);
+    result.size = {double(widest) / PANGO_SCALE, double(bottom) / PANGO_SCALE};
+    if (boundedWidth) result.size.width = std::min(result.size.width, maxSize.width);
+    return result;
+}
+
+} // namespace
+
+Size TextLayout::measureText(std::string_view text, const Font& font, Size maxSize, LineBreakMode lineBreak,
+                             int numberOfLines) {
+    TextStyle style;
+    style.font = font;
+    style.lineBreakMode = lineBreak;
+    style.numberOfLines = numberOfLines;
+    return layOut(text, style, maxSize).size;
+}
+
+double TextLayout::lineHeight(const Font& font) {
+    return metricsFor(font).lineHeight;
+}
+
+double TextLayout::ascender(const Font& font) {
+    return metricsFor(font).ascent;
+}
+
+double TextLayout::descender(const Font& font) {
+    const Metrics& m = metricsFor(font);
+    return m.ascent - m.lineHeight;
+}
+
+int TextLayout::unknownGlyphs(std::string_view text, const Font& font) {
+    GPtr<PangoLayout> layout = newLayout(font);
+    std::string valid = validUtf8(text);
+    pango_layout_set_text(layout.get(), valid.c_str(), -1);
+    return pango_layout_get_unknown_glyphs_count(layout.get());
+}
+
+namespace detail {
+
+void showText(cairo_t* cr, std::string_view text, const Rect& rect, const TextStyle& style) {
+    LaidOutText laid = layOut(text, style, rect.size());
+    if (laid.size.height <= 0) return;
+    cairo_save(cr);
+    if (laid.hidesLines || laid.clipsWidth) {
+        // Lines past the limit and the end of a clipped line must not show; glyphs that only
+        // overhang a little (italics, accents) may.
+        constexpr double margin = 1e5;
+        double left = laid.clipsWidth ? rect.x : rect.x - margin;
+        double right = laid.clipsWidth ? rect.maxX() : rect.maxX() + margin;
+        double top = rect.y - laid.size.height;
+        cairo_rectangle(cr, left, top, right - left, rect.y + laid.size.height - top);
+        cairo_clip(cr);
+    }
+    cairo_move_to(cr, rect.x, rect.y);
+    pango_cairo_show_layout(cr, laid.layout.get());
+    cairo_restore(cr);
+}
+
+} // namespace detail
+
+} // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VUVAR_GFX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VUVAR_GFX_ASAN 1
+#endif
+#endif
+#ifdef VUVAR_GFX_ASAN
+// Fontconfig loses a few hundred bytes once, while parsing the system's font configuration the
+// first time text is laid out. That is not ours to fix; tell LeakSanitizer so that our own leaks
+// still stand out in every program that sets text.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif

@@ -1,0 +1,39 @@
+#pragma once
+// Measuring text with the same layout that Canvas::drawText draws, so a label's measured size is
+// exactly the space its glyphs take. Every value is in points and independent of the scale the
+// text is later drawn at (metrics are not hinted). Safe to call from any thread.
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/TextStyle.h"
+
+#include <string_view>
+
+namespace platform {
+
+class TextLayout {
+  public:
+    // A width or height of 0 or less, or of a million points or more, means "unbounded".
+    static constexpr double unbounded = 1e6;
+
+    // The size the text takes when laid out within maxSize: the widest line (at most
+    // maxSize.width) by the height of the lines shown. At most numberOfLines lines (0: no limit)
+    // and no more than fit in maxSize.height (but always the first one). Empty text is 0 x 0.
+    static Size measureText(std::string_view text, const Font& font, Size maxSize,
+                            LineBreakMode lineBreak = LineBreakMode::wordWrap, int numberOfLines = 0);
+    static Size measureText(std::string_view text, const TextStyle& style, Size maxSize) {
+        return measureText(text, style.font, maxSize, style.lineBreakMode, style.numberOfLines);
+    }
+
+    // The distance between the baselines of two lines.
+    static double lineHeight(const Font& font);
+    // From the baseline up to the top of the line (positive).
+    static double ascender(const Font& font);
+    // From the baseline down to the bottom of the line: negative, as the phone platform has it.
+    static double descender(const Font& font);
+
+    // How many characters of the text no font on the system can show (they would be drawn as
+    // boxes). 0 for text the app can show.
+    static int unknownGlyphs(std::string_view text, const Font& font);
+};
+
+} // namespace platform

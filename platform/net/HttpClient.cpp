@@ -1,0 +1,467 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/UrlCodec.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// The URL as it may appear in messages and logs: no query or fragment (they carry tokens and
+// signatures) and no user:password.
+std::string urlForMessages(const std::string& url) {
+    std::string s = url.substr(0, url.find_first_of("?#"));
+    std::size_t scheme = s.find("://");
+    std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    std::size_t pathStart = s.find('/', hostStart);
+    std::size_t at = s.substr(hostStart, pathStart - hostStart).rfind('@');
+    if (at != std::string::npos) s.erase(hostStart, at + 1);
+    return s;
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// "application/json; charset=utf-8" -> "application/json"
+std::string mediaType(const std::string& contentType) {
+    std::string type = contentType.substr(0, contentType.find(';'));
+    auto notSpace = [](char c) { return c != ' ' && c != '\t'; };
+    type.erase(type.begin(), std::find_if(type.begin(), type.end(), notSpace));
+    type.erase(std::find_if(type.rbegin(), type.rend(), notSpace).base(), type.end());
+    return lowerAscii(type);
+}
+
+bool isJsonMediaType(const std::string& type) {
+    return type == "application/json" || type == "text/json" || type == "text/javascript";
+}
+
+std::string formatSeconds(Duration d) {
+    std::ostringstream out;
+    out << d.count() << " s";
+    return out.str();
+}
+
+std::string formatBytes(std::size_t bytes) {
+    constexpr std::size_t kKiB = 1024, kMiB = 1024 * 1024;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+bool hasHeader(const Fields& headers, const std::string& name) {
+    std::string wanted = lowerAscii(name);
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& h) { return lowerAscii(h.first) == wanted; });
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Core;
+
+// One request. The network thread owns the curl side; the main thread owns `completion`, which
+// only the side that moves `state` out of Running may touch (so it is never destroyed on the
+// network thread, where it could end the life of a screen).
+struct Transfer {
+    enum State : int { Running, Delivered, Cancelled };
+
+    std::shared_ptr<Core> core;
+    std::atomic<int> state{Running};
+    HttpClient::Completion completion;
+
+    HttpRequest request;
+    std::string safeUrl;
+    std::string postBody;
+    std::size_t maxBody = HttpClient::kMaxBodyBytes;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    curl_mime* mime = nullptr;
+    std::string body;
+    bool tooLarge = false;
+
+    ~Transfer();
+    void releaseCurl() {
+        if (mime) curl_mime_free(mime);
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+        mime = nullptr;
+        easy = nullptr;
+        headers = nullptr;
+    }
+    // Moves the request out of Running; true for the one caller that wins.
+    bool settle(State to) {
+        int expected = Running;
+        return state.compare_exchange_strong(expected, to);
+    }
+};
+
+// What the client shares with its requests and operations; outlives the client if they do.
+struct Core {
+    std::mutex mutex;
+    CURLM* multi = nullptr; // null once the client is gone
+    std::vector<std::shared_ptr<Transfer>> added;
+    bool stopping = false;
+    std::atomic<std::size_t> inFlight{0};
+    std::atomic<std::size_t> maxBody{HttpClient::kMaxBodyBytes};
+
+    // Wakes the network thread out of curl_multi_poll.
+    void wake() {
+        std::lock_guard lock(mutex);
+        if (multi) curl_multi_wakeup(multi);
+    }
+};
+
+Transfer::~Transfer() {
+    releaseCurl();
+    // A completion dropped undelivered (the run loop was reset) still leaves the count.
+    if (state.load() == Running) core->inFlight.fetch_sub(1);
+}
+
+std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (n > t->maxBody - t->body.size()) {
+        t->tooLarge = true;
+        return 0; // aborts the transfer with CURLE_WRITE_ERROR
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+class Operation final : public HttpOperation {
+public:
+    explicit Operation(std::shared_ptr<Transfer> transfer) : m_transfer(std::move(transfer)) {}
+
+    void cancel() override {
+        if (!m_transfer->settle(Transfer::Cancelled)) return;
+        m_transfer->core->inFlight.fetch_sub(1);
+        m_transfer->completion = nullptr;
+        m_transfer->core->wake(); // the network thread drops the transfer
+    }
+    bool isFinished() const override { return m_transfer->state.load() == Transfer::Delivered; }
+    bool isCancelled() const override { return m_transfer->state.load() == Transfer::Cancelled; }
+
+private:
+    std::shared_ptr<Transfer> m_transfer;
+};
+
+// Builds the curl side of a request. Returns an error message when it cannot be started.
+std::string prepare(Transfer& t) {
+    const HttpRequest& r = t.request;
+    t.easy = curl_easy_init();
+    if (!t.easy) return "could not start a request to " + t.safeUrl;
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L); // "/a/../b" goes out as written
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl can decode
+    double ms = std::ceil(r.timeout.count() * 1000.0);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms > 0 ? static_cast<long>(std::min(ms, 2.0e9)) : 0L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    // A declared length over the bound is refused before any of the body is read.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
+
+    Fields headers = r.headers;
+    if (!r.multipart.empty()) {
+        t.mime = curl_mime_init(e);
+        for (const MultipartPart& p : r.multipart) {
+            curl_mimepart* part = curl_mime_addpart(t.mime);
+            curl_mime_name(part, p.name.c_str());
+            curl_mime_data(part, p.data.data(), p.data.size());
+            if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
+            if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
+        }
+        curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+    } else if (r.method == HttpRequest::Method::Post) {
+        t.postBody = formEncode(r.form);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+        if (!hasHeader(headers, "Content-Type"))
+            headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    for (const auto& [name, value] : headers) {
+        // curl drops a header written "Name:"; "Name;" is how it sends one empty.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t.headers = curl_slist_append(t.headers, line.c_str());
+    }
+    if (r.method == HttpRequest::Method::Post || !r.multipart.empty())
+        t.headers = curl_slist_append(t.headers, "Expect:"); // no 100-continue round trip
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    return {};
+}
+
+HttpError transportError(const Transfer& t, CURLcode code) {
+    using Kind = HttpError::Kind;
+    const std::string& url = t.safeUrl;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return {Kind::Timeout, "timed out after " + formatSeconds(t.request.timeout) + " (" + url + ")"};
+    case CURLE_COULDNT_CONNECT:
+        return {Kind::Connection, "could not connect to " + url};
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return {Kind::Connection, "could not connect to " + url + " (host not found)"};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return {Kind::Connection, "could not connect securely to " + url};
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return {Kind::Connection, "connection dropped by " + url};
+    case CURLE_FILESIZE_EXCEEDED:
+        return {Kind::TooLarge, "reply larger than " + formatBytes(t.maxBody) + " (from " + url + ")"};
+    case CURLE_WRITE_ERROR:
+        if (t.tooLarge)
+            return {Kind::TooLarge, "reply larger than " + formatBytes(t.maxBody) + " (from " + url + ")"};
+        break;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return {Kind::Other, "bad URL " + url};
+    default:
+        break;
+    }
+    return {Kind::Other, std::string(curl_easy_strerror(code)) + " (" + url + ")"};
+}
+
+// Reads a finished transfer into the reply the completion gets.
+HttpResponse finish(Transfer& t, CURLcode code) {
+    HttpResponse r;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    char* contentType = nullptr;
+    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        r.contentType = contentType;
+    r.body = std::move(t.body);
+    if (code != CURLE_OK) {
+        r.error = transportError(t, code);
+        return r;
+    }
+    if (r.status < 200 || r.status > 299) {
+        r.error = {HttpError::Kind::Status, "HTTP " + std::to_string(r.status) + " from " + t.safeUrl};
+        return r;
+    }
+    if (!t.request.expectJson) return r;
+    std::string type = mediaType(r.contentType);
+    if (!isJsonMediaType(type)) {
+        r.error = {HttpError::Kind::ContentType, "unexpected content type " +
+                                                     (type.empty() ? std::string("(none)") : type) +
+                                                     " from " + t.safeUrl};
+        return r;
+    }
+    auto json = parseJson(r.body);
+    if (!json) {
+        r.error = {HttpError::Kind::Parse, "reply is not JSON (from " + t.safeUrl + ")"};
+        return r;
+    }
+    r.json = std::move(*json);
+    return r;
+}
+
+// Main thread: hands the reply to the completion unless the request was cancelled meanwhile.
+void deliver(Transfer& t, const HttpResponse& response) {
+    if (!t.settle(Transfer::Delivered)) return;
+    t.core->inFlight.fetch_sub(1);
+    HttpClient::Completion completion = std::move(t.completion);
+    t.completion = nullptr;
+    const char* method =
+        t.request.multipart.empty() && t.request.method == HttpRequest::Method::Get ? "GET" : "POST";
+    if (response.ok())
+        debugLog(std::string("HTTP ") + method + " " + t.safeUrl + " -> " + std::to_string(response.status) +
+                 " (" + std::to_string(response.body.size()) + " bytes)");
+    else
+        debugLog(std::string("HTTP ") + method + " failed: " + response.error.message);
+    if (completion) completion(response);
+}
+
+} // namespace
+
+struct HttpClient::Impl {
+    std::shared_ptr<Core> core = std::make_shared<Core>();
+    std::thread thread;                                // started by the first request
+    bool started = false;                              // guarded by core->mutex
+    std::map<CURL*, std::shared_ptr<Transfer>> active; // network thread only
+
+    void run();
+    void post(std::shared_ptr<Transfer> t, HttpResponse response) {
+        t->releaseCurl();
+        // The run loop's task holds the last reference, so nothing of the request (its
+        // completion included) is destroyed on this thread.
+        RunLoop::main().post([t = std::move(t), response = std::move(response)]() { deliver(*t, response); });
+    }
+};
+
+void HttpClient::Impl::run() {
+    CURLM* multi = nullptr;
+    for (;;) {
+        std::vector<std::shared_ptr<Transfer>> added;
+        {
+            std::lock_guard lock(core->mutex);
+            if (core->stopping) return;
+            multi = core->multi;
+            added.swap(core->added);
+        }
+        for (auto& t : added) {
+            if (t->state.load() != Transfer::Running) continue;
+            if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+                HttpResponse r;
+                r.error = {HttpError::Kind::Other, "could not start a request to " + t->safeUrl};
+                post(std::move(t), std::move(r));
+                continue;
+            }
+            active.emplace(t->easy, t);
+        }
+        // Cancelled requests leave the multi handle here, on the only thread that drives it.
+        for (auto it = active.begin(); it != active.end();) {
+            if (it->second->state.load() == Transfer::Cancelled) {
+                curl_multi_remove_handle(multi, it->first);
+                it->second->releaseCurl();
+                it = active.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            CURLcode code = msg->data.result;
+            auto it = active.find(easy);
+            curl_multi_remove_handle(multi, easy);
+            if (it == active.end()) continue;
+            std::shared_ptr<Transfer> t = std::move(it->second);
+            active.erase(it);
+            HttpResponse response = finish(*t, code);
+            post(std::move(t), std::move(response));
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+HttpClient& HttpClient::shared() {
+    // Destroyed at exit, which stops the network thread before the process goes away.
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {
+    initCurlOnce();
+    m_impl->core->multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    Core& core = *m_impl->core;
+    {
+        std::lock_guard lock(core.mutex);
+        core.stopping = true;
+        if (core.multi) curl_multi_wakeup(core.multi);
+    }
+    if (m_impl->thread.joinable()) m_impl->thread.join();
+
+    std::vector<std::shared_ptr<Transfer>> dropped;
+    CURLM* multi = nullptr;
+    {
+        std::lock_guard lock(core.mutex);
+        multi = core.multi;
+        core.multi = nullptr;
+        dropped.swap(core.added);
+    }
+    for (auto& [easy, t] : m_impl->active) {
+        curl_multi_remove_handle(multi, easy);
+        dropped.push_back(std::move(t));
+    }
+    m_impl->active.clear();
+    for (auto& t : dropped) {
+        t->releaseCurl();
+        if (t->settle(Transfer::Cancelled)) {
+            core.inFlight.fetch_sub(1);
+            t->completion = nullptr;
+        }
+    }
+    if (multi) curl_multi_cleanup(multi);
+}
+
+std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, Completion completion) {
+    auto t = std::make_shared<Transfer>();
+    t->core = m_impl->core;
+    t->completion = std::move(completion);
+    t->safeUrl = urlForMessages(request.url);
+    t->request = std::move(request);
+    t->maxBody = m_impl->core->maxBody.load();
+    m_impl->core->inFlight.fetch_add(1);
+    auto operation = std::make_shared<Operation>(t);
+
+    std::string problem = prepare(*t);
+    Core& core = *m_impl->core;
+    if (!problem.empty() || !core.multi) {
+        HttpResponse r;
+        r.error = {HttpError::Kind::Other,
+                   problem.empty() ? "could not start a request to " + t->safeUrl : problem};
+        m_impl->post(std::move(t), std::move(r));
+        return operation;
+    }
+    std::lock_guard lock(core.mutex);
+    core.added.push_back(std::move(t));
+    if (!m_impl->started) {
+        m_impl->started = true;
+        m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+    } else {
+        curl_multi_wakeup(core.multi);
+    }
+    return operation;
+}
+
+std::shared_ptr<HttpOperation> HttpClient::get(const std::string& url, Duration timeout,
+                                               Completion completion) {
+    HttpRequest request;
+    request.method = HttpRequest::Method::Get;
+    request.url = url;
+    request.timeout = timeout;
+    return send(std::move(request), std::move(completion));
+}
+
+std::shared_ptr<HttpOperation> HttpClient::post(const std::string& url, Fields form, Duration timeout,
+                                                Completion completion) {
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = url;
+    request.form = std::move(form);
+    request.timeout = timeout;
+    return send(std::move(request), std::move(completion));
+}
+
+std::size_t HttpClient::inFlight() const {
+    return m_impl->core->inFlight.load();
+}
+
+void HttpClient::setMaxBodyBytes(std::size_t bytes) {
+    m_impl->core->maxBody.store(bytes);
+}
+
+} // namespace platform

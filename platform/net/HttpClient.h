@@ -1,0 +1,102 @@
+#pragma once
+// HTTP on libcurl: one multi handle driven by one network thread; every completion is posted to
+// the main run loop. A reply expected as JSON counts only with a 2xx status, a JSON content type
+// ("application/json", "text/json", "text/javascript") and a body that parses; anything else is
+// a transport error with a clear message.
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Json.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct HttpError {
+    enum class Kind {
+        None,
+        Connection, // refused, unreachable, name not resolved, dropped
+        Timeout,
+        Status,      // HTTP status outside 200-299
+        ContentType, // not a JSON content type where JSON was expected
+        Parse,       // body is not JSON
+        TooLarge,    // body over the size bound
+        Cancelled,
+        Other,
+    };
+    Kind kind = Kind::None;
+    std::string message; // clear, for people: "HTTP 500 from http://...", "timed out after 45 s"
+};
+
+struct MultipartPart {
+    std::string name;
+    std::string data;
+    std::string fileName;    // empty for a plain field
+    std::string contentType; // empty for a plain field
+};
+
+struct HttpRequest {
+    enum class Method { Get, Post };
+    Method method = Method::Get;
+    std::string url;                                       // sent as it is, not re-encoded
+    std::vector<std::pair<std::string, std::string>> form; // POST form fields (urlencoded, UTF-8)
+    std::vector<MultipartPart> multipart;                  // when not empty: a multipart POST
+    std::vector<std::pair<std::string, std::string>> headers;
+    Duration timeout = 45s;
+    bool expectJson = true; // false: raw bytes (pictures)
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::string contentType;
+    std::string body;
+    Json json;       // the parsed body when expectJson
+    HttpError error; // kind None on success
+    bool ok() const { return error.kind == HttpError::Kind::None; }
+};
+
+class HttpOperation {
+public:
+    virtual ~HttpOperation() = default;
+    // Idempotent; safe after completion. After cancel() no callback runs.
+    virtual void cancel() = 0;
+    virtual bool isFinished() const = 0;
+    virtual bool isCancelled() const = 0;
+};
+
+class HttpClient {
+public:
+    using Completion = std::function<void(const HttpResponse&)>;
+
+    // The client shared by the whole app (one network thread).
+    static HttpClient& shared();
+    // Replies larger than this are errors, not out-of-memory.
+    static constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
+
+    HttpClient();
+    // Stops the network thread; requests still running are dropped as if cancelled.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts the request; the completion runs later on the main run loop, exactly once unless
+    // the operation is cancelled first.
+    std::shared_ptr<HttpOperation> send(HttpRequest request, Completion completion);
+    std::shared_ptr<HttpOperation> get(const std::string& url, Duration timeout, Completion completion);
+    std::shared_ptr<HttpOperation> post(const std::string& url,
+                                        std::vector<std::pair<std::string, std::string>> form,
+                                        Duration timeout, Completion completion);
+    // Requests started and not yet delivered (the headless driver waits for 0).
+    std::size_t inFlight() const;
+    // Lowers (or raises) the reply bound for requests sent afterwards; tests use a small one.
+    void setMaxBodyBytes(std::size_t bytes);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform

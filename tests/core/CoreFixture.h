@@ -1,0 +1,60 @@
+#pragma once
+// A clean launch state for app-core tests: a temporary data directory, the manual clock, no
+// connect key or access token, and the URL table reading the fresh store.
+#include "core/KZQAPIUrl.h"
+#include "core/KZQRule.h"
+#include "core/RequestManager.h"
+#include "core/RunSession.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vuvar::test {
+
+class CoreTest : public ::testing::Test {
+protected:
+    static constexpr double kWallStart = 1'765'000'000.0;
+
+    void SetUp() override
+    {
+        home = std::make_unique<support::TempHome>();
+        platform::RunLoop::main().reset();
+        clock = &platform::RunLoop::main().useManualClock(kWallStart);
+        RunSession::shared().reset();
+        KZQAPIUrl::sharedInstance().reload();
+        KZQRule::instanceSingleton().resetForLaunch();
+        RequestManager::setDefaultTimeInterval(45.0);
+    }
+    void TearDown() override
+    {
+        RunSession::shared().reset();
+        platform::RunLoop::main().runUntilIdle();
+        platform::RunLoop::main().reset();
+        home.reset();
+        KZQAPIUrl::sharedInstance().reload();
+    }
+
+    // Holds a connect key whose clock agrees with the phone's.
+    void holdKey(const std::string& ver = "1.0", const std::string& key = "K", const std::string& secret = "S")
+    {
+        auto connect = std::make_shared<AuthorityConnect>();
+        connect->ver = ver;
+        connect->session_key = key;
+        connect->session_secret = secret;
+        connect->setTimestamp(clock->now());
+        RunSession::shared().setConnectInfo(connect);
+    }
+
+    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10)
+    {
+        return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
+    }
+
+    std::unique_ptr<support::TempHome> home;
+    platform::ManualClock* clock = nullptr;
+};
+
+} // namespace vuvar::test

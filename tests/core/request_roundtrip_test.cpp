@@ -1,0 +1,301 @@
+#include "CoreFixture.h"
+
+#include "core/RequestBeans.h"
+#include "tests/support/DevServer.h"
+
+using namespace vuvar;
+using vuvar::test::CoreTest;
+using platform::Json;
+
+namespace {
+
+// What the three result blocks of one request saw.
+struct Outcome {
+    int successes = 0, dataErrors = 0, netErrors = 0;
+    Json data;
+    Message msg;
+    std::int64_t code = -1;
+    platform::HttpError error;
+    int total() const { return successes + dataErrors + netErrors; }
+};
+
+struct LoginBean {
+    std::int32_t loginType = 104;
+    std::optional<std::string> staffNo;
+    std::optional<std::string> password;
+    static constexpr auto fields()
+    {
+        return std::tuple{platform::field("loginType", &LoginBean::loginType),
+                          platform::field("staffNo", &LoginBean::staffNo),
+                          platform::field("password", &LoginBean::password)};
+    }
+};
+
+} // namespace
+
+class RoundTrip : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        server = support::DevServer::start();
+        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+    }
+    void TearDown() override
+    {
+        CoreTest::TearDown();
+        server.reset();
+    }
+
+    std::shared_ptr<RequestManager> make(std::int32_t type, const std::string& url, const Json& params, Outcome& o)
+    {
+        return RequestManager::create(
+            type, url, params,
+            [&o](const Json& data, const Message& msg) {
+                ++o.successes;
+                o.data = data;
+                o.msg = msg;
+            },
+            [&o](std::int64_t code, const Message& msg) {
+                ++o.dataErrors;
+                o.code = code;
+                o.msg = msg;
+            },
+            [&o](const platform::HttpError& e) {
+                ++o.netErrors;
+                o.error = e;
+            });
+    }
+    Outcome run(std::int32_t type, const std::string& url, const Json& params = Json::object())
+    {
+        Outcome o;
+        make(type, url, params, o)->startRequest();
+        EXPECT_TRUE(pumpUntil([&] { return o.total() > 0; }));
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(o.total(), 1);
+        return o;
+    }
+    // Fetches a connect key the way the app does and holds it.
+    void connect()
+    {
+        auto o = run(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo());
+        ASSERT_EQ(o.successes, 1);
+        auto key = std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(o.data));
+        RunSession::shared().setConnectInfo(key);
+        KZQRule::setConnectToken(o.data);
+    }
+    Json login() { return Json{{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}}; }
+
+    std::unique_ptr<support::DevServer> server;
+};
+
+TEST_F(RoundTrip, SignedGetAndPostAreAcceptedByTheServer)
+{
+    connect();
+    for (auto type : {RequestManager::GET, RequestManager::POST}) {
+        auto o = run(type, KZQAPIUrl::urlForMainLogin(), login());
+        ASSERT_EQ(o.successes, 1) << o.code << " " << o.msg.value_or("") << " " << o.error.message;
+        EXPECT_TRUE(o.data.contains("accessToken"));
+        auto last = server->server().requestLog().back();
+        EXPECT_TRUE(last.signatureValid);
+        EXPECT_EQ(last.verb, type == RequestManager::GET ? "GET" : "POST");
+        if (type == RequestManager::POST) {
+            // The method stands both in the URL's query and in the form.
+            EXPECT_EQ(last.rawQuery, "method=property.login.doLogin");
+            EXPECT_EQ(last.fields["method"], "property.login.doLogin");
+            EXPECT_NE(last.rawBody.find("method=property.login.doLogin"), std::string::npos);
+            EXPECT_NE(last.rawBody.find("&params=%7B%22"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(RoundTrip, BeanParametersAndTokenReachTheServer)
+{
+    connect();
+    LoginBean bean;
+    bean.staffNo = "10086";
+    bean.password = "123456";
+    Outcome o;
+    auto r = RequestManager::requestWithType(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), bean,
+                                             [&](const Json& d, const Message&) { ++o.successes; o.data = d; },
+                                             [&](std::int64_t c, const Message&) { ++o.dataErrors; o.code = c; },
+                                             [&](const platform::HttpError&) { ++o.netErrors; });
+    r->startRequest();
+    ASSERT_TRUE(pumpUntil([&] { return o.total() > 0; }));
+    ASSERT_EQ(o.successes, 1) << o.code;
+    RunSession::shared().setAccessToken(o.data["accessToken"].get<std::string>());
+
+    // A method that needs a session: answered with the held token, refused without it.
+    auto withToken = run(RequestManager::GET, KZQAPIUrl::urlForBaseQiniuServiceGetToken());
+    EXPECT_EQ(withToken.successes, 1);
+    EXPECT_TRUE(withToken.data["infos"]["uploadToken"].is_string());
+    RunSession::shared().setAccessToken(std::nullopt);
+    auto without = run(RequestManager::GET, KZQAPIUrl::urlForBaseQiniuServiceGetToken());
+    EXPECT_EQ(without.code, 1104);
+}
+
+TEST_F(RoundTrip, AlteredOrUnknownKeysAreRefusedWithTheirCodes)
+{
+    // No key at all: the request goes unsigned and the server asks for a key.
+    auto unsignedReply = run(RequestManager::GET, KZQAPIUrl::urlForMainLogin(), login());
+    EXPECT_EQ(unsignedReply.code, 1101);
+
+    connect();
+    auto held = RunSession::shared().connectInfo();
+    std::string secret = *held->session_secret;
+    held->session_secret = secret + "x";
+    auto wrongSecret = run(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), login());
+    EXPECT_EQ(wrongSecret.code, 1103);
+    EXPECT_FALSE(server->server().requestLog().back().signatureValid);
+
+    held->session_secret = secret;
+    held->local_server_delta += 5; // a different timestamp than the one signed is fine: both move
+    EXPECT_EQ(run(RequestManager::GET, KZQAPIUrl::urlForMainLogin(), login()).successes, 1);
+
+    server->server().expireSessionKeys();
+    EXPECT_EQ(run(RequestManager::GET, KZQAPIUrl::urlForMainLogin(), login()).code, 1101);
+}
+
+TEST_F(RoundTrip, KeyRequestWhileAKeyIsHeldIsSignedWithIt)
+{
+    connect();
+    auto o = run(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo());
+    EXPECT_EQ(o.successes, 1);
+    auto last = server->server().requestLog().back();
+    EXPECT_TRUE(last.fields.count("sign"));
+    EXPECT_TRUE(last.signatureValid);
+}
+
+TEST_F(RoundTrip, ServerClockOffsetCarriesIntoEveryRequest)
+{
+    server->server().setClockOffset(std::chrono::seconds(1000));
+    // The phone's clock is the manual one; the server's is real time plus 1000 s.
+    connect();
+    auto key = RunSession::shared().connectInfo();
+    EXPECT_NEAR(key->timestamp(), double(server->server().now()), 2.0);
+    platform::RunLoop::main().advance(platform::Duration(30));
+    EXPECT_NEAR(key->timestamp(), double(server->server().now()) + 30, 2.0);
+    // The stored copy keeps every member but the secret, which stays out of the user defaults.
+    auto stored = KZQRule::connectToken();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->session_key, key->session_key);
+    EXPECT_EQ(stored->session_secret, key->session_secret);
+}
+
+TEST_F(RoundTrip, RepliesReachTheirBlocks)
+{
+    struct Case {
+        const char* name;
+        devserver::Hook hook;
+        int successes, dataErrors;
+        std::int64_t code;
+    };
+    Case cases[] = {
+        {"code 1101", devserver::Hook::answer(1101, "会话已失效"), 0, 1, 1101},
+        {"string code 0 with null data", devserver::Hook::raw(200, "application/json", R"({"code":"0","data":null})"), 1, 0, -1},
+        {"no code", devserver::Hook::raw(200, "text/javascript", R"({"data":{"a":1},"msg_cn":"好"})"), 1, 0, -1},
+        {"string code", devserver::Hook::raw(200, "text/json", R"({"code":"1104","msg_cn":"未登录"})"), 0, 1, 1104},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->server().hookNext("base.appRdService.appRd", c.hook);
+        auto o = run(RequestManager::GET, KZQAPIUrl::urlForOperate());
+        EXPECT_EQ(o.successes, c.successes);
+        EXPECT_EQ(o.dataErrors, c.dataErrors);
+        if (c.dataErrors) {
+            EXPECT_EQ(o.code, c.code);
+        }
+    }
+    server->server().hookNext("base.appRdService.appRd", devserver::Hook::raw(200, "application/json", R"({"code":0,"msg_cn":"好","data":null})"));
+    auto o = run(RequestManager::GET, KZQAPIUrl::urlForOperate());
+    EXPECT_TRUE(o.data.is_null());
+    EXPECT_EQ(o.msg, "好");
+}
+
+TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce)
+{
+    struct Case {
+        const char* name;
+        std::optional<devserver::Hook> hook;
+        platform::HttpError::Kind kind;
+        double timeout = 45;
+    };
+    std::vector<Case> cases = {
+        {"status 500", devserver::Hook::raw(500, "application/json", R"({"code":0})"), platform::HttpError::Kind::Status},
+        {"html", devserver::Hook::raw(200, "text/html", "<html></html>"), platform::HttpError::Kind::ContentType},
+        {"not json", devserver::Hook::raw(200, "application/json", "{oops"), platform::HttpError::Kind::Parse},
+        {"json but not an object", devserver::Hook::raw(200, "application/json", "[1,2]"), platform::HttpError::Kind::Parse},
+        {"oversized", devserver::Hook::raw(200, "application/json", std::string(33u << 20, ' ')), platform::HttpError::Kind::TooLarge},
+        {"timeout", devserver::Hook::delayed(std::chrono::seconds(3)), platform::HttpError::Kind::Timeout, 0.5},
+        {"dropped", devserver::Hook::dropped(), platform::HttpError::Kind::Connection},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestManager::setDefaultTimeInterval(c.timeout);
+        server->server().hookNext("base.appRdService.appRd", *c.hook);
+        auto o = run(RequestManager::GET, KZQAPIUrl::urlForOperate());
+        EXPECT_EQ(o.netErrors, 1);
+        EXPECT_EQ(o.error.kind, c.kind) << o.error.message;
+        EXPECT_FALSE(o.error.message.empty());
+    }
+}
+
+TEST_F(RoundTrip, RefusedConnectionAndCancelReachTheNetworkErrorBlockOnce)
+{
+    auto port = server->server().port();
+    server.reset(); // nothing listens there any more
+    KZQAPIUrl::sharedInstance().setRootDomain("127.0.0.1:" + std::to_string(port));
+    auto refused = run(RequestManager::GET, KZQAPIUrl::urlForOperate());
+    EXPECT_EQ(refused.netErrors, 1);
+    EXPECT_EQ(refused.error.kind, platform::HttpError::Kind::Connection);
+
+    server = support::DevServer::start();
+    KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+    server->server().hookNext("base.appRdService.appRd", devserver::Hook::delayed(std::chrono::milliseconds(300)));
+    Outcome o;
+    auto op = make(RequestManager::GET, KZQAPIUrl::urlForOperate(), Json::object(), o)->startRequest();
+    op->cancel();
+    op->cancel();
+    pumpUntil([] { return false; }, 0.8);
+    EXPECT_EQ(o.netErrors, 1);
+    EXPECT_EQ(o.error.kind, platform::HttpError::Kind::Cancelled);
+    EXPECT_EQ(o.total(), 1);
+    op->cancel(); // after the end: harmless
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(o.total(), 1);
+}
+
+TEST_F(RoundTrip, OlderFormSplitsEmptyDataAndMessages)
+{
+    struct Case {
+        const char* body;
+        int success, nodata, error;
+    };
+    Case cases[] = {
+        {R"({"code":0,"data":{"a":1}})", 1, 0, 0},
+        {R"({"code":0,"data":[]})", 1, 1, 0},
+        {R"({"code":0})", 1, 1, 0},
+        {R"({"code":3,"msg_cn":"不行"})", 0, 0, 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        server->server().hookNext("base.appRdService.appRd", devserver::Hook::raw(200, "application/json", c.body));
+        int success = 0, nodata = 0, error = 0, net = 0;
+        std::vector<std::string> order;
+        RequestManager::requestWithType(
+            RequestManager::GET, KZQAPIUrl::urlForOperate(), Json::object(),
+            [&](const Json&, const Message&) { ++success; order.push_back("success"); },
+            [&](const Json&) { ++nodata; order.push_back("nodata"); },
+            [&](const Message&) { ++error; }, [&](const platform::HttpError&) { ++net; });
+        ASSERT_TRUE(pumpUntil([&] { return success + error + net > 0 && (c.nodata == 0 || nodata > 0); }));
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(success, c.success);
+        EXPECT_EQ(nodata, c.nodata);
+        EXPECT_EQ(error, c.error);
+        if (c.nodata) {
+            EXPECT_EQ(order, (std::vector<std::string>{"success", "nodata"}));
+        }
+        auto last = server->server().requestLog().back();
+        EXPECT_EQ(last.verb, "GET");
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+// A test client that speaks the service protocol the way the app does, written from the protocol
+// rules alone (it shares no signing code with the server).
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Json.h"
+#include "tests/support/DevServer.h"
+
+#include <httplib.h>
+
+#include <map>
+#include <string>
+
+namespace devserver_test {
+
+using Fields = std::map<std::string, std::string>;
+
+struct ConnectKey {
+    std::string key;
+    std::string secret;
+};
+
+inline std::string escape(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+inline std::string encodeForm(const Fields& fields) {
+    std::string out;
+    for (const auto& [name, value] : fields)
+        out += (out.empty() ? "" : "&") + escape(name) + "=" + escape(value);
+    return out;
+}
+
+// Compact JSON with sorted keys and every "/" written "\/".
+inline std::string paramsText(const platform::Json& params) {
+    std::string text;
+    for (char c : params.dump()) {
+        if (c == '/') text += '\\';
+        text += c;
+    }
+    return text;
+}
+
+// The six signed fields in their fixed order, then the secret; MD5 in lower-case hex.
+inline std::string signFields(const Fields& fields, const std::string& secret) {
+    std::string text;
+    for (const char* name : {"appInfo", "method", "params", "session_key", "timestamp", "ver"})
+        if (auto it = fields.find(name); it != fields.end())
+            text += (text.empty() ? "" : "&") + it->first + "=" + it->second;
+    return platform::md5Hex(text + secret);
+}
+
+class Client {
+  public:
+    explicit Client(support::DevServer& server) : http(server.host()) {}
+
+    // The fields the app sends for a signed call.
+    static Fields signedCall(const std::string& method, const platform::Json& params, const ConnectKey& key) {
+        Fields f{{"appInfo", "com.vuvar.steward_iOS_1.0.0"},
+                 {"method", method},
+                 {"params", paramsText(params)},
+                 {"session_key", key.key},
+                 {"timestamp", "1765000000"},
+                 {"ver", "1.0"}};
+        f["sign"] = signFields(f, key.secret);
+        return f;
+    }
+    // The fields the app sends while it holds no connect key.
+    static Fields unsignedCall(const std::string& method,
+                               const platform::Json& params = platform::Json::object()) {
+        return {{"method", method}, {"params", paramsText(params)}};
+    }
+
+    httplib::Result send(const std::string& verb, const Fields& fields) {
+        if (verb == "GET") return http.Get("/app.do?" + encodeForm(fields));
+        auto method = fields.count("method") ? fields.at("method") : std::string();
+        return http.Post("/app.do?method=" + escape(method), encodeForm(fields),
+                         "application/x-www-form-urlencoded");
+    }
+
+    // The reply envelope; null when the answer is not a JSON reply.
+    platform::Json call(const std::string& verb, const Fields& fields) {
+        auto res = send(verb, fields);
+        if (!res || res->status != 200 ||
+            res->get_header_value("Content-Type") != "application/json;charset=UTF-8")
+            return nullptr;
+        return platform::parseJson(res->body).value_or(nullptr);
+    }
+    platform::Json get(const Fields& fields) { return call("GET", fields); }
+
+    ConnectKey getkey() {
+        auto reply = get(unsignedCall("account.authority.getkey"));
+        return {reply["data"].value("session_key", ""), reply["data"].value("session_secret", "")};
+    }
+
+    // A connect key and the access token of a signed-in steward.
+    std::string signIn(const ConnectKey& key, const std::string& staffNo = "10086",
+                       const std::string& password = "123456") {
+        auto reply = get(signedCall("property.login.doLogin",
+                                    {{"loginType", 104}, {"staffNo", staffNo}, {"password", password}}, key));
+        return reply["data"].value("accessToken", "");
+    }
+
+    httplib::Client http;
+};
+
+inline int codeOf(const platform::Json& reply) {
+    return reply.is_object() && reply.contains("code") ? reply["code"].get<int>() : -1;
+}
+
+} // namespace devserver_test

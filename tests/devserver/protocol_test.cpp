@@ -1,0 +1,267 @@
+#include "tests/devserver/client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+
+using namespace std::chrono_literals;
+using devserver_test::Client;
+using devserver_test::codeOf;
+using devserver_test::ConnectKey;
+using devserver_test::Fields;
+using platform::Json;
+
+namespace {
+
+const Json goodLogin = {{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}};
+
+class Protocol : public ::testing::Test {
+  protected:
+    std::unique_ptr<support::DevServer> dev = support::DevServer::start();
+    devserver::Server& server = dev->server();
+    Client client{*dev};
+};
+
+TEST_F(Protocol, GetkeyIssuesDistinctKeysOnTheServerClock) {
+    auto first = client.get(Client::unsignedCall("account.authority.getkey"));
+    auto second = client.get(Client::unsignedCall("account.authority.getkey"));
+    ASSERT_EQ(codeOf(first), 0);
+    ASSERT_EQ(codeOf(second), 0);
+    const Json& data = first["data"];
+    EXPECT_EQ(data["ver"], "1.0");
+    EXPECT_EQ(data["create_time"], data["timestamp"]);
+    EXPECT_EQ(data["expire_time"].get<std::int64_t>(), data["timestamp"].get<std::int64_t>() + 7200);
+    EXPECT_NE(data["session_key"], second["data"]["session_key"]);
+    EXPECT_NE(data["session_secret"], second["data"]["session_secret"]);
+    for (const std::string& text :
+         {data["session_key"].get<std::string>(), data["session_secret"].get<std::string>()}) {
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find_first_of("&=+%# "), std::string::npos) << text;
+    }
+    EXPECT_EQ(server.issuedKeys(), 2u);
+
+    server.setClockOffset(100000s);
+    auto later = client.get(Client::unsignedCall("account.authority.getkey"));
+    auto shift = later["data"]["timestamp"].get<std::int64_t>() - data["timestamp"].get<std::int64_t>();
+    EXPECT_GE(shift, 100000);
+    EXPECT_LT(shift, 100000 + 600);
+}
+
+TEST_F(Protocol, GetkeyAcceptsAnOldKeyOrAWrongSign) {
+    ConnectKey old = client.getkey();
+    Fields signedWithOld = Client::signedCall("account.authority.getkey", Json::object(), old);
+    Fields badlySigned = signedWithOld;
+    badlySigned["sign"] = "0123";
+    EXPECT_EQ(codeOf(client.get(signedWithOld)), 0);
+    EXPECT_EQ(codeOf(client.get(badlySigned)), 0);
+    server.expireSessionKeys();
+    EXPECT_EQ(codeOf(client.get(signedWithOld)), 0);
+}
+
+TEST_F(Protocol, AcceptsCorrectlySignedGetAndPost) {
+    for (std::string verb : {"GET", "POST"}) {
+        ConnectKey key = client.getkey();
+        auto reply = client.call(verb, Client::signedCall("property.login.doLogin", goodLogin, key));
+        EXPECT_EQ(codeOf(reply), 0) << verb << " " << reply;
+        EXPECT_EQ(reply["data"]["uid"], "20001");
+        // A "/" in params is sent as "\/" and signed as sent.
+        auto token = reply["data"].value("accessToken", "");
+        auto upload = client.call(verb, Client::signedCall("base.QiniuService.getToken",
+                                                           {{"accessToken", token}, {"dir", "a/b"}}, key));
+        EXPECT_EQ(codeOf(upload), 0) << verb << " " << upload;
+        auto logged = server.requestLog().back();
+        EXPECT_EQ(logged.verb, verb);
+        EXPECT_EQ(logged.method, "base.QiniuService.getToken");
+        EXPECT_EQ(logged.fields["params"], R"({"accessToken":")" + token + R"(","dir":"a\/b"})");
+        EXPECT_TRUE(logged.signatureValid);
+    }
+}
+
+TEST_F(Protocol, AlteredFieldsFailTheSignature) {
+    const struct {
+        const char* what;
+        const char* verb;
+        std::function<void(Fields&)> alter;
+    } cases[] = {
+        {"params", "GET",
+         [](Fields& f) { f["params"] = R"({"loginType":104,"password":"123456","staffNo":"10010"})"; }},
+        {"params", "POST",
+         [](Fields& f) { f["params"] = R"({"loginType":104,"password":"654321","staffNo":"10086"})"; }},
+        {"timestamp", "GET", [](Fields& f) { f["timestamp"] = "1765000001"; }},
+        {"appInfo", "POST", [](Fields& f) { f["appInfo"] = "com.vuvar.steward_iOS_1.0.1"; }},
+        {"sign", "GET", [](Fields& f) { f["sign"][0] = f["sign"][0] == 'a' ? 'b' : 'a'; }},
+        {"no sign", "GET", [](Fields& f) { f.erase("sign"); }},
+        {"upper-case sign", "POST",
+         [](Fields& f) {
+             for (char& c : f["sign"])
+                 c = static_cast<char>(std::toupper(c));
+         }},
+    };
+    ConnectKey key = client.getkey();
+    for (const auto& c : cases) {
+        Fields fields = Client::signedCall("property.login.doLogin", goodLogin, key);
+        c.alter(fields);
+        auto reply = client.call(c.verb, fields);
+        EXPECT_EQ(codeOf(reply), 1103) << c.what << " " << c.verb;
+        EXPECT_EQ(reply["msg_cn"], "签名错误");
+        EXPECT_FALSE(server.requestLog().back().signatureValid);
+    }
+}
+
+TEST_F(Protocol, MissingOrUnknownSessionKeyAnswers1101) {
+    ConnectKey key = client.getkey();
+    Fields noSessionFields = Client::unsignedCall("property.login.doLogin", goodLogin);
+    Fields unknownKey = Client::signedCall("property.login.doLogin", goodLogin, {"unknownkey", key.secret});
+    Fields known = Client::signedCall("property.login.doLogin", goodLogin, key);
+    EXPECT_EQ(codeOf(client.get(noSessionFields)), 1101);
+    EXPECT_EQ(codeOf(client.get(unknownKey)), 1101);
+    EXPECT_EQ(codeOf(client.get(known)), 0);
+    server.expireSessionKeys();
+    auto reply = client.get(known);
+    EXPECT_EQ(codeOf(reply), 1101);
+    EXPECT_EQ(reply["msg_cn"], "会话已失效");
+}
+
+TEST_F(Protocol, LoginChecksStaffNumberAndPassword) {
+    const struct {
+        Json params;
+        int code;
+    } cases[] = {
+        {goodLogin, 0},
+        {{{"loginType", 104}, {"staffNo", "10086"}, {"password", "654321"}}, 2001},
+        {{{"loginType", 104}, {"staffNo", "99999"}, {"password", "123456"}}, 2001},
+        {{{"loginType", 104}, {"staffNo", "10086"}}, 1400},
+    };
+    ConnectKey key = client.getkey();
+    for (const auto& c : cases)
+        EXPECT_EQ(codeOf(client.get(Client::signedCall("property.login.doLogin", c.params, key))), c.code)
+            << c.params;
+
+    auto again = client.get(Client::signedCall("property.login.doLogin", goodLogin, key));
+    EXPECT_EQ(again["data"]["loginCount"], 2);
+    EXPECT_NE(again["data"]["accessToken"], "");
+}
+
+TEST_F(Protocol, SignedInMethodsNeedALiveAccessToken) {
+    ConnectKey key = client.getkey();
+    auto getToken = [&](const Json& params) {
+        return client.get(Client::signedCall("base.QiniuService.getToken", params, key));
+    };
+    const std::string token = client.signIn(key);
+    const std::string other = client.signIn(key, "10010", "654321");
+
+    EXPECT_EQ(codeOf(getToken(Json::object())), 1104);
+    EXPECT_EQ(codeOf(getToken({{"accessToken", "bogus"}})), 1104);
+    auto granted = getToken({{"accessToken", token}});
+    EXPECT_EQ(codeOf(granted), 0);
+    EXPECT_NE(granted["data"]["infos"].value("uploadToken", ""), "");
+
+    EXPECT_EQ(
+        codeOf(client.get(Client::signedCall("property.login.doLogout", {{"accessToken", token}}, key))), 0);
+    EXPECT_EQ(codeOf(getToken({{"accessToken", token}})), 1104);
+    EXPECT_EQ(codeOf(getToken({{"accessToken", other}})), 0);
+    server.revokeTokens();
+    auto revoked = getToken({{"accessToken", other}});
+    EXPECT_EQ(codeOf(revoked), 1104);
+    EXPECT_EQ(revoked["msg_cn"], "未登录");
+}
+
+TEST_F(Protocol, MalformedRequestsGetAJsonError) {
+    const struct {
+        const char* verb;
+        const char* target;
+        const char* contentType;
+        const char* body;
+        int code;
+    } cases[] = {
+        {"GET", "/app.do", nullptr, nullptr, 1400},
+        {"GET", "/app.do?params=%7B%7D", nullptr, nullptr, 1400},
+        {"GET", "/app.do?method=no.such.method", nullptr, nullptr, 1404},
+        {"GET", "/app.do?method=property.login.doLogin&params=%E", nullptr, nullptr, 1400},
+        {"POST", "/app.do?method=property.login.doLogin", "application/x-www-form-urlencoded",
+         "method=property.login.doLogout", 1400},
+        {"POST", "/app.do?method=property.login.doLogin", "application/x-www-form-urlencoded", "params=%zz",
+         1400},
+        {"POST", "/app.do?method=property.login.doLogin", "application/json", R"({"params":{}})", 1400},
+    };
+    for (const auto& c : cases) {
+        auto res = std::string(c.verb) == "GET" ? client.http.Get(c.target)
+                                                : client.http.Post(c.target, c.body, c.contentType);
+        ASSERT_TRUE(res) << c.target;
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(codeOf(platform::parseJson(res->body).value_or(nullptr)), c.code)
+            << c.target << " " << res->body;
+    }
+
+    ConnectKey key = client.getkey();
+    for (const char* params : {"[1,2]", "{not json", "\"text\""}) {
+        Fields fields = Client::signedCall("property.login.doLogin", goodLogin, key);
+        fields["params"] = params;
+        fields["sign"] = devserver_test::signFields(fields, key.secret);
+        EXPECT_EQ(codeOf(client.get(fields)), 1400) << params;
+    }
+    Fields wrongType =
+        Client::signedCall("property.login.doLogin", {{"staffNo", {1, 2}}, {"password", "x"}}, key);
+    EXPECT_EQ(codeOf(client.get(wrongType)), 1400);
+}
+
+TEST_F(Protocol, HooksAnswerTheNextRequestOfTheirMethodOnce) {
+    const struct {
+        const char* what;
+        devserver::Hook hook;
+        int status;
+        std::string contentType;
+        std::string body;
+    } cases[] = {
+        {"code", devserver::Hook::answer(1000, "未登录"), 200, "application/json;charset=UTF-8",
+         R"({"code":1000,"data":{},"msg_cn":"未登录"})"},
+        {"status", devserver::Hook::raw(502, "text/html", "<html>bad gateway</html>"), 502, "text/html",
+         "<html>bad gateway</html>"},
+        {"content type", devserver::Hook::raw(200, "text/plain", R"({"code":0})"), 200, "text/plain",
+         R"({"code":0})"},
+        {"body", devserver::Hook::raw(200, "application/json;charset=UTF-8", "{truncated"), 200,
+         "application/json;charset=UTF-8", "{truncated"},
+    };
+    // Unsigned requests, so a normal answer is 1101: hooks come before the signature check.
+    const Fields login = Client::unsignedCall("property.login.doLogin", goodLogin);
+    for (const auto& c : cases) {
+        server.hookNext("property.login.doLogin", c.hook);
+        server.hookNext("base.QiniuService.getToken", devserver::Hook::answer(0, "成功"));
+        auto res = client.send("GET", login);
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.status) << c.what;
+        EXPECT_EQ(res->get_header_value("Content-Type"), c.contentType) << c.what;
+        EXPECT_EQ(res->body, c.body) << c.what;
+        EXPECT_EQ(codeOf(client.get(login)), 1101) << c.what;
+        EXPECT_EQ(codeOf(client.get(Client::unsignedCall("base.QiniuService.getToken"))), 0) << c.what;
+    }
+
+    server.hookNext("property.login.doLogin", devserver::Hook::answer(1104, "未登录"));
+    server.hookNext("property.login.doLogin", devserver::Hook::answer(2001, "账号或密码错误"));
+    EXPECT_EQ(codeOf(client.get(login)), 1104);
+    EXPECT_EQ(codeOf(client.get(login)), 2001);
+    EXPECT_EQ(codeOf(client.get(login)), 1101);
+}
+
+TEST_F(Protocol, HookDropsTheConnectionOnce) {
+    const Fields getkey = Client::unsignedCall("account.authority.getkey");
+    server.hookNext("account.authority.getkey", devserver::Hook::dropped());
+    auto dropped = client.send("POST", getkey);
+    EXPECT_FALSE(dropped);
+    EXPECT_FALSE(server.requestLog().back().code);
+    EXPECT_EQ(codeOf(client.call("POST", getkey)), 0);
+    EXPECT_EQ(server.issuedKeys(), 1u);
+}
+
+TEST_F(Protocol, HookDelaysTheAnswerOnce) {
+    const Fields getkey = Client::unsignedCall("account.authority.getkey");
+    server.hookNext("account.authority.getkey", devserver::Hook::delayed(30s));
+    Client impatient{*dev};
+    impatient.http.set_read_timeout(0, 300'000);
+    EXPECT_FALSE(impatient.send("GET", getkey));
+    EXPECT_EQ(codeOf(client.get(getkey)), 0);
+}
+
+} // namespace

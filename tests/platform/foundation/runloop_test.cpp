@@ -1,0 +1,169 @@
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::main().reset(); }
+    void TearDown() override { RunLoop::main().reset(); }
+    RunLoop& loop = RunLoop::main();
+};
+
+TEST_F(RunLoopTest, ManualAdvanceFiresDueTasksInDueOrderWithTheClockAtTheirTime)
+{
+    auto& clock = loop.useManualClock(1000.0);
+    std::vector<std::string> order;
+    std::vector<double> at;
+    loop.postAfter(2s, [&] { order.push_back("b"); at.push_back(clock.uptime()); });
+    loop.postAfter(1s, [&] {
+        order.push_back("a");
+        at.push_back(clock.uptime());
+        // A task posted by a due task, due within the same advance, still fires in it.
+        loop.postAfter(0.5s, [&] { order.push_back("a2"); at.push_back(clock.uptime()); });
+    });
+    loop.postAfter(2s, [&] { order.push_back("c"); }); // same due time: posting order
+    loop.postAfter(5s, [&] { order.push_back("late"); });
+
+    loop.advance(1.9s);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a2"}));
+    loop.advance(0.1s);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a2", "b", "c"}));
+    EXPECT_EQ(at, (std::vector<double>{1.0, 1.5, 2.0}));
+    EXPECT_DOUBLE_EQ(clock.now(), 1002.0);
+    EXPECT_EQ(loop.pendingDelayed(), 1u);
+}
+
+TEST_F(RunLoopTest, CancelledDelayedTaskNeverRuns)
+{
+    loop.useManualClock();
+    bool ran = false;
+    auto id = loop.postAfter(1s, [&] { ran = true; });
+    loop.cancel(id);
+    loop.cancel(id); // harmless twice
+    loop.advance(2s);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(RunLoopTest, PostFromAnotherThreadArrivesWhilePumping)
+{
+    loop.useManualClock();
+    std::atomic<bool> delivered{false};
+    std::thread::id ranOn;
+    std::thread worker([&] { loop.post([&] { ranOn = std::this_thread::get_id(); delivered = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return delivered.load(); }, 5s));
+    worker.join();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(RunLoopTest, RunUntilGivesUpAfterItsRealLimit)
+{
+    loop.useManualClock();
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 0.05s));
+}
+
+TEST_F(RunLoopTest, RealClockDelayedTaskFiresInRunUntil)
+{
+    bool fired = false;
+    loop.postAfter(0.01s, [&] { fired = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5s));
+}
+
+TEST_F(RunLoopTest, RunReturnsOnQuit)
+{
+    loop.post([&] { loop.postAfter(0.01s, [&] { loop.quit(); }); });
+    loop.run(); // returns only if the delayed quit fires
+    SUCCEED();
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresEachIntervalUntilInvalidated)
+{
+    loop.useManualClock();
+    int ticks = 0;
+    auto timer = Timer::scheduledTimer(1s, true, [&](Timer& t) {
+        if (++ticks == 3)
+            t.invalidate();
+    });
+    loop.advance(0.9s);
+    EXPECT_EQ(ticks, 0);
+    loop.advance(10s);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(RunLoopTest, SingleTimerFiresOnceAndStaysAliveWhileScheduled)
+{
+    loop.useManualClock();
+    int fired = 0;
+    std::weak_ptr<Timer> weak;
+    {
+        auto timer = Timer::scheduledTimer(2s, false, [&](Timer&) { ++fired; });
+        weak = timer;
+    }
+    EXPECT_FALSE(weak.expired()); // the run loop keeps a scheduled timer
+    loop.advance(5s);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(RunLoopTest, InvalidatedTimerNeverFires)
+{
+    loop.useManualClock();
+    int fired = 0;
+    auto timer = Timer::scheduledTimer(1s, true, [&](Timer&) { ++fired; });
+    loop.advance(1s);
+    timer->invalidate();
+    loop.advance(5s);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RunLoopTest, QueuesHandResultsBackToMain)
+{
+    loop.useManualClock();
+    std::atomic<int> background{0};
+    std::vector<int> serialOrder;
+    std::mutex m;
+    auto serial = DispatchQueue::serial("test.serial");
+    EXPECT_EQ(serial, DispatchQueue::serial("test.serial"));
+    for (int i = 0; i < 20; ++i)
+        serial->async([&, i] {
+            std::lock_guard lock(m);
+            serialOrder.push_back(i);
+        });
+    bool back = false;
+    DispatchQueue::global().async([&] {
+        background = 1;
+        DispatchQueue::main().async([&] { back = true; });
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return back; }, 5s));
+    EXPECT_TRUE(loop.runUntil(
+        [&] {
+            std::lock_guard lock(m);
+            return serialOrder.size() == 20;
+        },
+        5s));
+    std::vector<int> expected(20);
+    for (int i = 0; i < 20; ++i)
+        expected[i] = i;
+    EXPECT_EQ(serialOrder, expected);
+}
+
+TEST_F(RunLoopTest, OnceRunsOnlyOnceUnderParallelFirstUse)
+{
+    Once once;
+    std::atomic<int> calls{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] { once.call([&] { ++calls; }); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(calls.load(), 1);
+}

@@ -1,0 +1,431 @@
+#include "platform/foundation/AppData.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <pwd.h>
+#include <regex>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears environment variables for one scope and puts the old values back.
+class EnvGuard {
+  public:
+    void set(const std::string& name, const std::optional<std::string>& value) {
+        if (!m_saved.contains(name)) {
+            const char* old = std::getenv(name.c_str());
+            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    ~EnvGuard() {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+// Limits the size of files this process may write, for one scope. Writing past it fails with
+// EFBIG (even for root), which is how a full disk looks to the writer.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+  private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string contentOf(const fs::path& p) {
+    return readFile(p).value_or("<unreadable>");
+}
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+void writeRaw(const fs::path& p, const std::string& bytes) {
+    ASSERT_TRUE(writeFileAtomically(p, bytes));
+}
+
+} // namespace
+
+// --- the app data directory -------------------------------------------------------------------
+
+TEST(AppDataDir, ResolvesFromTheEnvironmentInOrder) {
+    const fs::path passwdHome = getpwuid(getuid())->pw_dir;
+    struct Case {
+        const char* name;
+        std::optional<std::string> vuvarHome, xdgDataHome, home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"VUVAR_HOME wins", "/v/home", "/xdg", "/h", "/v/home"},
+        {"empty VUVAR_HOME is unset", "", "/xdg", "/h", "/xdg/vuvar"},
+        {"XDG_DATA_HOME next", std::nullopt, "/xdg", "/h", "/xdg/vuvar"},
+        {"relative XDG_DATA_HOME is ignored", std::nullopt, "rel/xdg", "/h", "/h/.local/share/vuvar"},
+        {"HOME last", std::nullopt, std::nullopt, "/h", "/h/.local/share/vuvar"},
+        {"no HOME: the password database", std::nullopt, std::nullopt, std::nullopt,
+         passwdHome / ".local/share/vuvar"},
+    };
+    for (const auto& c : cases) {
+        EnvGuard env;
+        env.set("VUVAR_HOME", c.vuvarHome);
+        env.set("XDG_DATA_HOME", c.xdgDataHome);
+        env.set("HOME", c.home);
+        EXPECT_EQ(defaultAppDataDir(), c.expected) << c.name;
+    }
+}
+
+TEST(AppDataDir, WithoutAnOverrideUsesTheEnvironmentAndCreatesTheFolder) {
+    support::TempDir tmp;
+    const fs::path wanted = tmp.path() / "a" / "b" / "home";
+    EnvGuard env;
+    env.set("VUVAR_HOME", wanted.string());
+    const auto previous = appDataDirOverride();
+    setAppDataDir({});
+
+    EXPECT_EQ(appDataDir(), wanted);
+    EXPECT_TRUE(fs::is_directory(wanted));
+
+    setAppDataDir(previous.value_or(fs::path()));
+}
+
+TEST(AppDataDir, SwitchingTheFolderReopensTheStandardStoresAndTempHomePutsItBack) {
+    support::TempHome outer;
+    UserDefaults::standard().setString("who", "outer");
+    Keychain::standard().set("secret", "outer-secret");
+    const std::string outerDevice = Keychain::standard().deviceIdentifier();
+    {
+        const unsigned before = appDataGeneration();
+        support::TempHome inner;
+        EXPECT_NE(appDataGeneration(), before);
+        EXPECT_EQ(appDataDir(), inner.path());
+        EXPECT_EQ(UserDefaults::standard().file(), inner.path() / "defaults.json");
+        EXPECT_EQ(UserDefaults::standard().stringForKey("who"), std::nullopt);
+        EXPECT_EQ(Keychain::standard().get("secret"), std::nullopt);
+        EXPECT_NE(Keychain::standard().deviceIdentifier(), outerDevice);
+    }
+    EXPECT_EQ(appDataDir(), outer.path());
+    EXPECT_EQ(UserDefaults::standard().stringForKey("who"), "outer");
+    EXPECT_EQ(Keychain::standard().get("secret"), "outer-secret");
+    EXPECT_EQ(Keychain::standard().deviceIdentifier(), outerDevice);
+}
+
+// --- atomic files -----------------------------------------------------------------------------
+
+TEST(WriteFileAtomically, GivesExactlyTheAskedModeWhateverTheUmaskAndLeavesNoTemporaryFile) {
+    support::TempDir tmp;
+    struct Case {
+        unsigned mode;
+        mode_t umask;
+    };
+    const Case cases[] = {{0600, 0}, {0644, 077}, {0640, 022}, {0666, 0}, {0600, 077}};
+    int i = 0;
+    for (const auto& c : cases) {
+        const fs::path file = tmp.path() / "new" / "parents" / ("f" + std::to_string(i++));
+        const mode_t old = ::umask(c.umask);
+        const bool ok =
+            writeFileAtomically(file, "first", c.mode) && writeFileAtomically(file, "second", c.mode);
+        ::umask(old);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(contentOf(file), "second");
+        EXPECT_EQ(modeOf(file), c.mode) << std::oct << c.mode << " umask " << c.umask;
+    }
+    EXPECT_EQ(namesIn(tmp.path() / "new" / "parents"), (std::set<std::string>{"f0", "f1", "f2", "f3", "f4"}));
+}
+
+TEST(WriteFileAtomically, AFailedWriteReturnsFalseAndLeavesThePreviousFileIntact) {
+    support::TempDir tmp;
+    const fs::path file = tmp.path() / "data.json";
+    writeRaw(file, "old content");
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(writeFileAtomically(file, std::string(4096, 'x')));
+    }
+    EXPECT_EQ(contentOf(file), "old content");
+    EXPECT_EQ(namesIn(tmp.path()), std::set<std::string>{"data.json"});
+
+    writeRaw(tmp.path() / "plain", "a regular file");
+    EXPECT_FALSE(writeFileAtomically(tmp.path() / "plain" / "child.json", "x"));
+    EXPECT_EQ(contentOf(tmp.path() / "plain"), "a regular file");
+}
+
+TEST(MoveAside, KeepsEveryDamagedCopyUnderItsOwnTimestampedName) {
+    support::TempDir tmp;
+    const fs::path file = tmp.path() / "defaults.json";
+    const std::regex pattern(R"(defaults\.json\.corrupt-\d{8}-\d{6}(-\d+)?)");
+    std::set<fs::path> moved;
+    for (int i = 0; i < 3; ++i) {
+        writeRaw(file, "damaged " + std::to_string(i));
+        auto aside = moveAside(file);
+        ASSERT_TRUE(aside);
+        EXPECT_TRUE(std::regex_match(aside->filename().string(), pattern)) << *aside;
+        EXPECT_EQ(contentOf(*aside), "damaged " + std::to_string(i));
+        EXPECT_FALSE(fs::exists(file));
+        moved.insert(*aside);
+    }
+    EXPECT_EQ(moved.size(), 3u);
+    EXPECT_FALSE(moveAside(tmp.path() / "missing"));
+}
+
+// --- user defaults ----------------------------------------------------------------------------
+
+class UserDefaultsTest : public ::testing::Test {
+  protected:
+    support::TempHome home;
+    fs::path file = home.path() / "defaults.json";
+};
+
+TEST_F(UserDefaultsTest, EverySetterWritesThroughAtOnce) {
+    UserDefaults writer(file);
+    struct Step {
+        std::string key;
+        Json value;
+    };
+    const Step steps[] = {
+        {"name", "张三"},
+        {"count", 42},
+        {"flag", true},
+        {"ratio", 0.25},
+        {"list", Json::array({1, "two"})},
+        {"dict", {{"a", 1}}},
+        {"count", 43},
+        {"big", 9007199254740993},
+    };
+    for (const auto& s : steps) {
+        ASSERT_TRUE(writer.setObject(s.key, s.value));
+        UserDefaults reader(file);
+        EXPECT_EQ(reader.objectForKey(s.key), s.value) << s.key;
+        EXPECT_EQ(reader.dictionaryRepresentation(), writer.dictionaryRepresentation());
+    }
+    ASSERT_TRUE(writer.setInteger("i", -7));
+    ASSERT_TRUE(writer.setBool("b", false));
+    ASSERT_TRUE(writer.setDouble("d", 1.5));
+    ASSERT_TRUE(writer.setString("s", "text"));
+    UserDefaults reader(file);
+    EXPECT_EQ(reader.integerForKey("i"), -7);
+    EXPECT_EQ(reader.objectForKey("b"), Json(false));
+    EXPECT_EQ(reader.doubleForKey("d"), 1.5);
+    EXPECT_EQ(reader.stringForKey("s"), "text");
+}
+
+TEST_F(UserDefaultsTest, TypedGettersReadWhatIsStored) {
+    struct Case {
+        const char* name;
+        Json stored; // null: the key is absent
+        std::int64_t integer;
+        bool boolean;
+        double real;
+        std::optional<std::string> string;
+    };
+    const Case cases[] = {
+        {"absent", nullptr, 0, false, 0.0, std::nullopt},
+        {"integer", 12, 12, true, 12.0, std::nullopt},
+        {"zero", 0, 0, false, 0.0, std::nullopt},
+        {"negative float truncates", -3.9, -3, true, -3.9, std::nullopt},
+        {"small float", 0.5, 0, true, 0.5, std::nullopt},
+        {"numeric string", "12abc", 12, true, 12.0, "12abc"},
+        {"float string", " 2.5x", 2, true, 2.5, " 2.5x"},
+        {"zero string", "0", 0, false, 0.0, "0"},
+        {"YES", "YES", 0, true, 0.0, "YES"},
+        {"true text", "True", 0, true, 0.0, "True"},
+        {"word", "no", 0, false, 0.0, "no"},
+        {"bool true", true, 1, true, 1.0, std::nullopt},
+        {"bool false", false, 0, false, 0.0, std::nullopt},
+        {"array", Json::array({1}), 0, false, 0.0, std::nullopt},
+    };
+    UserDefaults defaults(file);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(defaults.setObject("k", c.stored));
+        EXPECT_EQ(defaults.integerForKey("k"), c.integer) << c.name;
+        EXPECT_EQ(defaults.boolForKey("k"), c.boolean) << c.name;
+        EXPECT_DOUBLE_EQ(defaults.doubleForKey("k"), c.real) << c.name;
+        EXPECT_FLOAT_EQ(defaults.floatForKey("k"), static_cast<float>(c.real)) << c.name;
+        EXPECT_EQ(defaults.stringForKey("k"), c.string) << c.name;
+    }
+}
+
+TEST_F(UserDefaultsTest, NullAndRemoveDeleteTheKeyOnDisk) {
+    UserDefaults defaults(file);
+    ASSERT_TRUE(defaults.setString("a", "1"));
+    ASSERT_TRUE(defaults.setString("b", "2"));
+    ASSERT_TRUE(defaults.setString("c", "3"));
+
+    EXPECT_TRUE(defaults.setObject("a", nullptr));
+    EXPECT_TRUE(defaults.setString("b", std::nullopt));
+    EXPECT_TRUE(defaults.removeObjectForKey("c"));
+    EXPECT_TRUE(defaults.objectForKey("a").is_null());
+    EXPECT_EQ(UserDefaults(file).dictionaryRepresentation(), Json::object());
+}
+
+TEST_F(UserDefaultsTest, KeysNeverBecomeFileNames) {
+    UserDefaults defaults(file);
+    const std::string keys[] = {"a/b", "../escape", "..", "/etc/passwd", "with space", "用户名", "."};
+    for (const auto& k : keys)
+        ASSERT_TRUE(defaults.setString(k, "v:" + k));
+    UserDefaults reader(file);
+    for (const auto& k : keys)
+        EXPECT_EQ(reader.stringForKey(k), "v:" + k);
+    EXPECT_EQ(namesIn(home.path()), std::set<std::string>{"defaults.json"});
+    EXPECT_FALSE(fs::exists(home.path().parent_path() / "escape"));
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileAtStartIsMovedAsideIntactAndTheStoreStartsEmpty) {
+    const std::string damaged[] = {"{\"a\": 1", "[1, 2]", "\"text\"", "", "{\"a\": \"\xff\xfe\"}", "null"};
+    for (const auto& bytes : damaged) {
+        support::TempHome fresh;
+        const fs::path f = fresh.path() / "defaults.json";
+        writeRaw(f, bytes);
+
+        LogCapture log;
+        UserDefaults defaults(f);
+        EXPECT_EQ(defaults.dictionaryRepresentation(), Json::object()) << bytes;
+        EXPECT_TRUE(log.containsText("defaults.json")) << bytes;
+
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(fresh.path()))
+            if (e.path() != f) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u) << bytes;
+        EXPECT_EQ(contentOf(aside[0]), bytes);
+
+        ASSERT_TRUE(defaults.setInteger("n", 1));
+        EXPECT_EQ(UserDefaults(f).integerForKey("n"), 1);
+        EXPECT_EQ(contentOf(aside[0]), bytes);
+    }
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValueInMemoryAndThePreviousFile) {
+    UserDefaults defaults(file);
+    ASSERT_TRUE(defaults.setString("kept", "on disk"));
+    const std::string before = contentOf(file);
+    {
+        FileSizeLimit limit(before.size() + 8);
+        EXPECT_FALSE(defaults.setString("big", std::string(4096, 'x')));
+    }
+    EXPECT_EQ(defaults.stringForKey("big"), std::string(4096, 'x'));
+    EXPECT_EQ(contentOf(file), before);
+    EXPECT_EQ(namesIn(home.path()), std::set<std::string>{"defaults.json"});
+
+    writeRaw(home.path() / "blocker", "a regular file");
+    UserDefaults blocked(home.path() / "blocker" / "defaults.json");
+    EXPECT_FALSE(blocked.setInteger("n", 5));
+    EXPECT_EQ(blocked.integerForKey("n"), 5);
+    EXPECT_EQ(contentOf(home.path() / "blocker"), "a regular file");
+}
+
+TEST_F(UserDefaultsTest, AStrayTemporaryFileFromAKilledWriterIsHarmless) {
+    {
+        UserDefaults defaults(file);
+        ASSERT_TRUE(defaults.setString("token", "abc"));
+    }
+    const std::string before = contentOf(file);
+    writeRaw(home.path() / ".defaults.json.tmp-Zq81xx", "{\"token\": \"half-writ");
+
+    UserDefaults defaults(file);
+    EXPECT_EQ(defaults.stringForKey("token"), "abc");
+    EXPECT_EQ(contentOf(file), before);
+    ASSERT_TRUE(defaults.setString("token", "def"));
+    EXPECT_EQ(UserDefaults(file).stringForKey("token"), "def");
+}
+
+// --- keychain ---------------------------------------------------------------------------------
+
+TEST(KeychainStore, TheFileIsAlwaysOwnerOnly) {
+    support::TempHome home;
+    const fs::path file = home.path() / "keychain.json";
+    const mode_t old = ::umask(0);
+    Keychain keychain(file);
+    const bool created = keychain.set("password", "p@ss");
+    ::umask(old);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_TRUE(keychain.set("token", "t0k"));
+    EXPECT_EQ(modeOf(file), 0600u);
+    ASSERT_TRUE(keychain.set("password", std::nullopt));
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    Keychain reopened(file);
+    EXPECT_EQ(reopened.get("token"), "t0k");
+    EXPECT_EQ(reopened.get("password"), std::nullopt);
+}
+
+TEST(KeychainStore, TheDeviceIdentifierIsAUuidKeptAcrossRuns) {
+    support::TempHome home;
+    const fs::path file = home.path() / "keychain.json";
+    const std::string id = Keychain(file).deviceIdentifier();
+    EXPECT_TRUE(std::regex_match(
+        id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+        << id;
+    EXPECT_EQ(Keychain(file).deviceIdentifier(), id);
+    EXPECT_EQ(Keychain(file).get("deviceIdentifier"), id);
+
+    support::TempHome other;
+    EXPECT_NE(Keychain(other.path() / "keychain.json").deviceIdentifier(), id);
+}
+
+TEST(KeychainStore, ADamagedFileIsMovedAsideAndNotOverwritten) {
+    const std::string damaged[] = {"{broken", "{\"token\": 5}", "[\"a\"]"};
+    for (const auto& bytes : damaged) {
+        support::TempHome home;
+        const fs::path file = home.path() / "keychain.json";
+        writeRaw(file, bytes);
+        LogCapture log;
+        Keychain keychain(file);
+        EXPECT_EQ(keychain.get("token"), std::nullopt) << bytes;
+        EXPECT_TRUE(log.containsText("keychain.json")) << bytes;
+        ASSERT_TRUE(keychain.set("token", "new"));
+
+        int aside = 0;
+        for (const auto& e : fs::directory_iterator(home.path())) {
+            if (e.path() == file) continue;
+            ++aside;
+            EXPECT_EQ(contentOf(e.path()), bytes);
+        }
+        EXPECT_EQ(aside, 1) << bytes;
+        EXPECT_EQ(Keychain(file).get("token"), "new");
+    }
+}

@@ -1,0 +1,255 @@
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
+#include "tests/support/TempDir.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+using namespace platform;
+
+namespace {
+
+const Color red = Color::fromHex(0xff0000), green = Color::fromHex(0x00ff00), blue = Color::fromHex(0x0000ff);
+
+void expectColorNear(Color actual, Color expected, double tolerance) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+    EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+
+// Four quadrants: red, green, blue and half-transparent white.
+std::shared_ptr<Image> quadrants(int width = 40, int height = 30) {
+    Canvas canvas(width, height);
+    double w = width / 2.0, h = height / 2.0;
+    canvas.fillRect({0, 0, w, h}, red);
+    canvas.fillRect({w, 0, w, h}, green);
+    canvas.fillRect({0, h, w, h}, blue);
+    canvas.fillRect({w, h, w, h}, Color::white().withAlpha(0.5));
+    return canvas.image();
+}
+
+// Something photo-like for JPEG: smooth gradients with noise.
+std::shared_ptr<Image> photo(int width, int height) {
+    auto image = Image::create(width, height);
+    std::mt19937 random(7);
+    std::uint8_t* p = image->mutableData();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 4) {
+            int noise = int(random() % 40);
+            p[0] = std::uint8_t((x * 200 / width + noise) % 256);
+            p[1] = std::uint8_t((y * 200 / height + noise) % 256);
+            p[2] = std::uint8_t(((x + y) * 100 / (width + height) + noise) % 256);
+            p[3] = 255;
+        }
+    return image;
+}
+
+// An animated GIF written with giflib: frames of solid colour, each given as (colour index,
+// left, width, delay in hundredths); index 3 of the palette is transparent.
+struct GifFrame {
+    int colorIndex, left, width, delay;
+};
+std::string writeGif(int width, int height, const std::vector<GifFrame>& frames) {
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(
+        &out,
+        [](GifFileType* g, const GifByteType* data, int length) {
+            static_cast<std::string*>(g->UserData)
+                ->append(reinterpret_cast<const char*>(data), std::size_t(length));
+            return length;
+        },
+        &error);
+    EXPECT_NE(gif, nullptr);
+    GifColorType palette[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* colors = GifMakeMapObject(4, palette);
+    EGifSetGifVersion(gif, true);
+    EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 8, 0, colors), GIF_OK);
+    for (const GifFrame& frame : frames) {
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, frame.delay, 3};
+        GifByteType extension[4];
+        std::size_t length = EGifGCBToExtension(&control, extension);
+        EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension), GIF_OK);
+        EXPECT_EQ(EGifPutImageDesc(gif, frame.left, 0, frame.width, height, false, nullptr), GIF_OK);
+        std::vector<GifPixelType> row(std::size_t(frame.width), GifPixelType(frame.colorIndex));
+        for (int y = 0; y < height; ++y)
+            EXPECT_EQ(EGifPutLine(gif, row.data(), frame.width), GIF_OK);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(colors);
+    return out;
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xffffffff;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::string& s, std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        s[at + std::size_t(i)] = char((v >> (8 * (bytes - 1 - i))) & 0xff);
+}
+
+} // namespace
+
+TEST(Image, PngRoundTripKeepsEveryPixel) {
+    auto original = quadrants();
+    std::string png = original->pngData();
+    ASSERT_EQ(Image::detectFormat(png), Image::Format::png);
+    auto decoded = Image::decode(png, 2);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 40);
+    EXPECT_EQ(decoded->pixelHeight(), 30);
+    EXPECT_EQ(decoded->size(), (Size{20, 15}));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            expectColorNear(decoded->pixel(x, y), original->pixel(x, y), 1.0 / 255);
+    expectColorNear(decoded->pixel(30, 20), Color::white().withAlpha(0.5), 0.01);
+}
+
+TEST(Image, JpegRoundTripKeepsSizeAndColours) {
+    auto decoded = Image::decode(quadrants(64, 48)->jpegData(0.9));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 64);
+    EXPECT_EQ(decoded->pixelHeight(), 48);
+    expectColorNear(decoded->pixel(10, 10), red, 0.08);
+    expectColorNear(decoded->pixel(50, 10), green, 0.08);
+    expectColorNear(decoded->pixel(10, 40), blue, 0.08);
+}
+
+TEST(Image, LowerJpegQualityMakesSmallerFiles) {
+    auto image = photo(200, 150);
+    std::string low = image->jpegData(0.1), high = image->jpegData(0.9);
+    ASSERT_FALSE(low.empty());
+    EXPECT_LT(low.size(), high.size());
+    EXPECT_LT(high.size(), image->jpegData(1.0).size());
+}
+
+TEST(Image, AnimatedGifGivesEveryFrameWithItsDelay) {
+    // A red frame, then green over the right half only (the rest stays red), then blue.
+    std::string gif = writeGif(8, 6, {{0, 0, 8, 10}, {1, 4, 4, 20}, {2, 0, 8, 50}});
+    auto image = Image::decode(gif);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->frames().size(), 3u);
+    EXPECT_EQ(image->frameDurations(), (std::vector<double>{0.1, 0.2, 0.5}));
+    EXPECT_DOUBLE_EQ(image->duration(), 0.8);
+    EXPECT_EQ(image->pixelWidth(), 8);
+    EXPECT_EQ(image->pixel(1, 1), red);
+    EXPECT_EQ(image->frames()[1]->pixel(1, 1), red);
+    EXPECT_EQ(image->frames()[1]->pixel(6, 1), green);
+    EXPECT_EQ(image->frames()[2]->pixel(1, 1), blue);
+
+    auto still = Image::decode(writeGif(5, 5, {{3, 0, 5, 0}}));
+    ASSERT_TRUE(still);
+    EXPECT_FALSE(still->isAnimated());
+    EXPECT_EQ(still->pixel(2, 2), Color::clear());
+}
+
+TEST(Image, DamagedOrForeignBytesGiveNoImageAndAReason) {
+    const std::string png = quadrants()->pngData(), jpeg = photo(64, 48)->jpegData(0.8),
+                      gif = writeGif(8, 6, {{0, 0, 8, 10}, {1, 0, 8, 10}});
+    std::string flipped = png;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"empty", ""},
+        {"text", "hello, this is not a picture"},
+        {"png flipped byte", flipped},
+        {"gif garbage after header", "GIF89a" + std::string(40, '\x7f')},
+        {"jpeg marker only", "\xff\xd8\xff"},
+    };
+    for (const auto& [name, whole] : {std::pair{"png", png}, {"jpeg", jpeg}, {"gif", gif}})
+        for (std::size_t length : {std::size_t(12), whole.size() / 2, whole.size() - 20})
+            cases.emplace_back(std::string(name) + " cut to " + std::to_string(length),
+                               whole.substr(0, length));
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_EQ(Image::decode(bytes, 1, &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Image, HugeSizeInAHeaderIsRefusedBeforeDecoding) {
+    std::string png = quadrants()->pngData();
+    putBigEndian(png, 16, 90000, 4); // IHDR width
+    putBigEndian(png, 20, 90000, 4); // IHDR height
+    putBigEndian(png, 29, crc32(std::string_view(png).substr(12, 17)), 4);
+
+    std::string jpeg = photo(16, 16)->jpegData(0.5);
+    std::size_t sof = jpeg.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    putBigEndian(jpeg, sof + 5, 60000, 2); // height
+    putBigEndian(jpeg, sof + 7, 60000, 2); // width
+
+    std::string gif = writeGif(8, 6, {{0, 0, 8, 10}});
+    gif[6] = gif[7] = gif[8] = gif[9] = '\xff'; // 65535 x 65535 screen
+
+    for (const std::string& bytes : {png, jpeg, gif}) {
+        std::string error;
+        EXPECT_EQ(Image::decode(bytes, 1, &error), nullptr);
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    }
+}
+
+TEST(Image, ResizedHasTheNewSizeAndTheSameColours) {
+    auto big = quadrants(400, 300);
+    auto small = big->resized({72, 54}, 2);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixelWidth(), 144);
+    EXPECT_EQ(small->pixelHeight(), 108);
+    EXPECT_EQ(small->size(), (Size{72, 54}));
+    expectColorNear(small->pixel(30, 30), red, 0.01);
+    expectColorNear(small->pixel(110, 80), Color::white().withAlpha(0.5), 0.01);
+    EXPECT_EQ(big->resized({0, 10}), nullptr);
+}
+
+TEST(Image, WithColorFillsItsPixelSize) {
+    auto image = Image::withColor(Color::fromHex(0x3366cc), {3, 2}, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 6);
+    EXPECT_EQ(image->pixelHeight(), 4);
+    EXPECT_EQ(image->pixel(5, 3), Color::fromHex(0x3366cc));
+}
+
+TEST(Image, NamedPrefersTheDoubleScaleFileAndIsCached) {
+    support::TempDir resources;
+    std::filesystem::create_directories(resources.path() / "images");
+    auto write = [&](const std::string& file, int pixels) {
+        std::ofstream(resources.path() / "images" / file)
+            << Image::withColor(red, {double(pixels), 1})->pngData();
+    };
+    write("kzq_back.png", 10);
+    write("kzq_back@2x.png", 20);
+    write("plain.png", 7);
+    const char* previous = std::getenv("VUVAR_RESOURCES");
+    std::string saved = previous ? previous : "";
+    setenv("VUVAR_RESOURCES", resources.path().c_str(), 1);
+
+    auto back = Image::named("kzq_back");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 20);
+    EXPECT_EQ(back->scale(), 2);
+    EXPECT_EQ(back->size().width, 10);
+    EXPECT_EQ(Image::named("kzq_back.png"), back);
+    EXPECT_EQ(Image::named("kzq_back@2x.png"), back);
+    auto plain = Image::named("plain");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->scale(), 1);
+    EXPECT_EQ(Image::named("missing"), nullptr);
+
+    if (previous)
+        setenv("VUVAR_RESOURCES", saved.c_str(), 1);
+    else
+        unsetenv("VUVAR_RESOURCES");
+}

@@ -1,0 +1,145 @@
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+const Size unbounded{0, 0};
+
+// The box (in points) holding every pixel with ink on it, if any.
+std::optional<Rect> inkBounds(const Image& image) {
+    int left = image.pixelWidth(), top = image.pixelHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if (image.pixel(x, y).a > 0.2) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return std::nullopt;
+    double s = image.scale();
+    return Rect{left / s, top / s, (right + 1 - left) / s, (bottom + 1 - top) / s};
+}
+
+TextStyle style(TextAlignment alignment = TextAlignment::left, int lines = 1,
+                LineBreakMode mode = LineBreakMode::truncateTail) {
+    return {Font::system(16), Color::black(), alignment, mode, lines};
+}
+
+} // namespace
+
+TEST(TextLayout, ChineseLabelIsDrawnInsideItsRectWithRealGlyphs) {
+    const std::string text = "首页管家";
+    const Font font = Font::system(17);
+    EXPECT_EQ(TextLayout::unknownGlyphs(text, font), 0);
+    EXPECT_EQ(TextLayout::unknownGlyphs("Ab 12 ¥，。", Font::boldSystem(17)), 0);
+    EXPECT_GT(TextLayout::unknownGlyphs("\U00013000", font), 0); // no font here has hieroglyphs
+
+    Canvas canvas(400, 120, 2);
+    const Rect rect{20, 10, 120, 40};
+    canvas.drawText(text, rect, {font});
+    auto ink = inkBounds(*canvas.image());
+    ASSERT_TRUE(ink);
+    EXPECT_TRUE(rect.contains(*ink));
+    // Four ideographs at 17 points are about 68 points wide and most of a line high.
+    EXPECT_GT(ink->width, 60);
+    EXPECT_GT(ink->height, 12);
+}
+
+TEST(TextLayout, MeasuresGrowWithTextAndLines) {
+    const Font font = Font::system(15);
+    const double line = TextLayout::lineHeight(font);
+    EXPECT_GT(line, 15);
+    EXPECT_GT(TextLayout::ascender(font), 0);
+    EXPECT_LT(TextLayout::descender(font), 0);
+    EXPECT_DOUBLE_EQ(TextLayout::ascender(font) - TextLayout::descender(font), line);
+    EXPECT_LT(TextLayout::lineHeight(font), TextLayout::lineHeight(Font::system(30)));
+
+    Size two = TextLayout::measureText("首页", font, unbounded),
+         four = TextLayout::measureText("首页管家", font, unbounded);
+    EXPECT_GT(four.width, two.width * 1.8);
+    EXPECT_DOUBLE_EQ(four.height, line);
+    EXPECT_GT(TextLayout::measureText("首页", Font::boldSystem(15), unbounded).width, 0);
+    EXPECT_EQ(TextLayout::measureText("", font, unbounded), (Size{0, 0}));
+
+    const std::string paragraph =
+        "物业管家每天巡查小区的公共设施，记录问题并及时报修。The steward answers every request.";
+    struct Case {
+        const char* name;
+        LineBreakMode mode;
+        int lines;
+        double maxHeight;
+        int expectedLines; // 0: more than three
+    };
+    const Case cases[] = {
+        {"word wrap, no limit", LineBreakMode::wordWrap, 0, 0, 0},
+        {"char wrap, no limit", LineBreakMode::charWrap, 0, 0, 0},
+        {"two lines, tail truncated", LineBreakMode::truncateTail, 2, 0, 2},
+        {"two lines, middle truncated", LineBreakMode::truncateMiddle, 2, 0, 2},
+        {"two lines, clipped", LineBreakMode::clip, 2, 0, 2},
+        {"one line", LineBreakMode::truncateTail, 1, 0, 1},
+        {"height for three lines", LineBreakMode::wordWrap, 0, line * 3.5, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Size size = TextLayout::measureText(paragraph, font, {120, c.maxHeight}, c.mode, c.lines);
+        EXPECT_LE(size.width, 120);
+        EXPECT_GT(size.width, 100);
+        if (c.expectedLines)
+            EXPECT_NEAR(size.height, c.expectedLines * line, 0.01);
+        else
+            EXPECT_GT(size.height, 3.5 * line);
+    }
+    // Newlines count as lines; a line limit holds for the text as a whole, and the last line shown
+    // ends in "…" when text was left out.
+    const Size cut = TextLayout::measureText("一\n二二\n三", font, {200, 0}, LineBreakMode::truncateTail, 2);
+    EXPECT_NEAR(cut.height, 2 * line, 0.01);
+    EXPECT_GT(cut.width, TextLayout::measureText("二二", font, unbounded).width + font.size / 2);
+    EXPECT_NEAR(TextLayout::measureText("一\n二二\n三", font, unbounded).height, 3 * line, 0.01);
+}
+
+TEST(TextLayout, TwoLineLimitTruncatesTheDrawing) {
+    const std::string text = "物业管家每天巡查小区的公共设施，记录问题并及时报修，业主满意。";
+    const Font font = Font::system(16);
+    const double line = TextLayout::lineHeight(font);
+    Canvas canvas(200, 200, 2);
+    TextStyle twoLines = style(TextAlignment::left, 2);
+    canvas.drawText(text, {0, 0, 100, 200}, twoLines);
+    auto ink = inkBounds(*canvas.image());
+    ASSERT_TRUE(ink);
+    EXPECT_LE(ink->maxY(), 2 * line);
+    EXPECT_GT(ink->maxY(), line);
+
+    Canvas unlimited(200, 200, 2);
+    unlimited.drawText(text, {0, 0, 100, 200}, style(TextAlignment::left, 0, LineBreakMode::wordWrap));
+    EXPECT_GT(inkBounds(*unlimited.image())->maxY(), 3 * line);
+}
+
+TEST(TextLayout, AlignmentPlacesTheLineInItsRect) {
+    struct Case {
+        TextAlignment alignment;
+        double expectedMidX;
+    };
+    for (const auto& c : {Case{TextAlignment::left, 20 + 16}, Case{TextAlignment::center, 100},
+                          Case{TextAlignment::right, 180 - 16}}) {
+        Canvas canvas(200, 40);
+        canvas.drawText("管家", {20, 0, 160, 40}, style(c.alignment));
+        auto ink = inkBounds(*canvas.image());
+        ASSERT_TRUE(ink);
+        EXPECT_NEAR(ink->midX(), c.expectedMidX, 2) << int(c.alignment);
+    }
+}
+
+TEST(TextLayout, MeasuresTheSameOnAnyThread) {
+    const std::string text = "访客登记 Visitor 2";
+    const Size here = TextLayout::measureText(text, Font::system(13), {80, 0});
+    Size there;
+    std::thread([&] { there = TextLayout::measureText(text, Font::system(13), {80, 0}); }).join();
+    EXPECT_EQ(here, there);
+    EXPECT_GT(here.height, TextLayout::lineHeight(Font::system(13)));
+}

@@ -1,0 +1,424 @@
+// The client against a real HTTP peer on loopback (cpp-httplib in the test process).
+#include "platform/net/HttpClient.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/UrlCodec.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+void PrintTo(HttpError::Kind kind, std::ostream* os) {
+    *os << "Kind(" << static_cast<int>(kind) << ")";
+}
+} // namespace platform
+
+using namespace platform;
+using Kind = HttpError::Kind;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+// A loopback port nothing listens on.
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// The server side: a few routes that answer the way servers do, and record what they got.
+class Peer {
+public:
+    Peer() {
+        routes();
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~Peer() {
+        release();
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string url(const std::string& target) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + target;
+    }
+    // The routes "/hold" and "/slow" keep their reply until release().
+    void holdReplies() {
+        std::lock_guard lock(m_mutex);
+        m_released = false;
+    }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_cv.notify_all();
+    }
+    int arrived() const { return m_arrived.load(); }
+    httplib::Request last() const {
+        std::lock_guard lock(m_mutex);
+        return m_last;
+    }
+
+private:
+    void routes() {
+        auto record = [this](const httplib::Request& req) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_last = req;
+            }
+            ++m_arrived;
+            RunLoop::main().post([] {}); // wakes a test pumping the loop for this
+        };
+        auto hold = [this] {
+            std::unique_lock lock(m_mutex);
+            m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+        };
+        m_server.Get("/json", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content(R"({"a":1,"s":"你好","pad":")" + std::string(600, 'x') + "\"}",
+                            req.get_param_value("type"));
+        });
+        m_server.Get("/status500", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.status = 500;
+            res.set_content(R"({"error":"boom"})", "application/json");
+        });
+        m_server.Get("/moved", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_redirect("/json?type=application/json");
+        });
+        m_server.Get("/html", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content("<html>{}</html>", "text/html; charset=utf-8");
+        });
+        m_server.Get("/notjson", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content("{\"a\":", "application/json");
+        });
+        m_server.Get("/picture", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content(std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "image/png");
+        });
+        m_server.Get("/bytes", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            auto size = std::stoul(req.get_param_value("n"));
+            if (req.get_param_value("chunked").empty()) {
+                res.set_content(std::string(size, 'b'), "application/octet-stream");
+                return;
+            }
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [size, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+                    if (sent >= size) {
+                        sink.done();
+                        return true;
+                    }
+                    std::string piece(std::min<std::size_t>(64 * 1024, size - sent), 'b');
+                    sent += piece.size();
+                    return sink.write(piece.data(), piece.size());
+                });
+        });
+        for (const char* path : {"/hold", "/slow"}) {
+            m_server.Get(path, [=](const httplib::Request& req, httplib::Response& res) {
+                record(req);
+                hold();
+                res.set_content("{}", "application/json");
+            });
+        }
+        m_server.Get(R"(/raw/.*)", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content("{}", "application/json");
+        });
+        m_server.Post(R"(/(form|upload))", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content(R"({"ok":true})", "application/json");
+        });
+    }
+
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_released = false;
+    httplib::Request m_last;
+    std::atomic<int> m_arrived{0};
+};
+
+struct Outcome {
+    int calls = 0;
+    bool onMainThread = false;
+    HttpResponse response;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::main().reset(); }
+    void TearDown() override { RunLoop::main().reset(); }
+
+    // Runs the loop for a while with nothing to wait for: a second completion would show up here.
+    static void runLoopFor(Duration d) {
+        RunLoop::main().runUntil([] { return false; }, d);
+    }
+
+    // Sends, pumps the main loop until the completion ran, and gives it room to run twice.
+    Outcome sendAndWait(HttpRequest request) {
+        Outcome out;
+        auto op = client.send(std::move(request), [&out](const HttpResponse& r) {
+            ++out.calls;
+            out.onMainThread = RunLoop::main().isCurrentThread();
+            out.response = r;
+        });
+        EXPECT_EQ(client.inFlight(), 1u);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, 5s));
+        runLoopFor(50ms);
+        // Cancelling a delivered request changes nothing.
+        op->cancel();
+        EXPECT_EQ(op->isFinished(), out.calls > 0);
+        EXPECT_FALSE(op->isCancelled() && out.calls > 0);
+        EXPECT_EQ(client.inFlight(), 0u);
+        return out;
+    }
+
+    static HttpRequest getRequest(std::string url, bool expectJson = true, Duration timeout = 5s) {
+        HttpRequest r;
+        r.url = std::move(url);
+        r.expectJson = expectJson;
+        r.timeout = timeout;
+        return r;
+    }
+
+    Peer peer;
+    HttpClient client; // destroyed before the peer
+};
+
+TEST_F(HttpClientTest, JsonRepliesAreAcceptedWithEveryJsonContentType) {
+    for (std::string type :
+         {"application/json", "text/json; charset=utf-8", "Text/JavaScript;charset=UTF-8"}) {
+        SCOPED_TRACE(type);
+        Outcome out = sendAndWait(getRequest(peer.url("/json?type=" + percentEscape(type))));
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_TRUE(out.onMainThread);
+        ASSERT_TRUE(out.response.ok()) << out.response.error.message;
+        EXPECT_EQ(out.response.status, 200);
+        EXPECT_EQ(out.response.contentType, type);
+        EXPECT_EQ(out.response.json["a"], 1);
+        EXPECT_EQ(out.response.json["s"], "你好");
+    }
+    // The reply was offered compressed; what arrives is the decoded body.
+    EXPECT_NE(peer.last().get_header_value("Accept-Encoding").find("gzip"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, FailuresReachTheCompletionOnceWithTheirKind) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/app.do";
+    struct Case {
+        std::string url;
+        bool expectJson;
+        Duration timeout;
+        Kind kind;
+        std::string message;
+    } cases[] = {
+        {refused, true, 5s, Kind::Connection, "could not connect to " + refused},
+        {peer.url("/slow"), true, 0.3s, Kind::Timeout, "timed out after 0.3 s (" + peer.url("/slow") + ")"},
+        {peer.url("/status500"), true, 5s, Kind::Status, "HTTP 500 from " + peer.url("/status500")},
+        {peer.url("/moved"), true, 5s, Kind::Status, "HTTP 302 from " + peer.url("/moved")},
+        {peer.url("/html"), true, 5s, Kind::ContentType,
+         "unexpected content type text/html from " + peer.url("/html")},
+        {peer.url("/notjson"), true, 5s, Kind::Parse,
+         "reply is not JSON (from " + peer.url("/notjson") + ")"},
+        {peer.url("/missing"), false, 5s, Kind::Status, "HTTP 404 from " + peer.url("/missing")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        // The query carries secrets: it never shows in a message.
+        Outcome out = sendAndWait(getRequest(c.url + "?token=SECRET&sign=ab", c.expectJson, c.timeout));
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_TRUE(out.onMainThread);
+        EXPECT_EQ(out.response.error.kind, c.kind);
+        EXPECT_EQ(out.response.error.message, c.message);
+    }
+}
+
+TEST_F(HttpClientTest, RepliesOverTheBoundAreErrorsAtTheBoundItself) {
+    // A small bound stands for the 32 MiB one in most rows; the last row uses the real one.
+    const std::size_t kDefault = HttpClient::kMaxBodyBytes;
+    struct Case {
+        std::size_t bound;
+        std::size_t size;
+        bool chunked; // no Content-Length: the bound is met while reading
+        Kind kind;
+        std::string message;
+    } cases[] = {
+        {1024, 1024, false, Kind::None, ""},
+        {1024, 1024, true, Kind::None, ""},
+        {1024, 1025, false, Kind::TooLarge, "reply larger than 1 KiB (from " + peer.url("/bytes") + ")"},
+        {1024, 1025, true, Kind::TooLarge, "reply larger than 1 KiB (from " + peer.url("/bytes") + ")"},
+        {kDefault, kDefault + 1024 * 1024, true, Kind::TooLarge,
+         "reply larger than 32 MiB (from " + peer.url("/bytes") + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.chunked ? " chunked" : ""));
+        client.setMaxBodyBytes(c.bound);
+        std::string query = "?n=" + std::to_string(c.size) + (c.chunked ? "&chunked=1" : "");
+        Outcome out = sendAndWait(getRequest(peer.url("/bytes" + query), false));
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_EQ(out.response.error.kind, c.kind);
+        EXPECT_EQ(out.response.error.message, c.message);
+        if (c.kind == Kind::None) {
+            EXPECT_EQ(out.response.body, std::string(c.size, 'b'));
+        } else {
+            EXPECT_LE(out.response.body.size(), c.bound);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, PicturesArriveAsRawBytes) {
+    Outcome out = sendAndWait(getRequest(peer.url("/picture"), false));
+    ASSERT_TRUE(out.response.ok()) << out.response.error.message;
+    EXPECT_EQ(out.response.contentType, "image/png");
+    EXPECT_EQ(out.response.body, std::string("\x89PNG\r\n\x1a\n\0\0\0", 11));
+    EXPECT_TRUE(out.response.json.is_null());
+}
+
+TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
+    enum class When { RightAway, AfterThePeerGotIt };
+    for (When when : {When::RightAway, When::AfterThePeerGotIt}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        peer.holdReplies();
+        int calls = 0;
+        const int before = peer.arrived();
+        auto op = client.get(peer.url("/hold"), 5s, [&](const HttpResponse&) { ++calls; });
+        EXPECT_EQ(client.inFlight(), 1u);
+        if (when == When::AfterThePeerGotIt) {
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return peer.arrived() > before; }, 5s));
+        }
+        op->cancel();
+        op->cancel();
+        EXPECT_TRUE(op->isCancelled());
+        EXPECT_FALSE(op->isFinished());
+        EXPECT_EQ(client.inFlight(), 0u);
+        peer.release(); // the peer answers now; the answer must go nowhere
+        runLoopFor(300ms);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(client.inFlight(), 0u);
+    }
+}
+
+TEST_F(HttpClientTest, ARequestWhoseOperationIsDroppedStillCompletes) {
+    int calls = 0;
+    HttpResponse got;
+    HttpRequest request = getRequest(peer.url("/json?type=application/json"));
+    // The shared client outlives the peer: no kept-alive connection should make the peer wait.
+    request.headers = {{"Connection", "close"}};
+    HttpClient::shared().send(request, [&](const HttpResponse& r) {
+        ++calls;
+        got = r;
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls > 0; }, 5s));
+    EXPECT_TRUE(got.ok()) << got.error.message;
+    EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
+    int calls = 0;
+    std::shared_ptr<HttpOperation> op;
+    {
+        HttpClient local;
+        op = local.get(peer.url("/hold"), 5s, [&](const HttpResponse&) { ++calls; });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return peer.arrived() > 0; }, 5s));
+    }
+    EXPECT_TRUE(op->isCancelled());
+    peer.release();
+    runLoopFor(200ms);
+    EXPECT_EQ(calls, 0);
+    op->cancel(); // harmless after the client is gone
+}
+
+TEST_F(HttpClientTest, PostedFormsReachThePeerByteForByte) {
+    const Fields fields = {
+        {"name", "张三"},    {"a&b", "c=d"}, {"path", "/x/y"}, {"plus", "1+1 = 2"},
+        {"ctl", "\t\n\x01"}, {"empty", ""},  {"keep", "-._~"},
+    };
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = peer.url("/form");
+    request.form = fields;
+    request.headers = {{"X-Client", "vuvar"}};
+    Outcome out = sendAndWait(request);
+    ASSERT_TRUE(out.response.ok()) << out.response.error.message;
+    EXPECT_EQ(out.response.json["ok"], true);
+
+    httplib::Request seen = peer.last();
+    EXPECT_EQ(seen.body, "name=%E5%BC%A0%E4%B8%89&a%26b=c%3Dd&path=%2Fx%2Fy&plus=1%2B1%20%3D%202"
+                         "&ctl=%09%0A%01&empty=&keep=-._~");
+    EXPECT_EQ(seen.get_header_value("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+    EXPECT_EQ(seen.get_header_value("X-Client"), "vuvar");
+    // The peer's own form parser reads back every field as sent.
+    ASSERT_EQ(seen.params.size(), fields.size());
+    for (const auto& [name, value] : fields) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(seen.get_param_value(name), value);
+    }
+}
+
+TEST_F(HttpClientTest, GetUrlsGoOutExactlyAsWritten) {
+    const std::string target = "/raw/a%2fb/./c/../d%20e?q=%E4%BD%A0&p=a+b&e=%7e&s=/x/";
+    Outcome out = sendAndWait(getRequest(peer.url(target)));
+    ASSERT_TRUE(out.response.ok()) << out.response.error.message;
+    EXPECT_EQ(peer.last().target, target);
+}
+
+TEST_F(HttpClientTest, MultipartUploadsCarryFileNameAndContentType) {
+    const std::string picture("\xff\xd8\xff\xe0\0\0JFIF\0\r\n--x", 16);
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = peer.url("/upload");
+    request.multipart = {{"token", "tok-1", "", ""}, {"file", picture, "photo.jpg", "image/jpeg"}};
+    Outcome out = sendAndWait(request);
+    ASSERT_TRUE(out.response.ok()) << out.response.error.message;
+
+    httplib::Request seen = peer.last();
+    ASSERT_TRUE(seen.is_multipart_form_data());
+    EXPECT_EQ(seen.get_file_value("token").content, "tok-1");
+    EXPECT_EQ(seen.get_file_value("token").filename, "");
+    httplib::MultipartFormData file = seen.get_file_value("file");
+    EXPECT_EQ(file.filename, "photo.jpg");
+    EXPECT_EQ(file.content_type, "image/jpeg");
+    EXPECT_EQ(file.content, picture);
+}
+
+TEST_F(HttpClientTest, TheLogNeverShowsQueriesOrForms) {
+    LogCapture log;
+    HttpRequest post;
+    post.method = HttpRequest::Method::Post;
+    post.url = peer.url("/form?token=SECRET1");
+    post.form = {{"password", "SECRET2"}};
+    EXPECT_TRUE(sendAndWait(post).response.ok());
+    EXPECT_FALSE(sendAndWait(getRequest(peer.url("/status500?sign=SECRET3"))).response.ok());
+
+    EXPECT_TRUE(log.containsText(peer.url("/form")));
+    EXPECT_TRUE(log.containsText(peer.url("/status500")));
+    EXPECT_FALSE(log.containsText("SECRET"));
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The stand-in server running in the test process on a free loopback port; stops when destroyed.
+#include "devserver/Server.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace support {
+
+class DevServer {
+  public:
+    // Serves the given fixture folder (the project's fixtures when empty). Throws when it cannot start.
+    static std::unique_ptr<DevServer> start(const std::filesystem::path& dataDir = {});
+    static std::unique_ptr<DevServer> start(devserver::Options options);
+    ~DevServer();
+
+    devserver::Server& server() { return *server_; }
+    std::string host() const { return server_->baseHost(); } // "127.0.0.1:PORT"
+    std::string baseUrl() const { return "http://" + host(); }
+
+  private:
+    explicit DevServer(std::unique_ptr<devserver::Server> server) : server_(std::move(server)) {}
+    std::unique_ptr<devserver::Server> server_;
+};
+
+} // namespace support
