@@ -216,6 +216,8 @@ void Server::Impl::addRoutes() {
     http.set_payload_max_length(options.uploadLimit + 1024 * 1024);
     // Idle connections end soon, so stopping the server never waits long on a client's keep-alive.
     http.set_keep_alive_timeout(1);
+    // Answers go out at once rather than waiting on the client's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
 }
 
 void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& res) {

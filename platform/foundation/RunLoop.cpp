@@ -52,6 +52,7 @@ void RunLoop::post(Task fn)
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(fn));
     }
+    m_postCount.fetch_add(1, std::memory_order_release);
     m_cv.notify_all();
 }
 
@@ -157,6 +158,17 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit)
         }
         if (cond())
             return true;
+        // A reply is usually a moment away: watch for it briefly before sleeping, which saves
+        // the thread wake-up on every network round trip.
+        {
+            const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            const auto seen = m_postCount.load(std::memory_order_acquire);
+            while (m_postCount.load(std::memory_order_acquire) == seen &&
+                   std::chrono::steady_clock::now() < std::min(spinUntil, deadline))
+                std::this_thread::yield();
+            if (m_postCount.load(std::memory_order_acquire) != seen)
+                continue;
+        }
         std::unique_lock lock(m_mutex);
         auto wakeAt = deadline;
         if (!m_clock->isManual() && !m_delayed.empty()) {

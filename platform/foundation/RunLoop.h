@@ -3,6 +3,7 @@
 // the loop. post() is safe from any thread (network completions arrive that way).
 #include "platform/foundation/Clock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,7 @@ private:
     std::uint64_t m_seq = 0;
     TaskId m_nextId = 1;
     bool m_quit = false;
+    std::atomic<std::uint64_t> m_postCount{0};
     std::thread::id m_thread;
 };
 

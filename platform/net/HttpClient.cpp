@@ -317,6 +317,11 @@ struct HttpClient::Impl {
 
 void HttpClient::Impl::run() {
     CURLM* multi = nullptr;
+    // Right after any activity the thread keeps polling without sleeping for a moment: replies
+    // on a fast link come back within that time, and waking a sleeping thread costs more than
+    // the round trip itself. Idle, it sleeps in curl_multi_poll until woken.
+    constexpr auto kHotFor = std::chrono::microseconds(300);
+    auto hotUntil = std::chrono::steady_clock::now();
     for (;;) {
         std::vector<std::shared_ptr<Transfer>> added;
         {
@@ -347,8 +352,10 @@ void HttpClient::Impl::run() {
         }
         int running = 0;
         curl_multi_perform(multi, &running);
+        bool busy = !added.empty();
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            busy = true;
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             CURLcode code = msg->data.result;
@@ -360,7 +367,19 @@ void HttpClient::Impl::run() {
             HttpResponse response = finish(*t, code);
             post(std::move(t), std::move(response));
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        auto now = std::chrono::steady_clock::now();
+        if (busy)
+            hotUntil = now + kHotFor;
+        int events = 0;
+        if (now < hotUntil) {
+            curl_multi_poll(multi, nullptr, 0, 0, &events);
+            if (events == 0)
+                std::this_thread::yield();
+        } else {
+            curl_multi_poll(multi, nullptr, 0, 1000, &events);
+        }
+        if (events > 0)
+            hotUntil = std::chrono::steady_clock::now() + kHotFor;
     }
 }
 
