@@ -15,6 +15,7 @@ MethodTable standardMethods() {
     MethodTable table;
     addAccountMethods(table);
     addBaseMethods(table);
+    addSignInMethods(table);
     return table;
 }
 

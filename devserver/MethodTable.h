@@ -18,6 +18,7 @@ struct Call {
     std::int64_t now;             // the server clock, seconds since the epoch
     std::string uid;              // the signed-in steward (methods that need one)
     std::string accessToken;
+    std::string host; // "127.0.0.1:PORT", for addresses that point back at this server
 };
 
 enum class Access {
@@ -47,5 +48,7 @@ MethodTable standardMethods();
 void addAccountMethods(MethodTable& table);
 // Shared services (object-store tokens ...).
 void addBaseMethods(MethodTable& table);
+// What the sign-in road asks for: push tags, adverts, the update notice.
+void addSignInMethods(MethodTable& table);
 
 } // namespace devserver

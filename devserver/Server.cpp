@@ -289,6 +289,7 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
         params = std::move(*parsed);
     }
     Call call{store, params, now(), {}, {}};
+    call.host = "127.0.0.1:" + std::to_string(port.load());
     if (method->access == Access::SignedIn) {
         auto token = params.find("accessToken");
         auto tokenText = token == params.end() ? std::nullopt : platform::jsonText(*token);

@@ -41,7 +41,17 @@ Store Store::load(const std::filesystem::path& dataDir) {
             throw std::runtime_error("fixture " + stewardsFile.string() + ": " + e.what());
         }
     }
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+        const auto& file = entry.path();
+        if (file.extension() == ".json" && file != stewardsFile && entry.is_regular_file())
+            store.fixtures_[file.stem().string()] = *readFixture(file);
+    }
     return store;
+}
+
+const platform::Json* Store::fixture(std::string_view name) const {
+    auto it = fixtures_.find(name);
+    return it == fixtures_.end() ? nullptr : &it->second;
 }
 
 Steward* Store::stewardByStaffNo(std::string_view staffNo) {

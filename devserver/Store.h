@@ -51,6 +51,9 @@ class Store {
     const std::string* object(const std::string& name) const;
     const std::string& lastUpload() const { return lastUpload_; }
 
+    // Any other fixture file of the folder by its name without ".json" ("adverts"), or null.
+    const platform::Json* fixture(std::string_view name) const;
+
     // Random lower-case hex, safe to write unescaped in a query.
     static std::string randomToken();
 
@@ -62,6 +65,7 @@ class Store {
     std::map<std::string, std::string> objects_;    // hash -> bytes
     std::map<std::string, std::string> objectKeys_; // key -> hash
     std::string lastUpload_;
+    std::map<std::string, platform::Json, std::less<>> fixtures_;
     std::size_t issuedKeys_ = 0;
 };
 

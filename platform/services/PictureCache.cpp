@@ -1,0 +1,240 @@
+#include "platform/services/PictureCache.h"
+
+#include "platform/foundation/AppData.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/net/HttpClient.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Duration kDownloadTimeout = 30s;
+
+std::size_t costOf(const Image& image) {
+    auto pixels = [](const Image& i) {
+        return static_cast<std::size_t>(i.pixelWidth()) * static_cast<std::size_t>(i.pixelHeight()) * 4u;
+    };
+    std::size_t cost = pixels(image);
+    for (const auto& frame : image.frames())
+        if (frame) cost += pixels(*frame);
+    return cost;
+}
+
+// A name marked "@2x" or "@3x" was made for that screen scale; anything else for scale 1.
+double scaleForKey(const std::string& key) {
+    std::string path = key.substr(0, key.find_first_of("?#"));
+    std::string name = path.substr(path.rfind('/') + 1);
+    if (name.find("@3x") != std::string::npos) return 3;
+    if (name.find("@2x") != std::string::npos) return 2;
+    return 1;
+}
+
+void deliver(std::vector<PictureCache::Completion> waiters, std::shared_ptr<Image> image, std::string error) {
+    for (auto& waiter : waiters)
+        if (waiter) waiter(image, error);
+}
+
+} // namespace
+
+PictureCache& PictureCache::shared() {
+    static PictureCache instance;
+    return instance;
+}
+
+void PictureCache::reset() {
+    std::lock_guard lock(m_mutex);
+    m_filter = nullptr;
+    m_limit = defaultMemoryLimit;
+    m_lru.clear();
+    m_index.clear();
+    m_cost = 0;
+    m_pending.clear();
+}
+
+void PictureCache::setCacheKeyFilter(KeyFilter filter) {
+    std::lock_guard lock(m_mutex);
+    m_filter = std::move(filter);
+}
+
+std::string PictureCache::cacheKeyForURL(const std::string& url) const {
+    KeyFilter filter;
+    {
+        std::lock_guard lock(m_mutex);
+        filter = m_filter;
+    }
+    // The filter is the app's code: it runs outside the lock.
+    return filter ? filter(url) : url;
+}
+
+void PictureCache::setMemoryLimit(std::size_t bytes) {
+    std::lock_guard lock(m_mutex);
+    m_limit = bytes;
+    trim();
+}
+
+std::size_t PictureCache::memoryCost() const {
+    std::lock_guard lock(m_mutex);
+    return m_cost;
+}
+
+std::filesystem::path PictureCache::pathForKey(const std::string& key) const {
+    return appDataDir() / "Library" / "Caches" / "pictures" / md5Hex(key);
+}
+
+std::filesystem::path PictureCache::diskCachePath(const std::string& url) const {
+    return pathForKey(cacheKeyForURL(url));
+}
+
+std::shared_ptr<Image> PictureCache::memoryLookup(const std::string& key) {
+    auto it = m_index.find(key);
+    if (it == m_index.end()) return nullptr;
+    m_lru.splice(m_lru.begin(), m_lru, it->second);
+    return it->second->image;
+}
+
+void PictureCache::remember(const std::string& key, std::shared_ptr<Image> image) {
+    if (auto it = m_index.find(key); it != m_index.end()) {
+        m_cost -= it->second->cost;
+        m_lru.erase(it->second);
+        m_index.erase(it);
+    }
+    std::size_t cost = costOf(*image);
+    if (cost > m_limit) return; // larger than the whole cache: kept on disk only
+    m_lru.push_front({key, std::move(image), cost});
+    m_index[key] = m_lru.begin();
+    m_cost += cost;
+    trim();
+}
+
+void PictureCache::trim() {
+    while (m_cost > m_limit && !m_lru.empty()) {
+        m_cost -= m_lru.back().cost;
+        m_index.erase(m_lru.back().key);
+        m_lru.pop_back();
+    }
+}
+
+std::shared_ptr<Image> PictureCache::cachedImage(const std::string& url) const {
+    const std::string key = cacheKeyForURL(url);
+    std::lock_guard lock(m_mutex);
+    auto it = m_index.find(key);
+    return it == m_index.end() ? nullptr : it->second->image;
+}
+
+std::shared_ptr<Image> PictureCache::readDisk(const std::string& key) {
+    const auto path = pathForKey(key);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nullptr;
+    std::string reason = "unreadable";
+    std::shared_ptr<Image> image;
+    if (auto bytes = readFile(path)) image = Image::decode(*bytes, scaleForKey(key), &reason);
+    if (!image) {
+        // A damaged entry is only a copy of what the server has: drop it and fetch again.
+        debugLog("PictureCache: dropping damaged cache entry " + path.filename().string() + " (" + reason +
+                 ")");
+        std::filesystem::remove(path, ec);
+    }
+    return image;
+}
+
+std::shared_ptr<Image> PictureCache::imageFromDiskCache(const std::string& url) {
+    const std::string key = cacheKeyForURL(url);
+    auto image = readDisk(key);
+    if (image) {
+        std::lock_guard lock(m_mutex);
+        remember(key, image);
+    }
+    return image;
+}
+
+void PictureCache::clearMemory() {
+    std::lock_guard lock(m_mutex);
+    m_lru.clear();
+    m_index.clear();
+    m_cost = 0;
+}
+
+void PictureCache::clearDisk() {
+    std::error_code ec;
+    std::filesystem::remove_all(appDataDir() / "Library" / "Caches" / "pictures", ec);
+    if (ec) debugLog("PictureCache: cannot clear the disk cache: " + ec.message());
+}
+
+void PictureCache::loadImage(const std::string& url, Completion completion) {
+    auto later = [&completion](std::shared_ptr<Image> image, std::string error) {
+        RunLoop::main().post(
+            [completion = std::move(completion), image = std::move(image), error = std::move(error)] {
+                if (completion) completion(image, error);
+            });
+    };
+    if (url.empty()) return later(nullptr, "no picture address");
+    const std::string key = cacheKeyForURL(url);
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto image = memoryLookup(key)) return later(std::move(image), {});
+        if (auto it = m_pending.find(key); it != m_pending.end()) {
+            it->second->waiters.push_back(std::move(completion));
+            return;
+        }
+    }
+    auto fromDisk = readDisk(key);
+    std::shared_ptr<Pending> pending;
+    {
+        std::lock_guard lock(m_mutex);
+        if (fromDisk) {
+            remember(key, fromDisk);
+        } else if (auto it = m_pending.find(key); it != m_pending.end()) {
+            // Another thread started the download while this one looked on disk.
+            it->second->waiters.push_back(std::move(completion));
+            return;
+        } else {
+            pending = std::make_shared<Pending>();
+            pending->waiters.push_back(std::move(completion));
+            m_pending[key] = pending;
+        }
+    }
+    if (fromDisk) return later(std::move(fromDisk), {});
+    startDownload(url, key, std::move(pending));
+}
+
+void PictureCache::startDownload(const std::string& url, const std::string& key,
+                                 std::shared_ptr<Pending> pending) {
+    HttpRequest request;
+    request.url = url;
+    request.expectJson = false;
+    request.timeout = kDownloadTimeout;
+    HttpClient::shared().send(std::move(request), [this, key, pending](const HttpResponse& response) {
+        finishDownload(key, pending, response.ok() ? response.body : std::string(),
+                       response.ok() ? std::string() : response.error.message);
+    });
+}
+
+// Main loop.
+void PictureCache::finishDownload(const std::string& key, const std::shared_ptr<Pending>& pending,
+                                  std::string bytes, std::string error) {
+    std::shared_ptr<Image> image;
+    if (error.empty()) {
+        std::string reason;
+        image = Image::decode(bytes, scaleForKey(key), &reason);
+        if (!image) error = "not a picture: " + reason;
+    }
+    std::vector<Completion> waiters;
+    {
+        std::lock_guard lock(m_mutex);
+        // A reset in between forgot this download: its waiters are gone and nothing is kept.
+        auto it = m_pending.find(key);
+        if (it == m_pending.end() || it->second != pending) return;
+        m_pending.erase(it);
+        waiters = std::move(pending->waiters);
+        if (image) remember(key, image);
+    }
+    if (image && !writeFileAtomically(pathForKey(key), bytes))
+        debugLog("PictureCache: cannot write the disk cache entry for a picture");
+    if (!error.empty()) debugLog("PictureCache: " + error);
+    deliver(std::move(waiters), image, error);
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+// Remote pictures with a memory and a disk cache. A picture is kept under a key made from its
+// address by the key filter (the address itself unless one is installed), so addresses that
+// differ only in parts the filter drops share one entry and one download.
+//
+// loadImage may be called from any thread; its completion always runs on the main loop, later
+// (never inside the call). The disk cache is <appDataDir>/Library/Caches/pictures/<md5 of key>.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Image;
+
+class PictureCache {
+  public:
+    using Completion = std::function<void(std::shared_ptr<Image> image, const std::string& error)>;
+    using KeyFilter = std::function<std::string(const std::string& url)>;
+
+    // Pixels kept in memory at most (4 bytes a pixel); the least recently used go first.
+    static constexpr std::size_t defaultMemoryLimit = 64u * 1024u * 1024u;
+
+    static PictureCache& shared();
+    // Back to the defaults with an empty memory cache and nothing in flight; what a forgotten
+    // download brings back is dropped (test fixtures). The disk cache stays.
+    void reset();
+
+    // The picture at the address: from memory, else from disk, else downloaded, decoded and kept
+    // in both. Either the image or a clear error, never both.
+    void loadImage(const std::string& url, Completion completion);
+
+    void setCacheKeyFilter(KeyFilter filter);
+    std::string cacheKeyForURL(const std::string& url) const;
+    void setMemoryLimit(std::size_t bytes);
+
+    // The picture kept in memory for the address, or null.
+    std::shared_ptr<Image> cachedImage(const std::string& url) const;
+    // The picture kept on disk for the address, or null; a damaged entry is removed. What is
+    // found is also kept in memory.
+    std::shared_ptr<Image> imageFromDiskCache(const std::string& url);
+    std::filesystem::path diskCachePath(const std::string& url) const;
+
+    void clearMemory();
+    void clearDisk();
+    std::size_t memoryCost() const;
+
+  private:
+    struct Pending {
+        std::vector<Completion> waiters;
+    };
+    struct Entry {
+        std::string key;
+        std::shared_ptr<Image> image;
+        std::size_t cost = 0;
+    };
+
+    PictureCache() = default;
+    std::filesystem::path pathForKey(const std::string& key) const;
+    std::shared_ptr<Image> readDisk(const std::string& key);
+    // The mutex is held for these three.
+    std::shared_ptr<Image> memoryLookup(const std::string& key);
+    void remember(const std::string& key, std::shared_ptr<Image> image);
+    void trim();
+    void startDownload(const std::string& url, const std::string& key, std::shared_ptr<Pending> pending);
+    void finishDownload(const std::string& key, const std::shared_ptr<Pending>& pending, std::string bytes,
+                        std::string error);
+
+    mutable std::mutex m_mutex;
+    KeyFilter m_filter;
+    std::size_t m_limit = defaultMemoryLimit;
+    std::size_t m_cost = 0;
+    std::list<Entry> m_lru; // most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
+    std::map<std::string, std::shared_ptr<Pending>> m_pending;
+};
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+// The running app as the phone sees it: its state (active, inactive, background) with the
+// life-cycle notifications, the icon badge, the status bar, notification registration and the
+// URL opener. Nothing here reaches outside the process: the URL opener and the notification
+// registration record what they were asked, and tests (or the host) deliver what the phone
+// would answer.
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Window;
+
+enum class ApplicationState { active, inactive, background };
+enum class StatusBarStyle { defaultStyle, lightContent };
+
+class Application {
+  public:
+    static constexpr const char* didBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+    static constexpr const char* willResignActiveNotification = "UIApplicationWillResignActiveNotification";
+    static constexpr const char* didEnterBackgroundNotification =
+        "UIApplicationDidEnterBackgroundNotification";
+    static constexpr const char* willEnterForegroundNotification =
+        "UIApplicationWillEnterForegroundNotification";
+
+    static Application& shared();
+    // Back to a freshly launched, active app with nothing recorded (test fixtures).
+    void reset();
+
+    ApplicationState applicationState() const { return m_state; }
+    // Moves through the states one step at a time as the phone does, posting the notification
+    // of each step: active -> background passes through inactive, and so on.
+    void setApplicationState(ApplicationState state);
+
+    std::shared_ptr<Window> keyWindow() const;
+
+    int applicationIconBadgeNumber() const { return m_badge; }
+    void setApplicationIconBadgeNumber(int number) { m_badge = number; }
+
+    StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
+    void setStatusBarStyle(StatusBarStyle style, bool animated = false);
+    // Hiding the status bar gives its 20 points back to the application frame.
+    bool statusBarHidden() const;
+    void setStatusBarHidden(bool hidden, bool animated = false);
+
+    void cancelAllLocalNotifications() { ++m_localNotificationCancels; }
+    int localNotificationCancels() const { return m_localNotificationCancels; }
+
+    // Registration for pushes: recorded; a test or the host answers with a device token.
+    void registerForRemoteNotifications() { ++m_remoteRegistrations; }
+    int remoteNotificationRegistrations() const { return m_remoteRegistrations; }
+    // The types are the platform's bit set (badge 1, sound 2, alert 4).
+    void registerUserNotificationSettings(int types) { m_registeredTypes.push_back(types); }
+    const std::vector<int>& registeredNotificationTypes() const { return m_registeredTypes; }
+    // The app's delegate listens here for the token (or the failure) of a registration.
+    void setDeviceTokenHandler(std::function<void(const std::string& token)> handler);
+    void setRegistrationFailureHandler(std::function<void(const std::string& error)> handler);
+    void deliverDeviceToken(const std::string& token);
+    void deliverRegistrationFailure(const std::string& error);
+
+    // The URL opener never launches anything. A URL can be opened when its scheme is in the
+    // openable set (http, https, tel, sms and mailto unless a test sets others).
+    bool canOpenURL(const std::string& url) const;
+    // Records every URL asked for; those it could open are also kept in openedURLs().
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+    const std::vector<std::string>& requestedURLs() const { return m_requestedURLs; }
+    void setOpenableSchemes(std::set<std::string> schemes) { m_openableSchemes = std::move(schemes); }
+
+    // Sends an action up the responder chain; the one the app uses is "resignFirstResponder"
+    // with no target, which ends editing in the key window. Returns whether anyone took it.
+    bool sendAction(const std::string& action, const void* target = nullptr);
+    void endEditing();
+
+  private:
+    Application();
+    void step(ApplicationState to);
+
+    ApplicationState m_state = ApplicationState::active;
+    int m_badge = 0;
+    StatusBarStyle m_statusBarStyle = StatusBarStyle::defaultStyle;
+    int m_localNotificationCancels = 0;
+    int m_remoteRegistrations = 0;
+    std::vector<int> m_registeredTypes;
+    std::function<void(const std::string&)> m_tokenHandler;
+    std::function<void(const std::string&)> m_failureHandler;
+    std::set<std::string> m_openableSchemes;
+    std::vector<std::string> m_openedURLs;
+    std::vector<std::string> m_requestedURLs;
+};
+
+} // namespace platform

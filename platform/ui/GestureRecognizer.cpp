@@ -1,0 +1,207 @@
+#include "platform/ui/GestureRecognizer.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/View.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr double kMovementLimit = 10; // points a finger may wander and still tap
+
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+GestureRecognizer::GestureRecognizer(Action action) {
+    if (action) m_actions.push_back(std::move(action));
+}
+
+Point GestureRecognizer::locationInView(const View* view) const {
+    return m_lastTouch.locationInView(view);
+}
+
+void GestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
+    if (!touches.empty()) m_lastTouch = touches.front();
+}
+void GestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
+    if (!touches.empty()) m_lastTouch = touches.front();
+}
+void GestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
+    if (!touches.empty()) m_lastTouch = touches.front();
+}
+void GestureRecognizer::touchesCancelled(const std::vector<Touch>&) {
+    if (m_state == State::began || m_state == State::changed)
+        setState(State::cancelled);
+    else if (m_state == State::possible)
+        setState(State::failed);
+}
+
+void GestureRecognizer::reset() {
+    m_state = State::possible;
+}
+
+bool GestureRecognizer::shouldBegin() {
+    if (auto d = m_delegate.lock(); d && !d->gestureRecognizerShouldBegin(*this)) return false;
+    if (m_shouldBeginHook && !m_shouldBeginHook(*this)) return false;
+    return true;
+}
+
+void GestureRecognizer::setState(State state) {
+    if ((state == State::began || (state == State::ended && m_state == State::possible)) && !shouldBegin())
+        state = State::failed;
+    m_state = state;
+    if (m_observer) {
+        auto observer = m_observer; // the observer may replace itself
+        observer(*this);
+    }
+}
+
+void GestureRecognizer::sendActions() {
+    auto actions = m_actions;
+    for (auto& a : actions)
+        if (a) a(*this);
+}
+
+// ---- tap ----
+
+std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create(Action action) {
+    return std::make_shared<TapGestureRecognizer>(std::move(action));
+}
+
+void TapGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesBegan(touches);
+    m_start = m_lastTouch.windowLocation;
+}
+
+void TapGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesMoved(touches);
+    if (state() == State::possible && distance(m_start, m_lastTouch.windowLocation) > kMovementLimit)
+        setState(State::failed);
+}
+
+void TapGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesEnded(touches);
+    if (state() != State::possible) return;
+    if (distance(m_start, m_lastTouch.windowLocation) > kMovementLimit) return setState(State::failed);
+    // An earlier tap of a multi-tap leaves the recogniser waiting for the next one.
+    if (m_lastTouch.tapCount >= m_taps) setState(State::ended);
+}
+
+// ---- pan ----
+
+std::shared_ptr<PanGestureRecognizer> PanGestureRecognizer::create(Action action) {
+    return std::make_shared<PanGestureRecognizer>(std::move(action));
+}
+
+void PanGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesBegan(touches);
+    m_start = m_origin = m_lastTouch.windowLocation;
+}
+
+void PanGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesMoved(touches);
+    if (state() == State::possible) {
+        if (distance(m_start, m_lastTouch.windowLocation) > kMovementLimit) setState(State::began);
+    } else if (state() == State::began || state() == State::changed) {
+        setState(State::changed);
+    }
+}
+
+void PanGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesEnded(touches);
+    if (state() == State::began || state() == State::changed)
+        setState(State::ended);
+    else if (state() == State::possible)
+        setState(State::failed);
+}
+
+void PanGestureRecognizer::reset() {
+    GestureRecognizer::reset();
+    m_start = m_origin = {};
+}
+
+Point PanGestureRecognizer::rawTranslation() const {
+    return {m_lastTouch.windowLocation.x - m_start.x, m_lastTouch.windowLocation.y - m_start.y};
+}
+
+Point PanGestureRecognizer::translationInView(const View* view) const {
+    Point t{m_lastTouch.windowLocation.x - m_origin.x, m_lastTouch.windowLocation.y - m_origin.y};
+    if (!view) return t;
+    // Window distances scaled into the view's coordinates.
+    Point a = view->convertPointFromView({0, 0}, nullptr), b = view->convertPointFromView(t, nullptr);
+    return {b.x - a.x, b.y - a.y};
+}
+
+void PanGestureRecognizer::setTranslation(Point translation, const View* view) {
+    Point t = translation;
+    if (view) {
+        Point a = view->convertPointToView({0, 0}, nullptr),
+              b = view->convertPointToView(translation, nullptr);
+        t = {b.x - a.x, b.y - a.y};
+    }
+    m_origin = {m_lastTouch.windowLocation.x - t.x, m_lastTouch.windowLocation.y - t.y};
+}
+
+// ---- long press ----
+
+std::shared_ptr<LongPressGestureRecognizer> LongPressGestureRecognizer::create(Action action) {
+    return std::make_shared<LongPressGestureRecognizer>(std::move(action));
+}
+
+LongPressGestureRecognizer::~LongPressGestureRecognizer() {
+    cancelTimer();
+}
+
+void LongPressGestureRecognizer::cancelTimer() {
+    if (m_timer) RunLoop::main().cancel(m_timer);
+    m_timer = 0;
+}
+
+void LongPressGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesBegan(touches);
+    m_start = m_lastTouch.windowLocation;
+    cancelTimer();
+    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+    m_timer = RunLoop::main().postAfter(m_minimum, [weak] {
+        auto self = std::static_pointer_cast<LongPressGestureRecognizer>(weak.lock());
+        if (!self) return;
+        self->m_timer = 0;
+        if (self->state() == State::possible) self->setState(State::began);
+    });
+}
+
+void LongPressGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesMoved(touches);
+    if (state() == State::possible && distance(m_start, m_lastTouch.windowLocation) > kMovementLimit) {
+        cancelTimer();
+        setState(State::failed);
+    } else if (state() == State::began || state() == State::changed) {
+        setState(State::changed);
+    }
+}
+
+void LongPressGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
+    GestureRecognizer::touchesEnded(touches);
+    cancelTimer();
+    if (state() == State::began || state() == State::changed)
+        setState(State::ended);
+    else if (state() == State::possible)
+        setState(State::failed);
+}
+
+void LongPressGestureRecognizer::touchesCancelled(const std::vector<Touch>& touches) {
+    cancelTimer();
+    GestureRecognizer::touchesCancelled(touches);
+}
+
+void LongPressGestureRecognizer::reset() {
+    cancelTimer();
+    GestureRecognizer::reset();
+}
+
+} // namespace platform

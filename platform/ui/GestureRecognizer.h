@@ -1,0 +1,155 @@
+#pragma once
+// Gesture recognisers watch the touches on their view (and its subviews) before the views get
+// them. The Window feeds them and decides: the deepest recogniser that recognises wins, the others
+// fail; if the winner cancelsTouchesInView, the hit view's touches are cancelled. A tap
+// recogniser on an ancestor of a control does not take a single tap from that control.
+#include "platform/foundation/Clock.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/Touch.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class View;
+class GestureRecognizer;
+
+class GestureRecognizerDelegate {
+  public:
+    virtual ~GestureRecognizerDelegate() = default;
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+    virtual bool gestureRecognizer_shouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
+};
+
+class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+  public:
+    enum class State { possible, began, changed, ended, cancelled, failed };
+    static constexpr State recognized = State::ended;
+    using Action = std::function<void(GestureRecognizer&)>;
+
+    explicit GestureRecognizer(Action action = {});
+    virtual ~GestureRecognizer() = default;
+    GestureRecognizer(const GestureRecognizer&) = delete;
+    GestureRecognizer& operator=(const GestureRecognizer&) = delete;
+
+    void addTarget(Action action) { m_actions.push_back(std::move(action)); }
+    void removeAllTargets() { m_actions.clear(); }
+    // The view it is attached to (non-owning; nullptr once removed).
+    View* view() const { return m_view; }
+    State state() const { return m_state; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool cancelsTouchesInView() const { return m_cancelsTouchesInView; }
+    void setCancelsTouchesInView(bool c) { m_cancelsTouchesInView = c; }
+    void setDelegate(std::weak_ptr<GestureRecognizerDelegate> d) { m_delegate = std::move(d); }
+    std::shared_ptr<GestureRecognizerDelegate> delegate() const { return m_delegate.lock(); }
+    // Where the (last) touch is, in a view's coordinates; nullptr: the window's.
+    Point locationInView(const View* view) const;
+
+    // ---- driven by the Window ----
+    virtual void touchesBegan(const std::vector<Touch>& touches);
+    virtual void touchesMoved(const std::vector<Touch>& touches);
+    virtual void touchesEnded(const std::vector<Touch>& touches);
+    virtual void touchesCancelled(const std::vector<Touch>& touches);
+    // Back to possible once the touch sequence is over.
+    virtual void reset();
+    // Asked before leaving `possible` for began/recognised: the delegate, then the hook.
+    bool shouldBegin();
+    // Set by the Window while a touch sequence runs; told about every state change.
+    void setStateObserver(std::function<void(GestureRecognizer&)> observer) {
+        m_observer = std::move(observer);
+    }
+    // Runs the actions (the Window calls it for the winning recogniser).
+    void sendActions();
+    // An extra condition for beginning, used by views that own a recogniser (a scroll view's pan).
+    void setShouldBeginHook(std::function<bool(GestureRecognizer&)> hook) {
+        m_shouldBeginHook = std::move(hook);
+    }
+
+  protected:
+    void setState(State state);
+    Touch m_lastTouch;
+
+  private:
+    friend class View;
+    View* m_view = nullptr;
+    State m_state = State::possible;
+    bool m_enabled = true;
+    bool m_cancelsTouchesInView = true;
+    std::vector<Action> m_actions;
+    std::weak_ptr<GestureRecognizerDelegate> m_delegate;
+    std::function<void(GestureRecognizer&)> m_observer;
+    std::function<bool(GestureRecognizer&)> m_shouldBeginHook;
+};
+
+// Recognised when the finger lifts without having moved more than 10 points, on the
+// numberOfTapsRequired-th quick tap.
+class TapGestureRecognizer : public GestureRecognizer {
+  public:
+    static std::shared_ptr<TapGestureRecognizer> create(Action action = {});
+    using GestureRecognizer::GestureRecognizer;
+    int numberOfTapsRequired() const { return m_taps; }
+    void setNumberOfTapsRequired(int n) { m_taps = n; }
+    int numberOfTouchesRequired() const { return 1; }
+    void setNumberOfTouchesRequired(int) {}
+
+    void touchesBegan(const std::vector<Touch>& touches) override;
+    void touchesMoved(const std::vector<Touch>& touches) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+
+  private:
+    int m_taps = 1;
+    Point m_start;
+};
+
+// Begins once the finger moved 10 points, then reports changes until it lifts.
+class PanGestureRecognizer : public GestureRecognizer {
+  public:
+    static std::shared_ptr<PanGestureRecognizer> create(Action action = {});
+    using GestureRecognizer::GestureRecognizer;
+    // How far the finger moved since the pan began (or since setTranslation), in view's
+    // coordinate scale.
+    Point translationInView(const View* view) const;
+    void setTranslation(Point translation, const View* view);
+    // Velocity is not tracked by the test driver: always zero.
+    Point velocityInView(const View*) const { return {}; }
+    // Translation since the finger went down, whether or not the pan began.
+    Point rawTranslation() const;
+
+    void touchesBegan(const std::vector<Touch>& touches) override;
+    void touchesMoved(const std::vector<Touch>& touches) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+    void reset() override;
+
+  private:
+    Point m_start;
+    Point m_origin; // where translation counts from
+};
+
+// Begins after the finger stayed down (within 10 points) for minimumPressDuration on the RunLoop
+// clock; reports moves as changes; ends when it lifts.
+class LongPressGestureRecognizer : public GestureRecognizer {
+  public:
+    static std::shared_ptr<LongPressGestureRecognizer> create(Action action = {});
+    using GestureRecognizer::GestureRecognizer;
+    ~LongPressGestureRecognizer() override;
+    Duration minimumPressDuration() const { return m_minimum; }
+    void setMinimumPressDuration(Duration d) { m_minimum = d; }
+
+    void touchesBegan(const std::vector<Touch>& touches) override;
+    void touchesMoved(const std::vector<Touch>& touches) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+    void touchesCancelled(const std::vector<Touch>& touches) override;
+    void reset() override;
+
+  private:
+    void cancelTimer();
+    Duration m_minimum{0.5};
+    Point m_start;
+    std::uint64_t m_timer = 0;
+};
+
+} // namespace platform

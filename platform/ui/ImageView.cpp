@@ -1,0 +1,87 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/foundation/RunLoop.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+double uptime() {
+    return RunLoop::main().clock().uptime();
+}
+} // namespace
+
+std::shared_ptr<ImageView> ImageView::create(const Rect& frame) {
+    return std::make_shared<ImageView>(frame);
+}
+
+std::shared_ptr<ImageView> ImageView::create(std::shared_ptr<Image> image) {
+    auto view = std::make_shared<ImageView>();
+    view->setImage(std::move(image));
+    if (auto& i = view->image()) view->setFrame({0, 0, i->size().width, i->size().height});
+    return view;
+}
+
+ImageView::ImageView(const Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+void ImageView::setImage(std::shared_ptr<Image> image) {
+    m_image = std::move(image);
+    m_imageSetAt = uptime();
+}
+
+void ImageView::startAnimating() {
+    if (m_animationImages.empty()) return;
+    m_animating = true;
+    m_animationStart = uptime();
+}
+
+void ImageView::stopAnimating() {
+    m_animating = false;
+}
+
+bool ImageView::isAnimating() const {
+    if (!m_animating) return false;
+    if (m_repeatCount <= 0) return true;
+    double cycle =
+        m_animationDuration.count() > 0 ? m_animationDuration.count() : m_animationImages.size() / 30.0;
+    return uptime() - m_animationStart < cycle * m_repeatCount;
+}
+
+std::shared_ptr<Image> ImageView::currentImage() const {
+    if (isAnimating()) {
+        std::size_t n = m_animationImages.size();
+        double cycle = m_animationDuration.count() > 0 ? m_animationDuration.count() : n / 30.0;
+        double t = std::fmod(uptime() - m_animationStart, cycle);
+        auto index = std::min(n - 1, std::size_t(t / cycle * double(n)));
+        return m_animationImages[index];
+    }
+    auto image = m_highlighted && m_highlightedImage ? m_highlightedImage : m_image;
+    // An animated picture plays on from when it was set, looping.
+    if (image && image->isAnimated() && image->duration() > 0) {
+        double t = std::fmod(uptime() - m_imageSetAt, image->duration());
+        const auto& durations = image->frameDurations();
+        for (std::size_t i = 0; i < durations.size() && i < image->frames().size(); ++i) {
+            if (t < durations[i]) return image->frames()[i];
+            t -= durations[i];
+        }
+        return image->frames().back();
+    }
+    return image;
+}
+
+Size ImageView::sizeThatFits(Size) const {
+    auto image = currentImage();
+    return image ? image->size() : Size{};
+}
+
+void ImageView::draw(Canvas& canvas, const Rect& rect) {
+    auto image = currentImage();
+    if (!image || rect.isEmpty()) return;
+    canvas.drawImage(*image, rect, contentMode());
+}
+
+} // namespace platform

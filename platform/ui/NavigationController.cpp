@@ -1,0 +1,287 @@
+#include "platform/ui/NavigationController.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// How far from the left edge a swipe must start to pop.
+constexpr double kPopEdgeWidth = 30;
+// How far it must travel to the right before the finger lifts.
+constexpr double kPopDistance = 60;
+
+bool contains(const NavigationController::Stack& stack, const std::shared_ptr<ViewController>& controller) {
+    return std::find(stack.begin(), stack.end(), controller) != stack.end();
+}
+
+} // namespace
+
+std::shared_ptr<NavigationController> NavigationController::create(std::shared_ptr<ViewController> root) {
+    auto controller = std::make_shared<NavigationController>();
+    if (root) controller->initWithRootViewController(std::move(root));
+    return controller;
+}
+
+NavigationController::NavigationController() = default;
+
+NavigationController::~NavigationController() = default;
+
+void NavigationController::initWithRootViewController(std::shared_ptr<ViewController> root) {
+    if (root && m_stack.empty()) setViewControllers({std::move(root)}, false);
+}
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+    return m_stack.empty() ? nullptr : m_stack.back();
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+    if (auto presented = presentedViewController()) return presented;
+    return topViewController();
+}
+
+bool NavigationController::refuseWhileTransitioning(const char* operation) {
+    if (!m_transitioning) return false;
+    // Starting another transition before the running one finished would leave the stack and
+    // the bar out of step: the later request is dropped.
+    debugLog(std::string("nested ") + operation +
+             " animation can result in corrupted navigation bar; ignored");
+    return true;
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+    if (!controller || refuseWhileTransitioning("push")) return;
+    if (contains(m_stack, controller) || std::dynamic_pointer_cast<NavigationController>(controller)) {
+        debugLog(
+            "Pushing the same view controller instance more than once, or a navigation controller, is not "
+            "supported; ignored");
+        return;
+    }
+    Stack stack = m_stack;
+    stack.push_back(std::move(controller));
+    transition(std::move(stack), animated, false);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    if (m_stack.size() < 2 || refuseWhileTransitioning("pop")) return nullptr;
+    auto popped = m_stack.back();
+    transition(Stack(m_stack.begin(), m_stack.end() - 1), animated, true);
+    return popped;
+}
+
+NavigationController::Stack NavigationController::popToRootViewControllerAnimated(bool animated) {
+    if (m_stack.empty()) return {};
+    return popToViewController(m_stack.front(), animated);
+}
+
+NavigationController::Stack
+NavigationController::popToViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+    auto it = std::find(m_stack.begin(), m_stack.end(), controller);
+    if (it == m_stack.end() || it + 1 == m_stack.end() || refuseWhileTransitioning("pop")) return {};
+    Stack popped(it + 1, m_stack.end());
+    transition(Stack(m_stack.begin(), it + 1), animated, true);
+    return popped;
+}
+
+void NavigationController::setViewControllers(Stack controllers, bool animated) {
+    if (refuseWhileTransitioning("setViewControllers")) return;
+    Stack stack;
+    for (auto& controller : controllers)
+        if (controller && !contains(stack, controller) && controller.get() != this)
+            stack.push_back(controller);
+    // Going back to a screen that is already on the stack is a pop.
+    bool popping = !stack.empty() && contains(m_stack, stack.back());
+    transition(std::move(stack), animated, popping);
+}
+
+void NavigationController::transition(Stack newStack, bool animated, bool popping) {
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    auto from = topViewController();
+    auto to = newStack.empty() ? nullptr : newStack.back();
+    Stack removed;
+    for (auto& controller : m_stack)
+        if (!contains(newStack, controller)) removed.push_back(controller);
+    Stack added;
+    for (auto& controller : newStack)
+        if (!contains(m_stack, controller)) {
+            added.push_back(controller);
+            addChildViewController(controller);
+        }
+    m_stack = std::move(newStack);
+    updateBar();
+    updateBottomBar();
+
+    auto release = [self](const Stack& controllers) {
+        for (auto& controller : controllers) {
+            if (controller->parentViewController() != self) continue;
+            if (auto view = controller->viewIfLoaded();
+                view && view->superviewPtr() == self->viewIfLoaded().get())
+                view->removeFromSuperview();
+            controller->removeFromParentViewController();
+        }
+    };
+
+    if (from == to || !isViewLoaded()) {
+        // Nothing visible changes: the stack's view shows its top once it loads.
+        if (isViewLoaded() && to && !to->viewIfLoaded()) layoutChildViews();
+        release(removed);
+        for (auto& controller : added)
+            controller->didMoveToParentViewController(self);
+        return;
+    }
+
+    animated = animated && isOnScreen();
+    if (from) from->beginAppearanceTransition(false, animated);
+    if (to) {
+        auto view = to->view();
+        view->setFrame(contentFrame());
+        view->setAutoresizingMask(AutoresizingFlexibleSize);
+        auto fromView = from ? from->viewIfLoaded() : nullptr;
+        if (popping && fromView && fromView->superviewPtr() == viewIfLoaded().get())
+            viewIfLoaded()->insertSubviewBelow(view, fromView);
+        else
+            viewIfLoaded()->insertSubviewBelow(view, m_bar);
+    }
+    if (auto delegate = m_delegate.lock(); delegate && to)
+        delegate->navigationController_willShowViewController(*this, *to, animated);
+    if (to && isOnScreen()) to->beginAppearanceTransition(true, animated);
+
+    m_transitioning = animated;
+    afterTransition(animated, [self, from, to, removed = std::move(removed), added = std::move(added),
+                               animated, release] {
+        if (from)
+            if (auto view = from->viewIfLoaded(); view && view->superviewPtr() == self->viewIfLoaded().get())
+                view->removeFromSuperview();
+        if (from) from->endAppearanceTransition();
+        if (to) to->endAppearanceTransition();
+        release(removed);
+        for (auto& controller : added)
+            if (controller->parentViewController() == self) controller->didMoveToParentViewController(self);
+        self->m_transitioning = false;
+        if (auto delegate = self->m_delegate.lock(); delegate && to)
+            delegate->navigationController_didShowViewController(*self, *to, animated);
+    });
+}
+
+NavigationBar& NavigationController::navigationBar() {
+    if (!m_bar) {
+        m_bar = NavigationBar::create();
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        m_bar->setBackAction([weak] {
+            if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->popFromBar();
+        });
+        updateBar();
+    }
+    return *m_bar;
+}
+
+void NavigationController::popFromBar() {
+    popViewControllerAnimated(true);
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool) {
+    m_barHidden = hidden;
+    navigationBar().setHidden(hidden);
+    if (isViewLoaded()) layoutChildViews();
+}
+
+PanGestureRecognizer& NavigationController::interactivePopGestureRecognizer() {
+    if (!m_popGesture) {
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        m_popGesture = PanGestureRecognizer::create([weak](GestureRecognizer& recognizer) {
+            auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+            auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+            if (self && recognizer.state() == GestureRecognizer::State::ended &&
+                pan.translationInView(nullptr).x >= kPopDistance)
+                self->popViewControllerAnimated(true);
+        });
+        m_popGesture->setShouldBeginHook([weak](GestureRecognizer& recognizer) {
+            auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+            if (!self || self->m_stack.size() < 2 || self->m_transitioning) return false;
+            auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+            Point now = recognizer.locationInView(self->viewIfLoaded().get());
+            Point moved = pan.rawTranslation();
+            return now.x - moved.x <= kPopEdgeWidth && moved.x > std::abs(moved.y);
+        });
+        if (isViewLoaded()) viewIfLoaded()->addGestureRecognizer(m_popGesture);
+    }
+    return *m_popGesture;
+}
+
+std::shared_ptr<TabBarItem> NavigationController::tabBarItem() {
+    if (!hasOwnTabBarItem() && !m_stack.empty()) return m_stack.front()->tabBarItem();
+    return ViewController::tabBarItem();
+}
+
+void NavigationController::loadView() {
+    auto view = View::create(Screen::main().bounds());
+    view->setBackgroundColor(Color::white());
+    setView(view);
+}
+
+void NavigationController::viewDidLoad() {
+    auto view = viewIfLoaded();
+    view->addSubview(navigationBar().shared_from_this());
+    interactivePopGestureRecognizer();
+    layoutChildViews();
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAppearance() const {
+    auto top = topViewController();
+    if (top && top->viewIfLoaded() && isViewLoaded() &&
+        top->viewIfLoaded()->superviewPtr() == viewIfLoaded().get())
+        return {top};
+    return {};
+}
+
+Rect NavigationController::contentFrame() {
+    auto view = viewIfLoaded();
+    Rect bounds = view ? view->bounds() : Screen::main().bounds();
+    if (m_barHidden) return bounds;
+    double top = navigationBar().frame().maxY();
+    return {bounds.x, bounds.y + top, bounds.width, std::max(0.0, bounds.height - top)};
+}
+
+void NavigationController::layoutChildViews() {
+    auto view = viewIfLoaded();
+    if (!view) return;
+    double statusBar = Screen::main().statusBarHidden() ? 0 : Screen::kStatusBarHeight;
+    auto& bar = navigationBar();
+    bar.setFrame({0, statusBar, view->bounds().width, NavigationBar::kHeight});
+    bar.setHidden(m_barHidden);
+    view->bringSubviewToFront(m_bar);
+    // The top screen's view joins the stack's view as soon as there is one to show.
+    if (auto top = topViewController(); top && !m_transitioning) {
+        auto topView = top->view();
+        if (topView->superviewPtr() != view.get()) {
+            topView->setAutoresizingMask(AutoresizingFlexibleSize);
+            view->insertSubviewBelow(topView, m_bar);
+        }
+    }
+    Rect content = contentFrame();
+    for (auto& controller : m_stack)
+        if (auto child = controller->viewIfLoaded(); child && child->superviewPtr() == view.get())
+            child->setFrame(content);
+}
+
+void NavigationController::updateBar() {
+    if (!m_bar) return;
+    std::vector<std::shared_ptr<NavigationItem>> items;
+    for (auto& controller : m_stack)
+        items.push_back(controller->sharedNavigationItem());
+    m_bar->setItems(std::move(items));
+}
+
+void NavigationController::updateBottomBar() {
+    if (auto tabs = tabBarController()) tabs->updateTabBarVisibility();
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// What pull-to-refresh headers and load-more footers share: the refreshing block, the state and
+// its text, and a plain look (a label with a spinner beside it while refreshing). Attached to a
+// scroll view with setRefreshHeader / setRefreshFooter, which feed it the scrolling.
+// The refreshing block runs on the main RunLoop's next turn after refreshing begins.
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace platform {
+
+class ScrollView;
+
+class RefreshControl : public View {
+  public:
+    enum class State { idle, pulling, refreshing, noMoreData };
+    using Block = std::function<void()>;
+
+    void setRefreshingBlock(Block block) { m_block = std::move(block); }
+    virtual void beginRefreshing() = 0;
+    virtual void endRefreshing() = 0;
+    bool isRefreshing() const { return m_state == State::refreshing; }
+    State state() const { return m_state; }
+    void setTitle(const std::string& title, State state);
+    std::string titleForState(State state) const;
+    const std::shared_ptr<Label>& stateLabel() const { return m_label; }
+
+    void layoutSubviews() override;
+    void draw(Canvas& canvas, const Rect& rect) override;
+
+  protected:
+    friend class ScrollView;
+    explicit RefreshControl(double height);
+    ScrollView* scrollView() const;
+    void setState(State state);
+    void executeRefreshingBlock();
+    double height() const { return m_height; }
+
+    virtual void attached() {}
+    virtual void detached() {}
+    virtual void scrollViewDidScroll() {}
+    virtual void scrollViewDidEndDragging() {}
+    virtual void scrollViewContentSizeDidChange() {}
+
+  private:
+    double m_height;
+    State m_state = State::idle;
+    Block m_block;
+    std::map<State, std::string> m_titles;
+    std::shared_ptr<Label> m_label;
+};
+
+} // namespace platform

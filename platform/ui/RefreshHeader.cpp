@@ -1,0 +1,63 @@
+#include "platform/ui/RefreshHeader.h"
+
+#include "platform/ui/ScrollView.h"
+
+namespace platform {
+
+std::shared_ptr<RefreshHeader> RefreshHeader::create(Block refreshingBlock) {
+    auto header = std::make_shared<RefreshHeader>();
+    header->setRefreshingBlock(std::move(refreshingBlock));
+    return header;
+}
+
+RefreshHeader::RefreshHeader() : RefreshControl(kHeight) {
+    setTitle("下拉刷新", State::idle);
+    setTitle("释放更新", State::pulling);
+    setTitle("正在刷新...", State::refreshing);
+}
+
+void RefreshHeader::attached() {
+    ScrollView* sv = scrollView();
+    if (!sv) return;
+    m_originalInsetTop = sv->contentInset().top;
+    setFrame({0, -kHeight, sv->bounds().width, kHeight});
+}
+
+void RefreshHeader::scrollViewDidScroll() {
+    ScrollView* sv = scrollView();
+    if (!sv || isRefreshing() || isHidden() || !sv->isDragging()) return;
+    bool pastThreshold = sv->contentOffset().y < -(m_originalInsetTop + kHeight);
+    setState(pastThreshold ? State::pulling : State::idle);
+}
+
+void RefreshHeader::scrollViewDidEndDragging() {
+    if (state() == State::pulling) beginRefreshing();
+}
+
+void RefreshHeader::beginRefreshing() {
+    ScrollView* sv = scrollView();
+    if (isRefreshing() || !sv) return;
+    auto keep = shared_from_this();
+    setState(State::refreshing);
+    EdgeInsets inset = sv->contentInset();
+    inset.top = m_originalInsetTop + kHeight;
+    sv->setContentInset(inset);
+    // Shown at once when started by the app; a drag settles there by itself on release.
+    if (!sv->isDragging()) sv->setContentOffset({sv->contentOffset().x, -inset.top});
+    executeRefreshingBlock();
+}
+
+void RefreshHeader::endRefreshing() {
+    ScrollView* sv = scrollView();
+    if (!isRefreshing()) return;
+    auto keep = shared_from_this();
+    setState(State::idle);
+    if (!sv) return;
+    EdgeInsets inset = sv->contentInset();
+    inset.top = m_originalInsetTop;
+    sv->setContentInset(inset);
+    if (!sv->isDragging() && sv->contentOffset().y < -inset.top)
+        sv->setContentOffset({sv->contentOffset().x, -inset.top});
+}
+
+} // namespace platform

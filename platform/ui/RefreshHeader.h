@@ -1,0 +1,27 @@
+#pragma once
+// Pull-to-refresh: sits above the content. Dragged down past its height it says "释放更新";
+// released there it refreshes ("正在刷新..."), staying visible (the top inset grows by its height)
+// until endRefreshing.
+#include "platform/ui/RefreshControl.h"
+
+namespace platform {
+
+class RefreshHeader : public RefreshControl {
+  public:
+    static constexpr double kHeight = 54;
+    static std::shared_ptr<RefreshHeader> create(Block refreshingBlock = {});
+    RefreshHeader();
+
+    void beginRefreshing() override;
+    void endRefreshing() override;
+
+  protected:
+    void attached() override;
+    void scrollViewDidScroll() override;
+    void scrollViewDidEndDragging() override;
+
+  private:
+    double m_originalInsetTop = 0;
+};
+
+} // namespace platform

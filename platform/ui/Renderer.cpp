@@ -1,0 +1,136 @@
+#include "platform/ui/Renderer.h"
+
+#include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace platform {
+
+void Renderer::drawView(View& view, Canvas& canvas) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    Rect f = view.frame(), b = view.bounds();
+    AffineTransform t = view.transform();
+    if (t.sx == 0 || t.sy == 0) return;
+    canvas.save();
+    canvas.translate(f.x, f.y);
+    if (t.sx != 1 || t.sy != 1) canvas.scale(t.sx, t.sy);
+    if (b.x != 0 || b.y != 0) canvas.translate(-b.x, -b.y);
+    canvas.setAlpha(canvas.alpha() * view.alpha());
+    const Layer& layer = view.layer();
+    double radius = std::min(layer.cornerRadius(), std::min(b.width, b.height) / 2);
+    if (view.clipsToBounds()) {
+        if (radius > 0)
+            canvas.clipToRoundedRect(b, radius);
+        else
+            canvas.clipToRect(b);
+    }
+    if (auto bg = view.backgroundColor(); bg && bg->a > 0 && !b.isEmpty()) {
+        if (radius > 0)
+            canvas.fillRoundedRect(b, radius, *bg);
+        else
+            canvas.fillRect(b, *bg);
+    }
+    view.draw(canvas, b);
+    if (const auto& hook = view.drawHook()) hook(view, canvas, b);
+    // Copy: drawing must not be disturbed by a view changing its subviews.
+    auto subviews = view.subviews();
+    for (auto& sub : subviews)
+        drawView(*sub, canvas);
+    view.drawOverSubviews(canvas, b);
+    if (layer.borderWidth() > 0 && layer.borderColor().a > 0)
+        canvas.strokeRoundedRect(b, radius, layer.borderWidth(), layer.borderColor());
+    canvas.restore();
+}
+
+void Renderer::drawKeyboard(Canvas& canvas, const Rect& frame, bool chinese) {
+    canvas.fillRect(frame, Color::fromRGB255(209, 213, 219));
+    Rect keys = frame;
+    if (chinese) {
+        canvas.fillRect({frame.x, frame.y, frame.width, Keyboard::kInputMethodBarHeight},
+                        Color::fromRGB255(236, 238, 241));
+        keys = {frame.x, frame.y + Keyboard::kInputMethodBarHeight, frame.width,
+                frame.height - Keyboard::kInputMethodBarHeight};
+    }
+    // Four rows of plain keys: 10, 9, 7 and the space bar row.
+    const int counts[] = {10, 9, 7, 3};
+    double rowHeight = keys.height / 4;
+    for (int row = 0; row < 4; ++row) {
+        double y = keys.y + row * rowHeight + 5;
+        double keyWidth = frame.width / 10;
+        int n = counts[row];
+        // The bottom row: two side keys of a fifth and a space bar of half the width.
+        double rowWidth = row == 3 ? frame.width * 0.9 : n * keyWidth;
+        double x = frame.x + (frame.width - rowWidth) / 2;
+        for (int k = 0; k < n; ++k) {
+            double w = keyWidth;
+            if (row == 3) w = k == 1 ? frame.width * 0.5 : frame.width * 0.2;
+            Rect key{x + 3, y, w - 6, rowHeight - 10};
+            canvas.fillRoundedRect(key, 5, Color::white());
+            x += w;
+        }
+    }
+}
+
+void Renderer::renderInto(Window& window, const std::shared_ptr<Image>& target, const Options& options) {
+    if (!target) return;
+    window.layoutIfNeeded();
+    Canvas canvas(target);
+    canvas.setBlendMode(BlendMode::copy);
+    canvas.fillRect({0, 0, canvas.size().width, canvas.size().height}, options.background);
+    canvas.setBlendMode(BlendMode::normal);
+    // The window's own frame places it on the screen.
+    drawView(window, canvas);
+    if (options.drawKeyboard && Keyboard::shared().isVisible() && !window.isHidden())
+        drawKeyboard(canvas, Keyboard::shared().frame(), Keyboard::shared().isChinese());
+}
+
+std::shared_ptr<Image> Renderer::render(Window& window) {
+    return render(window, Screen::main().scale(), {});
+}
+
+std::shared_ptr<Image> Renderer::render(Window& window, double scale, const Options& options) {
+    Rect f = window.frame();
+    int w = int(std::ceil((f.x + f.width) * scale)), h = int(std::ceil((f.y + f.height) * scale));
+    auto image = Image::create(std::max(1, w), std::max(1, h), scale);
+    renderInto(window, image, options);
+    return image;
+}
+
+std::shared_ptr<Image> Renderer::renderView(View& view, double scale) {
+    view.layoutIfNeeded();
+    Rect b = view.bounds();
+    auto image = Image::create(std::max(1, int(std::ceil(b.width * scale))),
+                               std::max(1, int(std::ceil(b.height * scale))), scale);
+    if (!image) return nullptr;
+    Canvas canvas(image);
+    // Undo the view's own placement so its bounds fill the image.
+    Rect f = view.frame();
+    canvas.translate(-f.x, -f.y);
+    drawView(view, canvas);
+    return image;
+}
+
+bool Renderer::renderPNG(Window& window, const std::filesystem::path& path, std::string* error) {
+    auto image = render(window);
+    std::string png = image ? image->pngData() : std::string();
+    if (png.empty()) {
+        if (error) *error = "the window has nothing to draw";
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), std::streamsize(png.size()));
+    out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

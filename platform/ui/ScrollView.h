@@ -1,0 +1,116 @@
+#pragma once
+// A view whose bounds origin is the content offset. Dragging moves the offset 1:1 with the
+// finger (also past the edges when it bounces; the rubber band is not damped, so a test can
+// reason in points); on release it settles: on the nearest page when paging, else back inside
+// the content. Settling happens at once, with the delegate calls in the platform's order.
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class RefreshControl;
+class RefreshHeader;
+class RefreshFooter;
+
+enum class ScrollViewKeyboardDismissMode { none, onDrag, interactive };
+
+class ScrollView : public View {
+  public:
+    static std::shared_ptr<ScrollView> create(const Rect& frame = {});
+    explicit ScrollView(const Rect& frame = {});
+    ~ScrollView() override;
+
+    Size contentSize() const { return m_contentSize; }
+    void setContentSize(Size size);
+    Point contentOffset() const { return bounds().origin(); }
+    void setContentOffset(Point offset);
+    // Animated: the offset applies at once, didEndScrollingAnimation follows after 0.3 s.
+    void setContentOffset(Point offset, bool animated);
+    EdgeInsets contentInset() const { return m_contentInset; }
+    void setContentInset(EdgeInsets inset);
+    EdgeInsets scrollIndicatorInsets() const { return m_indicatorInsets; }
+    void setScrollIndicatorInsets(EdgeInsets i) { m_indicatorInsets = i; }
+    // The offsets the content can rest at.
+    Point minimumContentOffset() const;
+    Point maximumContentOffset() const;
+    // Scrolls the least so that the rectangle (content coordinates) is visible.
+    void scrollRectToVisible(const Rect& rect, bool animated);
+
+    bool isPagingEnabled() const { return m_paging; }
+    void setPagingEnabled(bool p) { m_paging = p; }
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool b) { m_bounces = b; }
+    bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
+    void setAlwaysBounceVertical(bool b) { m_alwaysBounceVertical = b; }
+    bool alwaysBounceHorizontal() const { return m_alwaysBounceHorizontal; }
+    void setAlwaysBounceHorizontal(bool b) { m_alwaysBounceHorizontal = b; }
+    bool showsHorizontalScrollIndicator() const { return m_showsH; }
+    void setShowsHorizontalScrollIndicator(bool s) { m_showsH = s; }
+    bool showsVerticalScrollIndicator() const { return m_showsV; }
+    void setShowsVerticalScrollIndicator(bool s) { m_showsV = s; }
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool e) { m_scrollEnabled = e; }
+    bool scrollsToTop() const { return m_scrollsToTop; }
+    void setScrollsToTop(bool s) { m_scrollsToTop = s; }
+    bool isDirectionalLockEnabled() const { return m_directionalLock; }
+    void setDirectionalLockEnabled(bool d) { m_directionalLock = d; }
+    ScrollViewKeyboardDismissMode keyboardDismissMode() const { return m_dismissMode; }
+    void setKeyboardDismissMode(ScrollViewKeyboardDismissMode m) { m_dismissMode = m; }
+
+    bool isDragging() const { return m_dragging; }
+    bool isTracking() const { return m_dragging; }
+    bool isDecelerating() const { return m_decelerating; }
+
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    std::shared_ptr<ScrollViewDelegate> delegate() const { return m_delegate.lock(); }
+    // The pan recogniser that drives dragging (attached to this view).
+    const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return m_pan; }
+
+    // A drag without touches: the finger goes from `from` to `to` (any coordinates; only the
+    // difference counts) in `steps` moves, then lifts. Fires the delegate as a real drag does.
+    void drag(Point from, Point to, int steps = 10);
+
+    // Pull-to-refresh above the content and load-more below it (added as subviews).
+    void setRefreshHeader(std::shared_ptr<RefreshHeader> header);
+    const std::shared_ptr<RefreshHeader>& refreshHeader() const { return m_header; }
+    void setRefreshFooter(std::shared_ptr<RefreshFooter> footer);
+    const std::shared_ptr<RefreshFooter>& refreshFooter() const { return m_footer; }
+
+  protected:
+    // Subclasses hear about scrolling before the delegate does.
+    virtual void contentOffsetDidChange() {}
+    void boundsSizeDidChange(Size oldSize) override;
+
+  private:
+    friend class RefreshControl;
+    void beginDragging();
+    void dragBy(Point translation);
+    void endDragging();
+    void didScroll();
+    std::vector<RefreshControl*> refreshControls() const;
+
+    Size m_contentSize;
+    EdgeInsets m_contentInset;
+    EdgeInsets m_indicatorInsets;
+    bool m_paging = false;
+    bool m_bounces = true;
+    bool m_alwaysBounceVertical = false;
+    bool m_alwaysBounceHorizontal = false;
+    bool m_showsH = true;
+    bool m_showsV = true;
+    bool m_scrollEnabled = true;
+    bool m_scrollsToTop = true;
+    bool m_directionalLock = false;
+    ScrollViewKeyboardDismissMode m_dismissMode = ScrollViewKeyboardDismissMode::none;
+    bool m_dragging = false;
+    bool m_decelerating = false;
+    Point m_dragStartOffset;
+    std::weak_ptr<ScrollViewDelegate> m_delegate;
+    std::shared_ptr<PanGestureRecognizer> m_pan;
+    std::shared_ptr<RefreshHeader> m_header;
+    std::shared_ptr<RefreshFooter> m_footer;
+    std::uint64_t m_scrollAnimationTask = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,160 @@
+#pragma once
+// A one-line text input. Typing goes through the delegate (textField_shouldChangeCharactersInRange
+// may veto, ranges in UTF-16 units), then the field tells about the change: the delegate's
+// textFieldDidChange, the editingChanged actions and the "UITextFieldTextDidChangeNotification"
+// (object: the std::shared_ptr<TextField>). Input-method text (setMarkedText) is part of text()
+// while composing and is not offered to the delegate, but does post the change. Setting text
+// from code tells nobody. Becoming first responder shows the keyboard.
+#include "platform/ui/Control.h"
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/TextBuffer.h"
+
+#include <string>
+
+namespace platform {
+
+class TextField;
+
+class TextFieldDelegate {
+  public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    virtual bool textField_shouldChangeCharactersInRange(TextField&, TextRange /*range*/,
+                                                         const std::string& /*replacementString*/) {
+        return true;
+    }
+    virtual void textFieldDidChange(TextField&) {}
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+enum class TextBorderStyle { none, line, bezel, roundedRect };
+enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
+
+class TextField : public Control, public KeyInput {
+  public:
+    static constexpr const char* kTextDidBeginEditingNotification =
+        "UITextFieldTextDidBeginEditingNotification";
+    static constexpr const char* kTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+    static constexpr const char* kTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+    static std::shared_ptr<TextField> create(const Rect& frame = {});
+    explicit TextField(const Rect& frame = {});
+    ~TextField() override;
+
+    const std::string& text() const { return m_buffer.text; }
+    void setText(const std::string& text);
+    // What is drawn: the text, or a dot per character for secure entry.
+    std::string displayedText() const;
+    const std::string& placeholder() const { return m_placeholder; }
+    void setPlaceholder(const std::string& p) { m_placeholder = p; }
+    Color placeholderColor() const { return m_placeholderColor; }
+    void setPlaceholderColor(Color c) { m_placeholderColor = c; }
+    Font font() const { return m_font; }
+    void setFont(const Font& f) { m_font = f; }
+    Color textColor() const { return m_textColor; }
+    void setTextColor(Color c) { m_textColor = c; }
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment a) { m_alignment = a; }
+    TextBorderStyle borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(TextBorderStyle s) { m_borderStyle = s; }
+    TextFieldViewMode clearButtonMode() const { return m_clearMode; }
+    void setClearButtonMode(TextFieldViewMode m) { m_clearMode = m; }
+    bool clearsOnBeginEditing() const { return m_clearsOnBegin; }
+    void setClearsOnBeginEditing(bool c) { m_clearsOnBegin = c; }
+    const std::shared_ptr<View>& leftView() const { return m_leftView; }
+    void setLeftView(std::shared_ptr<View> v);
+    TextFieldViewMode leftViewMode() const { return m_leftMode; }
+    void setLeftViewMode(TextFieldViewMode m) {
+        m_leftMode = m;
+        setNeedsLayout();
+    }
+    const std::shared_ptr<View>& rightView() const { return m_rightView; }
+    void setRightView(std::shared_ptr<View> v);
+    TextFieldViewMode rightViewMode() const { return m_rightMode; }
+    void setRightViewMode(TextFieldViewMode m) {
+        m_rightMode = m;
+        setNeedsLayout();
+    }
+    // Kept for the app to set; the keyboard stand-in does not show other views.
+    const std::shared_ptr<View>& inputAccessoryView() const { return m_accessoryView; }
+    void setInputAccessoryView(std::shared_ptr<View> v) { m_accessoryView = std::move(v); }
+    const std::shared_ptr<View>& inputView() const { return m_inputView; }
+    void setInputView(std::shared_ptr<View> v) { m_inputView = std::move(v); }
+
+    KeyboardType keyboardType() const override { return m_keyboardType; }
+    void setKeyboardType(KeyboardType t) { m_keyboardType = t; }
+    ReturnKeyType returnKeyType() const { return m_returnKeyType; }
+    void setReturnKeyType(ReturnKeyType t) { m_returnKeyType = t; }
+    bool isSecureTextEntry() const { return m_secure; }
+    void setSecureTextEntry(bool s) { m_secure = s; }
+    AutocapitalizationType autocapitalizationType() const { return m_autocap; }
+    void setAutocapitalizationType(AutocapitalizationType t) { m_autocap = t; }
+    AutocorrectionType autocorrectionType() const { return m_autocorrect; }
+    void setAutocorrectionType(AutocorrectionType t) { m_autocorrect = t; }
+    bool enablesReturnKeyAutomatically() const { return m_enablesReturn; }
+    void setEnablesReturnKeyAutomatically(bool e) { m_enablesReturn = e; }
+
+    void setDelegate(std::weak_ptr<TextFieldDelegate> d) { m_delegate = std::move(d); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
+
+    bool isEditing() const { return m_editing; }
+    TextRange selectedRange() const { return m_buffer.selection; }
+    void setSelectedRange(TextRange r);
+    std::optional<TextRange> markedTextRange() const { return m_buffer.marked; }
+    std::string markedText() const { return m_buffer.markedText(); }
+
+    // KeyInput: what the keyboard does.
+    bool hasText() const override { return !m_buffer.text.empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void setMarkedText(const std::string& text) override;
+    void unmarkText() override;
+    void returnKeyPressed() override;
+
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    Rect textRectForBounds(const Rect& bounds) const;
+    Rect clearButtonRectForBounds(const Rect& bounds) const;
+    Size sizeThatFits(Size size) const override;
+    void layoutSubviews() override;
+    void draw(Canvas& canvas, const Rect& rect) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+
+  protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+  private:
+    bool shows(TextFieldViewMode mode) const;
+    void textDidChange();
+    void post(const char* name);
+
+    TextBuffer m_buffer;
+    std::string m_placeholder;
+    Color m_placeholderColor = Color{0.78, 0.78, 0.80, 1};
+    Font m_font = Font::system(17);
+    Color m_textColor = Color::black();
+    TextAlignment m_alignment = TextAlignment::left;
+    TextBorderStyle m_borderStyle = TextBorderStyle::none;
+    TextFieldViewMode m_clearMode = TextFieldViewMode::never;
+    bool m_clearsOnBegin = false;
+    std::shared_ptr<View> m_leftView, m_rightView, m_accessoryView, m_inputView;
+    TextFieldViewMode m_leftMode = TextFieldViewMode::never;
+    TextFieldViewMode m_rightMode = TextFieldViewMode::never;
+    KeyboardType m_keyboardType = KeyboardType::defaultType;
+    ReturnKeyType m_returnKeyType = ReturnKeyType::defaultKey;
+    bool m_secure = false;
+    AutocapitalizationType m_autocap = AutocapitalizationType::sentences;
+    AutocorrectionType m_autocorrect = AutocorrectionType::defaultType;
+    bool m_enablesReturn = false;
+    std::weak_ptr<TextFieldDelegate> m_delegate;
+    bool m_editing = false;
+};
+
+} // namespace platform

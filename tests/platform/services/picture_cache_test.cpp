@@ -1,0 +1,240 @@
+// The picture cache against a real picture server on loopback.
+#include "ServicesFixture.h"
+
+#include "platform/foundation/AppData.h"
+#include "platform/gfx/Image.h"
+
+#include <httplib.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+using services_test::ServicesTest;
+
+namespace {
+
+// Serves /pic/<w>x<h>.png as a PNG of that size, /junk as bytes that are no picture, and 404
+// for anything else; counts the requests of each path.
+class PictureServer {
+  public:
+    PictureServer() {
+        m_server.Get("/pic/(\\d+)x(\\d+)\\.png", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            auto image = Image::withColor(
+                Color{0, 0.5, 1, 1}, Size{std::stod(req.matches[1].str()), std::stod(req.matches[2].str())});
+            res.set_content(image->pngData(), "image/png");
+        });
+        m_server.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_content("<html>not a picture</html>", "image/png");
+        });
+        m_server.set_error_handler(
+            [this](const httplib::Request& req, httplib::Response&) { count(req.path); });
+        // One request a connection, so stopping never waits on a client's idle keep-alive.
+        m_server.set_keep_alive_max_count(1);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~PictureServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url(const std::string& target) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + target;
+    }
+    int hits(const std::string& path) const {
+        std::lock_guard lock(m_mutex);
+        auto it = m_hits.find(path);
+        return it == m_hits.end() ? 0 : it->second;
+    }
+
+  private:
+    void count(const std::string& path) {
+        std::lock_guard lock(m_mutex);
+        ++m_hits[path];
+    }
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    std::map<std::string, int> m_hits;
+};
+
+struct Result {
+    std::shared_ptr<Image> image;
+    std::string error;
+    std::thread::id thread;
+};
+
+class PictureCacheLoading : public ServicesTest {
+  protected:
+    PictureCache& cache = PictureCache::shared();
+    PictureServer server;
+
+    // Starts a load whose result lands in the returned slot.
+    std::shared_ptr<std::optional<Result>> load(const std::string& url) {
+        auto slot = std::make_shared<std::optional<Result>>();
+        cache.loadImage(url, [slot](std::shared_ptr<Image> image, const std::string& error) {
+            *slot = Result{std::move(image), error, std::this_thread::get_id()};
+        });
+        return slot;
+    }
+    Result loadAndWait(const std::string& url) {
+        auto slot = load(url);
+        EXPECT_TRUE(pumpUntil([&] { return slot->has_value(); })) << url;
+        return slot->value_or(Result{});
+    }
+};
+
+// Drops the query items that change from one delivery of the same picture to the next.
+std::string withoutSignature(const std::string& url) {
+    auto q = url.find('?');
+    if (q == std::string::npos) return url;
+    std::string kept;
+    std::size_t start = q + 1;
+    while (start <= url.size()) {
+        auto end = url.find('&', start);
+        if (end == std::string::npos) end = url.size();
+        std::string item = url.substr(start, end - start);
+        if (!item.starts_with("e=") && !item.starts_with("token=")) kept += (kept.empty() ? "" : "&") + item;
+        start = end + 1;
+    }
+    return url.substr(0, q) + (kept.empty() ? "" : "?" + kept);
+}
+
+} // namespace
+
+TEST_F(PictureCacheLoading, RequestsOfOneKeyShareOneDownloadAndThenComeFromMemory) {
+    const auto url = server.url("/pic/4x3.png");
+    auto first = load(url);
+    auto second = load(url);
+    EXPECT_FALSE(first->has_value()) << "completed inside the call";
+    ASSERT_TRUE(pumpUntil([&] { return first->has_value() && second->has_value(); }));
+    ASSERT_TRUE((*first)->image);
+    EXPECT_EQ((*first)->image, (*second)->image);
+    EXPECT_EQ((*first)->image->pixelWidth(), 4);
+    EXPECT_EQ((*first)->image->pixelHeight(), 3);
+    EXPECT_EQ((*first)->error, "");
+    EXPECT_EQ((*first)->thread, std::this_thread::get_id());
+
+    auto third = load(url);
+    EXPECT_FALSE(third->has_value()) << "a memory hit also completes later";
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(third->has_value());
+    EXPECT_EQ((*third)->image, (*first)->image);
+    EXPECT_EQ(cache.cachedImage(url), (*first)->image);
+    EXPECT_EQ(server.hits("/pic/4x3.png"), 1);
+}
+
+TEST_F(PictureCacheLoading, AddressesTheKeyFilterMakesEqualShareOneEntry) {
+    cache.setCacheKeyFilter(withoutSignature);
+    const auto a = server.url("/pic/5x5.png?e=1&token=abc");
+    const auto b = server.url("/pic/5x5.png?token=xyz&e=2");
+    const auto c = server.url("/pic/5x5.png?size=big&e=3");
+    EXPECT_EQ(cache.cacheKeyForURL(a), server.url("/pic/5x5.png"));
+    EXPECT_EQ(cache.cacheKeyForURL(a), cache.cacheKeyForURL(b));
+    EXPECT_EQ(cache.cacheKeyForURL(c), server.url("/pic/5x5.png?size=big"));
+
+    auto first = load(a);
+    auto second = load(b);
+    ASSERT_TRUE(pumpUntil([&] { return first->has_value() && second->has_value(); }));
+    EXPECT_EQ((*first)->image, (*second)->image);
+    EXPECT_EQ(server.hits("/pic/5x5.png"), 1);
+    EXPECT_TRUE(loadAndWait(c).image); // another key: its own download
+    EXPECT_EQ(server.hits("/pic/5x5.png"), 2);
+    EXPECT_EQ(cache.diskCachePath(a), cache.diskCachePath(b));
+}
+
+TEST_F(PictureCacheLoading, TheDiskCacheOutlivesMemoryAndADamagedEntryIsFetchedAgain) {
+    const auto url = server.url("/pic/6x2.png");
+    ASSERT_TRUE(loadAndWait(url).image);
+    const auto file = cache.diskCachePath(url);
+    EXPECT_EQ(file.parent_path(), appDataDir() / "Library" / "Caches" / "pictures");
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    cache.clearMemory();
+    EXPECT_FALSE(cache.cachedImage(url));
+    auto fromDisk = loadAndWait(url);
+    ASSERT_TRUE(fromDisk.image);
+    EXPECT_EQ(fromDisk.image->pixelWidth(), 6);
+    EXPECT_EQ(server.hits("/pic/6x2.png"), 1);
+
+    cache.clearMemory();
+    ASSERT_TRUE(writeFileAtomically(file, "\x89PNG\r\n\x1a\ndamaged"));
+    EXPECT_FALSE(cache.imageFromDiskCache(url));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the damaged entry stays";
+
+    ASSERT_TRUE(writeFileAtomically(file, "garbage"));
+    auto again = loadAndWait(url);
+    ASSERT_TRUE(again.image);
+    EXPECT_EQ(again.image->pixelHeight(), 2);
+    EXPECT_EQ(server.hits("/pic/6x2.png"), 2);
+    cache.clearMemory();
+    EXPECT_TRUE(cache.imageFromDiskCache(url)) << "the new download replaced the damaged entry";
+
+    cache.clearDisk();
+    cache.clearMemory();
+    EXPECT_TRUE(loadAndWait(url).image);
+    EXPECT_EQ(server.hits("/pic/6x2.png"), 3);
+}
+
+TEST_F(PictureCacheLoading, AFailedLoadGivesAClearErrorAndKeepsNothing) {
+    struct Case {
+        std::string url;
+        std::string errorMentions;
+    };
+    const Case cases[] = {
+        {server.url("/missing.png"), "404"},
+        {server.url("/junk"), "not a picture"},
+        {"http://127.0.0.1:1/nothing-listens-here.png", "127.0.0.1:1"},
+        {"", "no picture address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto result = loadAndWait(c.url);
+        EXPECT_FALSE(result.image);
+        EXPECT_NE(result.error.find(c.errorMentions), std::string::npos) << result.error;
+        EXPECT_FALSE(cache.cachedImage(c.url));
+        if (!c.url.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(cache.diskCachePath(c.url)));
+        }
+    }
+    // A failure is not remembered: the next load asks again.
+    loadAndWait(server.url("/missing.png"));
+    EXPECT_EQ(server.hits("/missing.png"), 2);
+}
+
+TEST_F(PictureCacheLoading, ALoadStartedOnAnotherThreadCompletesOnTheMainLoop) {
+    std::shared_ptr<std::optional<Result>> slot;
+    std::thread([&] { slot = load(server.url("/pic/2x2.png")); }).join();
+    ASSERT_TRUE(pumpUntil([&] { return slot->has_value(); }));
+    EXPECT_TRUE((*slot)->image);
+    EXPECT_EQ((*slot)->thread, std::this_thread::get_id());
+}
+
+TEST_F(PictureCacheLoading, MemoryKeepsTheMostRecentlyUsedWithinItsBound) {
+    const std::size_t picture = 10 * 10 * 4;
+    cache.setMemoryLimit(2 * picture);
+    const auto a = server.url("/pic/10x10.png?a"), b = server.url("/pic/10x10.png?b"),
+               c = server.url("/pic/10x10.png?c");
+    loadAndWait(a);
+    loadAndWait(b);
+    loadAndWait(a); // a is now the most recently used
+    loadAndWait(c);
+    EXPECT_TRUE(cache.cachedImage(a));
+    EXPECT_FALSE(cache.cachedImage(b));
+    EXPECT_TRUE(cache.cachedImage(c));
+    EXPECT_EQ(cache.memoryCost(), 2 * picture);
+
+    // A picture larger than the whole bound is served but kept on disk only.
+    auto big = loadAndWait(server.url("/pic/30x30.png"));
+    EXPECT_TRUE(big.image);
+    EXPECT_FALSE(cache.cachedImage(server.url("/pic/30x30.png")));
+    EXPECT_TRUE(std::filesystem::exists(cache.diskCachePath(server.url("/pic/30x30.png"))));
+}

@@ -1,0 +1,155 @@
+// The Renderer draws real pixels: colours where views are and nothing where they are not,
+// pictures by content mode, Chinese text without missing-glyph boxes, clipping and alpha.
+#include "platform/foundation/RunLoop.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+const Color red = Color::fromHex(0xff0000), blue = Color::fromHex(0x0000ff), white = Color::white();
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RunLoop::main().useManualClock();
+        window = Window::create({0, 0, 375, 667});
+        window->setBackgroundColor(white);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        Keyboard::shared().reset();
+        RunLoop::main().reset();
+    }
+
+    // The colour under a point of the window (read at the image's scale).
+    Color at(double x, double y) const {
+        return image->pixel(int(x * image->scale()), int(y * image->scale()));
+    }
+    bool near(Color a, Color b) const {
+        return std::abs(a.r - b.r) < 0.02 && std::abs(a.g - b.g) < 0.02 && std::abs(a.b - b.b) < 0.02 &&
+               std::abs(a.a - b.a) < 0.02;
+    }
+    // How many pixels of the rectangle are darker than mid grey (text ink).
+    int inkIn(const Rect& r) const {
+        int count = 0;
+        for (int y = int(r.y * 2); y < int(r.maxY() * 2); ++y)
+            for (int x = int(r.x * 2); x < int(r.maxX() * 2); ++x) {
+                Color c = image->pixel(x, y);
+                if (c.r + c.g + c.b < 1.5) ++count;
+            }
+        return count;
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Image> image;
+};
+
+} // namespace
+
+TEST_F(RenderTest, ViewsImagesAndChineseTextLandInsideTheirFrames) {
+    auto box = View::create({20, 40, 100, 60});
+    box->setBackgroundColor(red);
+    window->addSubview(box);
+    auto picture = ImageView::create(Rect{200, 40, 100, 100});
+    picture->setImage(Image::withColor(blue, {50, 25}, 2));
+    picture->setContentMode(ContentMode::scaleAspectFit); // 100 x 50, centred: y 65...115
+    window->addSubview(picture);
+    auto label = Label::create(Rect{20, 200, 335, 40});
+    label->setText("物业管家报修服务");
+    label->setFont(Font::system(20));
+    window->addSubview(label);
+
+    image = Renderer::render(*window);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 750);
+    EXPECT_EQ(image->pixelHeight(), 1334);
+
+    EXPECT_EQ(at(20, 40), red);
+    EXPECT_EQ(at(119.5, 99.5), red);
+    EXPECT_EQ(at(19.5, 40), white);
+    EXPECT_EQ(at(120, 70), white);
+    EXPECT_EQ(at(20, 100), white);
+
+    EXPECT_EQ(at(250, 90), blue);
+    EXPECT_EQ(at(200, 65), blue);
+    EXPECT_EQ(at(250, 60), white); // the aspect-fit margin
+    EXPECT_EQ(at(250, 120), white);
+
+    EXPECT_EQ(TextLayout::unknownGlyphs(label->text(), label->font()), 0);
+    EXPECT_GT(inkIn(label->frame()), 200);
+    EXPECT_EQ(inkIn({0, 150, 375, 45}), 0);
+    EXPECT_EQ(inkIn({0, 245, 375, 100}), 0);
+}
+
+TEST_F(RenderTest, ClippingCornersAlphaAndHiddenViews) {
+    auto clip = View::create({0, 0, 100, 100});
+    clip->setClipsToBounds(true);
+    clip->layer().setCornerRadius(20);
+    clip->setBackgroundColor(blue);
+    auto spill = View::create({50, 50, 200, 200});
+    spill->setBackgroundColor(red);
+    clip->addSubview(spill);
+    window->addSubview(clip);
+    auto hidden = View::create({200, 300, 50, 50});
+    hidden->setBackgroundColor(red);
+    hidden->setHidden(true);
+    window->addSubview(hidden);
+    auto faint = View::create({200, 400, 50, 50});
+    faint->setBackgroundColor(Color::black());
+    faint->setAlpha(0.5);
+    window->addSubview(faint);
+    auto bordered = View::create({20, 500, 100, 50});
+    bordered->layer().setBorderWidth(2);
+    bordered->layer().setBorderColor(red);
+    window->addSubview(bordered);
+
+    image = Renderer::render(*window);
+    EXPECT_EQ(at(10, 40), blue);
+    EXPECT_EQ(at(70, 70), red);
+    EXPECT_EQ(at(110, 110), white); // the subview is clipped
+    EXPECT_EQ(at(1, 1), white);     // the rounded corner
+    EXPECT_EQ(at(220, 320), white);
+    EXPECT_TRUE(near(at(220, 420), Color{0.5, 0.5, 0.5, 1}));
+    EXPECT_EQ(at(20.5, 520), red);
+    EXPECT_EQ(at(70, 520), white);
+}
+
+TEST_F(RenderTest, TextFieldPlaceholderTheKeyboardAndPng) {
+    auto field = TextField::create({20, 100, 300, 40});
+    field->setPlaceholder("请输入密码");
+    field->setBorderStyle(TextBorderStyle::roundedRect);
+    window->addSubview(field);
+    image = Renderer::render(*window);
+    // The placeholder's light grey is drawn inside the field.
+    int placeholderInk = 0;
+    for (int y = 200; y < 280; ++y)
+        for (int x = 40; x < 640; ++x)
+            if (image->pixel(x, y).r < 0.9) ++placeholderInk;
+    EXPECT_GT(placeholderInk, 100);
+
+    field->becomeFirstResponder();
+    image = Renderer::render(*window);
+    // The keyboard covers the bottom 216 points (its grey shows between the keys).
+    EXPECT_TRUE(near(at(187, 667 - 215), Color::fromRGB255(209, 213, 219)));
+    EXPECT_EQ(at(187, 400), white);
+
+    support::TempDir dir;
+    auto path = dir.path() / "shot.png";
+    std::string error;
+    ASSERT_TRUE(Renderer::renderPNG(*window, path, &error)) << error;
+    auto decoded = Image::fromFile(path);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->pixelWidth(), 750);
+}

@@ -1,0 +1,239 @@
+// Text fields and text views: typing through the delegate, marked (input-method) text, the
+// notifications, secure entry, UTF-16 ranges, and the keyboard's notifications.
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+class TextInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RunLoop::main().useManualClock();
+        Keyboard::shared().reset();
+        window = Window::create({0, 0, 375, 667});
+        window->makeKeyAndVisible();
+        field = TextField::create({20, 100, 300, 40});
+        field->setPlaceholder("请输入手机号");
+        window->addSubview(field);
+    }
+    void TearDown() override {
+        window->endEditing(true);
+        Keyboard::shared().reset();
+        RunLoop::main().reset();
+    }
+
+    // Keeps every notification of those names in `posted`.
+    void record(const std::vector<std::string>& names) {
+        for (auto& name : names)
+            tokens.push_back(NotificationCenter::defaultCenter().addObserver(
+                name, [this](const Notification& n) { posted.push_back(n); }));
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<TextField> field;
+    std::vector<std::shared_ptr<NotificationCenter::Token>> tokens;
+    std::vector<Notification> posted;
+};
+
+// At most 11 characters, and only digits; logs what it was asked.
+struct PhoneNumberRule : TextFieldDelegate {
+    std::vector<std::string> asked;
+    int changes = 0;
+    int ended = 0;
+    bool textField_shouldChangeCharactersInRange(TextField& f, TextRange range,
+                                                 const std::string& s) override {
+        asked.push_back(std::to_string(range.location) + "," + std::to_string(range.length) + " '" + s + "'");
+        if (s.empty()) return true;
+        if (s.find_first_not_of("0123456789") != std::string::npos) return false;
+        return utf16Length(f.text()) - range.length + utf16Length(s) <= 11;
+    }
+    void textFieldDidChange(TextField&) override { ++changes; }
+    void textFieldDidEndEditing(TextField&) override { ++ended; }
+};
+
+} // namespace
+
+TEST(TextRanges, CountInUtf16UnitsAndNeverSplitACharacter) {
+    struct Case {
+        std::string text;
+        std::size_t units;
+    };
+    const Case cases[] = {{"", 0}, {"abc", 3}, {"物业", 2}, {"a😀b", 4}, {std::string("a\xff") + "b", 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
+    EXPECT_EQ(replacingUtf16Range("a😀b", {1, 2}, "X"), "aXb");
+    // Half of the surrogate pair rounds back to the character's start.
+    EXPECT_EQ(substringUtf16("a😀b", {0, 2}), "a");
+    EXPECT_EQ(characterRangeBefore("物业😀", 4), (TextRange{2, 2}));
+    EXPECT_EQ(utf16OffsetForUtf8("物业", 3), 1u);
+}
+
+TEST_F(TextInputTest, TypingGoesThroughTheDelegateWhichMayVeto) {
+    auto rule = std::make_shared<PhoneNumberRule>();
+    field->setDelegate(rule);
+    record({TextField::kTextDidChangeNotification});
+    int editingChanged = 0;
+    field->addTarget([&] { ++editingChanged; }, ControlEventEditingChanged);
+
+    EXPECT_FALSE(window->typeText("1")); // not first responder yet
+    window->tapViewWithText("请输入手机号");
+    ASSERT_TRUE(field->isFirstResponder());
+    window->typeText("1380013800012");
+    EXPECT_EQ(field->text(), "13800138000");
+    window->typeText("x");
+    EXPECT_EQ(field->text(), "13800138000");
+    EXPECT_EQ(rule->asked.front(), "0,0 '1'");
+    EXPECT_EQ(rule->asked.back(), "11,0 'x'");
+    window->deleteBackward();
+    EXPECT_EQ(rule->asked.back(), "10,1 ''");
+    EXPECT_EQ(field->text(), "1380013800");
+    // Accepted changes only: 11 digits and one deletion.
+    EXPECT_EQ(rule->changes, 12);
+    EXPECT_EQ(editingChanged, 12);
+    ASSERT_EQ(posted.size(), 12u);
+    EXPECT_EQ(std::any_cast<std::shared_ptr<TextField>>(posted.back().object), field);
+
+    // Text set by code tells nobody.
+    field->setText("10086");
+    EXPECT_EQ(rule->changes, 12);
+    EXPECT_EQ(posted.size(), 12u);
+}
+
+TEST_F(TextInputTest, MarkedTextIsNotOfferedToTheDelegateButIsAnnounced) {
+    auto rule = std::make_shared<PhoneNumberRule>();
+    field->setDelegate(rule);
+    record({TextField::kTextDidChangeNotification});
+    field->becomeFirstResponder();
+    window->setMarkedText("bei");
+    EXPECT_EQ(field->text(), "bei");
+    EXPECT_EQ(field->markedText(), "bei");
+    EXPECT_EQ(field->markedTextRange(), (TextRange{0, 3}));
+    window->setMarkedText("beijing");
+    EXPECT_EQ(field->text(), "beijing");
+    EXPECT_TRUE(rule->asked.empty());
+    // The input method commits the word it shows in place of the letters.
+    window->setMarkedText("北京");
+    window->unmarkText();
+    EXPECT_EQ(field->text(), "北京");
+    EXPECT_EQ(field->markedTextRange(), std::nullopt);
+    EXPECT_TRUE(rule->asked.empty());
+    EXPECT_EQ(posted.size(), 4u);
+    EXPECT_EQ(field->selectedRange(), (TextRange{2, 0}));
+}
+
+TEST_F(TextInputTest, SecureEntryShowsDotsNotTheText) {
+    field->setSecureTextEntry(true);
+    field->becomeFirstResponder();
+    window->typeText("密码abc");
+    EXPECT_EQ(field->text(), "密码abc");
+    EXPECT_EQ(field->displayedText(), "•••••");
+    EXPECT_EQ(window->findViewWithText("密码abc"), nullptr);
+    EXPECT_EQ(window->findViewWithText("•••••"), field);
+}
+
+TEST_F(TextInputTest, TheKeyboardAnnouncesItselfWithItsFrame) {
+    record({Keyboard::kWillShowNotification, Keyboard::kDidShowNotification, Keyboard::kWillHideNotification,
+            Keyboard::kDidHideNotification, TextField::kTextDidEndEditingNotification});
+    auto other = TextField::create({20, 200, 300, 40});
+    window->addSubview(other);
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (auto& p : posted)
+            n.push_back(p.name);
+        posted.clear();
+        return n;
+    };
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].userInfo[Keyboard::kFrameEndKey], Json::array({0, 667 - 216, 375, 216}));
+    EXPECT_EQ(posted[0].userInfo[Keyboard::kFrameBeginKey], Json::array({0, 667, 375, 216}));
+    EXPECT_EQ(posted[0].userInfo[Keyboard::kDurationKey], 0.25);
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification"}));
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+
+    // Moving to another field keeps the keyboard up (it announces itself again).
+    other->becomeFirstResponder();
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"UITextFieldTextDidEndEditingNotification",
+                                        "UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification"}));
+
+    window->endEditing(true);
+    EXPECT_FALSE(other->isFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"UIKeyboardWillHideNotification", "UIKeyboardDidHideNotification",
+                                        "UITextFieldTextDidEndEditingNotification"}));
+    // Removing the editing field from the window ends editing too.
+    field->becomeFirstResponder();
+    names();
+    field->removeFromSuperview();
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+}
+
+TEST_F(TextInputTest, ReturnAsksTheDelegateAndEndOnExitResigns) {
+    struct Returns : TextFieldDelegate {
+        int returns = 0;
+        bool textFieldShouldReturn(TextField& f) override {
+            ++returns;
+            f.resignFirstResponder();
+            return true;
+        }
+    };
+    auto returns = std::make_shared<Returns>();
+    field->setDelegate(returns);
+    field->becomeFirstResponder();
+    EXPECT_TRUE(window->pressReturn());
+    EXPECT_EQ(returns->returns, 1);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(window->pressReturn());
+}
+
+TEST_F(TextInputTest, TextViewTypingReturnAndNotifications) {
+    struct Limit : TextViewDelegate {
+        int changes = 0;
+        bool textView_shouldChangeTextInRange(TextView& v, TextRange, const std::string& s) override {
+            if (s == "\n") {
+                v.resignFirstResponder();
+                return false;
+            }
+            return true;
+        }
+        void textViewDidChange(TextView&) override { ++changes; }
+    };
+    auto limit = std::make_shared<Limit>();
+    auto view = TextView::create({20, 300, 300, 100});
+    view->setDelegate(limit);
+    window->addSubview(view);
+    record({TextView::kTextDidChangeNotification, TextView::kTextDidEndEditingNotification});
+    window->tap({100, 350});
+    ASSERT_TRUE(view->isFirstResponder());
+    window->typeText("报修内容");
+    EXPECT_EQ(view->text(), "报修内容");
+    EXPECT_EQ(limit->changes, 4);
+    window->setMarkedText("shui");
+    EXPECT_EQ(view->text(), "报修内容shui");
+    EXPECT_EQ(limit->changes, 5);
+    window->setMarkedText("水");
+    window->unmarkText();
+    EXPECT_EQ(view->text(), "报修内容水");
+    window->pressReturn();
+    EXPECT_EQ(view->text(), "报修内容水");
+    EXPECT_FALSE(view->isFirstResponder());
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back().name, "UITextViewTextDidEndEditingNotification");
+    EXPECT_EQ(std::any_cast<std::shared_ptr<TextView>>(posted.back().object), view);
+    EXPECT_NE(window->findViewWithText("报修内容水"), nullptr);
+}

@@ -1,0 +1,106 @@
+#include "uikit/DateHelper.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
+#include "uikit/NSStringCommon.h"
+
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace vuvar {
+
+namespace {
+
+constexpr std::size_t kLongestSecondsTimestamp = 11;
+
+struct RelativeUnit {
+    std::int64_t seconds;
+    const char* suffix;
+};
+
+// First match wins; the shown number is the elapsed seconds divided by the unit, rounded down.
+constexpr RelativeUnit kRelativeUnits[] = {
+    {31104000, "年前"}, // 360 days
+    {2592000, "月前"},  // 30 days
+    {86400, "天前"},    {3600, "小时前"}, {60, "分钟前"},
+};
+
+} // namespace
+
+DateHelper& DateHelper::instanceSingleton() {
+    static DateHelper instance;
+    return instance;
+}
+
+std::optional<std::string> DateHelper::changeTimeType(int timeType) {
+    // The calendar year "yyyy", not the week-based "YYYY" that turns 2025-12-29 into 2026.
+    switch (timeType) {
+    case 0:
+        return "yyyy-MM-dd";
+    case 1:
+        return "HH:mm";
+    case 2:
+        return "HH:mm:ss";
+    case 3:
+        return "MM-dd";
+    case 4:
+        return "MM-dd HH:mm";
+    case 5:
+        return "yyyy-MM-dd HH:mm";
+    case 6:
+        return "yyyy-MM-dd HH:mm:ss";
+    case 7:
+        return "yyyy-MM-dd HH:mm:ss.SSS";
+    case 8:
+        return "EEEE HH:mm";
+    case 9:
+        return "EEEE";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string DateHelper::dateByTimestamp(std::string_view timestamp, int timeType) {
+    const auto pattern = changeTimeType(timeType);
+    if (!pattern) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    // Chinese names ("星期一") for the weekday field; the time zone is ICU's default.
+    icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(*pattern), icu::Locale("zh_CN"), status);
+    if (U_FAILURE(status)) return {};
+    icu::UnicodeString text;
+    formatter.format(secondsFromTimestamp(timestamp) * 1000.0, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::string DateHelper::timestampBySecond(std::optional<std::string_view> timestamp) {
+    if (!timestamp) return {};
+    const double elapsed = platform::RunLoop::main().clock().now() - secondsFromTimestamp(*timestamp);
+    // A clock behind the server's makes times look future: they were just now.
+    // Absurd timestamps ("-1e300") stay within what a whole number can hold.
+    const std::int64_t n = elapsed > 0 ? static_cast<std::int64_t>(std::min(elapsed, 1e18)) : 0;
+    for (const RelativeUnit& unit : kRelativeUnits)
+        if (n > unit.seconds) return std::to_string(n / unit.seconds) + unit.suffix;
+    return std::to_string(n) + "秒前";
+}
+
+std::string DateHelper::getChineseCurrentMonth(std::string_view month) {
+    static const char* const kMonths[] = {"一月", "二月", "三月", "四月", "五月",   "六月",
+                                          "七月", "八月", "九月", "十月", "十一月", "十二月"};
+    const std::int64_t value = platform::intValue(month);
+    if (value < 1 || value > 12) return {};
+    return kMonths[value - 1];
+}
+
+double DateHelper::secondsFromTimestamp(std::string_view timestamp) {
+    const double value = platform::doubleValue(timestamp);
+    return NSStringCommon::length(timestamp) > kLongestSecondsTimestamp ? value / 1000.0 : value;
+}
+
+} // namespace vuvar
