@@ -14,6 +14,9 @@ class RefreshHeader : public RefreshControl {
 
     void beginRefreshing() override;
     void endRefreshing() override;
+    // "最后更新：..." under the state text; the time of the last finished refresh on the clock.
+    const std::shared_ptr<Label>& lastUpdatedTimeLabel() const { return m_timeLabel; }
+    void layoutSubviews() override;
 
   protected:
     void attached() override;
@@ -22,6 +25,8 @@ class RefreshHeader : public RefreshControl {
 
   private:
     double m_originalInsetTop = 0;
+    std::shared_ptr<Label> m_timeLabel;
+    void updateTimeText(bool refreshed);
 };
 
 } // namespace platform

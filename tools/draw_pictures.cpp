@@ -1,0 +1,263 @@
+// Draws the app's named pictures (busy frames, state pictures, placeholders, bar icons) as @2x
+// PNGs. The pictures in resources/images are this program's output; run it again after changing
+// a drawing:
+//
+//     draw_pictures [output-folder]     (default: the source tree's resources/images)
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Geometry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using platform::Canvas;
+using platform::Color;
+using platform::LineCap;
+using platform::LineJoin;
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+constexpr double kScale = 2;
+constexpr double kPi = std::numbers::pi;
+
+// The app's palette, repeated here so the tool needs nothing but the drawing library.
+const Color kAccent = Color::fromHex(0x35ABE8);
+const Color kLine = Color::fromHex(0xE0E0E0);
+const Color kMuted = Color::fromHex(0xC1C1C1);
+const Color kSecondary = Color::fromHex(0x999999);
+const Color kPlaceholderGround = Color::fromHex(0xEDEDED);
+const Color kDark = Color::fromHex(0x333333);
+const Color kNavText = Color::fromHex(0x262626);
+
+struct Picture {
+    std::string name;
+    Size size;
+    std::function<void(Canvas&, Size)> draw;
+};
+
+void line(Canvas& c, std::vector<Point> points, double width, Color color) {
+    c.beginPath();
+    c.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        c.lineTo(points[i]);
+    c.setLineWidth(width);
+    c.setLineCap(LineCap::round);
+    c.setLineJoin(LineJoin::round);
+    c.strokePath(color);
+}
+
+// One frame of the busy animation: a ring with an accent arc a third of a turn further on each
+// frame, and three dots under it with the frame's dot lit.
+void drawBusyFrame(Canvas& c, Size size, int frame) {
+    const Point centre{size.width / 2, 30};
+    c.strokeEllipse(Rect{centre.x - 22, centre.y - 22, 44, 44}, 5, kLine);
+    const double start = -kPi / 2 + frame * 2 * kPi / 3;
+    c.beginPath();
+    c.arc(centre, 19.5, start, start + kPi * 0.6);
+    c.setLineWidth(5);
+    c.setLineCap(LineCap::round);
+    c.strokePath(kAccent);
+    for (int i = 0; i < 3; ++i) {
+        const double x = size.width / 2 + (i - 1) * 11;
+        c.fillEllipse(Rect{x - 3, 63, 6, 6}, i == frame ? kAccent : kMuted);
+    }
+}
+
+// One frame of the pull-to-refresh and load-more animation: six dots on a ring, the frame's dot
+// in the accent colour and the one before it half lit.
+void drawRefreshFrame(Canvas& c, Size size, int frame) {
+    const Point centre{size.width / 2, size.height / 2};
+    for (int i = 0; i < 6; ++i) {
+        const double a = -kPi / 2 + i * kPi / 3;
+        const Point p{centre.x + 9 * std::cos(a), centre.y + 9 * std::sin(a)};
+        Color color = i == frame ? kAccent : i == (frame + 5) % 6 ? Color{kAccent.r, kAccent.g, kAccent.b, 0.5} : kMuted;
+        c.fillEllipse(Rect{p.x - 2.5, p.y - 2.5, 5, 5}, color);
+    }
+}
+
+// An open, empty carton.
+void drawEmptyBox(Canvas& c, Size) {
+    c.fillEllipse(Rect{18, 84, 64, 8}, kLine);
+    c.fillRoundedRect(Rect{24, 44, 52, 40}, 3, kPlaceholderGround);
+    c.strokeRoundedRect(Rect{24, 44, 52, 40}, 3, 2.5, kMuted);
+    line(c, {{25, 45}, {14, 34}, {40, 30}, {50, 44}}, 2.5, kMuted); // left flap
+    line(c, {{75, 45}, {86, 34}, {60, 30}, {50, 44}}, 2.5, kMuted); // right flap
+    line(c, {{38, 58}, {62, 58}}, 2.5, kMuted);                     // the carton's handle slot
+    c.fillEllipse(Rect{47, 16, 6, 6}, kLine);
+    c.fillEllipse(Rect{60, 10, 4, 4}, kLine);
+    c.fillEllipse(Rect{36, 12, 4, 4}, kLine);
+}
+
+// A page with a folded corner under a magnifying glass that finds nothing.
+void drawPageNotFound(Canvas& c, Size) {
+    c.fillEllipse(Rect{18, 86, 64, 7}, kLine);
+    c.beginPath();
+    c.moveTo({22, 12});
+    c.lineTo({56, 12});
+    c.lineTo({70, 26});
+    c.lineTo({70, 80});
+    c.lineTo({22, 80});
+    c.closePath();
+    c.fillPath(Color::white());
+    line(c, {{22, 12}, {56, 12}, {70, 26}, {70, 80}, {22, 80}, {22, 12}}, 2.5, kMuted);
+    line(c, {{56, 12}, {56, 26}, {70, 26}}, 2.5, kMuted);
+    for (double y : {36.0, 46.0, 56.0})
+        line(c, {{31, y}, {52, y}}, 2.5, kLine);
+    c.fillEllipse(Rect{50, 52, 28, 28}, Color::white());
+    c.strokeEllipse(Rect{50, 52, 28, 28}, 3, kSecondary);
+    line(c, {{74.5, 76.5}, {84, 86}}, 4, kSecondary);
+    line(c, {{60, 62}, {68, 70}}, 2.5, kAccent);
+    line(c, {{68, 62}, {60, 70}}, 2.5, kAccent);
+}
+
+// Wireless waves with a cross over them.
+void drawNoNetwork(Canvas& c, Size) {
+    const Point base{50, 70};
+    c.setLineCap(LineCap::round);
+    for (double r : {14.0, 27.0, 40.0}) {
+        c.beginPath();
+        c.arc(base, r, -kPi * 0.78, -kPi * 0.22);
+        c.setLineWidth(5);
+        c.setLineCap(LineCap::round);
+        c.strokePath(kMuted);
+    }
+    c.fillEllipse(Rect{base.x - 4.5, base.y - 4.5, 9, 9}, kMuted);
+    c.fillEllipse(Rect{60, 58, 28, 28}, Color::white());
+    c.fillEllipse(Rect{62, 60, 24, 24}, kAccent);
+    line(c, {{69, 67}, {79, 77}}, 3, Color::white());
+    line(c, {{79, 67}, {69, 77}}, 3, Color::white());
+}
+
+// A head and shoulders in the middle of a light ground, for avatars not yet loaded.
+void drawPerson(Canvas& c, Size size, Color ground, bool round) {
+    const Rect all{0, 0, size.width, size.height};
+    c.save();
+    if (round) c.clipToRoundedRect(all, size.width / 2);
+    c.fillRect(all, ground);
+    const double w = size.width;
+    c.fillEllipse(Rect{w * 0.33, w * 0.2, w * 0.34, w * 0.34}, Color::white());
+    c.fillEllipse(Rect{w * 0.16, w * 0.6, w * 0.68, w * 0.6}, Color::white());
+    c.restore();
+}
+
+// A little landscape (sun and hills) in a frame: the placeholder of pictures still loading.
+void drawLandscape(Canvas& c, Rect area, Color ink) {
+    const double s = std::min(area.width, area.height);
+    const Rect box{area.midX() - s / 2, area.midY() - s * 0.38, s, s * 0.76};
+    c.strokeRoundedRect(box, s * 0.06, std::max(1.5, s * 0.05), ink);
+    c.fillEllipse(Rect{box.x + s * 0.62, box.y + s * 0.14, s * 0.16, s * 0.16}, ink);
+    c.beginPath();
+    c.moveTo({box.x + s * 0.1, box.maxY() - s * 0.1});
+    c.lineTo({box.x + s * 0.38, box.y + s * 0.32});
+    c.lineTo({box.x + s * 0.58, box.maxY() - s * 0.24});
+    c.lineTo({box.x + s * 0.7, box.y + s * 0.44});
+    c.lineTo({box.maxX() - s * 0.1, box.maxY() - s * 0.1});
+    c.closePath();
+    c.fillPath(ink);
+}
+
+void drawPlaceholder(Canvas& c, Size size, double iconSide) {
+    c.fillRect(Rect{0, 0, size.width, size.height}, kPlaceholderGround);
+    drawLandscape(c, Rect{(size.width - iconSide) / 2, (size.height - iconSide) / 2, iconSide, iconSide},
+                  kMuted);
+}
+
+// The share glyph: a tray with an arrow leaving it.
+void drawShare(Canvas& c, Size, Color ink) {
+    line(c, {{7, 9}, {4, 9}, {4, 20}, {18, 20}, {18, 9}, {15, 9}}, 1.6, ink);
+    line(c, {{11, 14}, {11, 2}}, 1.6, ink);
+    line(c, {{7, 6}, {11, 2}, {15, 6}}, 1.6, ink);
+}
+
+// The compose glyph: a page with a pencil over its corner.
+void drawCompose(Canvas& c, Size) {
+    line(c, {{11, 3}, {3, 3}, {3, 19}, {19, 19}, {19, 11}}, 1.6, kDark);
+    line(c, {{9, 13}, {10, 10}, {18, 2}, {20, 4}, {12, 12}, {9, 13}}, 1.6, kDark);
+}
+
+void drawChevron(Canvas& c, Size size, Color ink, bool pointsDown) {
+    const double w = size.width, h = size.height;
+    if (pointsDown)
+        line(c, {{1.5, 1.5}, {w / 2, h - 1.5}, {w - 1.5, 1.5}}, 1.6, ink);
+    else
+        line(c, {{1.5, h - 1.5}, {w / 2, 1.5}, {w - 1.5, h - 1.5}}, 1.6, ink);
+}
+
+std::vector<Picture> pictures() {
+    std::vector<Picture> list;
+    for (int frame = 0; frame < 3; ++frame)
+        list.push_back({"loading_" + std::to_string(frame + 1), {61, 72}, [frame](Canvas& c, Size s) {
+                            drawBusyFrame(c, s, frame);
+                        }});
+    for (int frame = 0; frame < 6; ++frame) {
+        auto draw = [frame](Canvas& c, Size s) { drawRefreshFrame(c, s, frame); };
+        list.push_back({"headerRefresh_" + std::to_string(frame + 1), {30, 30}, draw});
+        list.push_back({"footerRefresh_" + std::to_string(frame + 1), {30, 30}, draw});
+    }
+    list.push_back({"ic_empty_data", {100, 100}, drawEmptyBox});
+    list.push_back({"ic_no_data", {100, 100}, drawPageNotFound});
+    list.push_back({"ic_nonetwork", {100, 100}, drawNoNetwork});
+    list.push_back(
+        {"head_default_image", {60, 60}, [](Canvas& c, Size s) { drawPerson(c, s, kMuted, true); }});
+    list.push_back(
+        {"head_square_image", {60, 60}, [](Canvas& c, Size s) { drawPerson(c, s, kMuted, false); }});
+    list.push_back(
+        {"square_default_image", {100, 100}, [](Canvas& c, Size s) { drawPlaceholder(c, s, 40); }});
+    list.push_back(
+        {"rectangle_default_image", {200, 120}, [](Canvas& c, Size s) { drawPlaceholder(c, s, 44); }});
+    list.push_back({"simple_placeholder", {30, 30}, [](Canvas& c, Size s) {
+                        drawLandscape(c, Rect{0, 0, s.width, s.height}, kMuted);
+                    }});
+    list.push_back({"kzq_back", {12, 21}, [](Canvas& c, Size s) {
+                        line(c, {{s.width - 1.5, 1.5}, {1.5, s.height / 2}, {s.width - 1.5, s.height - 1.5}},
+                             2.2, kDark);
+                    }});
+    list.push_back({"share_icon_def", {22, 22}, [](Canvas& c, Size s) { drawShare(c, s, kDark); }});
+    list.push_back({"share_icon_sel", {22, 22}, [](Canvas& c, Size s) { drawShare(c, s, kAccent); }});
+    list.push_back({"neighbours_post", {22, 22}, drawCompose});
+    list.push_back(
+        {"joined_arrow_open", {12, 7}, [](Canvas& c, Size s) { drawChevron(c, s, kNavText, true); }});
+    list.push_back(
+        {"joined_arrow_back", {12, 7}, [](Canvas& c, Size s) { drawChevron(c, s, kNavText, false); }});
+    list.push_back(
+        {"nav_arrow_open", {12, 7}, [](Canvas& c, Size s) { drawChevron(c, s, Color::white(), true); }});
+    return list;
+}
+
+bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path folder = argc > 1 ? argv[1] : VUVAR_IMAGES_DIR;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    int failures = 0;
+    for (const auto& picture : pictures()) {
+        Canvas canvas(static_cast<int>(std::lround(picture.size.width * kScale)),
+                      static_cast<int>(std::lround(picture.size.height * kScale)), kScale);
+        picture.draw(canvas, picture.size);
+        const auto path = folder / (picture.name + "@2x.png");
+        const std::string png = canvas.image()->pngData();
+        if (png.empty() || !writeFile(path, png)) {
+            std::fprintf(stderr, "draw_pictures: cannot write %s\n", path.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    return failures == 0 ? 0 : 1;
+}
