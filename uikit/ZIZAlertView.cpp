@@ -1,6 +1,7 @@
 #include "uikit/ZIZAlertView.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
@@ -8,10 +9,15 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
 namespace vuvar {
+
+namespace {
+constexpr double kIconPi = 3.14159265358979323846;
+}
 
 using platform::Color;
 using platform::Rect;
@@ -343,5 +349,102 @@ void ZIZAlertView::touchesEnded(const std::vector<platform::Touch>&) {
 }
 
 void ZIZAlertView::touchesCancelled(const std::vector<platform::Touch>&) {}
+
+namespace {
+
+// A stroked path over its parent: what a shape layer with a clear fill draws.
+class IconStrokeView : public platform::View {
+public:
+    IconStrokeView(ZIZAlertView::IconPath path, platform::Color color)
+        : m_path(std::move(path)), m_color(color)
+    {
+        setOpaque(false);
+        setUserInteractionEnabled(false);
+    }
+    void draw(platform::Canvas& canvas, const platform::Rect&) override
+    {
+        canvas.save();
+        canvas.setLineWidth(5);
+        canvas.setLineCap(platform::LineCap::round);
+        for (const auto& run : m_path) {
+            if (run.size() < 2)
+                continue;
+            canvas.beginPath();
+            canvas.moveTo(run.front());
+            for (std::size_t i = 1; i < run.size(); ++i)
+                canvas.lineTo(run[i]);
+            canvas.strokePath(m_color);
+        }
+        canvas.restore();
+    }
+
+private:
+    ZIZAlertView::IconPath m_path;
+    platform::Color m_color;
+};
+
+// A circle of radius r around c, as a run of points, from angle a0 to a1 (radians).
+std::vector<platform::Point> arcRun(platform::Point c, double r, double a0, double a1)
+{
+    std::vector<platform::Point> run;
+    const int steps = 48;
+    for (int i = 0; i <= steps; ++i) {
+        double a = a0 + (a1 - a0) * i / steps;
+        run.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return run;
+}
+
+} // namespace
+
+void ZIZAlertView::showLayerPath(const IconPath& path)
+{
+    if (!m_logoView)
+        return;
+    auto stroke = std::make_shared<IconStrokeView>(path, m_currentColor);
+    stroke->setFrame(m_logoView->bounds());
+    m_logoView->addSubview(stroke);
+    platform::LayerAnimation drawing;
+    drawing.keyPath = "strokeEnd";
+    drawing.duration = platform::Duration(0.5);
+    drawing.description = "from 0 to 1";
+    stroke->layer().addAnimation("strokeEnd", drawing);
+}
+
+void ZIZAlertView::drawSuccess()
+{
+    if (!m_logoView)
+        return;
+    auto b = m_logoView->bounds();
+    platform::Point c{b.midX(), b.midY()};
+    double r = std::min(b.width, b.height) / 2 - 3;
+    showLayerPath({arcRun(c, r, 0, 2 * kIconPi),
+                   {{c.x - r * 0.45, c.y}, {c.x - r * 0.1, c.y + r * 0.35}, {c.x + r * 0.5, c.y - r * 0.35}}});
+}
+
+void ZIZAlertView::drawFailure()
+{
+    if (!m_logoView)
+        return;
+    auto b = m_logoView->bounds();
+    platform::Point c{b.midX(), b.midY()};
+    double r = std::min(b.width, b.height) / 2 - 3;
+    double k = r * 0.35;
+    showLayerPath({arcRun(c, r, 0, 2 * kIconPi),
+                   {{c.x - k, c.y - k}, {c.x + k, c.y + k}},
+                   {{c.x + k, c.y - k}, {c.x - k, c.y + k}}});
+}
+
+void ZIZAlertView::drawCaution()
+{
+    if (!m_logoView)
+        return;
+    auto b = m_logoView->bounds();
+    platform::Point c{b.midX(), b.midY()};
+    double r = std::min(b.width, b.height) / 2 - 3;
+    showLayerPath({arcRun(c, r, 0, 2 * kIconPi),
+                   {{c.x, c.y - r * 0.5}, {c.x, c.y + r * 0.15}},
+                   {{c.x, c.y + r * 0.42}, {c.x, c.y + r * 0.45}}});
+}
 
 } // namespace vuvar

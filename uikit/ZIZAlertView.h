@@ -85,6 +85,14 @@ class ZIZAlertView : public platform::View {
     void removeAlertView();
     void confirmAlertView();
 
+    // Icons drawn into logoView: a path of strokes (each a run of points) stroked in
+    // currentColor, 5 points wide, its drawing animated from start to end in 0.5 s.
+    using IconPath = std::vector<std::vector<platform::Point>>;
+    void drawSuccess();
+    void drawFailure();
+    void drawCaution();
+    void showLayerPath(const IconPath& path);
+
     // True from showing an alert until its fade has finished.
     bool isShowingAlert() const { return m_showing; }
     Kind kind() const { return m_kind; }

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 const std::set<std::string>& defaultOpenableSchemes() {
-    static const std::set<std::string> schemes{"http", "https", "tel", "sms", "mailto"};
+    static const std::set<std::string> schemes{"http", "https", "tel", "telprompt", "sms", "mailto"};
     return schemes;
 }
 

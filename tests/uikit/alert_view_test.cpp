@@ -311,3 +311,23 @@ TEST_F(AlertViewTest, TheSystemAlertUsesTheStringTable) {
 }
 
 } // namespace
+
+TEST_F(AlertViewTest, EachIconStrokesIntoTheLogoViewWithItsDrawingAnimation)
+{
+    vuvar::ZIZAlertView::showAlertSuccess(std::string("好"));
+    auto shared = vuvar::ZIZAlertView::loadAlertView();
+    auto& alert = *shared;
+    ASSERT_TRUE(alert.logoView());
+    alert.logoView()->setFrame({0, 0, 40, 40});
+    auto before = alert.logoView()->subviews().size();
+    alert.drawSuccess();
+    alert.drawFailure();
+    alert.drawCaution();
+    ASSERT_EQ(alert.logoView()->subviews().size(), before + 3);
+    auto subviews = alert.logoView()->subviews();
+    for (std::size_t i = before; i < before + 3; ++i) {
+        EXPECT_EQ(subviews[i]->frame().width, 40);
+        EXPECT_EQ(subviews[i]->layer().animationKeys(), (std::vector<std::string>{"strokeEnd"}));
+        subviews[i]->removeFromSuperview();
+    }
+}
