@@ -6,6 +6,8 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/gfx/TextStyle.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,10 @@ using platform::LineJoin;
 using platform::Point;
 using platform::Rect;
 using platform::Size;
+using platform::Font;
+using platform::TextAlignment;
+using platform::TextLayout;
+using platform::TextStyle;
 
 namespace {
 
@@ -192,6 +198,111 @@ void drawChevron(Canvas& c, Size size, Color ink, bool pointsDown) {
         line(c, {{1.5, h - 1.5}, {w / 2, 1.5}, {w - 1.5, h - 1.5}}, 1.6, ink);
 }
 
+
+// Centred text in a rectangle.
+void text(Canvas& c, const std::string& t, Rect r, double size, Color color, bool bold = false)
+{
+    TextStyle style;
+    style.font = bold ? Font::boldSystem(size) : Font::system(size);
+    style.color = color;
+    style.alignment = TextAlignment::center;
+    double h = TextLayout::lineHeight(style.font);
+    c.drawText(t, Rect{r.x, r.y + (r.height - h) / 2, r.width, h}, style);
+}
+
+// The launch picture: the accent colour with the app's name and role.
+void drawLaunch(Canvas& c, Size s)
+{
+    c.fillRect(Rect{0, 0, s.width, s.height}, kAccent);
+    text(c, "vuvar", Rect{0, s.height * 0.36, s.width, 60}, 44, Color::white(), true);
+    text(c, "管家", Rect{0, s.height * 0.36 + 62, s.width, 30}, 20, Color::white());
+}
+
+// A page of the new-feature guide: a pale ground, a large round badge with the page's number
+// and the page's caption.
+void drawGuidePage(Canvas& c, Size s, int page)
+{
+    static const char* captions[] = {"发布报告与公示", "访客扫码登记", "及时回复业主", "开始使用"};
+    c.fillRect(Rect{0, 0, s.width, s.height}, Color::fromHex(0xF7F7F7));
+    const double d = 150;
+    Rect badge{(s.width - d) / 2, s.height * 0.28, d, d};
+    c.fillEllipse(badge, kAccent);
+    text(c, std::to_string(page), badge, 64, Color::white(), true);
+    text(c, captions[(page - 1) % 4], Rect{0, badge.maxY() + 36, s.width, 36}, 22, kDark, true);
+}
+
+// A person's head and shoulders, as a line icon.
+void drawPersonMark(Canvas& c, Size s, Color ink)
+{
+    const double w = s.width, h = s.height;
+    c.strokeEllipse(Rect{w * 0.3, h * 0.08, w * 0.4, h * 0.4}, 1.6, ink);
+    c.beginPath();
+    c.arc(Point{w / 2, h * 0.98}, w * 0.4, -kPi, 0);
+    c.setLineWidth(1.6);
+    c.strokePath(ink);
+}
+
+// A padlock, as a line icon.
+void drawLockMark(Canvas& c, Size s, Color ink)
+{
+    const double w = s.width, h = s.height;
+    c.strokeRoundedRect(Rect{w * 0.18, h * 0.45, w * 0.64, h * 0.5}, 2, 1.6, ink);
+    c.beginPath();
+    c.arc(Point{w / 2, h * 0.45}, w * 0.2, -kPi, 0);
+    c.setLineWidth(1.6);
+    c.strokePath(ink);
+}
+
+// A phone, as a line icon.
+void drawPhoneMark(Canvas& c, Size s, Color ink)
+{
+    const double w = s.width, h = s.height;
+    c.strokeRoundedRect(Rect{w * 0.25, h * 0.05, w * 0.5, h * 0.9}, 3, 1.6, ink);
+    c.fillEllipse(Rect{w / 2 - 1.2, h * 0.8 - 1.2, 2.4, 2.4}, ink);
+}
+
+// An envelope, as a line icon.
+void drawMailMark(Canvas& c, Size s, Color ink)
+{
+    const double w = s.width, h = s.height;
+    c.strokeRoundedRect(Rect{w * 0.08, h * 0.22, w * 0.84, h * 0.56}, 2, 1.6, ink);
+    line(c, {{w * 0.1, h * 0.26}, {w / 2, h * 0.56}, {w * 0.9, h * 0.26}}, 1.6, ink);
+}
+
+// A shield with a tick: the code sent by message.
+void drawCodeMark(Canvas& c, Size s, Color ink)
+{
+    const double w = s.width, h = s.height;
+    line(c, {{w / 2, h * 0.06}, {w * 0.86, h * 0.2}, {w * 0.8, h * 0.62}, {w / 2, h * 0.94}, {w * 0.2, h * 0.62},
+             {w * 0.14, h * 0.2}, {w / 2, h * 0.06}},
+         1.6, ink);
+    line(c, {{w * 0.34, h * 0.5}, {w * 0.46, h * 0.62}, {w * 0.68, h * 0.38}}, 1.6, ink);
+}
+
+// Tab pictures: a house, a steward's badge, a magnifier, a person.
+void drawTab(Canvas& c, Size s, int which, Color ink)
+{
+    const double w = s.width, h = s.height;
+    switch (which) {
+    case 0:
+        line(c, {{w * 0.1, h * 0.48}, {w / 2, h * 0.1}, {w * 0.9, h * 0.48}}, 2, ink);
+        line(c, {{w * 0.22, h * 0.4}, {w * 0.22, h * 0.9}, {w * 0.78, h * 0.9}, {w * 0.78, h * 0.4}}, 2, ink);
+        break;
+    case 1:
+        c.strokeRoundedRect(Rect{w * 0.16, h * 0.2, w * 0.68, h * 0.7}, 3, 2, ink);
+        line(c, {{w * 0.36, h * 0.2}, {w * 0.36, h * 0.08}, {w * 0.64, h * 0.08}, {w * 0.64, h * 0.2}}, 2, ink);
+        line(c, {{w * 0.3, h * 0.5}, {w * 0.7, h * 0.5}}, 2, ink);
+        break;
+    case 2:
+        c.strokeEllipse(Rect{w * 0.12, h * 0.12, w * 0.56, h * 0.56}, 2, ink);
+        line(c, {{w * 0.6, h * 0.6}, {w * 0.9, h * 0.9}}, 2.4, ink);
+        break;
+    default:
+        drawPersonMark(c, s, ink);
+        break;
+    }
+}
+
 std::vector<Picture> pictures() {
     std::vector<Picture> list;
     for (int frame = 0; frame < 3; ++frame)
@@ -230,6 +341,37 @@ std::vector<Picture> pictures() {
         {"joined_arrow_back", {12, 7}, [](Canvas& c, Size s) { drawChevron(c, s, kNavText, false); }});
     list.push_back(
         {"nav_arrow_open", {12, 7}, [](Canvas& c, Size s) { drawChevron(c, s, Color::white(), true); }});
+    // Launch pictures, one per screen class, at the class's full screen size.
+    list.push_back({"Default-480h", {320, 480}, drawLaunch});
+    list.push_back({"Default-568h", {320, 568}, drawLaunch});
+    list.push_back({"Default-667h", {375, 667}, drawLaunch});
+    list.push_back({"Default-773h", {414, 773}, drawLaunch});
+    for (int page = 1; page <= 4; ++page)
+        list.push_back({"new_feature_" + std::to_string(page), {375, 667},
+                        [page](Canvas& c, Size s) { drawGuidePage(c, s, page); }});
+    list.push_back({"skip_def", {50, 50}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{3, 3, s.width - 6, s.height - 6}, Color{0, 0, 0, 0.35});
+                    }});
+    list.push_back({"login_logo", {75, 75}, [](Canvas& c, Size s) {
+                        c.fillRoundedRect(Rect{0, 0, s.width, s.height}, 16, kAccent);
+                        text(c, "v", Rect{0, 0, s.width, s.height - 6}, 48, Color::white(), true);
+                    }});
+    list.push_back({"login_slogan", {160, 24}, [](Canvas& c, Size s) {
+                        text(c, "用心服务每一个家", Rect{0, 0, s.width, s.height}, 15, kAccent);
+                    }});
+    list.push_back({"login_person_mark", {20, 20}, [](Canvas& c, Size s) { drawPersonMark(c, s, kAccent); }});
+    list.push_back({"login_psw_mark", {20, 20}, [](Canvas& c, Size s) { drawLockMark(c, s, kAccent); }});
+    list.push_back({"kzq_miniphone", {20, 20}, [](Canvas& c, Size s) { drawPhoneMark(c, s, kAccent); }});
+    list.push_back({"kzq_bigphone", {30, 30}, [](Canvas& c, Size s) { drawPhoneMark(c, s, kAccent); }});
+    list.push_back({"kzq_phoneCode", {20, 20}, [](Canvas& c, Size s) { drawCodeMark(c, s, kAccent); }});
+    list.push_back({"kzq_password", {20, 20}, [](Canvas& c, Size s) { drawLockMark(c, s, kAccent); }});
+    list.push_back({"kzq_mail", {20, 20}, [](Canvas& c, Size s) { drawMailMark(c, s, kAccent); }});
+    static const char* tabs[] = {"tab_frontpage", "tab_steward", "tab_find", "tab_mind"};
+    for (int i = 0; i < 4; ++i) {
+        list.push_back({std::string(tabs[i]) + "_normal", {25, 25},
+                        [i](Canvas& c, Size s) { drawTab(c, s, i, Color::fromHex(0x999999)); }});
+        list.push_back({std::string(tabs[i]) + "_press", {25, 25}, [i](Canvas& c, Size s) { drawTab(c, s, i, kAccent); }});
+    }
     return list;
 }
 
