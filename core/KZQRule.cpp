@@ -267,6 +267,7 @@ void KZQRule::resetForLaunch()
     didSuccessLogin = false;
     nowInLoginMain = false;
     mineDidNetData = false;
+    currentViewController.reset();
 }
 
 } // namespace vuvar

@@ -15,6 +15,7 @@
 
 namespace platform {
 class Image;
+class ViewController;
 }
 
 namespace vuvar {
@@ -141,6 +142,8 @@ public:
     bool didSuccessLogin = false;
     bool nowInLoginMain = false;
     bool mineDidNetData = false;
+    // The screen that appeared last (held weakly).
+    std::weak_ptr<platform::ViewController> currentViewController;
 
     // Downloads the advert picture of an address (query included) and keeps it for the next
     // launch's splash.

@@ -1,0 +1,108 @@
+#pragma once
+// The application delegate: the one object the front end creates at start and tells about the
+// app's life cycle and about URLs handed back by other apps. On launch it sets up the outside
+// services (push, social share, usage analytics) and the keyboard-avoidance manager, creates the
+// app's only window, chooses the first screen (the new-feature guide once per build, the splash
+// otherwise), installs the picture cache's key filter and cancels pending local notifications.
+// For the rest of the run it is where the connect key and the access token are read and written
+// (kept in RunSession), and it holds the update notice while that runs.
+#include "core/AuthorityConnect.h"
+#include "platform/foundation/Json.h"
+#include "platform/services/PushRegisterDelegate.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Window.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vuvar {
+
+class KZQOperateViewController;
+
+class AppDelegate : public platform::Responder,
+                    public platform::PushRegisterDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+  public:
+    // The user-default key holding the build number the new-feature guide was last shown for.
+    static constexpr const char* kGuideBuildKey = "CFBundleVersion";
+    // The push registration's types: badge, sound and alert.
+    static constexpr int kNotificationTypes = 7;
+    static constexpr int kAnalyticsReportPolicy = 1;
+
+    // Makes the delegate; the newest one made is the one shared() returns. The front end keeps it
+    // for the whole run.
+    static std::shared_ptr<AppDelegate> create();
+    static std::shared_ptr<AppDelegate> shared();
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // ---- launch and life cycle ----
+    // Runs the launch sequence; always true.
+    bool application_didFinishLaunchingWithOptions(platform::Application& app, const platform::Json& launchOptions);
+    void applicationWillResignActive(platform::Application& app);
+    void applicationDidEnterBackground(platform::Application& app);
+    // Cancels every scheduled local notification.
+    void applicationWillEnterForeground(platform::Application& app);
+    // Tells the social-share client that the app became active.
+    void applicationDidBecomeActive(platform::Application& app);
+    void applicationWillTerminate(platform::Application& app);
+
+    // ---- URLs handed back by other apps; true when one of the clients took the URL ----
+    // WeChat's library first (with the WeChat adapter as receiver), then the share client.
+    bool application_handleOpenURL(platform::Application& app, const std::string& url);
+    // The share client without a WeChat receiver, then WeChat's library, then the share client's
+    // plain handling.
+    bool application_openURL_sourceApplication_annotation(platform::Application& app, const std::string& url,
+                                                          const std::string& sourceApplication,
+                                                          const platform::Json& annotation);
+    // Home-screen quick actions ("authorization", "commonalenquire" or any other) change nothing
+    // and report nothing.
+    void application_performActionForShortcutItem_completionHandler(platform::Application& app,
+                                                                    const std::string& shortcutType,
+                                                                    std::function<void(bool)> completionHandler);
+
+    // ---- the steps of the launch ----
+    void setupPushWithOptions(const platform::Json& launchOptions);
+    void setupShare();
+    void setupAnalytics();
+    // The keyboard-avoidance manager's global switches, all off: screens switch them on.
+    void setupKeyboardManager();
+    // The guide when the stored build number differs from the bundle's (storing it at once),
+    // otherwise the splash.
+    void chooseRootController();
+    void imageCacheFilterMethod();
+    // The picture-cache key of an address: the address without its query items that begin "e="
+    // or "token=" (scheme, host with port, path and the other items in order); the full text when
+    // the address lacks a scheme, host or path or has no query.
+    static std::string imageCacheKeyForURL(const std::string& url);
+
+    // Starts the update notice at most once at a time; its only caller is the splash.
+    static void startOperate();
+
+    // ---- run-wide values ----
+    std::shared_ptr<platform::Window> window() const { return m_window; }
+    void setWindow(std::shared_ptr<platform::Window> window) { m_window = std::move(window); }
+    std::shared_ptr<AuthorityConnect> connectInfo() const;
+    void setConnectInfo(std::shared_ptr<AuthorityConnect> connectInfo);
+    std::optional<std::string> accessToken() const;
+    void setAccessToken(std::optional<std::string> accessToken);
+    // The update notice while it runs; the notice clears it when it ends.
+    std::shared_ptr<KZQOperateViewController> operateController() const { return m_operateController; }
+    void setOperateController(std::shared_ptr<KZQOperateViewController> controller);
+
+    // ---- the push client's notification-centre callbacks ----
+    // Reports badge, sound and alert, so the system shows its banner while the app is in front.
+    void willPresentNotification(const platform::Json& userInfo, bool remote,
+                                 std::function<void(int)> completion) override;
+    void didReceiveNotificationResponse(const platform::Json& userInfo, bool remote,
+                                        std::function<void()> completion) override;
+
+  private:
+    std::shared_ptr<platform::Window> m_window;
+    std::shared_ptr<KZQOperateViewController> m_operateController;
+};
+
+} // namespace vuvar

@@ -1,0 +1,96 @@
+// Cold start: from starting the `vuvar --headless` process to the login screen's first rendered
+// frame (a tour that waits out the splash on the manual clock, checks the login screen and takes
+// one shot), the process's whole life timed from outside. The data folder has seen this build
+// before (the ordinary launch: splash, then login) and points at the stand-in server, started in
+// this process. Target: under 150 ms in a Release build.
+#include "platform/foundation/AppData.h"
+#include "tests/support/DevServer.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+#ifdef VUVAR_BINARY
+
+// Runs vuvar headless with the script; returns its exit code (-1 when it could not start).
+int runVuvar(const std::filesystem::path& home, const std::filesystem::path& script,
+             const std::filesystem::path& shots) {
+    std::vector<std::string> args{VUVAR_BINARY, "--headless",   "--script", script.string(),
+                                  "--shots",    shots.string(), "--home",   home.string()};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+void BM_ColdStartToLoginScreen(benchmark::State& state) {
+    auto server = support::DevServer::start();
+    support::TempDir work("vuvar-cold-start");
+    const auto home = work.path() / "home";
+    const auto shots = work.path() / "shots";
+    std::filesystem::create_directories(home);
+    write(home / "settings.json", R"({"server":{"productionHost":")" + server->host() +
+                                      R"(","uploadHost":")" + server->host() + R"("}})");
+    // The first launch of a build shows the guide; pass it once so every timed launch is ordinary.
+    write(work.path() / "guide.tour", "tap 跳过\nexpect 登录\n");
+    write(work.path() / "first.tour", "wait 1.1\nexpect 登录\nshot first\n");
+    if (runVuvar(home, work.path() / "guide.tour", shots) != 0) {
+        state.SkipWithError("the guide tour failed");
+        return;
+    }
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        int rc = runVuvar(home, work.path() / "first.tour", shots);
+        auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (rc != 0) {
+            state.SkipWithError("the launch tour failed");
+            return;
+        }
+        state.SetIterationTime(elapsed);
+    }
+    if (!std::filesystem::exists(shots / "first.png")) state.SkipWithError("no first frame was written");
+}
+BENCHMARK(BM_ColdStartToLoginScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+#else
+
+void BM_ColdStartToLoginScreen(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    state.SkipWithError("built without the app (no vuvar executable)");
+}
+BENCHMARK(BM_ColdStartToLoginScreen);
+
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();

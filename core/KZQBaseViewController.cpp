@@ -1,0 +1,722 @@
+#include "core/KZQBaseViewController.h"
+
+#include "core/AuthorityConnect.h"
+#include "core/KZQAPIUrl.h"
+#include "core/KZQRule.h"
+#include "core/KZQToastLoadingView.h"
+#include "core/RunSession.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Strings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/KeyboardManager.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "uikit/KZQBgLoadingView.h"
+#include "uikit/NSStringCommon.h"
+#include "uikit/UIColorCommon.h"
+#include "uikit/ZIZAlertView.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+
+namespace vuvar {
+
+using platform::HttpError;
+using platform::Json;
+
+namespace {
+
+KZQBaseViewController::ScreenFactory g_loginScreenFactory;
+KZQBaseViewController::ScreenFactory g_mainScreenFactory;
+
+bool isCancelled(const HttpError& error) {
+    return error.kind == HttpError::Kind::Cancelled;
+}
+
+void storeConnectKey(const Json& data);
+
+// One connect-key request for the whole app at a time. Whoever asks while it runs waits for the
+// same reply; the key is stored once, before the waiters hear of it.
+class ConnectKeyFetch {
+  public:
+    struct Handlers {
+        RequestSuccessBlock success;
+        RequestDataErrorBlock dataError;
+        RequestNetErrorBlock netError;
+    };
+
+    // One waiter; cancelling it reports the cancellation once to its network-error block, and
+    // the transfer stops when nobody waits for it any more.
+    class Waiter final : public platform::HttpOperation {
+      public:
+        explicit Waiter(Handlers handlers) : m_handlers(std::move(handlers)) {}
+        void cancel() override {
+            if (m_finished || m_cancelled) return;
+            m_cancelled = true;
+            ConnectKeyFetch::shared().leave(this);
+            platform::RunLoop::main().post([netError = m_handlers.netError] {
+                if (netError) netError(HttpError{HttpError::Kind::Cancelled, "cancelled"});
+            });
+        }
+        bool isFinished() const override { return m_finished; }
+        bool isCancelled() const override { return m_cancelled; }
+
+        Handlers m_handlers;
+        bool m_finished = false;
+        bool m_cancelled = false;
+    };
+
+    static ConnectKeyFetch& shared() {
+        static ConnectKeyFetch fetch;
+        return fetch;
+    }
+
+    std::shared_ptr<platform::HttpOperation> join(Handlers handlers) {
+        auto waiter = std::make_shared<Waiter>(std::move(handlers));
+        m_waiters.push_back(waiter);
+        if (!m_request) start();
+        return waiter;
+    }
+
+    void leave(const Waiter* waiter) {
+        std::erase_if(m_waiters, [waiter](const auto& w) { return w.get() == waiter; });
+        if (m_waiters.empty() && m_request) stop();
+    }
+
+    void reset() {
+        m_waiters.clear();
+        if (m_request) stop();
+    }
+
+  private:
+    bool isCurrent(std::uint64_t generation) const { return m_request && generation == m_generation; }
+
+    void start() {
+        const auto generation = ++m_generation;
+        m_request = RequestManager::create(
+            RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json(),
+            [generation](const Json& data, const Message& msg) {
+                // The key is stored before anyone hears of the reply.
+                if (shared().isCurrent(generation)) storeConnectKey(data);
+                for (auto& w : shared().finish(generation))
+                    if (w->m_handlers.success) w->m_handlers.success(data, msg);
+            },
+            [generation](std::int64_t code, const Message& msg) {
+                for (auto& w : shared().finish(generation))
+                    if (w->m_handlers.dataError) w->m_handlers.dataError(code, msg);
+            },
+            [generation](const HttpError& error) {
+                for (auto& w : shared().finish(generation))
+                    if (w->m_handlers.netError) w->m_handlers.netError(error);
+            });
+        m_operation = m_request->startRequest();
+    }
+
+    void stop() {
+        ++m_generation; // the cancelled transfer's report is not for anyone
+        if (m_operation) m_operation->cancel();
+        m_operation.reset();
+        m_request.reset();
+    }
+
+    // The waiters of the transfer of that generation, which is over; none for an older one.
+    std::vector<std::shared_ptr<Waiter>> finish(std::uint64_t generation) {
+        if (generation != m_generation) return {};
+        ++m_generation;
+        m_request.reset();
+        m_operation.reset();
+        auto waiters = std::move(m_waiters);
+        m_waiters.clear();
+        for (auto& w : waiters)
+            w->m_finished = true;
+        return waiters;
+    }
+
+    std::vector<std::shared_ptr<Waiter>> m_waiters;
+    std::shared_ptr<RequestManager> m_request;
+    std::shared_ptr<platform::HttpOperation> m_operation;
+    std::uint64_t m_generation = 0;
+};
+
+// Keeps the key of a key reply, when the reply holds one.
+void storeConnectKey(const Json& data) {
+    if (!data.is_object()) return;
+    auto key = std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data));
+    if (!key->session_key || key->session_key->empty()) return;
+    RunSession::shared().setConnectInfo(std::move(key));
+    KZQRule::setConnectToken(data);
+}
+
+void clearTagsFor(const std::weak_ptr<KZQBaseViewController>& screen) {
+    platform::PushClient::shared().setTags(
+        {}, "", [screen](int rescode, const std::set<std::string>& tags, const std::string& alias) {
+            if (auto self = screen.lock()) self->tagsAliasCallback(rescode, tags, alias);
+        });
+}
+
+// The return to login; the screen that asked may be gone by now (after the "未登录" alert).
+void returnToLogin(const std::weak_ptr<KZQBaseViewController>& screen) {
+    if (KZQRule::instanceSingleton().nowInLoginMain) return;
+    clearTagsFor(screen);
+    auto login = g_loginScreenFactory ? g_loginScreenFactory() : nullptr;
+    if (!login) return;
+    if (auto window = platform::Window::keyWindow()) window->setRootViewController(login);
+}
+
+// The reply of the login.
+struct LoginReply {
+    std::optional<std::string> uid;
+    std::optional<std::string> accessToken;
+    std::int32_t loginCount = 0;
+    static constexpr auto fields() {
+        return std::tuple{platform::field("uid", &LoginReply::uid),
+                          platform::field("accessToken", &LoginReply::accessToken),
+                          platform::field("loginCount", &LoginReply::loginCount)};
+    }
+};
+
+} // namespace
+
+struct KZQBaseViewController::Queued {
+    std::shared_ptr<RequestManager> request;
+    bool connectKey = false;
+    // A key request is sent through the app-wide key fetch with these.
+    Handlers handlers;
+};
+
+std::shared_ptr<KZQBaseViewController> KZQBaseViewController::create() {
+    return std::make_shared<KZQBaseViewController>();
+}
+
+KZQBaseViewController::KZQBaseViewController() = default;
+
+KZQBaseViewController::~KZQBaseViewController() {
+    if (m_currentOperation && !m_currentOperation->isCancelled()) m_currentOperation->cancel();
+    m_requestsArray.clear();
+    if (m_loadingDelegate) m_loadingDelegate->clearAllViews();
+}
+
+void KZQBaseViewController::setLoginScreenFactory(ScreenFactory factory) {
+    g_loginScreenFactory = std::move(factory);
+}
+void KZQBaseViewController::setMainScreenFactory(ScreenFactory factory) {
+    g_mainScreenFactory = std::move(factory);
+}
+void KZQBaseViewController::resetConnectInfoRequests() {
+    ConnectKeyFetch::shared().reset();
+}
+
+std::shared_ptr<KZQBaseViewController> KZQBaseViewController::sharedSelf() {
+    return std::static_pointer_cast<KZQBaseViewController>(shared_from_this());
+}
+
+std::weak_ptr<KZQBaseViewController> KZQBaseViewController::weakSelf() {
+    return std::static_pointer_cast<KZQBaseViewController>(weak_from_this().lock());
+}
+
+// ---- appearance ----
+
+void KZQBaseViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    showBgLoadingView();
+    view()->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
+}
+
+void KZQBaseViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    platform::AnalyticsClient::shared().beginLogPageView(className());
+}
+
+void KZQBaseViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    auto& keyboard = platform::KeyboardManager::shared();
+    keyboard.setEnable(true);
+    keyboard.setEnableAutoToolbar(true);
+    keyboard.setShouldResignOnTouchOutside(true);
+    keyboard.setShouldToolbarUsesTextFieldTintColor(true);
+    keyboard.setEnableAutoToolbar(true);
+    KZQRule::instanceSingleton().currentViewController = weak_from_this();
+}
+
+void KZQBaseViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    platform::AnalyticsClient::shared().endLogPageView(className());
+    auto& keyboard = platform::KeyboardManager::shared();
+    keyboard.setEnable(false);
+    keyboard.setEnableAutoToolbar(false);
+    keyboard.setShouldResignOnTouchOutside(false);
+    keyboard.setShouldToolbarUsesTextFieldTintColor(false);
+    keyboard.setEnableAutoToolbar(false);
+}
+
+void KZQBaseViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+}
+
+std::string KZQBaseViewController::className() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    if (auto at = name.rfind("::"); at != std::string::npos) name = name.substr(at + 2);
+    return name;
+}
+
+// ---- loading views ----
+
+void KZQBaseViewController::showBgLoadingView() {
+    m_loadingParentView = view();
+    auto loading = KZQBgLoadingView::create();
+    loading->setDidTouchReload([weak = weakSelf()] {
+        if (auto self = weak.lock()) self->startFirstRequest(true);
+    });
+    m_loadingDelegate = std::move(loading);
+}
+
+void KZQBaseViewController::showToastLoadingView() {
+    std::shared_ptr<platform::View> window = view()->window();
+    if (!window) window = platform::Window::keyWindow();
+    m_loadingParentView = window;
+    auto toast = KZQToastLoadingView::create();
+    toast->setDidTouchReload([weak = weakSelf()] {
+        if (auto self = weak.lock()) self->startFirstRequest(true);
+    });
+    m_loadingDelegate = std::move(toast);
+}
+
+platform::Rect KZQBaseViewController::loadingFrame(const std::shared_ptr<platform::View>& parent,
+                                                   bool withOffset) const {
+    platform::Rect frame = parent ? parent->frame() : platform::Rect{};
+    if (withOffset) frame.y += m_msgOffset;
+    return frame;
+}
+
+// ---- the queue ----
+
+void KZQBaseViewController::clearHistoryRequests() {
+    m_requestsArray.clear();
+    // A transfer still running is no longer the head: a new start may go ahead.
+    m_running = nullptr;
+}
+
+std::vector<std::shared_ptr<RequestManager>> KZQBaseViewController::requestsArray() const {
+    std::vector<std::shared_ptr<RequestManager>> requests;
+    for (const auto& q : m_requestsArray)
+        requests.push_back(q->request);
+    return requests;
+}
+
+void KZQBaseViewController::enqueue(std::int32_t type, const std::string& url, Json params,
+                                    RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,
+                                    RequestNetErrorBlock netErrorBlock, bool connectKey) {
+    auto identity = std::make_shared<const RequestManager*>(nullptr);
+    auto handlers = queuedHandlers(identity, std::move(success), std::move(dataErrorBlock),
+                                   std::move(netErrorBlock), connectKey);
+    auto queued = std::make_shared<Queued>();
+    queued->connectKey = connectKey;
+    if (connectKey) {
+        queued->request = RequestManager::create(type, url, std::move(params), nullptr, nullptr, nullptr);
+        queued->handlers = std::move(handlers);
+    } else {
+        queued->request = RequestManager::create(type, url, std::move(params), std::move(handlers.success),
+                                                 std::move(handlers.dataError), std::move(handlers.netError));
+    }
+    *identity = queued->request.get();
+    m_requestsArray.push_back(std::move(queued));
+}
+
+KZQBaseViewController::Handlers
+KZQBaseViewController::queuedHandlers(const std::shared_ptr<const RequestManager*>& identity,
+                                      RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,
+                                      RequestNetErrorBlock netErrorBlock, bool connectKey) {
+    auto weak = weakSelf();
+    Handlers h;
+    h.success = [weak, identity, success = std::move(success)](const Json& data, const Message& msg) {
+        if (auto self = weak.lock()) self->queuedSuccess(*identity, success, data, msg);
+    };
+    h.dataError = [weak, identity, dataErrorBlock = std::move(dataErrorBlock),
+                   connectKey](std::int64_t code, const Message& msg) {
+        if (auto self = weak.lock()) self->queuedDataError(*identity, dataErrorBlock, code, msg, connectKey);
+    };
+    h.netError = [weak, identity, netErrorBlock = std::move(netErrorBlock)](const HttpError& error) {
+        if (isCancelled(error)) return;
+        if (auto self = weak.lock()) self->queuedNetError(*identity, netErrorBlock, error);
+    };
+    return h;
+}
+
+void KZQBaseViewController::finishRunning(const RequestManager* request) {
+    if (m_running == request) m_running = nullptr;
+}
+
+void KZQBaseViewController::queuedSuccess(const RequestManager* request, const RequestSuccessBlock& success,
+                                          const Json& data, const Message& msg) {
+    // The screen may go away inside the caller's block (a switch of the window's root).
+    auto keep = sharedSelf();
+    finishRunning(request);
+    if (success) success(data, msg);
+    std::erase_if(m_requestsArray, [request](const auto& q) { return q->request.get() == request; });
+    if (!m_requestsArray.empty())
+        startNextRequest();
+    else if (m_loadingDelegate)
+        m_loadingDelegate->showSuccessView(loadingParentView());
+}
+
+void KZQBaseViewController::queuedDataError(const RequestManager* request,
+                                            const RequestDataErrorBlock& dataErrorBlock, std::int64_t code,
+                                            const Message& msg, bool connectKey) {
+    auto keep = sharedSelf();
+    finishRunning(request);
+    bool caution = true;
+    if (dataErrorBlock) {
+        dataErrorBlock(code, msg);
+        caution = false;
+    }
+    if (m_loadingDelegate) {
+        auto parent = loadingParentView();
+        m_loadingDelegate->showResponseErrorView(parent, msg.value_or(""), loadingFrame(parent, true),
+                                                 caution);
+    }
+    replyCode(code, false, connectKey);
+}
+
+void KZQBaseViewController::queuedNetError(const RequestManager* request,
+                                           const RequestNetErrorBlock& netErrorBlock,
+                                           const HttpError& error) {
+    auto keep = sharedSelf();
+    finishRunning(request);
+    if (netErrorBlock) netErrorBlock(error);
+    if (m_loadingDelegate) {
+        auto parent = loadingParentView();
+        m_loadingDelegate->showNetErrorView(parent, loadingFrame(parent, true));
+    }
+    if (!KZQRule::instanceSingleton().didSuccessLogin) turnFromLogin();
+}
+
+void KZQBaseViewController::replyCode(std::int64_t code, bool oneOff, bool connectKey) {
+    if (code == 1000 || code == 1104) {
+        ZIZAlertView::showAlertCaution(std::string(kNotSignedInText),
+                                       [weak = weakSelf()] { returnToLogin(weak); });
+    } else if (code == 1101 || code == 1103) {
+        // A refused key request does not ask for yet another one.
+        if (connectKey) return;
+        if (oneOff)
+            threadConnectInfoRequest();
+        else
+            addConnectInfoRequest();
+    } else if (!KZQRule::instanceSingleton().didSuccessLogin) {
+        turnFromLogin();
+    }
+}
+
+void KZQBaseViewController::errorMsgCode(std::int64_t code) {
+    replyCode(code, false, false);
+}
+
+void KZQBaseViewController::startFirstRequest(bool showBeginView, int loadingType) {
+    if (loadingType == loadingToast)
+        showToastLoadingView();
+    else if (loadingType == loadingBackground)
+        showBgLoadingView();
+    else if (loadingType == loadingNone)
+        showBeginView = false;
+    startFirstRequest(showBeginView);
+}
+
+void KZQBaseViewController::startFirstRequest(bool showBeginView) {
+    if (showBeginView && m_loadingDelegate) {
+        auto parent = loadingParentView();
+        m_loadingDelegate->showBeginLoaingView(parent, loadingFrame(parent, true));
+    }
+    if (!RunSession::shared().connectInfo()) addConnectInfoRequest();
+    if (m_requestsArray.empty() || m_running) return;
+    auto head = m_requestsArray.front();
+    m_running = head->request.get();
+    m_currentOperation =
+        head->connectKey ? ConnectKeyFetch::shared().join(
+                               {head->handlers.success, head->handlers.dataError, head->handlers.netError})
+                         : head->request->startRequest();
+    if (!m_currentOperation && m_running == head->request.get()) m_running = nullptr;
+}
+
+void KZQBaseViewController::startNextRequest() {
+    startFirstRequest(false);
+}
+
+void KZQBaseViewController::addConnectInfoRequest() {
+    if (std::any_of(m_requestsArray.begin(), m_requestsArray.end(),
+                    [](const auto& q) { return q->connectKey; }))
+        return;
+    enqueue(
+        RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json(), nullptr,
+        [weak = weakSelf()](std::int64_t, const Message&) {
+            if (auto self = weak.lock()) self->connectInfoFailed();
+        },
+        [weak = weakSelf()](const HttpError&) {
+            if (auto self = weak.lock()) self->connectInfoFailed();
+        },
+        true);
+    std::rotate(m_requestsArray.rbegin(), m_requestsArray.rbegin() + 1, m_requestsArray.rend());
+}
+
+void KZQBaseViewController::connectInfoFailed() {
+    auto& rule = KZQRule::instanceSingleton();
+    if (rule.firstTurnLogin) {
+        rule.firstTurnLogin = false;
+        turnFromLogin();
+    }
+}
+
+// ---- one-off requests ----
+
+KZQBaseViewController::Handlers KZQBaseViewController::oneOffHandlers(bool showLoadingView,
+                                                                      RequestSuccessBlock success,
+                                                                      RequestDataErrorBlock dataErrorBlock,
+                                                                      RequestNetErrorBlock netErrorBlock,
+                                                                      bool connectKey) {
+    // The screen is kept until the one reply has been handled, then let go.
+    auto hold = std::make_shared<std::shared_ptr<KZQBaseViewController>>(sharedSelf());
+    Handlers h;
+    h.success = [hold, showLoadingView, success = std::move(success)](const Json& data, const Message& msg) {
+        auto self = std::move(*hold);
+        if (!self) return;
+        if (showLoadingView && self->m_loadingDelegate)
+            self->m_loadingDelegate->showSuccessView(self->loadingParentView());
+        if (success) success(data, msg);
+    };
+    h.dataError = [hold, showLoadingView, dataErrorBlock = std::move(dataErrorBlock),
+                   connectKey](std::int64_t code, const Message& msg) {
+        auto self = std::move(*hold);
+        if (!self) return;
+        bool caution = false;
+        if (dataErrorBlock) {
+            dataErrorBlock(code, msg);
+        } else {
+            caution = true;
+            if (!showLoadingView) ZIZAlertView::showAlertCaution(msg);
+        }
+        if (showLoadingView && self->m_loadingDelegate) {
+            auto parent = self->loadingParentView();
+            self->m_loadingDelegate->showResponseErrorView(parent, msg.value_or(""),
+                                                           self->loadingFrame(parent, false), caution);
+        }
+        self->replyCode(code, true, connectKey);
+    };
+    h.netError = [hold, showLoadingView, netErrorBlock = std::move(netErrorBlock)](const HttpError& error) {
+        auto self = std::move(*hold);
+        if (!self || isCancelled(error)) return;
+        if (netErrorBlock) netErrorBlock(error);
+        if (showLoadingView && self->m_loadingDelegate) {
+            auto parent = self->loadingParentView();
+            self->m_loadingDelegate->showNetErrorView(parent, self->loadingFrame(parent, false));
+        }
+    };
+    return h;
+}
+
+void KZQBaseViewController::sendOneOff(std::int32_t type, const std::string& url, Json params,
+                                       bool showLoadingView, RequestSuccessBlock success,
+                                       RequestDataErrorBlock dataErrorBlock,
+                                       RequestNetErrorBlock netErrorBlock) {
+    if (showLoadingView) {
+        showToastLoadingView();
+        if (m_loadingDelegate) {
+            auto parent = loadingParentView();
+            m_loadingDelegate->showBeginLoaingView(parent, loadingFrame(parent, false));
+        }
+    }
+    auto h = oneOffHandlers(showLoadingView, std::move(success), std::move(dataErrorBlock),
+                            std::move(netErrorBlock), false);
+    RequestManager::create(type, url, std::move(params), std::move(h.success), std::move(h.dataError),
+                           std::move(h.netError))
+        ->startRequest();
+}
+
+void KZQBaseViewController::threadConnectInfoRequest(Completion completion) {
+    auto h = oneOffHandlers(
+        false,
+        [completion](const Json&, const Message&) {
+            if (completion) completion();
+        },
+        [completion](std::int64_t, const Message&) {
+            if (completion) completion();
+        },
+        [completion](const HttpError&) {
+            if (completion) completion();
+        },
+        true);
+    ConnectKeyFetch::shared().join({std::move(h.success), std::move(h.dataError), std::move(h.netError)});
+}
+
+// ---- the return to login ----
+
+void KZQBaseViewController::turnFromLogin() {
+    returnToLogin(weakSelf());
+}
+
+void KZQBaseViewController::clearPushTags() {
+    clearTagsFor(weakSelf());
+}
+
+void KZQBaseViewController::tagsAliasCallback(int rescode, const std::set<std::string>& tags,
+                                              const std::string& alias) {
+    std::string list;
+    for (const auto& tag : tags)
+        list += (list.empty() ? "" : ", ") + tag;
+    platform::debugLog("rescode: " + std::to_string(rescode) + ", \ntags: {(" + list +
+                       ")}, \nalias: " + alias + "\n");
+}
+
+// ---- navigation ----
+
+std::shared_ptr<platform::BarButtonItem>
+KZQBaseViewController::navigationBackButtonItem(const std::shared_ptr<platform::ViewController>& target,
+                                                std::function<void()> action) {
+    return KzqUI::navigationBackButtonItem(target, std::move(action));
+}
+
+void KZQBaseViewController::loadNav(const std::shared_ptr<platform::ViewController>& controller,
+                                    const std::string& title, std::function<void()> action) {
+    KzqUI::loadNav(controller, title, std::move(action));
+}
+
+void KZQBaseViewController::popWithPush(const std::shared_ptr<platform::ViewController>& controller,
+                                        bool animated) {
+    auto navigation = navigationController();
+    if (!navigation || !controller) return;
+    auto stack = navigation->viewControllers();
+    if (stack.size() >= 2) stack.pop_back();
+    stack.push_back(controller);
+    if (stack.size() == 2) controller->setHidesBottomBarWhenPushed(true);
+    navigation->setViewControllers(std::move(stack), animated);
+}
+
+void KZQBaseViewController::backButtonAction() {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void KZQBaseViewController::alertView_clickedButtonAtIndex(platform::AlertView& alertView, int buttonIndex) {
+    if (alertView.tag() == 1000 && buttonIndex != 1) backButtonAction();
+}
+
+// ---- sign-in road ----
+
+void KZQBaseViewController::goLogin(const Json& params, std::int64_t loginType,
+                                    const std::optional<std::string>& staffNo,
+                                    const std::optional<std::string>& password) {
+    clearHistoryRequests();
+    auto weak = weakSelf();
+    addPostRequestWithUrl(
+        KZQAPIUrl::urlForMainLogin(), params,
+        [weak, loginType, staffNo, password](const Json& data, const Message&) {
+            auto self = weak.lock();
+            if (loginType == kLoginTypeStaff) {
+                KZQRule::setLoginUser(staffNo);
+                KZQRule::setLoginPassword(password);
+            }
+            auto reply = platform::fromJson<LoginReply>(data.is_object() ? data : Json::object());
+            RunSession::shared().setAccessToken(reply.accessToken);
+            KZQRule::setUid(reply.uid);
+            KZQRule::setAccessToken(reply.accessToken);
+            KZQRule::setLoginCount(reply.loginCount);
+            if (!self) return;
+            self->netToTagPush();
+            self->threadToGetAppAdver();
+            self->goMain();
+        },
+        [weak](std::int64_t code, const Message& msg) {
+            ZIZAlertView::showAlertCaution(msg, [weak, code] {
+                if (code != 4) return;
+                if (auto self = weak.lock()) self->didShowCaptcha();
+            });
+        },
+        nullptr);
+    startFirstRequest(true, loadingToast);
+}
+
+void KZQBaseViewController::netToTagPush() {
+    auto weak = weakSelf();
+    requestGetWithUrl(
+        KZQAPIUrl::urlForBaseMsgPushGetTags(), nullptr, false,
+        [weak](const Json& data, const Message&) {
+            std::set<std::string> tags;
+            if (data.is_object() && data.contains("tags") && data["tags"].is_array()) {
+                for (const auto& element : data["tags"]) {
+                    tags.insert(platform::jsonText(element).value_or(platform::writeJson(element)));
+                    if (tags.size() >= kMaxPushTags) break;
+                }
+            }
+            platform::PushClient::shared().setTags(
+                tags, KZQRule::uid().value_or(""),
+                [weak](int rescode, const std::set<std::string>& set, const std::string& alias) {
+                    if (auto self = weak.lock()) self->tagsAliasCallback(rescode, set, alias);
+                });
+        },
+        [](std::int64_t, const Message&) {}, [](const HttpError&) {});
+}
+
+void KZQBaseViewController::threadToGetAppAdver(Completion completion) {
+    auto finished = [completion] {
+        if (completion) platform::DispatchQueue::main().async(completion);
+    };
+    requestGetWithUrl(
+        KZQAPIUrl::urlForBaseAdvertisementServiceAdvertisements(), AppidReq{}, false,
+        [finished](const Json& data, const Message&) {
+            KZQRule::setAppAdver(data.is_object() && data.contains("infos") ? data["infos"] : Json());
+            auto adverts = KZQRule::appAdverForAdPositionCode(kStartAdvertCode);
+            if (!adverts.empty())
+                KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(adverts.front().imageUrl);
+            finished();
+        },
+        [finished](std::int64_t, const Message&) { finished(); },
+        [finished](const HttpError&) { finished(); });
+}
+
+void KZQBaseViewController::goMain() {
+    auto& rule = KZQRule::instanceSingleton();
+    rule.nowInLoginMain = false;
+    rule.didSuccessLogin = true;
+    auto switchRoot = [] {
+        auto main = g_mainScreenFactory ? g_mainScreenFactory() : nullptr;
+        if (!main) return;
+        if (auto window = platform::Window::keyWindow()) window->setRootViewController(main);
+    };
+    // A blank screen covers this one while the window's root changes.
+    const int refusedBefore = refusedPresentations();
+    presentViewController(platform::ViewController::create(), false, switchRoot);
+    if (refusedPresentations() != refusedBefore) switchRoot();
+}
+
+void KZQBaseViewController::didLogin() {
+    RunSession::shared().setAccessToken(KZQRule::accessToken());
+    netToGetCustomerInfo();
+    startFirstRequest(false, loadingToast);
+}
+
+AppConfReq KZQBaseViewController::netToGetAppConf() {
+    AppConfReq request;
+    request.communityId = static_cast<std::int32_t>(KZQRule::communityId());
+    const Json conf = KZQRule::appConf();
+    if (conf.is_object() && conf.contains("versionNo")) {
+        const Json& version = conf["versionNo"];
+        if (version.is_number())
+            request.versionNo = version.get<std::int32_t>();
+        else if (auto text = platform::jsonText(version))
+            request.versionNo = static_cast<std::int32_t>(platform::intValue(*text));
+    }
+    return request;
+}
+
+bool KZQBaseViewController::isNilOfSender(const Json& sender) {
+    if (sender.is_array() || sender.is_object()) return sender.empty();
+    if (sender.is_string()) return NSStringCommon::trim(sender.get_ref<const std::string&>()).empty();
+    return true;
+}
+
+} // namespace vuvar

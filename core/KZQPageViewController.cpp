@@ -1,0 +1,311 @@
+#include "core/KZQPageViewController.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "uikit/KZQRefreshFooter.h"
+#include "uikit/KZQRefreshHeader.h"
+#include "uikit/UIViewCommon.h"
+
+#include <array>
+#include <string>
+
+namespace vuvar {
+
+using platform::Json;
+
+namespace {
+
+// The rows of a page: the reply's "infos" when it is an array, no rows otherwise.
+Json rowsOf(const Json& data) {
+    if (data.is_object()) {
+        auto it = data.find("infos");
+        if (it != data.end() && it->is_array()) return *it;
+    }
+    return Json::array();
+}
+
+constexpr double kJustRefreshEndDelay = 0.5;
+
+} // namespace
+
+std::shared_ptr<KZQPageViewController> KZQPageViewController::create() {
+    return std::make_shared<KZQPageViewController>();
+}
+
+KZQPageViewController::KZQPageViewController() {
+    initMethod();
+}
+
+void KZQPageViewController::initMethod() {
+    m_pageSize = kDefaultPageSize;
+    m_listArray = Json::array();
+    m_currentPage = 1;
+    m_didHideRefresh = true;
+}
+
+std::shared_ptr<KZQPageViewController> KZQPageViewController::sharedPage() {
+    return std::static_pointer_cast<KZQPageViewController>(shared_from_this());
+}
+
+std::weak_ptr<KZQPageViewController> KZQPageViewController::weakPage() {
+    return std::static_pointer_cast<KZQPageViewController>(weak_from_this().lock());
+}
+
+Json KZQPageViewController::pageParams(int page) const {
+    Json params = m_requestParamBeanObject.is_object() ? m_requestParamBeanObject : Json::object();
+    params["pageIndex"] = std::to_string(page);
+    params["pageSize"] = m_pageSize;
+    return params;
+}
+
+// ---- requests ----
+
+void KZQPageViewController::requestDataForFirstPageWithCompletionBlock(Block completion) {
+    auto stop = [weak = weakPage()] {
+        if (auto self = weak.lock()) self->stopRefreshingAction();
+    };
+    requestDataForFirstPageWithSuccessBlock(std::move(completion), stop, stop);
+    startFirstRequest(true, loadingBackground);
+}
+
+void KZQPageViewController::requestDataForFirstPageWithSuccessBlock(Block success, Block errorBlock,
+                                                                    Block netErrorBlock) {
+    if (m_requestUrl.empty()) {
+        if (errorBlock) errorBlock();
+        return;
+    }
+    addPostRequestWithUrl(
+        m_requestUrl, pageParams(1),
+        [weak = weakPage(), success](const Json& data, const Message&) {
+            platform::DispatchQueue::main().async([weak, data, success] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->replaceRows(data, false);
+                if (success) success();
+            });
+        },
+        [errorBlock](std::int64_t, const Message&) {
+            if (errorBlock) errorBlock();
+        },
+        [netErrorBlock](const platform::HttpError&) {
+            if (netErrorBlock) netErrorBlock();
+        });
+}
+
+void KZQPageViewController::requestDataForUpdatePageWithCompletionBlock(Block completion) {
+    auto stop = [weak = weakPage()] {
+        if (auto self = weak.lock()) self->stopRefreshingAction();
+    };
+    requestDataForUpdatePageWithSuccessBlock(std::move(completion), stop, stop);
+}
+
+void KZQPageViewController::requestDataForUpdatePageWithSuccessBlock(Block success, Block errorBlock,
+                                                                     Block netErrorBlock) {
+    if (m_requestUrl.empty()) {
+        if (errorBlock) errorBlock();
+        return;
+    }
+    requestPostWithUrl(
+        m_requestUrl, pageParams(1), false,
+        [weak = weakPage(), success](const Json& data, const Message&) {
+            platform::DispatchQueue::main().async([weak, data, success] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->replaceRows(data, true);
+                if (success) success();
+            });
+        },
+        [errorBlock](std::int64_t, const Message&) {
+            if (errorBlock) errorBlock();
+        },
+        [netErrorBlock](const platform::HttpError&) {
+            if (netErrorBlock) netErrorBlock();
+        });
+}
+
+void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success, Block errorBlock,
+                                                                   Block netErrorBlock) {
+    if (m_requestUrl.empty()) {
+        if (errorBlock) errorBlock();
+        return;
+    }
+    requestPostWithUrl(
+        m_requestUrl, pageParams(m_currentPage + 1), false,
+        [weak = weakPage(), success](const Json& data, const Message&) {
+            platform::DispatchQueue::main().async([weak, data, success] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->appendRows(data);
+                if (success) success();
+            });
+        },
+        [errorBlock](std::int64_t, const Message&) {
+            if (errorBlock) errorBlock();
+        },
+        [netErrorBlock](const platform::HttpError&) {
+            if (netErrorBlock) netErrorBlock();
+        });
+}
+
+void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block completion) {
+    m_currentPage = 1;
+    auto stop = [weak = weakPage()] {
+        if (auto self = weak.lock()) self->stopRefreshingAction();
+    };
+    requestDataForNextPageWithSuccessBlock(std::move(completion), stop, stop);
+}
+
+// ---- rows ----
+
+void KZQPageViewController::replaceRows(const Json& data, bool refresh) {
+    m_currentPage = 1;
+    m_listArray = Json::array();
+    const Json rows = rowsOf(data);
+    for (const auto& row : rows)
+        m_listArray.push_back(row);
+    m_didHideRefresh = static_cast<std::int64_t>(rows.size()) < m_pageSize;
+    changeFooterHidden();
+
+    const std::array<std::shared_ptr<platform::ScrollView>, 2> views{m_pageTableView, m_pageScrollView};
+    if (rows.empty()) {
+        for (const auto& v : views) {
+            if (!v || !m_showEmptView) continue;
+            auto superview = v->superview();
+            const platform::Rect frame = superview && isViewLoaded()
+                                             ? superview->convertRectToView(v->frame(), view().get())
+                                             : v->frame();
+            UIViewCommon::showEmptyViewWithFrame(*v, {0, 0, frame.width, frame.height});
+        }
+    } else if (refresh) {
+        for (const auto& v : views)
+            if (v) UIViewCommon::removeEmptyView(*v);
+    }
+
+    didListArrayUpdate(*this, m_listArray);
+    if (m_didListArrayUpdateBlock) m_didListArrayUpdateBlock(*this, m_listArray);
+    if (m_pageTableView) m_pageTableView->reloadData();
+}
+
+void KZQPageViewController::appendRows(const Json& data) {
+    m_currentPage += 1;
+    const Json rows = rowsOf(data);
+    m_didHideRefresh = static_cast<std::int64_t>(rows.size()) < m_pageSize;
+    Json added = Json::array();
+    for (const auto& row : rows) {
+        m_listArray.push_back(row);
+        added.push_back(row);
+    }
+    didListArrayAdd(*this, added);
+    if (m_didListArrayAddBlock) m_didListArrayAddBlock(*this, added);
+    if (m_pageTableView) m_pageTableView->reloadData();
+}
+
+// ---- views and refresh controls ----
+
+void KZQPageViewController::setPageTableView(std::shared_ptr<platform::TableView> tableView) {
+    m_pageTableView = std::move(tableView);
+    pullToRefreshAndInfiniteScrolling(m_pageTableView);
+}
+
+void KZQPageViewController::setPageScrollView(std::shared_ptr<platform::ScrollView> scrollView) {
+    m_pageScrollView = std::move(scrollView);
+    pullToRefreshAndInfiniteScrolling(m_pageScrollView);
+}
+
+void KZQPageViewController::setUpdateTableView(std::shared_ptr<platform::TableView> tableView) {
+    m_updateTableView = std::move(tableView);
+    justPullToRefreshScrolling(m_updateTableView);
+}
+
+void KZQPageViewController::pullToRefreshAndInfiniteScrolling(
+    const std::shared_ptr<platform::ScrollView>& scrollView) {
+    auto weak = weakPage();
+    auto stop = [weak] {
+        if (auto self = weak.lock()) self->stopRefreshingAction();
+    };
+    setPageTableView(
+        scrollView,
+        [weak, stop] {
+            if (auto self = weak.lock()) self->requestDataForUpdatePageWithSuccessBlock(stop, stop, stop);
+        },
+        [weak, stop] {
+            if (auto self = weak.lock()) self->requestDataForNextPageWithSuccessBlock(stop, stop, stop);
+        });
+}
+
+void KZQPageViewController::justPullToRefreshScrolling(
+    const std::shared_ptr<platform::TableView>& tableView) {
+    if (!tableView) return;
+    auto weak = weakPage();
+    tableView->setRefreshHeader(KZQRefreshHeader::create([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->didListArrayUpdate(*self, Json());
+        if (self->m_didListArrayUpdateBlock) self->m_didListArrayUpdateBlock(*self, Json());
+        platform::DispatchQueue::main().asyncAfter(platform::Duration(kJustRefreshEndDelay), [weak] {
+            auto page = weak.lock();
+            if (!page || !page->m_updateTableView) return;
+            if (auto header = page->m_updateTableView->refreshHeader(); header && header->isRefreshing())
+                header->endRefreshing();
+        });
+    }));
+}
+
+void KZQPageViewController::setPageTableView(const std::shared_ptr<platform::ScrollView>& scrollView,
+                                             Block pullToRefreshWithActionHandler,
+                                             Block infiniteScrollingWithActionHandler) {
+    if (!scrollView) return;
+    if (pullToRefreshWithActionHandler && !m_hiddenHeader) {
+        auto header = KZQRefreshHeader::create(std::move(pullToRefreshWithActionHandler));
+        // Only the animation shows.
+        header->stateLabel()->setHidden(true);
+        header->lastUpdatedTimeLabel()->setHidden(true);
+        scrollView->setRefreshHeader(std::move(header));
+    }
+    if (infiniteScrollingWithActionHandler && !m_hiddenFooter) {
+        auto footer = KZQRefreshFooter::create(std::move(infiniteScrollingWithActionHandler));
+        footer->setTitle("", platform::RefreshControl::State::refreshing);
+        scrollView->setRefreshFooter(std::move(footer));
+        // Hidden until a page of full size has come.
+        m_didHideRefresh = true;
+        changeFooterHidden();
+    }
+}
+
+void KZQPageViewController::stopRefreshingAction() {
+    changeFooterHidden();
+    platform::DispatchQueue::main().async([weak = weakPage()] {
+        auto self = weak.lock();
+        if (!self) return;
+        const std::array<std::shared_ptr<platform::ScrollView>, 2> views{self->m_pageTableView,
+                                                                         self->m_pageScrollView};
+        for (const auto& v : views) {
+            if (!v) continue;
+            if (auto header = v->refreshHeader(); header && header->isRefreshing()) header->endRefreshing();
+            if (auto footer = v->refreshFooter(); footer && footer->isRefreshing()) footer->endRefreshing();
+        }
+    });
+}
+
+void KZQPageViewController::changeFooterHidden() {
+    if (m_hiddenFooter) return;
+    if (m_pageTableView && m_pageTableView->refreshFooter())
+        m_pageTableView->refreshFooter()->setHidden(m_didHideRefresh);
+    if (m_pageScrollView && m_pageScrollView->refreshFooter())
+        m_pageScrollView->refreshFooter()->setHidden(m_didHideRefresh);
+}
+
+void KZQPageViewController::setHiddenHeader(bool hidden) {
+    m_hiddenHeader = hidden;
+    for (const auto& v :
+         std::array<std::shared_ptr<platform::ScrollView>, 2>{m_pageTableView, m_pageScrollView})
+        if (v && v->refreshHeader()) v->refreshHeader()->setHidden(hidden);
+}
+
+void KZQPageViewController::setHiddenFooter(bool hidden) {
+    m_hiddenFooter = hidden;
+    for (const auto& v :
+         std::array<std::shared_ptr<platform::ScrollView>, 2>{m_pageTableView, m_pageScrollView})
+        if (v && v->refreshFooter()) v->refreshFooter()->setHidden(hidden);
+}
+
+} // namespace vuvar

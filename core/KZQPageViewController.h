@@ -1,0 +1,124 @@
+#pragma once
+// The base of the list screens: turns a paged server list into the rows of a table. It sends the
+// list request with "pageIndex" (text) and "pageSize" (number) beside the request bean's values,
+// keeps the rows (the dictionaries of the reply's "infos"), reloads the table, hides the load-more
+// footer once a page shorter than the page size has come, shows the empty view for an empty list,
+// and offers pull-to-refresh and load-more.
+//
+// The first page goes through the screen's queue under the background loading view (with its
+// reload); refreshes and next pages are one-off requests whose failures only end the animation.
+// Results are applied on the next turn of the main queue.
+#include "core/KZQPlainViewController.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vuvar {
+
+class KZQPageViewController : public KZQPlainViewController {
+  public:
+    using Block = std::function<void()>;
+    // The screen itself and rows: all of them after an update, the new ones after a next page.
+    using ListBlock = std::function<void(KZQPageViewController& screen, const platform::Json& rows)>;
+
+    static constexpr std::int64_t kDefaultPageSize = 10;
+
+    static std::shared_ptr<KZQPageViewController> create();
+    KZQPageViewController();
+    // Page size 10, no rows, page 1, footer hidden.
+    void initMethod();
+
+    // ---- requests ----
+    // The first page through the queue under the background loading view.
+    void requestDataForFirstPageWithCompletionBlock(Block completion);
+    // Queues the first page (does not start the queue).
+    void requestDataForFirstPageWithSuccessBlock(Block success, Block errorBlock, Block netErrorBlock);
+    // The first page again as a one-off request without a loading view.
+    void requestDataForUpdatePageWithCompletionBlock(Block completion);
+    void requestDataForUpdatePageWithSuccessBlock(Block success, Block errorBlock, Block netErrorBlock);
+    // The next page as a one-off request without a loading view.
+    void requestDataForNextPageWithSuccessBlock(Block success, Block errorBlock, Block netErrorBlock);
+    void requestDataForNextPageWithCompletionBlock(Block completion);
+
+    // ---- list hooks a subclass may implement ----
+    virtual void didListArrayUpdate(KZQPageViewController& /*screen*/,
+                                    const platform::Json& /*withNewDataArray*/) {}
+    virtual void didListArrayAdd(KZQPageViewController& /*screen*/,
+                                 const platform::Json& /*withNewDataArray*/) {}
+
+    // ---- views and refresh controls ----
+    // Stores the table and installs the refresh header (update) and load-more footer (next page).
+    void setPageTableView(std::shared_ptr<platform::TableView> tableView);
+    void setPageScrollView(std::shared_ptr<platform::ScrollView> scrollView);
+    // Stores the table and installs a refresh header that only sends the update notification.
+    void setUpdateTableView(std::shared_ptr<platform::TableView> tableView);
+    void pullToRefreshAndInfiniteScrolling(const std::shared_ptr<platform::ScrollView>& scrollView);
+    void justPullToRefreshScrolling(const std::shared_ptr<platform::TableView>& tableView);
+    void setPageTableView(const std::shared_ptr<platform::ScrollView>& scrollView,
+                          Block pullToRefreshWithActionHandler, Block infiniteScrollingWithActionHandler);
+    // Applies didHideRefresh to the footers now and ends every running refresh on the next turn.
+    void stopRefreshingAction();
+    void changeFooterHidden();
+
+    // ---- fields ----
+    bool hiddenHeader() const { return m_hiddenHeader; }
+    void setHiddenHeader(bool hidden);
+    bool hiddenFooter() const { return m_hiddenFooter; }
+    void setHiddenFooter(bool hidden);
+    bool showEmptView() const { return m_showEmptView; }
+    void setShowEmptView(bool show) { m_showEmptView = show; }
+    bool didHideRefresh() const { return m_didHideRefresh; }
+    void setDidHideRefresh(bool hide) { m_didHideRefresh = hide; }
+    int currentPage() const { return m_currentPage; }
+    void setCurrentPage(int page) { m_currentPage = page; }
+    std::int64_t pageSize() const { return m_pageSize; }
+    void setPageSize(std::int64_t size) { m_pageSize = size; }
+    const std::shared_ptr<platform::TableView>& pageTableView() const { return m_pageTableView; }
+    const std::shared_ptr<platform::ScrollView>& pageScrollView() const { return m_pageScrollView; }
+    const std::shared_ptr<platform::TableView>& updateTableView() const { return m_updateTableView; }
+    // The rows received so far, a JSON array.
+    const platform::Json& listArray() const { return m_listArray; }
+    platform::Json& listArray() { return m_listArray; }
+    const ListBlock& didListArrayAddBlock() const { return m_didListArrayAddBlock; }
+    void setDidListArrayAddBlock(ListBlock block) { m_didListArrayAddBlock = std::move(block); }
+    const ListBlock& didListArrayUpdateBlock() const { return m_didListArrayUpdateBlock; }
+    void setDidListArrayUpdateBlock(ListBlock block) { m_didListArrayUpdateBlock = std::move(block); }
+    // The request bean whose values every page request carries (null for none).
+    const platform::Json& requestParamBeanObject() const { return m_requestParamBeanObject; }
+    template <typename Bean> void setRequestParamBeanObject(const Bean& bean) {
+        m_requestParamBeanObject = paramsOf(bean);
+    }
+    // The list's method URL; without one nothing is requested.
+    const std::string& requestUrl() const { return m_requestUrl; }
+    void setRequestUrl(std::string url) { m_requestUrl = std::move(url); }
+
+  private:
+    // The bean's values with "pageIndex" and "pageSize".
+    platform::Json pageParams(int page) const;
+    // The first page and the refresh replace the rows.
+    void replaceRows(const platform::Json& data, bool refresh);
+    void appendRows(const platform::Json& data);
+    std::shared_ptr<KZQPageViewController> sharedPage();
+    std::weak_ptr<KZQPageViewController> weakPage();
+
+    bool m_hiddenHeader = false;
+    bool m_hiddenFooter = false;
+    bool m_showEmptView = false;
+    bool m_didHideRefresh = true;
+    int m_currentPage = 1;
+    std::shared_ptr<platform::ScrollView> m_pageScrollView;
+    std::shared_ptr<platform::TableView> m_pageTableView;
+    std::shared_ptr<platform::TableView> m_updateTableView;
+    platform::Json m_listArray = platform::Json::array();
+    std::int64_t m_pageSize = kDefaultPageSize;
+    ListBlock m_didListArrayAddBlock;
+    ListBlock m_didListArrayUpdateBlock;
+    platform::Json m_requestParamBeanObject;
+    std::string m_requestUrl;
+};
+
+} // namespace vuvar

@@ -1,0 +1,47 @@
+#pragma once
+// Turns a desktop's mouse and keyboard into the phone's touches and keys on a window: a press and
+// release that barely moved is a tap, a press that moves is a finger dragging, the wheel drags
+// the scroll view under the pointer, typed and composed text goes to the first responder, Enter
+// is the return key and Backspace the delete key. The keyboard drawn over the bottom of the
+// screen is not part of the app: a press on it touches nothing.
+#include "platform/gfx/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class Window;
+}
+
+namespace vuvar {
+
+class InputRouter {
+  public:
+    static constexpr double kTapSlop = 4;    // points a press may wander and still be a tap
+    static constexpr double kWheelStep = 40; // points scrolled per wheel notch
+
+    // Each returns whether the app may look different afterwards. Positions are in points.
+    bool press(platform::Window& window, platform::Point point);
+    bool move(platform::Window& window, platform::Point point);
+    bool release(platform::Window& window, platform::Point point);
+    // Notches up (positive) or down (negative) at the pointer's last position.
+    bool wheel(platform::Window& window, double notches);
+    // Input-method text being composed (empty: the composition was dropped).
+    bool compose(platform::Window& window, const std::string& text);
+    // Text committed by the keyboard or the input method.
+    bool commit(platform::Window& window, const std::string& text);
+    bool returnKey(platform::Window& window);
+    bool backspace(platform::Window& window);
+
+    bool isComposing() const { return m_composing; }
+    bool isPressed() const { return m_pressed; }
+
+  private:
+    bool m_pressed = false;
+    bool m_moved = false;
+    bool m_composing = false;
+    platform::Point m_downAt;
+    platform::Point m_pointer;
+};
+
+} // namespace vuvar

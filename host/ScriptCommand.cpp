@@ -1,0 +1,158 @@
+#include "host/ScriptCommand.h"
+
+#include "platform/foundation/AppData.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace vuvar {
+
+namespace {
+
+// Longer waits are almost certainly a typo (minutes where seconds were meant).
+constexpr double kMaxWaitSeconds = 3600;
+
+std::string trim(std::string_view s) {
+    const char* spaces = " \t\r\n\f\v";
+    auto first = s.find_first_not_of(spaces);
+    if (first == std::string_view::npos) return {};
+    auto last = s.find_last_not_of(spaces);
+    return std::string(s.substr(first, last - first + 1));
+}
+
+std::optional<double> parseNumber(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    double value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// "X Y": two numbers separated by blanks.
+std::optional<std::pair<double, double>> parsePoint(const std::string& arg) {
+    auto gap = arg.find_first_of(" \t");
+    if (gap == std::string::npos) return std::nullopt;
+    auto x = parseNumber(std::string_view(arg).substr(0, gap));
+    auto y = parseNumber(trim(std::string_view(arg).substr(gap)));
+    if (!x || !y) return std::nullopt;
+    return std::make_pair(*x, *y);
+}
+
+using Kind = ScriptCommand::Kind;
+
+struct Verb {
+    Kind kind;
+    bool takesArgument;
+};
+
+const std::map<std::string, Verb, std::less<>>& verbs() {
+    static const std::map<std::string, Verb, std::less<>> table{
+        {"tap", {Kind::tapText, true}},         {"type", {Kind::type, true}},
+        {"return", {Kind::pressReturn, false}}, {"wait", {Kind::wait, true}},
+        {"settle", {Kind::settle, false}},      {"shot", {Kind::shot, true}},
+        {"expect", {Kind::expect, true}},       {"expect-not", {Kind::expectNot, true}},
+        {"dump", {Kind::dump, false}},
+    };
+    return table;
+}
+
+// Reads one non-blank, non-comment line; the message says what is wrong otherwise.
+std::optional<ScriptCommand> parseLine(const std::string& line, std::string& message) {
+    ScriptCommand command;
+    auto gap = line.find_first_of(" \t");
+    std::string word = line.substr(0, gap);
+    std::string arg = gap == std::string::npos ? std::string() : trim(std::string_view(line).substr(gap));
+
+    auto verb = verbs().find(word);
+    if (verb == verbs().end()) {
+        message = "unknown command \"" + word + "\"";
+        return std::nullopt;
+    }
+    command.kind = verb->second.kind;
+    if (verb->second.takesArgument && arg.empty()) {
+        message = "\"" + word + "\" needs an argument";
+        return std::nullopt;
+    }
+    if (!verb->second.takesArgument && !arg.empty()) {
+        message = "\"" + word + "\" takes no argument";
+        return std::nullopt;
+    }
+    switch (command.kind) {
+    case Kind::tapText:
+        if (auto point = parsePoint(arg)) {
+            command.kind = Kind::tapPoint;
+            command.x = point->first;
+            command.y = point->second;
+        } else {
+            command.text = arg;
+        }
+        break;
+    case Kind::wait: {
+        auto seconds = parseNumber(arg);
+        if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds) {
+            message = "wait needs a number of seconds from 0 to 3600";
+            return std::nullopt;
+        }
+        command.seconds = *seconds;
+        break;
+    }
+    case Kind::shot:
+        // The picture stays inside the shots folder.
+        if (arg.find('/') != std::string::npos || arg.front() == '.') {
+            message = "a shot name is a plain file name (no \"/\", not starting with \".\")";
+            return std::nullopt;
+        }
+        command.text = arg;
+        break;
+    default:
+        command.text = arg;
+        break;
+    }
+    return command;
+}
+
+} // namespace
+
+std::string ScriptError::describe() const {
+    if (line == 0) return message;
+    return "line " + std::to_string(line) + ": " + source + ": " + message;
+}
+
+ParsedScript parseScript(const std::string& text) {
+    ParsedScript result;
+    std::string_view rest = text;
+    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3); // a byte-order mark from some editors
+    int number = 0;
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        std::string_view raw = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        std::string line = trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        std::string message;
+        auto command = parseLine(line, message);
+        if (!command) {
+            result.error = ScriptError{number, std::string(raw), message};
+            return result;
+        }
+        command->line = number;
+        command->source = std::string(raw);
+        result.commands.push_back(std::move(*command));
+    }
+    return result;
+}
+
+ParsedScript loadScript(const std::filesystem::path& path) {
+    auto text = platform::readFile(path);
+    if (!text) {
+        ParsedScript result;
+        result.error = ScriptError{0, {}, "cannot read the script " + path.string()};
+        return result;
+    }
+    return parseScript(*text);
+}
+
+} // namespace vuvar

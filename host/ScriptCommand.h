@@ -1,0 +1,44 @@
+#pragma once
+// One line of a tour script, and the reading of a whole script. A script is plain text, one
+// command per line; blank lines and lines starting with "#" are skipped:
+//
+//   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME
+//   expect TEXT | expect-not TEXT | dump
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vuvar {
+
+struct ScriptCommand {
+    enum class Kind { tapText, tapPoint, type, pressReturn, wait, settle, shot, expect, expectNot, dump };
+
+    Kind kind = Kind::dump;
+    std::string text;   // tapText, type, shot, expect, expectNot
+    double x = 0;       // tapPoint
+    double y = 0;       // tapPoint
+    double seconds = 0; // wait
+    int line = 0;       // 1-based line in the script
+    std::string source; // the line as written (without the line break)
+};
+
+struct ScriptError {
+    int line = 0; // 0 when the script as a whole could not be read
+    std::string source;
+    std::string message;
+    // "line N: <the line>: <message>", or the message alone for line 0.
+    std::string describe() const;
+};
+
+struct ParsedScript {
+    std::vector<ScriptCommand> commands;
+    std::optional<ScriptError> error; // the first line that is not a command
+};
+
+// Reads a script's text. Stops at the first line that is not a command.
+ParsedScript parseScript(const std::string& text);
+// Reads a script file; an unreadable file is an error on line 0.
+ParsedScript loadScript(const std::filesystem::path& path);
+
+} // namespace vuvar

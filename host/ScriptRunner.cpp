@@ -1,0 +1,176 @@
+#include "host/ScriptRunner.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+namespace vuvar {
+
+using platform::Duration;
+using platform::HttpClient;
+using platform::RunLoop;
+using Kind = ScriptCommand::Kind;
+
+namespace {
+
+bool quiet() {
+    return HttpClient::shared().inFlight() == 0 && !RunLoop::main().hasReadyWork();
+}
+
+double rounded(double v) {
+    return std::round(v * 100) / 100;
+}
+
+std::string quoted(const std::string& text) {
+    return platform::Json(text).dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(Options options) : m_options(std::move(options)) {}
+
+std::ostream& ScriptRunner::out() const {
+    return m_options.out ? *m_options.out : std::cout;
+}
+std::ostream& ScriptRunner::err() const {
+    return m_options.err ? *m_options.err : std::cerr;
+}
+
+int ScriptRunner::runFile(const std::filesystem::path& path) {
+    auto script = loadScript(path);
+    if (script.error) {
+        m_failure = script.error->describe();
+        err() << m_failure << "\n";
+        return kUnreadable;
+    }
+    return run(script.commands);
+}
+
+int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
+    m_failure.clear();
+    for (const auto& command : commands) {
+        // Scripts read as a person acts: what the last step started has come in before the next.
+        settle(m_options.nudgeLimit);
+        auto window = platform::Window::keyWindow();
+        if (!window) {
+            fail(command, "the app has no window", nullptr);
+            return kFailed;
+        }
+        if (!execute(command, *window)) return kFailed;
+    }
+    settle(m_options.nudgeLimit);
+    return kSucceeded;
+}
+
+bool ScriptRunner::settle(Duration limit) {
+    return RunLoop::main().runUntil(quiet, limit);
+}
+
+void ScriptRunner::wait(double seconds) {
+    platform::RealClock realClock;
+    const double replyBudget = m_options.replyLimit.count();
+    const double step = std::max(1e-3, m_options.waitStep.count());
+    double left = seconds;
+    while (left > 1e-9) {
+        double now = std::min(step, left);
+        RunLoop::main().advance(Duration(now));
+        left -= now;
+        // The manual clock stands still while a reply is on its way, so to the app it comes at
+        // once; a server that does not answer costs at most the budget.
+        double spent = realClock.uptime();
+        if (HttpClient::shared().inFlight() > 0 && spent < replyBudget)
+            RunLoop::main().runUntil([] { return HttpClient::shared().inFlight() == 0; },
+                                     Duration(replyBudget - spent));
+    }
+    RunLoop::main().runUntilIdle();
+}
+
+void ScriptRunner::fail(const ScriptCommand& command, const std::string& why, platform::Window* window) {
+    std::ostringstream report;
+    report << "line " << command.line << ": " << command.source << "\n  " << why << "\n";
+    if (window) {
+        report << "  on screen:";
+        auto texts = window->visibleTexts();
+        if (texts.empty()) report << " (no text)";
+        for (const auto& text : texts)
+            report << " " << quoted(text);
+        report << "\n";
+    }
+    m_failure = report.str();
+    err() << m_failure << std::flush;
+}
+
+bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& window) {
+    switch (command.kind) {
+    case Kind::tapText:
+        if (window.tapViewWithText(command.text) || window.tapViewWithAccessibilityIdentifier(command.text))
+            break;
+        fail(command, "nothing visible shows " + quoted(command.text) + " or has it as identifier", &window);
+        return false;
+    case Kind::tapPoint:
+        if (window.tap({command.x, command.y})) break;
+        fail(command, "nothing at that point takes touches", &window);
+        return false;
+    case Kind::type:
+        if (window.typeText(command.text)) break;
+        fail(command, "no text input is being edited", &window);
+        return false;
+    case Kind::pressReturn:
+        if (window.pressReturn()) break;
+        fail(command, "no text input is being edited", &window);
+        return false;
+    case Kind::wait:
+        wait(command.seconds);
+        break;
+    case Kind::settle:
+        if (!settle(m_options.settleLimit))
+            err() << "line " << command.line << ": still busy after " << m_options.settleLimit.count()
+                  << " s, going on\n";
+        break;
+    case Kind::shot: {
+        std::string error;
+        auto path = m_options.shotsDir / (command.text + ".png");
+        if (platform::Renderer::renderPNG(window, path, &error)) break;
+        fail(command, "no picture: " + error, &window);
+        return false;
+    }
+    case Kind::expect: {
+        auto texts = window.visibleTexts();
+        if (std::find(texts.begin(), texts.end(), command.text) != texts.end()) break;
+        fail(command, "not on screen: " + quoted(command.text), &window);
+        return false;
+    }
+    case Kind::expectNot: {
+        auto texts = window.visibleTexts();
+        if (std::find(texts.begin(), texts.end(), command.text) == texts.end()) break;
+        fail(command, "on screen, but should not be: " + quoted(command.text), &window);
+        return false;
+    }
+    case Kind::dump:
+        for (const auto& element : window.visibleElements()) {
+            platform::Json line{
+                {"kind", element.kind},
+                {"text", element.text},
+                {"frame",
+                 {rounded(element.frame.x), rounded(element.frame.y), rounded(element.frame.width),
+                  rounded(element.frame.height)}},
+                {"enabled", element.enabled},
+                {"selected", element.selected},
+            };
+            if (!element.accessibilityIdentifier.empty()) line["id"] = element.accessibilityIdentifier;
+            out() << line.dump(-1, ' ', false, platform::Json::error_handler_t::replace) << "\n";
+        }
+        out().flush();
+        break;
+    }
+    return true;
+}
+
+} // namespace vuvar

@@ -1,0 +1,68 @@
+#pragma once
+// Runs a tour script against the app's key window on the manual clock: taps, typing, waiting,
+// screenshots and expectations, one command at a time. The app must already be launched and the
+// main run loop on a manual clock.
+//
+// Outcome: 0 when the script ran to its end; 1 at the first failed expectation (or a tap that
+// found nothing, typing with nothing to type into, a shot that cannot be written), reported as
+// "line N: <the line>" with the texts on screen; 2 for a script that cannot be read.
+#include "host/ScriptCommand.h"
+#include "platform/foundation/Clock.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Window;
+}
+
+namespace vuvar {
+
+class ScriptRunner {
+  public:
+    static constexpr int kSucceeded = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kUnreadable = 2;
+
+    struct Options {
+        std::filesystem::path shotsDir = ".";
+        std::ostream* out = nullptr; // dumps; std::cout when null
+        std::ostream* err = nullptr; // failures; std::cerr when null
+        // The manual clock moves in steps of this size during `wait`.
+        platform::Duration waitStep{0.05};
+        // Real time a `settle` may take at most.
+        platform::Duration settleLimit{10};
+        // Real time the short settling before each command may take at most.
+        platform::Duration nudgeLimit{1};
+        // Real time a `wait` may spend, over all its steps, on replies still on the way.
+        platform::Duration replyLimit{10};
+    };
+
+    explicit ScriptRunner(Options options);
+
+    // Runs the commands in order and stops at the first failure.
+    int run(const std::vector<ScriptCommand>& commands);
+    // Reads the script and runs it.
+    int runFile(const std::filesystem::path& path);
+
+    // What failed, as reported (empty after a success).
+    const std::string& failure() const { return m_failure; }
+
+  private:
+    // Runs one command; false (with m_failure set) when it failed.
+    bool execute(const ScriptCommand& command, platform::Window& window);
+    void fail(const ScriptCommand& command, const std::string& why, platform::Window* window);
+    // Lets posted tasks and replies on the way come in, up to a real-time bound.
+    bool settle(platform::Duration limit);
+    void wait(double seconds);
+    std::ostream& out() const;
+    std::ostream& err() const;
+
+    Options m_options;
+    std::string m_failure;
+};
+
+} // namespace vuvar

@@ -1,0 +1,313 @@
+#include "host/WindowHost.h"
+
+#include "host/AppLifecycle.h"
+#include "host/InputRouter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vuvar {
+
+using platform::ApplicationState;
+using platform::Point;
+using platform::RunLoop;
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60; // at most ~60 pictures a second
+constexpr double kAnimationInterval = 1.0 / 30;
+// Long enough for the launch's first change of screen (the splash waits 1 s), with room to spare.
+constexpr double kSmokeSeconds = 3;
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    ~SdlWindow() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        // No SDL_Quit: it unloads the X libraries SDL opened, after which their last allocations
+        // read as leaks to the leak checker; the process ends right after this anyway.
+    }
+};
+
+// Whether anything on screen animates by itself (busy pictures, animated images), so that the
+// host keeps drawing while nothing else happens.
+bool animates(const platform::View& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return false;
+    if (auto* image = dynamic_cast<const platform::ImageView*>(&view))
+        if (image->isAnimating() || (image->image() && image->image()->isAnimated())) return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const auto& sub) { return animates(*sub); });
+}
+
+class Host {
+  public:
+    Host(const AppHooks& hooks, const WindowHostOptions& options) : m_hooks(hooks), m_options(options) {}
+
+    int run() {
+        if (!open()) return 1;
+        SDL_StartTextInput();
+        auto& loop = RunLoop::main();
+        const double started = loop.clock().uptime();
+        double lastFrame = -1;
+        bool dirty = true;
+        int frames = 0;
+        while (m_running) {
+            const double now = loop.clock().uptime();
+            const double untilFrame = lastFrame < 0 ? 0 : lastFrame + kFrameInterval - now;
+            const int timeout = dirty ? std::max(1, int(untilFrame * 1000)) : 10;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, timeout)) {
+                dirty |= handle(event);
+                while (m_running && SDL_PollEvent(&event))
+                    dirty |= handle(event);
+            }
+            if (loop.runUntilIdle() > 0) dirty = true;
+            if (m_options.smokeTest) dirty = true;
+
+            auto window = m_hooks.window ? m_hooks.window() : platform::Window::keyWindow();
+            if (!window) continue;
+            const double t = loop.clock().uptime();
+            if (!dirty && animates(*window) && t - lastFrame >= kAnimationInterval) dirty = true;
+            if (dirty && t - lastFrame >= kFrameInterval) {
+                present(*window);
+                lastFrame = t;
+                dirty = false;
+                ++frames;
+                followFirstResponder(*window);
+            }
+            if (m_options.smokeTest && frames >= 3 && t - started >= kSmokeSeconds)
+                return checkSmoke(*window);
+        }
+        quit();
+        return 0;
+    }
+
+  private:
+    bool open() {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "vuvar: cannot open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        const auto& screen = platform::Screen::main();
+        m_pixelWidth = int(std::lround(screen.bounds().width * screen.scale()));
+        m_pixelHeight = int(std::lround(screen.bounds().height * screen.scale()));
+
+        // A phone is taller than most displays are at scale 2: shrink to fit, keeping the shape.
+        double fit = 1;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+            fit = std::min({1.0, (usable.h - 48.0) / m_pixelHeight, (usable.w - 16.0) / m_pixelWidth});
+        fit = std::max(fit, 0.25);
+        m_sdl.window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, int(m_pixelWidth * fit),
+                                        int(m_pixelHeight * fit), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        if (!m_sdl.window) {
+            std::fprintf(stderr, "vuvar: cannot open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        m_sdl.renderer = SDL_CreateRenderer(m_sdl.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!m_sdl.renderer) m_sdl.renderer = SDL_CreateRenderer(m_sdl.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m_sdl.renderer) {
+            std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", SDL_GetError());
+            return false;
+        }
+        // The renderer letterboxes the phone's picture and hands mouse positions back in its
+        // pixels, whatever size the window has.
+        SDL_RenderSetLogicalSize(m_sdl.renderer, m_pixelWidth, m_pixelHeight);
+        // Cairo's pixels are 32-bit words 0xAARRGGBB in native order: SDL's ARGB8888.
+        m_sdl.texture = SDL_CreateTexture(m_sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, m_pixelWidth, m_pixelHeight);
+        m_frame = platform::Image::create(m_pixelWidth, m_pixelHeight, screen.scale());
+        if (!m_sdl.texture || !m_frame) {
+            std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    void draw(platform::Window& window) {
+        platform::Renderer::renderInto(window, m_frame);
+        SDL_UpdateTexture(m_sdl.texture, nullptr, m_frame->data(), m_frame->stride());
+        SDL_SetRenderDrawColor(m_sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_sdl.renderer);
+        SDL_RenderCopy(m_sdl.renderer, m_sdl.texture, nullptr, nullptr);
+    }
+
+    void present(platform::Window& window) {
+        draw(window);
+        SDL_RenderPresent(m_sdl.renderer);
+    }
+
+    // Draws once more and reads the window's pixels back: a blank window has a single colour.
+    int checkSmoke(platform::Window& window) {
+        draw(window);
+        // The picture fills the renderer's viewport (in the window's own pixels); what the read
+        // leaves alone keeps a transparent mark that no window pixel has.
+        constexpr std::uint32_t kUntouched = 0x00123456u;
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(m_sdl.renderer, &width, &height);
+        std::vector<std::uint32_t> pixels(std::size_t(std::max(1, width)) * std::max(1, height), kUntouched);
+        if (width <= 0 || height <= 0 ||
+            SDL_RenderReadPixels(m_sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                 width * 4) != 0) {
+            std::fprintf(stderr, "vuvar: smoke test: cannot read the window's pixels: %s\n", SDL_GetError());
+            return 1;
+        }
+        std::erase(pixels, kUntouched);
+        SDL_RenderPresent(m_sdl.renderer);
+        std::set<std::uint32_t> colours;
+        for (auto p : pixels) {
+            colours.insert(p | 0xFF000000u);
+            if (colours.size() > 1000) break;
+        }
+        std::printf("smoke test: %zu pixels read, %s%zu colours; on screen:", pixels.size(),
+                    colours.size() > 1000 ? "over " : "", std::min<std::size_t>(colours.size(), 1000));
+        for (const auto& text : window.visibleTexts())
+            std::printf(" \"%s\"", text.c_str());
+        std::printf("\n");
+        std::fflush(stdout);
+        if (colours.size() < 2) {
+            std::fprintf(stderr, "vuvar: smoke test: the window is blank\n");
+            return 1;
+        }
+        quit();
+        return 0;
+    }
+
+    // Leaving as the phone ends an app: through the background to termination.
+    void quit() {
+        moveApplicationTo(ApplicationState::background, m_hooks);
+        if (m_hooks.willTerminate) m_hooks.willTerminate();
+    }
+
+    // Logical pixels (SDL maps the mouse into the renderer's logical size) to points.
+    Point toPoints(int x, int y) const {
+        const double scale = platform::Screen::main().scale();
+        return {x / scale, y / scale};
+    }
+
+    std::shared_ptr<platform::Window> appWindow() const {
+        return m_hooks.window ? m_hooks.window() : platform::Window::keyWindow();
+    }
+
+    // Returns whether the event may have changed what is shown.
+    bool handle(const SDL_Event& event) {
+        auto window = appWindow();
+        switch (event.type) {
+        case SDL_QUIT:
+            m_running = false;
+            return false;
+        case SDL_WINDOWEVENT:
+            return handleWindowEvent(event.window);
+        case SDL_MOUSEBUTTONDOWN:
+            return window && event.button.button == SDL_BUTTON_LEFT &&
+                   m_input.press(*window, toPoints(event.button.x, event.button.y));
+        case SDL_MOUSEMOTION:
+            return window && m_input.move(*window, toPoints(event.motion.x, event.motion.y));
+        case SDL_MOUSEBUTTONUP:
+            return window && event.button.button == SDL_BUTTON_LEFT &&
+                   m_input.release(*window, toPoints(event.button.x, event.button.y));
+        case SDL_MOUSEWHEEL:
+            return window &&
+                   m_input.wheel(*window,
+                                 event.wheel.y * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1));
+        case SDL_TEXTEDITING:
+            return window && m_input.compose(*window, event.edit.text);
+        case SDL_TEXTINPUT:
+            return window && m_input.commit(*window, event.text.text);
+        case SDL_KEYDOWN:
+            if (!window) return false;
+            switch (event.key.keysym.sym) {
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                return m_input.returnKey(*window);
+            case SDLK_BACKSPACE:
+                return m_input.backspace(*window);
+            default:
+                return false;
+            }
+        default:
+            return false;
+        }
+    }
+
+    bool handleWindowEvent(const SDL_WindowEvent& event) {
+        switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            moveApplicationTo(ApplicationState::active, m_hooks);
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (platform::Application::shared().applicationState() == ApplicationState::active)
+                moveApplicationTo(ApplicationState::inactive, m_hooks);
+            return true;
+        // Minimising is going to the home screen. (Shown and hidden are not used: X11 hides and
+        // shows a window once while it is being made.)
+        case SDL_WINDOWEVENT_MINIMIZED:
+            moveApplicationTo(ApplicationState::background, m_hooks);
+            return false;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (platform::Application::shared().applicationState() == ApplicationState::background)
+                moveApplicationTo(ApplicationState::inactive, m_hooks);
+            return true;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The input method's candidate window opens next to the field being edited.
+    void followFirstResponder(platform::Window& window) {
+        auto responder = window.firstResponder();
+        if (responder == m_lastResponder.lock()) return;
+        m_lastResponder = responder;
+        if (!responder) return;
+        platform::Rect r = window.visibleRect(*responder);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(m_sdl.window, &w, &h);
+        double k =
+            std::min(double(w) / m_pixelWidth, double(h) / m_pixelHeight) * platform::Screen::main().scale();
+        SDL_Rect rect{int(r.x * k), int(r.y * k), int(r.width * k), int(r.height * k)};
+        SDL_SetTextInputRect(&rect);
+    }
+
+    AppHooks m_hooks;
+    WindowHostOptions m_options;
+    SdlWindow m_sdl;
+    std::shared_ptr<platform::Image> m_frame;
+    int m_pixelWidth = 0;
+    int m_pixelHeight = 0;
+    bool m_running = true;
+    InputRouter m_input;
+    std::weak_ptr<platform::View> m_lastResponder;
+};
+
+} // namespace
+
+int WindowHost::run(const AppHooks& hooks, const WindowHostOptions& options) {
+    Host host(hooks, options);
+    return host.run();
+}
+
+} // namespace vuvar

@@ -1,0 +1,24 @@
+#pragma once
+// The app in a desktop window (SDL2): the window shows the renderer's picture of the app's window
+// at the screen's scale (shrunk to fit a small display), the mouse is the finger, the keyboard
+// (with its input method) the phone's keyboard. Runs on the real clock until the window closes.
+#include "host/AppHooks.h"
+
+#include <string>
+
+namespace vuvar {
+
+struct WindowHostOptions {
+    // Draws the first frames, checks that the window's pixels are not blank and quits.
+    bool smokeTest = false;
+    std::string title = "vuvar";
+};
+
+class WindowHost {
+  public:
+    // Returns the process's exit code: 0 after the window was closed (or a passed smoke test),
+    // 1 when no window could be opened or the smoke test saw a blank window.
+    static int run(const AppHooks& hooks, const WindowHostOptions& options);
+};
+
+} // namespace vuvar

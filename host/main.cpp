@@ -1,0 +1,95 @@
+// vuvar: the app in a window (SDL2) on the real clock, or headless running a tour script on the
+// manual clock. Both launch the same app through its delegate.
+#include "app/AppDelegate.h"
+#include "host/AppHooks.h"
+#include "host/HostOptions.h"
+#include "host/ScriptRunner.h"
+#include "host/WindowHost.h"
+#include "platform/foundation/AppData.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+using vuvar::AppDelegate;
+
+// The delegate hears the life-cycle changes the front end sees.
+vuvar::AppHooks hooksFor(const std::shared_ptr<AppDelegate>& delegate) {
+    auto& app = platform::Application::shared();
+    std::weak_ptr<AppDelegate> weak = delegate;
+    auto with = [weak, &app](void (AppDelegate::*hook)(platform::Application&)) {
+        return [weak, &app, hook] {
+            if (auto d = weak.lock()) ((*d).*hook)(app);
+        };
+    };
+    vuvar::AppHooks hooks;
+    hooks.window = [weak]() -> std::shared_ptr<platform::Window> {
+        auto d = weak.lock();
+        auto window = d ? d->window() : nullptr;
+        return window ? window : platform::Window::keyWindow();
+    };
+    hooks.willResignActive = with(&AppDelegate::applicationWillResignActive);
+    hooks.didEnterBackground = with(&AppDelegate::applicationDidEnterBackground);
+    hooks.willEnterForeground = with(&AppDelegate::applicationWillEnterForeground);
+    hooks.didBecomeActive = with(&AppDelegate::applicationDidBecomeActive);
+    hooks.willTerminate = with(&AppDelegate::applicationWillTerminate);
+    return hooks;
+}
+
+// The app launches active, as from the phone's home screen.
+std::shared_ptr<AppDelegate> launch() {
+    auto& app = platform::Application::shared();
+    app.setApplicationState(platform::ApplicationState::active);
+    auto delegate = AppDelegate::create();
+    delegate->application_didFinishLaunchingWithOptions(app, platform::Json::object());
+    delegate->applicationDidBecomeActive(app);
+    return delegate;
+}
+
+int runHeadless(const vuvar::HostOptions& options) {
+    // Read the whole script before the app starts, so a broken script changes nothing.
+    auto script = vuvar::loadScript(options.script);
+    if (script.error) {
+        std::cerr << "vuvar: " << script.error->describe() << "\n";
+        return vuvar::ScriptRunner::kUnreadable;
+    }
+    platform::RunLoop::main().useManualClock(platform::RealClock().now());
+    auto delegate = launch();
+    vuvar::ScriptRunner::Options runnerOptions;
+    runnerOptions.shotsDir = options.shots;
+    vuvar::ScriptRunner runner(runnerOptions);
+    int result = runner.run(script.commands);
+    delegate->applicationWillTerminate(platform::Application::shared());
+    return result;
+}
+
+int runWindow(const vuvar::HostOptions& options) {
+    auto delegate = launch();
+    vuvar::WindowHostOptions windowOptions;
+    windowOptions.smokeTest = options.smokeTest;
+    return vuvar::WindowHost::run(hooksFor(delegate), windowOptions);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = vuvar::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::cerr << "vuvar: " << error << "\n" << vuvar::hostUsage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << vuvar::hostUsage();
+        return 0;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options->home) platform::setAppDataDir(*options->home);
+    return options->headless ? runHeadless(*options) : runWindow(*options);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// A clean launch for the account screens: a temporary data directory, the manual clock, the
+// in-process stand-in server as the host, a key window, and a stub main screen that records
+// when the sign-in switched to it.
+#include "account/LoginViewController.h"
+#include "core/KZQAPIUrl.h"
+#include "core/KZQBaseViewController.h"
+#include "core/KZQRule.h"
+#include "core/RequestManager.h"
+#include "core/RunSession.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/KeyboardManager.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/DevServer.h"
+#include "tests/support/TempDir.h"
+#include "uikit/ZIZAlertView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vuvar::test {
+
+class AccountTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home = std::make_unique<support::TempHome>();
+        platform::RunLoop::main().reset();
+        clock = &platform::RunLoop::main().useManualClock();
+        resetRunState();
+        server = support::DevServer::start();
+        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+
+        mainScreens = std::make_shared<int>(0);
+        KZQBaseViewController::setMainScreenFactory([count = mainScreens] {
+            ++*count;
+            auto main = platform::ViewController::create();
+            main->setTitle("main");
+            return main;
+        });
+        KZQBaseViewController::setLoginScreenFactory([] { return LoginViewController::create(); });
+
+        window = platform::Window::create();
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override {
+        window->endEditing(true);
+        window->setRootViewController(nullptr);
+        ZIZAlertView::reset();
+        platform::RunLoop::main().runUntilIdle();
+        window.reset();
+        KZQBaseViewController::setMainScreenFactory(nullptr);
+        KZQBaseViewController::setLoginScreenFactory(nullptr);
+        platform::RunLoop::main().reset();
+        resetRunState();
+        server.reset();
+        home.reset();
+        KZQAPIUrl::sharedInstance().reload();
+    }
+
+    static void resetRunState() {
+        RunSession::shared().reset();
+        KZQAPIUrl::sharedInstance().reload();
+        KZQRule::instanceSingleton().resetForLaunch();
+        KZQBaseViewController::resetConnectInfoRequests();
+        RequestManager::setDefaultTimeInterval(45.0);
+        LoginViewController::resetSwitcherCount();
+        platform::Keyboard::shared().reset();
+        platform::KeyboardManager::shared().reset();
+        platform::PushClient::shared().reset();
+        platform::AnalyticsClient::shared().reset();
+        platform::Application::shared().reset();
+    }
+
+    // Makes a login screen the window's root.
+    std::shared_ptr<LoginViewController> showLogin(bool autoLogin = false) {
+        auto login = LoginViewController::create();
+        login->setAutoLogin(autoLogin);
+        window->setRootViewController(login);
+        return login;
+    }
+
+    // Taps the field with that placeholder and types into it.
+    void typeInto(const std::string& placeholder, const std::string& text) {
+        ASSERT_TRUE(window->tapViewWithText(placeholder)) << placeholder;
+        ASSERT_TRUE(window->typeText(text)) << placeholder;
+    }
+
+    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10) {
+        return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
+    }
+    // Finishes an animated transition.
+    void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }
+
+    std::unique_ptr<support::TempHome> home;
+    platform::ManualClock* clock = nullptr;
+    std::unique_ptr<support::DevServer> server;
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<int> mainScreens;
+};
+
+} // namespace vuvar::test

@@ -1,0 +1,151 @@
+// The login screen: signing in through the stand-in server, a refused sign-in, the automatic
+// sign-in from stored credentials, and the login button's enabling rule.
+#include "AccountFixture.h"
+
+#include "platform/ui/TextField.h"
+
+using namespace vuvar;
+using vuvar::test::AccountTest;
+
+namespace {
+
+class LoginScreen : public AccountTest {
+  protected:
+    bool onMainScreen() const { return *mainScreens > 0 && window->rootViewController()->title() == "main"; }
+    std::vector<devserver::LoggedRequest> loginRequests() {
+        std::vector<devserver::LoggedRequest> found;
+        for (auto& r : server->server().requestLog())
+            if (r.method == "property.login.doLogin") found.push_back(r);
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(LoginScreen, SignInStoresTheSessionAndSwitchesToTheMainScreen) {
+    std::weak_ptr<LoginViewController> login = showLogin();
+    EXPECT_FALSE(login.lock()->sendButton()->isEnabled());
+
+    typeInto("请输入工号", " 10086 ");
+    typeInto("请输入密码", "123456");
+    ASSERT_TRUE(window->tapViewWithText("登录"));
+    ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }));
+
+    EXPECT_EQ(KZQRule::loginUser(), "10086"); // trimmed before it was sent
+    EXPECT_EQ(KZQRule::loginPassword(), "123456");
+    EXPECT_TRUE(KZQRule::uid() && !KZQRule::uid()->empty());
+    ASSERT_TRUE(KZQRule::accessToken() && !KZQRule::accessToken()->empty());
+    EXPECT_EQ(RunSession::shared().accessToken(), KZQRule::accessToken());
+    EXPECT_GE(KZQRule::loginCount(), 1);
+    EXPECT_TRUE(KZQRule::instanceSingleton().didSuccessLogin);
+
+    // The credentials travelled in a signed POST body, never in the URL.
+    auto sent = loginRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].verb, "POST");
+    EXPECT_TRUE(sent[0].signatureValid);
+    const auto params = platform::Json::parse(sent[0].fields["params"], nullptr, false);
+    EXPECT_EQ(params.value("loginType", 0), 104);
+    EXPECT_EQ(params.value("staffNo", ""), "10086");
+    EXPECT_EQ(sent[0].rawQuery.find("123456"), std::string::npos);
+
+    // The login screen went with the old root.
+    EXPECT_TRUE(pumpUntil([&] { return login.expired(); }));
+}
+
+TEST_F(LoginScreen, RefusedSignInShowsTheServersMessageAndStoresNothing) {
+    auto login = showLogin();
+    typeInto("请输入工号", "10086");
+    typeInto("请输入密码", "654321");
+    ASSERT_TRUE(window->tapViewWithText("登录"));
+    ASSERT_TRUE(pumpUntil([&] { return window->findViewWithText("账号或密码错误") != nullptr; }));
+
+    EXPECT_EQ(window->rootViewController(), login);
+    EXPECT_EQ(*mainScreens, 0);
+    EXPECT_FALSE(KZQRule::loginUser());
+    EXPECT_FALSE(KZQRule::loginPassword());
+    EXPECT_FALSE(KZQRule::accessToken());
+    EXPECT_FALSE(RunSession::shared().accessToken());
+}
+
+TEST_F(LoginScreen, FillsTheFormFromTheStoredCredentials) {
+    struct Case {
+        const char* name;
+        bool autoLogin;
+        std::optional<std::string> user, password;
+        std::string shownUser, shownPassword;
+        bool enabled, signsIn;
+    };
+    const Case cases[] = {
+        {"splash with both stored", true, "10086", "123456", "10086", "123456", true, true},
+        {"splash after a sign-out", true, "10086", std::nullopt, "", "", false, false},
+        {"any other return to login", false, "10086", "123456", "10086", "", false, false},
+        {"first start", false, std::nullopt, std::nullopt, "", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KZQRule::setLoginUser(c.user);
+        KZQRule::setLoginPassword(c.password);
+        const std::size_t sentBefore = loginRequests().size();
+        auto login = showLogin(c.autoLogin);
+        EXPECT_EQ(login->userCell()->infoTextFiled()->text(), c.shownUser);
+        EXPECT_EQ(login->passwordCell()->infoTextFiled()->text(), c.shownPassword);
+        EXPECT_EQ(login->sendButton()->isEnabled(), c.enabled);
+        std::weak_ptr<LoginViewController> weak = login;
+        login.reset();
+
+        if (c.signsIn)
+            EXPECT_TRUE(pumpUntil([&] { return onMainScreen(); }));
+        else
+            platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(loginRequests().size() - sentBefore, c.signsIn ? 1u : 0u);
+        EXPECT_EQ(*mainScreens, c.signsIn ? 1 : 0);
+
+        window->setRootViewController(nullptr);
+        EXPECT_TRUE(pumpUntil([&] { return weak.expired(); })); // after the sign-in's side requests
+        *mainScreens = 0;
+        KZQRule::instanceSingleton().resetForLaunch();
+        RunSession::shared().reset();
+        KZQRule::setLoginPassword(std::nullopt);
+    }
+}
+
+TEST_F(LoginScreen, LoginButtonIsEnabledOnlyWhileBothFieldsHoldText) {
+    auto login = showLogin();
+    auto user = login->userCell()->infoTextFiled();
+    auto password = login->passwordCell()->infoTextFiled();
+    auto& button = *login->sendButton();
+
+    struct Step {
+        std::shared_ptr<platform::TextField> field;
+        std::string typed; // empty: the delete key
+        bool enabled;
+    };
+    const Step steps[] = {
+        {user, "1", false},     // the password is still empty
+        {password, "2", true},  // now both hold text
+        {password, "", false},  // the password's last character is deleted
+        {user, "0", false},     // typing into the other field does not bring it back
+        {password, "  ", true}, // white space counts as text
+        {user, "", true},       // the staff number still has a character left
+        {user, "", false},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const Step& s = steps[i];
+        window->layoutIfNeeded();
+        ASSERT_TRUE(window->tapView(s.field));
+        if (s.typed.empty())
+            ASSERT_TRUE(window->deleteBackward());
+        else
+            ASSERT_TRUE(window->typeText(s.typed));
+        EXPECT_EQ(button.isEnabled(), s.enabled);
+    }
+}
+
+TEST_F(LoginScreen, TellsTheBaseScreensWhileItIsShowing) {
+    auto login = showLogin();
+    EXPECT_TRUE(KZQRule::instanceSingleton().nowInLoginMain);
+    window->setRootViewController(platform::ViewController::create());
+    EXPECT_FALSE(KZQRule::instanceSingleton().nowInLoginMain);
+}

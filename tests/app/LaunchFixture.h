@@ -1,0 +1,128 @@
+#pragma once
+// A clean launch of the whole app through its delegate: a temporary data directory, the manual
+// clock, the in-process stand-in server as the host, and every outside service as if never asked.
+#include "account/LoginViewController.h"
+#include "app/AppDelegate.h"
+#include "core/KZQAPIUrl.h"
+#include "core/KZQBaseViewController.h"
+#include "core/KZQRule.h"
+#include "core/RequestManager.h"
+#include "core/RunSession.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/KeyboardManager.h"
+#include "platform/services/PictureCache.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/ShareClient.h"
+#include "platform/services/WeChatClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+#include "tests/support/DevServer.h"
+#include "tests/support/TempDir.h"
+#include "uikit/ZIZAlertView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vuvar::test {
+
+class LaunchTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        home = std::make_unique<support::TempHome>();
+        platform::RunLoop::main().reset();
+        clock = &platform::RunLoop::main().useManualClock();
+        resetRunState();
+        server = support::DevServer::start();
+        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+    }
+
+    void TearDown() override
+    {
+        if (delegate && delegate->window()) {
+            delegate->window()->endEditing(true);
+            delegate->window()->setRootViewController(nullptr);
+        }
+        ZIZAlertView::reset();
+        platform::RunLoop::main().runUntilIdle();
+        window.reset();
+        delegate.reset();
+        KZQBaseViewController::setMainScreenFactory(nullptr);
+        KZQBaseViewController::setLoginScreenFactory(nullptr);
+        platform::RunLoop::main().reset();
+        resetRunState();
+        platform::Screen::main().setSize({375, 667});
+        platform::Device::current().setSystemVersionOverride(std::nullopt);
+        server.reset();
+        home.reset();
+        KZQAPIUrl::sharedInstance().reload();
+    }
+
+    static void resetRunState()
+    {
+        RunSession::shared().reset();
+        KZQAPIUrl::sharedInstance().reload();
+        KZQRule::instanceSingleton().resetForLaunch();
+        KZQBaseViewController::resetConnectInfoRequests();
+        RequestManager::setDefaultTimeInterval(45.0);
+        LoginViewController::resetSwitcherCount();
+        platform::Keyboard::shared().reset();
+        platform::KeyboardManager::shared().reset();
+        platform::PushClient::shared().reset();
+        platform::AnalyticsClient::shared().reset();
+        platform::ShareClient::shared().reset();
+        platform::WeChatClient::shared().reset();
+        platform::PictureCache::shared().reset();
+        platform::Application::shared().reset();
+    }
+
+    // The build the bundle says it is.
+    static std::string bundleVersion() { return platform::Bundle::main().infoValue("CFBundleVersion").value_or(""); }
+    // A launch of a known build goes through the splash.
+    static void rememberThisBuild()
+    {
+        platform::UserDefaults::standard().setString(AppDelegate::kGuideBuildKey, bundleVersion());
+    }
+
+    void launch(const platform::Json& options = platform::Json::object())
+    {
+        delegate = AppDelegate::create();
+        ASSERT_TRUE(delegate->application_didFinishLaunchingWithOptions(platform::Application::shared(), options));
+        window = delegate->window();
+    }
+
+    template <typename T> std::shared_ptr<T> rootAs() const
+    {
+        return std::dynamic_pointer_cast<T>(window ? window->rootViewController() : nullptr);
+    }
+
+    std::size_t requestsFor(const std::string& method) const
+    {
+        auto log = server->server().requestLog();
+        return static_cast<std::size_t>(
+            std::count_if(log.begin(), log.end(), [&](const auto& r) { return r.method == method; }));
+    }
+
+    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10)
+    {
+        return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
+    }
+    void advance(double seconds) { platform::RunLoop::main().advance(platform::Duration(seconds)); }
+
+    std::unique_ptr<support::TempHome> home;
+    platform::ManualClock* clock = nullptr;
+    std::unique_ptr<support::DevServer> server;
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<platform::Window> window;
+};
+
+} // namespace vuvar::test

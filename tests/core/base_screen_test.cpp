@@ -1,0 +1,416 @@
+#include "BaseScreenFixture.h"
+
+#include "core/KZQToastLoadingView.h"
+#include "platform/ui/NavigationController.h"
+#include "uikit/KZQBgLoadingView.h"
+
+#include <algorithm>
+#include <chrono>
+
+using namespace vuvar;
+using namespace vuvar::test;
+using platform::Json;
+
+namespace {
+
+const char* kGetKey = "account.authority.getkey";
+
+std::shared_ptr<KZQBgLoadingView> bgOf(const std::shared_ptr<KZQBaseViewController>& screen) {
+    return std::dynamic_pointer_cast<KZQBgLoadingView>(screen->loadingDelegate());
+}
+
+bool attached(const std::shared_ptr<platform::View>& view) {
+    return view && view->superview();
+}
+
+} // namespace
+
+class BaseScreen : public BaseScreenTest {
+  protected:
+    // The methods the server saw from index `from` on.
+    std::vector<std::string> methodsFrom(std::size_t from) const {
+        auto all = methods();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
+    }
+    std::size_t count(const std::string& method) const {
+        auto all = methods();
+        return static_cast<std::size_t>(std::count(all.begin(), all.end(), method));
+    }
+};
+
+TEST_F(BaseScreen, QueueFetchesTheKeyFirstThenRunsItsRequestsInOrder) {
+    auto screen = show();
+    Outcome a, b;
+    answer("test.a", 0, "", {{"n", 1}});
+    answer("test.b", 0);
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->addPostRequestWithUrl(url("test.b"), Json{{"x", 1}}, b.success(), b.dataError(), b.netError());
+    screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+
+    auto bg = bgOf(screen);
+    ASSERT_TRUE(bg);
+    EXPECT_TRUE(attached(bg)) << "busy while the queue runs";
+    EXPECT_TRUE(screen->isRequestRunning());
+    screen->startFirstRequest(true); // ignored: the head is in flight
+
+    ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(methods(), (std::vector<std::string>{kGetKey, "test.a", "test.b"}));
+    auto log = server->server().requestLog();
+    EXPECT_TRUE(log[1].signatureValid);
+    EXPECT_TRUE(log[2].signatureValid);
+    EXPECT_EQ(log[2].verb, "POST");
+    EXPECT_EQ(a.successes, 1);
+    EXPECT_EQ(a.data["n"], 1);
+    EXPECT_EQ(b.successes, 1);
+    EXPECT_TRUE(RunSession::shared().connectInfo());
+    EXPECT_TRUE(screen->requestsArray().empty());
+    EXPECT_FALSE(attached(bg)) << "the loading view leaves once the queue ran empty";
+}
+
+TEST_F(BaseScreen, FailedHeadStaysQueuedAndTheReloadRunsItAgain) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    struct Case {
+        const char* name;
+        devserver::Hook failure;
+        bool transport;
+    };
+    const Case cases[] = {
+        {"server refusal", devserver::Hook::answer(5, "办理失败"), false},
+        {"server error status", devserver::Hook::raw(500, "text/plain", "down"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = show();
+        const auto start = methods().size();
+        Outcome a, b;
+        server->server().hookNext("test.a", c.failure);
+        answer("test.a", 0);
+        answer("test.b", 0);
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->addGetRequestWithUrl(url("test.b"), nullptr, b.success(), b.dataError(), b.netError());
+        screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        platform::RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(c.transport ? a.netErrors : a.dataErrors, 1);
+        auto queue = screen->requestsArray();
+        ASSERT_EQ(queue.size(), 2u);
+        EXPECT_EQ(queue[0]->mUrl(), url("test.a"));
+        auto sent = methodsFrom(start);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "test.b"), 0);
+        auto bg = bgOf(screen);
+        EXPECT_TRUE(attached(c.transport ? std::shared_ptr<platform::View>(bg->netProblemView())
+                                         : std::shared_ptr<platform::View>(bg->dataFailView())));
+
+        const auto before = methods().size();
+        ASSERT_TRUE(bg->onClickTouch());
+        bg->onClickTouch()(); // the user taps the failure view
+        ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }));
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{"test.a", "test.b"}));
+        EXPECT_EQ(a.successes, 1);
+        EXPECT_TRUE(screen->requestsArray().empty());
+        EXPECT_FALSE(attached(bg));
+        EXPECT_EQ(loginScreens, 0);
+    }
+}
+
+TEST_F(BaseScreen, KeyRefusalPutsAKeyRequestInFrontOfTheFailedRequest) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    for (int code : {1101, 1103}) {
+        SCOPED_TRACE(code);
+        auto screen = show();
+        Outcome a;
+        answer("test.a", code, "会话已失效");
+        answer("test.a", 0);
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        platform::RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(a.code, code);
+        auto queue = screen->requestsArray();
+        ASSERT_EQ(queue.size(), 2u);
+        EXPECT_EQ(queue[0]->mUrl(), KZQAPIUrl::urlForAutorityConnectInfo());
+        EXPECT_EQ(queue[1]->mUrl(), url("test.a"));
+        EXPECT_FALSE(screen->isRequestRunning()) << "nothing is sent until the next start";
+        EXPECT_TRUE(attached(bgOf(screen)->dataFailView()));
+
+        const auto before = methods().size();
+        bgOf(screen)->onClickTouch()();
+        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }));
+        EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{kGetKey, "test.a"}));
+        EXPECT_EQ(loginScreens, 0);
+    }
+}
+
+TEST_F(BaseScreen, RefusedKeyRequestAsksForNoOtherAndReturnsToLoginTheFirstTime) {
+    auto screen = show();
+    std::weak_ptr<KZQBaseViewController> weak = screen;
+    Outcome a;
+    answer(kGetKey, 1101, "会话已失效");
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+    ASSERT_TRUE(pumpUntil([&] { return loginScreens > 0; }));
+    platform::RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(loginScreens, 1);
+    EXPECT_FALSE(KZQRule::instanceSingleton().firstTurnLogin);
+    EXPECT_EQ(methods(), std::vector<std::string>{kGetKey});
+    auto queue = screen->requestsArray();
+    ASSERT_EQ(queue.size(), 2u) << "still one key request, in front of the waiting one";
+    EXPECT_EQ(queue[0]->mUrl(), KZQAPIUrl::urlForAutorityConnectInfo());
+    EXPECT_EQ(a.total(), 0);
+    screen.reset();
+    EXPECT_TRUE(weak.expired()) << "the screen the login screen replaced is gone";
+}
+
+TEST_F(BaseScreen, NotSignedInShowsTheAlertThenReturnsToLogin) {
+    for (int code : {1000, 1104}) {
+        SCOPED_TRACE(code);
+        KZQRule::instanceSingleton().nowInLoginMain = false;
+        KZQRule::instanceSingleton().didSuccessLogin = true; // whatever the sign-in state
+        loginScreens = 0;
+        platform::PushClient::shared().reset();
+        auto screen = show();
+        std::weak_ptr<KZQBaseViewController> weak = screen;
+        Outcome a;
+        answer("test.a", code, "会话过期");
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->startFirstRequest(false, KZQBaseViewController::loadingNone);
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        screen.reset();
+
+        EXPECT_TRUE(shows(KZQBaseViewController::kNotSignedInText));
+        EXPECT_EQ(loginScreens, 0) << "not before the alert has gone";
+        letAlertGo();
+        EXPECT_EQ(loginScreens, 1);
+        ASSERT_TRUE(window->rootViewController());
+        EXPECT_EQ(window->rootViewController()->title(), "login");
+        EXPECT_TRUE(weak.expired());
+        auto calls = platform::PushClient::shared().calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back()["call"], "setTags");
+        EXPECT_TRUE(calls.back()["tags"].empty());
+        EXPECT_EQ(calls.back()["alias"], "");
+    }
+}
+
+TEST_F(BaseScreen, OtherFailuresReturnToLoginOnlyBeforeTheSignIn) {
+    struct Case {
+        const char* name;
+        devserver::Hook failure;
+        bool signedIn;
+        int loginScreens;
+    };
+    const Case cases[] = {
+        {"refusal before sign-in", devserver::Hook::answer(5, "办理失败"), false, 1},
+        {"refusal after sign-in", devserver::Hook::answer(5, "办理失败"), true, 0},
+        {"transport failure before sign-in", devserver::Hook::raw(500, "text/plain", "down"), false, 1},
+        {"transport failure after sign-in", devserver::Hook::raw(500, "text/plain", "down"), true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KZQRule::instanceSingleton().nowInLoginMain = false;
+        KZQRule::instanceSingleton().didSuccessLogin = c.signedIn;
+        loginScreens = 0;
+        auto screen = show();
+        Outcome a;
+        server->server().hookNext("test.a", c.failure);
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(loginScreens, c.loginScreens);
+        EXPECT_EQ(window->rootViewController() == screen, c.loginScreens == 0);
+        EXPECT_EQ(screen->requestsArray().size(), 1u);
+    }
+}
+
+TEST_F(BaseScreen, LoadingTypeChoosesTheLoadingView) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    holdKey();
+    struct Case {
+        int type;
+        int replyCode;
+    };
+    for (const auto& c : {Case{0, 5}, Case{1, 0}, Case{2, 0}}) {
+        SCOPED_TRACE(c.type);
+        auto screen = show();
+        auto initial = screen->loadingDelegate();
+        Outcome a;
+        answer("test.a", c.replyCode, "办理失败");
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->startFirstRequest(true, c.type);
+
+        auto bg = bgOf(screen);
+        auto toast = std::dynamic_pointer_cast<KZQToastLoadingView>(screen->loadingDelegate());
+        if (c.type == 0) {
+            EXPECT_EQ(screen->loadingDelegate(), initial);
+            EXPECT_FALSE(attached(bg)) << "type 0 never shows the begin view";
+        } else if (c.type == 1) {
+            EXPECT_NE(screen->loadingDelegate(), initial);
+            ASSERT_TRUE(bg);
+            EXPECT_EQ(bg->superview(), screen->view());
+            EXPECT_TRUE(attached(bg->loadingView()));
+        } else {
+            ASSERT_TRUE(toast);
+            ASSERT_TRUE(toast->hud());
+            EXPECT_TRUE(toast->hud()->isShowing());
+            EXPECT_TRUE(attached(toast->svpHubView()));
+            EXPECT_DOUBLE_EQ(toast->svpHubView()->frame().height,
+                             platform::Screen::main().applicationFrame().height + 20);
+        }
+
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        platform::RunLoop::main().runUntilIdle();
+        if (c.type == 0) {
+            EXPECT_TRUE(attached(bg->dataFailView())) << "the loading view still shows the failure";
+        } else if (c.type == 1) {
+            EXPECT_FALSE(attached(bg));
+        } else {
+            EXPECT_FALSE(toast->hud());
+            EXPECT_FALSE(toast->svpHubView());
+        }
+    }
+}
+
+TEST_F(BaseScreen, OneOffRefusalWithoutDataErrorBlockShowsTheServerMessage) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    holdKey();
+    for (bool withLoadingView : {true, false}) {
+        SCOPED_TRACE(withLoadingView);
+        ZIZAlertView::reset();
+        auto screen = show();
+        Outcome a;
+        answer("test.one", 5, "办理失败");
+        screen->requestGetWithUrl(url("test.one"), nullptr, withLoadingView, a.success(), nullptr,
+                                  a.netError());
+        auto toast = std::dynamic_pointer_cast<KZQToastLoadingView>(screen->loadingDelegate());
+        EXPECT_EQ(toast != nullptr, withLoadingView);
+        if (toast) {
+            EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
+        }
+
+        ASSERT_TRUE(pumpUntil([&] { return shows("办理失败"); }));
+        EXPECT_TRUE(screen->requestsArray().empty()) << "a one-off request never enters the queue";
+        if (!toast) continue;
+        EXPECT_FALSE(toast->hud());
+        EXPECT_FALSE(toast->svpHubView());
+
+        // The toast stays the screen's loading view.
+        answer("test.a", 0);
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->startFirstRequest(true);
+        EXPECT_EQ(screen->loadingDelegate(), toast);
+        EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
+        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }));
+    }
+}
+
+TEST_F(BaseScreen, OneOffKeyRefusalSendsOneKeyRequestAndForgetsTheFailedRequest) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    auto screen = show();
+    Outcome a;
+    answer("test.one", 1101, "会话已失效");
+    screen->requestGetWithUrl(url("test.one"), nullptr, false, a.success(), a.dataError(), a.netError());
+    ASSERT_TRUE(pumpUntil([&] { return RunSession::shared().connectInfo() != nullptr; }));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(a.code, 1101);
+    EXPECT_EQ(methods(), (std::vector<std::string>{"test.one", kGetKey}));
+}
+
+TEST_F(BaseScreen, KeyRequestsAskedForMeanwhileShareOneTransfer) {
+    auto screen = show();
+    int completions = 0;
+    Outcome a;
+    answer("test.a", 0);
+    screen->threadConnectInfoRequest([&] { ++completions; });
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->startFirstRequest(false, KZQBaseViewController::loadingNone);
+    screen->threadConnectInfoRequest([&] { ++completions; });
+    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0 && completions == 2; }));
+    EXPECT_EQ(count(kGetKey), 1u);
+    EXPECT_EQ(a.successes, 1);
+    EXPECT_TRUE(server->server().requestLog().back().signatureValid);
+}
+
+TEST_F(BaseScreen, ClosedScreenIsDestroyedAndItsTransferCancelled) {
+    holdKey();
+    auto navigation = platform::NavigationController::create(KZQBaseViewController::create());
+    window->setRootViewController(navigation);
+    auto screen = KZQBaseViewController::create();
+    navigation->pushViewController(screen, false);
+    Outcome a;
+    server->server().hookNext("test.slow", devserver::Hook::delayed(std::chrono::seconds(30)));
+    screen->addGetRequestWithUrl(url("test.slow"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+    auto operation = screen->currentOperation();
+    ASSERT_TRUE(operation);
+    std::weak_ptr<KZQBaseViewController> weak = screen;
+    screen.reset();
+
+    navigation->popViewControllerAnimated(false);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(operation->isCancelled());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(a.total(), 0);
+    EXPECT_EQ(loginScreens, 0) << "a cancelled transfer is no failure";
+}
+
+TEST_F(BaseScreen, AppearanceLogsThePageAndSwitchesTheKeyboardManager) {
+    auto screen = show();
+    const auto& events = platform::AnalyticsClient::shared().events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["event"], "beginLogPageView");
+    EXPECT_EQ(events.back()["page"], "KZQBaseViewController");
+    auto& keyboard = platform::KeyboardManager::shared();
+    EXPECT_TRUE(keyboard.shouldResignOnTouchOutside());
+    EXPECT_TRUE(keyboard.shouldToolbarUsesTextFieldTintColor());
+    EXPECT_EQ(KZQRule::instanceSingleton().currentViewController.lock(), screen);
+
+    window->setRootViewController(platform::ViewController::create());
+    EXPECT_EQ(events.back()["event"], "endLogPageView");
+    EXPECT_FALSE(keyboard.enable());
+    EXPECT_FALSE(keyboard.enableAutoToolbar());
+    EXPECT_FALSE(keyboard.shouldResignOnTouchOutside());
+}
+
+TEST_F(BaseScreen, PopWithPushReplacesTheTopOfTheStack) {
+    struct Case {
+        std::size_t before;
+        std::size_t after;
+        bool hidesBottomBar;
+    };
+    for (const auto& c : {Case{1, 2, true}, Case{3, 3, false}}) {
+        SCOPED_TRACE(c.before);
+        auto root = KZQBaseViewController::create();
+        auto navigation = platform::NavigationController::create(root);
+        window->setRootViewController(navigation);
+        for (std::size_t i = 1; i < c.before; ++i)
+            navigation->pushViewController(KZQBaseViewController::create(), false);
+        auto top = std::static_pointer_cast<KZQBaseViewController>(navigation->topViewController());
+        auto next = KZQBaseViewController::create();
+        top->popWithPush(next, false);
+        ASSERT_EQ(navigation->viewControllers().size(), c.after);
+        EXPECT_EQ(navigation->topViewController(), next);
+        EXPECT_EQ(navigation->viewControllers().front(), root);
+        EXPECT_EQ(next->hidesBottomBarWhenPushed(), c.hidesBottomBar);
+    }
+}
+
+TEST_F(BaseScreen, AlertTaggedForLeavingGoesBackUnlessItsSecondButtonWasTapped) {
+    auto navigation = platform::NavigationController::create(KZQBaseViewController::create());
+    window->setRootViewController(navigation);
+    auto screen = KZQBaseViewController::create();
+    navigation->pushViewController(screen, false);
+    auto alert = platform::AlertView::create("", "");
+    alert->setTag(1000);
+    screen->alertView_clickedButtonAtIndex(*alert, 1);
+    platform::RunLoop::main().advance(platform::Duration(1));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    screen->alertView_clickedButtonAtIndex(*alert, 0);
+    platform::RunLoop::main().advance(platform::Duration(1));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}

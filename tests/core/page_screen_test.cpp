@@ -1,0 +1,144 @@
+#include "BaseScreenFixture.h"
+
+#include "core/KZQPageViewController.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
+#include "uikit/EmptView.h"
+
+using namespace vuvar;
+using namespace vuvar::test;
+using platform::Json;
+
+namespace {
+
+const char* kList = "test.list";
+
+Json rows(int count, int first = 0) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back({{"id", first + i}});
+    return list;
+}
+
+bool showsEmptyView(const platform::View& view) {
+    for (const auto& sub : view.subviews())
+        if (std::dynamic_pointer_cast<EmptView>(sub)) return true;
+    return false;
+}
+
+} // namespace
+
+class PageScreen : public BaseScreenTest {
+  protected:
+    void SetUp() override {
+        BaseScreenTest::SetUp();
+        KZQRule::instanceSingleton().didSuccessLogin = true;
+    }
+
+    // A list screen as the list screens set themselves up.
+    std::shared_ptr<KZQPageViewController> listScreen() {
+        auto screen = show<KZQPageViewController>();
+        table = platform::TableView::create({0, 64, 375, 400});
+        screen->view()->addSubview(table);
+        screen->setRequestUrl(url(kList));
+        screen->setRequestParamBeanObject(Json{{"communityId", 3001}});
+        screen->setShowEmptView(true);
+        screen->setDidListArrayUpdateBlock([this](KZQPageViewController& s, const Json& all) {
+            updates.push_back({&s, all.size()});
+        });
+        screen->setDidListArrayAddBlock(
+            [this](KZQPageViewController&, const Json& added) { added_ = added; });
+        screen->setPageTableView(table);
+        return screen;
+    }
+    void firstPage(const std::shared_ptr<KZQPageViewController>& screen, int count) {
+        answer(kList, 0, "", {{"infos", rows(count)}});
+        bool done = false;
+        screen->requestDataForFirstPageWithCompletionBlock([&] { done = true; });
+        ASSERT_TRUE(pumpUntil([&] { return done; }));
+    }
+    // Pulls the footer (or the header) and waits until its refresh has ended.
+    void pull(const std::shared_ptr<platform::RefreshControl>& control) {
+        control->beginRefreshing();
+        platform::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(pumpUntil([&] { return !control->isRefreshing(); }));
+    }
+    Json lastParams() const {
+        auto log = server->server().requestLog();
+        return platform::parseJson(log.back().fields["params"]).value_or(Json());
+    }
+
+    std::shared_ptr<platform::TableView> table;
+    std::vector<std::pair<KZQPageViewController*, std::size_t>> updates;
+    Json added_;
+};
+
+TEST_F(PageScreen, FirstPageFillsTheRowsAndDecidesTheFooter) {
+    struct Case {
+        int rows;
+        bool footerHidden;
+        bool emptyView;
+    };
+    for (const auto& c : {Case{10, false, false}, Case{9, true, false}, Case{0, true, true}}) {
+        SCOPED_TRACE(c.rows);
+        updates.clear();
+        auto screen = listScreen();
+        ASSERT_TRUE(table->refreshFooter());
+        EXPECT_TRUE(table->refreshFooter()->isHidden()) << "hidden before any page";
+        firstPage(screen, c.rows);
+
+        EXPECT_EQ(screen->listArray().size(), static_cast<std::size_t>(c.rows));
+        EXPECT_EQ(table->refreshFooter()->isHidden(), c.footerHidden);
+        EXPECT_EQ(showsEmptyView(*table), c.emptyView);
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(updates[0].first, screen.get());
+        EXPECT_EQ(updates[0].second, static_cast<std::size_t>(c.rows));
+        auto params = lastParams();
+        EXPECT_EQ(params["pageIndex"], "1");
+        EXPECT_EQ(params["pageSize"], 10);
+        EXPECT_EQ(params["communityId"], 3001);
+    }
+}
+
+TEST_F(PageScreen, LoadMoreAppendsTheFollowingPages) {
+    auto screen = listScreen();
+    firstPage(screen, 10);
+    auto footer = table->refreshFooter();
+
+    for (int page : {2, 3}) {
+        SCOPED_TRACE(page);
+        answer(kList, 0, "", {{"infos", rows(10, (page - 1) * 10)}});
+        pull(footer);
+        EXPECT_EQ(lastParams()["pageIndex"], std::to_string(page));
+        EXPECT_EQ(screen->currentPage(), page);
+        EXPECT_EQ(screen->listArray().size(), static_cast<std::size_t>(page * 10));
+        EXPECT_EQ(added_, rows(10, (page - 1) * 10)) << "the add block gets the new rows only";
+        EXPECT_FALSE(footer->isHidden());
+    }
+
+    answer(kList, 5, "办理失败");
+    pull(footer);
+    EXPECT_EQ(screen->currentPage(), 3) << "a failed page is asked for again";
+    EXPECT_EQ(screen->listArray().size(), 30u);
+
+    answer(kList, 0, "", {{"infos", rows(4, 30)}});
+    pull(footer);
+    EXPECT_EQ(lastParams()["pageIndex"], "4");
+    EXPECT_EQ(screen->currentPage(), 4);
+    EXPECT_TRUE(footer->isHidden()) << "a short page is the last";
+}
+
+TEST_F(PageScreen, RefreshReplacesTheRowsAndTakesTheEmptyViewAway) {
+    auto screen = listScreen();
+    firstPage(screen, 0);
+    EXPECT_TRUE(showsEmptyView(*table));
+
+    answer(kList, 0, "", {{"infos", rows(3, 100)}});
+    pull(table->refreshHeader());
+    EXPECT_EQ(lastParams()["pageIndex"], "1");
+    EXPECT_EQ(screen->listArray(), rows(3, 100));
+    EXPECT_EQ(screen->currentPage(), 1);
+    EXPECT_FALSE(showsEmptyView(*table));
+    EXPECT_EQ(updates.size(), 2u);
+}

@@ -1,0 +1,81 @@
+#include "core/KZQPlainNavigationBar.h"
+
+#include <gtest/gtest.h>
+
+using namespace vuvar;
+using platform::Rect;
+
+namespace {
+
+std::shared_ptr<KZQPlainNavigationBar> makeBar() {
+    const auto size = KZQPlainNavigationBar::barSize();
+    return KZQPlainNavigationBar::create({0, 0, size.width, size.height});
+}
+
+bool contains(const platform::View& parent, const std::shared_ptr<platform::View>& view) {
+    return view && view->superview().get() == &parent;
+}
+
+} // namespace
+
+TEST(PlainNavigationBar, ButtonPictureInsetsCentreThePictureHalfway) {
+    struct Case {
+        platform::Size picture;
+        platform::EdgeInsets image;
+        platform::EdgeInsets title;
+    };
+    const Case cases[] = {
+        {{24, 24}, {4, 9, 4, 9}, {4, -24, 4, 9}},
+        {{58, 38}, {0, 0, 0, 0}, {0, -58, 0, 0}},
+        {{64, 48}, {0, 0, 0, 0}, {0, -64, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture.width);
+        EXPECT_EQ(KZQPlainNavigationBar::imageInsetsForImageSize(c.picture), c.image);
+        EXPECT_EQ(KZQPlainNavigationBar::titleInsetsForImageSize(c.picture), c.title);
+    }
+}
+
+TEST(PlainNavigationBar, SideButtonsAreReplacedAndPlaced) {
+    auto bar = makeBar();
+    EXPECT_EQ(bar->frame().height, 64);
+    ASSERT_TRUE(bar->btnLeft());
+    EXPECT_EQ(bar->btnLeft(), bar->btnBackButton());
+    bar->btnBack(); // no owning screen: nothing happens
+
+    auto back = bar->btnLeft();
+    bar->setLeftBtn(nullptr);
+    EXPECT_FALSE(bar->btnLeft());
+    EXPECT_FALSE(contains(*bar, back));
+    auto left = platform::Button::create();
+    bar->setLeftBtn(left);
+    EXPECT_EQ(left->frame(), (Rect{2, 22, 60, 40}));
+
+    auto first = platform::Button::create();
+    auto second = platform::Button::create();
+    bar->setRightBtn(first);
+    bar->setRightBtn(second);
+    EXPECT_FALSE(contains(*bar, first));
+    EXPECT_TRUE(contains(*bar, second));
+    EXPECT_EQ(second->frame(), KZQPlainNavigationBar::rightBtnFrame());
+}
+
+TEST(PlainNavigationBar, CoverViewOnTheTitleComesAndGoes) {
+    auto bar = makeBar();
+    bar->setTitle("标题");
+    auto cover = platform::View::create({0, 0, 10, 10});
+    bar->showCoverViewOnTitleView(cover);
+    EXPECT_TRUE(bar->labelTitle()->isHidden());
+    EXPECT_EQ(cover->frame(), bar->labelTitle()->frame());
+    bar->hideCoverView(cover);
+    EXPECT_FALSE(bar->labelTitle()->isHidden());
+    EXPECT_FALSE(contains(*bar, cover));
+
+    auto elsewhere = platform::View::create();
+    auto other = platform::View::create();
+    other->addSubview(elsewhere);
+    bar->showCoverView(platform::View::create());
+    bar->hideCoverView(elsewhere);
+    EXPECT_FALSE(bar->btnLeft()->isHidden());
+    EXPECT_TRUE(contains(*other, elsewhere)) << "a view elsewhere stays where it is";
+}

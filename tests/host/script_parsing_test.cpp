@@ -1,0 +1,124 @@
+#include "host/HostOptions.h"
+#include "host/ScriptCommand.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using vuvar::parseScript;
+using vuvar::ScriptCommand;
+using Kind = ScriptCommand::Kind;
+
+namespace {
+
+struct LineCase {
+    std::string line;
+    Kind kind;
+    std::string text;
+    double x = 0, y = 0, seconds = 0;
+};
+
+TEST(ScriptParsing, ReadsEachCommand) {
+    const std::vector<LineCase> cases{
+        {"tap 登录", Kind::tapText, "登录"},
+        {"tap   请输入 工号  ", Kind::tapText, "请输入 工号"},
+        {"tap 10086", Kind::tapText, "10086"}, // one number is a text
+        {"tap 187.5 300", Kind::tapPoint, "", 187.5, 300},
+        {"tap 12 x", Kind::tapText, "12 x"},
+        {"type 张三 abc", Kind::type, "张三 abc"},
+        {"return", Kind::pressReturn, ""},
+        {"wait 1.5", Kind::wait, "", 0, 0, 1.5},
+        {"wait 0", Kind::wait, "", 0, 0, 0},
+        {"settle", Kind::settle, ""},
+        {"shot login-01", Kind::shot, "login-01"},
+        {"expect 首页", Kind::expect, "首页"},
+        {"expect-not 账号或密码错误", Kind::expectNot, "账号或密码错误"},
+        {"dump\r", Kind::dump, ""},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parseScript(c.line);
+        ASSERT_FALSE(parsed.error) << c.line << ": " << parsed.error->describe();
+        ASSERT_EQ(parsed.commands.size(), 1u) << c.line;
+        const auto& command = parsed.commands[0];
+        EXPECT_EQ(command.kind, c.kind) << c.line;
+        EXPECT_EQ(command.text, c.text) << c.line;
+        EXPECT_DOUBLE_EQ(command.x, c.x) << c.line;
+        EXPECT_DOUBLE_EQ(command.y, c.y) << c.line;
+        EXPECT_DOUBLE_EQ(command.seconds, c.seconds) << c.line;
+    }
+}
+
+TEST(ScriptParsing, SkipsBlankAndCommentLinesButCountsThem) {
+    auto parsed = parseScript("\xEF\xBB\xBF# sign in\n\n   \ntap 登录\r\n  # later\nexpect 首页");
+    ASSERT_FALSE(parsed.error);
+    ASSERT_EQ(parsed.commands.size(), 2u);
+    EXPECT_EQ(parsed.commands[0].line, 4);
+    EXPECT_EQ(parsed.commands[0].source, "tap 登录");
+    EXPECT_EQ(parsed.commands[1].line, 6);
+}
+
+TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"jump 3", "unknown command \"jump\""}, {"tap", "needs an argument"},
+        {"expect   ", "needs an argument"},     {"return now", "takes no argument"},
+        {"wait soon", "wait needs a number"},   {"wait -1", "wait needs a number"},
+        {"wait 1e9", "wait needs a number"},    {"wait nan", "wait needs a number"},
+        {"shot ../outside", "plain file name"}, {"shot a/b", "plain file name"},
+        {"Tap 登录", "unknown command"},
+    };
+    for (const auto& [line, message] : cases) {
+        auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");
+        ASSERT_TRUE(parsed.error) << line;
+        EXPECT_EQ(parsed.error->line, 3) << line;
+        EXPECT_NE(parsed.error->message.find(message), std::string::npos)
+            << line << ": " << parsed.error->message;
+        EXPECT_EQ(parsed.error->describe().rfind("line 3: " + line, 0), 0u) << parsed.error->describe();
+    }
+}
+
+TEST(ScriptParsing, AnUnreadableFileIsAnError) {
+    support::TempDir dir;
+    EXPECT_TRUE(vuvar::loadScript(dir.path() / "missing.tour").error);
+    EXPECT_TRUE(vuvar::loadScript(dir.path()).error); // a folder
+    std::ofstream(dir.path() / "ok.tour") << "expect a\n";
+    auto parsed = vuvar::loadScript(dir.path() / "ok.tour");
+    EXPECT_FALSE(parsed.error);
+    EXPECT_EQ(parsed.commands.size(), 1u);
+}
+
+TEST(HostOptions, ReadsBothModes) {
+    std::string error;
+    auto window = vuvar::parseHostOptions({"--home", "/tmp/h"}, &error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_FALSE(window->headless);
+    EXPECT_EQ(window->home, std::filesystem::path("/tmp/h"));
+
+    auto headless = vuvar::parseHostOptions(
+        {"--headless", "--script", "a.tour", "--shots", "out", "--home", "h"}, &error);
+    ASSERT_TRUE(headless) << error;
+    EXPECT_TRUE(headless->headless);
+    EXPECT_EQ(headless->script, "a.tour");
+    EXPECT_EQ(headless->shots, "out");
+
+    auto smoke = vuvar::parseHostOptions({"--smoke-test"}, &error);
+    ASSERT_TRUE(smoke) << error;
+    EXPECT_TRUE(smoke->smokeTest);
+    EXPECT_FALSE(smoke->home);
+}
+
+TEST(HostOptions, RefusesWhatDoesNotFit) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--headless"},     {"--script", "a.tour"},
+        {"--home"},         {"--headless", "--script"},
+        {"--shots", "out"}, {"--frobnicate"},
+        {"--home", ""},     {"--headless", "--script", "a", "--smoke-test"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(vuvar::parseHostOptions(args, &error)) << ::testing::PrintToString(args);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace

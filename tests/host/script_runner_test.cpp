@@ -1,0 +1,237 @@
+#include "host/ScriptRunner.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/DevServer.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace platform;
+using vuvar::ScriptRunner;
+
+namespace {
+
+// A small screen to drive: a label that tells what happened, buttons that change it at once,
+// later on the clock or when a server answers, and a text field.
+class TestScreen : public ViewController {
+  public:
+    std::string serverUrl;
+
+    void viewDidLoad() override {
+        auto root = view();
+        root->setBackgroundColor(Color::white());
+        status = Label::create("Hello");
+        status->setFrame({20, 40, 335, 30});
+        root->addSubview(status);
+        addButton("Press", {20, 80, 120, 44}, [this] { status->setText("Pressed"); });
+        addButton("Go", {160, 80, 120, 44}, [this] {
+            status->setText("Went");
+        })->setAccessibilityIdentifier("go-button");
+        addButton("Later", {20, 140, 120, 44}, [this] {
+            RunLoop::main().postAfter(Duration(2), [weak = weak_from_this(), this] {
+                if (weak.lock()) status->setText("Done");
+            });
+        });
+        addButton("Ask", {160, 140, 120, 44}, [this] {
+            HttpClient::shared().get(serverUrl, Duration(10),
+                                     [weak = weak_from_this(), this](const HttpResponse&) {
+                                         if (weak.lock()) status->setText("Answered");
+                                     });
+        });
+        field = TextField::create({20, 200, 335, 40});
+        field->setPlaceholder("Name");
+        field->addTarget([this] { status->setText("Returned " + field->text()); },
+                         ControlEventEditingDidEndOnExit);
+        root->addSubview(field);
+    }
+
+    std::shared_ptr<Label> status;
+    std::shared_ptr<TextField> field;
+
+  private:
+    std::shared_ptr<Button> addButton(const std::string& title, Rect frame, std::function<void()> action) {
+        auto button = Button::create(ButtonType::system, frame);
+        button->setTitle(title);
+        button->addTarget(std::move(action), ControlEventTouchUpInside);
+        view()->addSubview(button);
+        return button;
+    }
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RunLoop::main().reset();
+        RunLoop::main().useManualClock();
+        window = Window::create();
+        window->makeKeyAndVisible();
+        freshScreen();
+    }
+    // A new screen in the window, as if the app had just shown it.
+    void freshScreen() {
+        if (auto responder = window->firstResponder()) responder->resignFirstResponder();
+        screen = std::make_shared<TestScreen>();
+        window->setRootViewController(screen);
+        window->layoutIfNeeded();
+    }
+    void TearDown() override {
+        RunLoop::main().runUntil([] { return HttpClient::shared().inFlight() == 0; }, Duration(5));
+        window->setRootViewController(nullptr);
+        window.reset();
+        screen.reset();
+        RunLoop::main().reset();
+        Application::shared().reset();
+    }
+
+    int run(const std::string& script, double nudgeSeconds = 1) {
+        out.str({});
+        err.str({});
+        auto parsed = vuvar::parseScript(script);
+        EXPECT_FALSE(parsed.error) << parsed.error->describe();
+        ScriptRunner::Options options;
+        options.shotsDir = shotsDir;
+        options.out = &out;
+        options.err = &err;
+        options.nudgeLimit = Duration(nudgeSeconds);
+        ScriptRunner runner(options);
+        return runner.run(parsed.commands);
+    }
+
+    support::TempHome home;
+    support::TempDir shots;
+    std::filesystem::path shotsDir = shots.path();
+    std::shared_ptr<Window> window;
+    std::shared_ptr<TestScreen> screen;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ScriptRunnerTest, RunsEachCommandAgainstTheScreen) {
+    struct Case {
+        std::string script;
+        std::string status; // the label's text afterwards
+    };
+    const std::vector<Case> cases{
+        {"expect Hello\nexpect-not Pressed", "Hello"},
+        {"tap Press\nexpect Pressed\nexpect-not Hello", "Pressed"},
+        {"tap go-button\nexpect Went", "Went"}, // by accessibility identifier
+        {"tap 80 122", "Pressed"},              // points: the Press button
+        {"tap Name\ntype 张三 A\nexpect 张三 A\nreturn", "Returned 张三 A"},
+        {"tap Later\nwait 1.9\nexpect Hello\nwait 0.2\nexpect Done", "Done"}, // the manual clock
+    };
+    for (const auto& c : cases) {
+        freshScreen();
+        EXPECT_EQ(run(c.script), ScriptRunner::kSucceeded) << c.script << "\n" << err.str();
+        EXPECT_EQ(screen->status->text(), c.status) << c.script;
+        EXPECT_EQ(err.str(), "") << c.script;
+    }
+}
+
+TEST_F(ScriptRunnerTest, StopsAtTheFirstFailureWithTheLineAndTheScreen) {
+    struct Case {
+        std::string script;
+        std::string line; // how the report starts
+        std::string why;
+    };
+    const std::vector<Case> cases{
+        {"expect Hello\n\n# then\nexpect Nope\ntap Press", "line 4: expect Nope", "not on screen: \"Nope\""},
+        {"expect-not Hello\ntap Press", "line 1: expect-not Hello", "should not be"},
+        {"tap Nothing here\ntap Press", "line 1: tap Nothing here", "nothing visible shows"},
+        {"tap 380 600\ntap Press", "line 1: tap 380 600", "nothing at that point"}, // beside the window
+        {"type abc\ntap Press", "line 1: type abc", "no text input"},
+        {"return\ntap Press", "line 1: return", "no text input"},
+    };
+    for (const auto& c : cases) {
+        freshScreen();
+        EXPECT_EQ(run(c.script), ScriptRunner::kFailed) << c.script;
+        const std::string report = err.str();
+        EXPECT_EQ(report.rfind(c.line + "\n", 0), 0u) << report;
+        EXPECT_NE(report.find(c.why), std::string::npos) << report;
+        EXPECT_NE(report.find("on screen: \"Hello\""), std::string::npos) << report;
+        // Nothing after the failed line ran.
+        EXPECT_EQ(screen->status->text(), "Hello") << c.script;
+    }
+}
+
+TEST_F(ScriptRunnerTest, AScriptThatCannotBeReadRunsNothing) {
+    std::ofstream(shots.path() / "bad.tour") << "tap Press\nfly away\n";
+    ScriptRunner::Options options;
+    options.err = &err;
+    ScriptRunner runner(options);
+    EXPECT_EQ(runner.runFile(shots.path() / "bad.tour"), ScriptRunner::kUnreadable);
+    EXPECT_NE(err.str().find("line 2: fly away"), std::string::npos) << err.str();
+    EXPECT_EQ(runner.runFile(shots.path() / "missing.tour"), ScriptRunner::kUnreadable);
+    EXPECT_EQ(screen->status->text(), "Hello");
+
+    std::ofstream(shots.path() / "good.tour") << "tap Press\nexpect Pressed\n";
+    EXPECT_EQ(runner.runFile(shots.path() / "good.tour"), ScriptRunner::kSucceeded);
+}
+
+TEST_F(ScriptRunnerTest, ShotWritesTheWindowAsPng) {
+    ASSERT_EQ(run("tap Press\nshot after-press"), ScriptRunner::kSucceeded) << err.str();
+    auto image = Image::fromFile(shots.path() / "after-press.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 750);
+    EXPECT_EQ(image->pixelHeight(), 1334);
+    EXPECT_EQ(image->pixel(700, 1300), Color::white()); // the screen's background, drawn
+
+    // A shots folder that cannot be made (a file stands in its way).
+    std::ofstream(shots.path() / "file") << "x";
+    shotsDir = shots.path() / "file" / "shots";
+    EXPECT_EQ(run("expect Pressed\nshot y"), ScriptRunner::kFailed);
+    EXPECT_EQ(err.str().rfind("line 2: shot y\n", 0), 0u) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, DumpListsTextsAndControlsAsJsonLines) {
+    ASSERT_EQ(run("dump"), ScriptRunner::kSucceeded) << err.str();
+    std::istringstream lines(out.str());
+    std::map<std::string, Json> byText;
+    for (std::string line; std::getline(lines, line);) {
+        auto element = parseJson(line);
+        ASSERT_TRUE(element && element->is_object()) << line;
+        byText[(*element)["text"].get<std::string>()] = *element;
+    }
+    ASSERT_TRUE(byText.count("Hello"));
+    EXPECT_EQ(byText["Hello"]["kind"], "label");
+    ASSERT_TRUE(byText.count("Press"));
+    EXPECT_EQ(byText["Press"]["kind"], "button");
+    EXPECT_EQ(byText["Press"]["frame"], Json::array({20, 80, 120, 44}));
+    EXPECT_EQ(byText["Press"]["enabled"], true);
+    EXPECT_EQ(byText["Go"]["id"], "go-button");
+    EXPECT_FALSE(byText["Press"].contains("id"));
+    EXPECT_TRUE(byText.count("Name")); // the field's placeholder
+}
+
+TEST_F(ScriptRunnerTest, RepliesComeInWhileWaitingAndSettling) {
+    auto server = support::DevServer::start();
+    screen->serverUrl = server->baseUrl() + "/app.do?method=none";
+    // Without the short settling before each command, only `wait` and `settle` let replies in.
+    for (const std::string script :
+         {"tap Ask\nwait 0.05\nexpect Answered", "tap Ask\nsettle\nexpect Answered"}) {
+        screen->status->setText("Hello");
+        EXPECT_EQ(run(script, 0), ScriptRunner::kSucceeded) << script << "\n" << err.str();
+    }
+    // With it, a reply is in before the next line.
+    screen->status->setText("Hello");
+    EXPECT_EQ(run("tap Ask\nexpect Answered"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
+}
+
+TEST_F(ScriptRunnerTest, WaitMovesTheManualClockOnly) {
+    const double start = RunLoop::main().clock().uptime();
+    ASSERT_EQ(run("wait 30\nwait 0.01"), ScriptRunner::kSucceeded);
+    EXPECT_NEAR(RunLoop::main().clock().uptime() - start, 30.01, 1e-6);
+}
+
+} // namespace
