@@ -29,33 +29,33 @@ namespace {
 
 std::weak_ptr<AppDelegate> g_shared;
 
-std::string setting(const char* path, const char* fallback = "")
-{
+std::string setting(const char* path, const char* fallback = "") {
     return platform::Settings::shared().string(path, fallback);
 }
 
 // The share link is the maker's web-site host name, without a scheme.
-std::string withoutScheme(const std::string& url)
-{
+std::string withoutScheme(const std::string& url) {
     auto at = url.find("://");
     std::string host = at == std::string::npos ? url : url.substr(at + 3);
-    if (auto slash = host.find('/'); slash != std::string::npos)
-        host.erase(slash);
+    if (auto slash = host.find('/'); slash != std::string::npos) host.erase(slash);
     return host;
 }
 
-bool beginsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool beginsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 } // namespace
 
-std::shared_ptr<AppDelegate> AppDelegate::create()
-{
+std::shared_ptr<AppDelegate> AppDelegate::create() {
     auto delegate = std::make_shared<AppDelegate>();
     g_shared = delegate;
     return delegate;
 }
 
-std::shared_ptr<AppDelegate> AppDelegate::shared() { return g_shared.lock(); }
+std::shared_ptr<AppDelegate> AppDelegate::shared() {
+    return g_shared.lock();
+}
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
@@ -63,8 +63,7 @@ AppDelegate::~AppDelegate() = default;
 // ---- launch and life cycle ----
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Application& app,
-                                                            const platform::Json& launchOptions)
-{
+                                                            const platform::Json& launchOptions) {
     KZQAspectsManager::initDebugAspects();
     // The outside services are set up without looking at any result: none of them stops the launch.
     setupPushWithOptions(launchOptions);
@@ -87,10 +86,11 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
 void AppDelegate::applicationWillResignActive(platform::Application&) {}
 void AppDelegate::applicationDidEnterBackground(platform::Application&) {}
 
-void AppDelegate::applicationWillEnterForeground(platform::Application& app) { app.cancelAllLocalNotifications(); }
+void AppDelegate::applicationWillEnterForeground(platform::Application& app) {
+    app.cancelAllLocalNotifications();
+}
 
-void AppDelegate::applicationDidBecomeActive(platform::Application&)
-{
+void AppDelegate::applicationDidBecomeActive(platform::Application&) {
     platform::ShareClient::shared().applicationDidBecomeActive();
 }
 
@@ -98,35 +98,27 @@ void AppDelegate::applicationWillTerminate(platform::Application&) {}
 
 // ---- URLs ----
 
-bool AppDelegate::application_handleOpenURL(platform::Application&, const std::string& url)
-{
-    if (platform::WeChatClient::shared().handleOpenURL(url, &WXApiManager::sharedManager()))
-        return true;
+bool AppDelegate::application_handleOpenURL(platform::Application&, const std::string& url) {
+    if (platform::WeChatClient::shared().handleOpenURL(url, &WXApiManager::sharedManager())) return true;
     return platform::ShareClient::shared().handleOpenURL(url);
 }
 
-bool AppDelegate::application_openURL_sourceApplication_annotation(platform::Application&, const std::string& url,
+bool AppDelegate::application_openURL_sourceApplication_annotation(platform::Application&,
+                                                                   const std::string& url,
                                                                    const std::string& /*sourceApplication*/,
-                                                                   const platform::Json& /*annotation*/)
-{
+                                                                   const platform::Json& /*annotation*/) {
     auto& share = platform::ShareClient::shared();
-    if (share.handleOpenURL(url, nullptr))
-        return true;
-    if (platform::WeChatClient::shared().handleOpenURL(url, &WXApiManager::sharedManager()))
-        return true;
+    if (share.handleOpenURL(url, nullptr)) return true;
+    if (platform::WeChatClient::shared().handleOpenURL(url, &WXApiManager::sharedManager())) return true;
     return share.handleOpenURL(url);
 }
 
-void AppDelegate::application_performActionForShortcutItem_completionHandler(platform::Application&,
-                                                                             const std::string& /*shortcutType*/,
-                                                                             std::function<void(bool)>)
-{
-}
+void AppDelegate::application_performActionForShortcutItem_completionHandler(
+    platform::Application&, const std::string& /*shortcutType*/, std::function<void(bool)>) {}
 
 // ---- the steps of the launch ----
 
-void AppDelegate::setupPushWithOptions(const platform::Json& launchOptions)
-{
+void AppDelegate::setupPushWithOptions(const platform::Json& launchOptions) {
     auto& push = platform::PushClient::shared();
     if (UIDeviceCommon::instanceSingleton().IOSVersion() >= 10.0)
         push.registerForRemoteNotificationConfig(kNotificationTypes, weak_from_this());
@@ -140,8 +132,7 @@ void AppDelegate::setupPushWithOptions(const platform::Json& launchOptions)
     push.registrationID([](int, const std::string&) {});
 }
 
-void AppDelegate::setupShare()
-{
+void AppDelegate::setupShare() {
     auto& share = platform::ShareClient::shared();
     // The share service is keyed like the analytics service.
     share.setAppKey(setting("analytics.appKey"));
@@ -151,8 +142,7 @@ void AppDelegate::setupShare()
     share.openSinaSSO(setting("share.weiboRedirectUrl"));
 }
 
-void AppDelegate::setupAnalytics()
-{
+void AppDelegate::setupAnalytics() {
     auto& analytics = platform::AnalyticsClient::shared();
     analytics.setLogEnabled(false);
     analytics.startWithAppKey(setting("analytics.appKey"), kAnalyticsReportPolicy,
@@ -160,8 +150,7 @@ void AppDelegate::setupAnalytics()
     analytics.setAppVersion(UIDeviceCommon::CFBundleShortVersionString());
 }
 
-void AppDelegate::setupKeyboardManager()
-{
+void AppDelegate::setupKeyboardManager() {
     auto& keyboard = platform::KeyboardManager::shared();
     keyboard.setEnable(false);
     keyboard.setEnableAutoToolbar(false);
@@ -170,8 +159,7 @@ void AppDelegate::setupKeyboardManager()
     keyboard.setEnableAutoToolbar(false);
 }
 
-void AppDelegate::chooseRootController()
-{
+void AppDelegate::chooseRootController() {
     auto& app = platform::Application::shared();
     app.setStatusBarHidden(true);
     app.setStatusBarStyle(platform::StatusBarStyle::defaultStyle);
@@ -180,10 +168,8 @@ void AppDelegate::chooseRootController()
     const auto stored = defaults.stringForKey(kGuideBuildKey);
     const auto bundle = platform::Bundle::main().infoValue("CFBundleVersion");
     auto window = platform::Window::keyWindow();
-    if (!window)
-        window = m_window;
-    if (!window)
-        return;
+    if (!window) window = m_window;
+    if (!window) return;
     if (bundle && stored == bundle) {
         window->setRootViewController(SplashViewController::create());
         return;
@@ -194,48 +180,39 @@ void AppDelegate::chooseRootController()
     defaults.synchronize();
 }
 
-void AppDelegate::imageCacheFilterMethod()
-{
+void AppDelegate::imageCacheFilterMethod() {
     platform::PictureCache::shared().setCacheKeyFilter(&AppDelegate::imageCacheKeyForURL);
 }
 
-std::string AppDelegate::imageCacheKeyForURL(const std::string& url)
-{
+std::string AppDelegate::imageCacheKeyForURL(const std::string& url) {
     const std::string_view text = url;
     const auto schemeEnd = text.find("://");
-    if (schemeEnd == std::string_view::npos || schemeEnd == 0)
-        return url;
+    if (schemeEnd == std::string_view::npos || schemeEnd == 0) return url;
     const std::string_view scheme = text.substr(0, schemeEnd);
     std::string_view rest = text.substr(schemeEnd + 3);
-    if (auto hash = rest.find('#'); hash != std::string_view::npos)
-        rest = rest.substr(0, hash);
+    if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
     const auto authorityEnd = rest.find_first_of("/?");
     std::string_view authority = rest.substr(0, authorityEnd);
-    if (auto at = authority.rfind('@'); at != std::string_view::npos)
-        authority = authority.substr(at + 1);
+    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
     // The host alone (no port, an IPv6 literal kept whole) must not be empty.
     std::string_view host = authority;
-    if (auto colon = host.rfind(':'); colon != std::string_view::npos && host.find(']', colon) == std::string_view::npos)
+    if (auto colon = host.rfind(':');
+        colon != std::string_view::npos && host.find(']', colon) == std::string_view::npos)
         host = host.substr(0, colon);
-    if (host.empty() || authorityEnd == std::string_view::npos)
-        return url;
+    if (host.empty() || authorityEnd == std::string_view::npos) return url;
     rest = rest.substr(authorityEnd);
     const auto queryStart = rest.find('?');
     const std::string_view path = rest.substr(0, queryStart);
-    if (path.empty() || queryStart == std::string_view::npos)
-        return url;
+    if (path.empty() || queryStart == std::string_view::npos) return url;
     const std::string_view query = rest.substr(queryStart + 1);
-    if (query.empty())
-        return url;
+    if (query.empty()) return url;
 
     std::vector<std::string_view> kept;
     for (std::size_t start = 0;;) {
         const auto amp = query.find('&', start);
         const std::string_view item = query.substr(start, amp == std::string_view::npos ? amp : amp - start);
-        if (!beginsWith(item, "e=") && !beginsWith(item, "token="))
-            kept.push_back(item);
-        if (amp == std::string_view::npos)
-            break;
+        if (!beginsWith(item, "e=") && !beginsWith(item, "token=")) kept.push_back(item);
+        if (amp == std::string_view::npos) break;
         start = amp + 1;
     }
     std::string key = std::string(scheme) + "://" + std::string(authority) + std::string(path);
@@ -246,11 +223,9 @@ std::string AppDelegate::imageCacheKeyForURL(const std::string& url)
     return key;
 }
 
-void AppDelegate::startOperate()
-{
+void AppDelegate::startOperate() {
     auto delegate = shared();
-    if (!delegate || delegate->m_operateController)
-        return;
+    if (!delegate || delegate->m_operateController) return;
     auto controller = KZQOperateViewController::create();
     delegate->m_operateController = controller;
     controller->start();
@@ -258,41 +233,39 @@ void AppDelegate::startOperate()
 
 // ---- run-wide values ----
 
-std::shared_ptr<AuthorityConnect> AppDelegate::connectInfo() const { return RunSession::shared().connectInfo(); }
+std::shared_ptr<AuthorityConnect> AppDelegate::connectInfo() const {
+    return RunSession::shared().connectInfo();
+}
 
-void AppDelegate::setConnectInfo(std::shared_ptr<AuthorityConnect> connectInfo)
-{
+void AppDelegate::setConnectInfo(std::shared_ptr<AuthorityConnect> connectInfo) {
     RunSession::shared().setConnectInfo(std::move(connectInfo));
 }
 
-std::optional<std::string> AppDelegate::accessToken() const { return RunSession::shared().accessToken(); }
+std::optional<std::string> AppDelegate::accessToken() const {
+    return RunSession::shared().accessToken();
+}
 
-void AppDelegate::setAccessToken(std::optional<std::string> accessToken)
-{
+void AppDelegate::setAccessToken(std::optional<std::string> accessToken) {
     RunSession::shared().setAccessToken(std::move(accessToken));
 }
 
-void AppDelegate::setOperateController(std::shared_ptr<KZQOperateViewController> controller)
-{
+void AppDelegate::setOperateController(std::shared_ptr<KZQOperateViewController> controller) {
     m_operateController = std::move(controller);
 }
 
 // ---- notification centre ----
 
 void AppDelegate::willPresentNotification(const platform::Json& userInfo, bool remote,
-                                          std::function<void(int)> completion)
-{
-    if (remote)
-        platform::PushClient::shared().handleRemoteNotification(userInfo);
+                                          std::function<void(int)> completion) {
+    if (remote) platform::PushClient::shared().handleRemoteNotification(userInfo);
     if (completion)
         completion(platform::PushClient::typeBadge | platform::PushClient::typeSound |
                    platform::PushClient::typeAlert);
 }
 
-void AppDelegate::didReceiveNotificationResponse(const platform::Json&, bool, std::function<void()> completion)
-{
-    if (completion)
-        completion();
+void AppDelegate::didReceiveNotificationResponse(const platform::Json&, bool,
+                                                 std::function<void()> completion) {
+    if (completion) completion();
 }
 
 } // namespace vuvar

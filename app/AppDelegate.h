@@ -41,7 +41,8 @@ class AppDelegate : public platform::Responder,
 
     // ---- launch and life cycle ----
     // Runs the launch sequence; always true.
-    bool application_didFinishLaunchingWithOptions(platform::Application& app, const platform::Json& launchOptions);
+    bool application_didFinishLaunchingWithOptions(platform::Application& app,
+                                                   const platform::Json& launchOptions);
     void applicationWillResignActive(platform::Application& app);
     void applicationDidEnterBackground(platform::Application& app);
     // Cancels every scheduled local notification.
@@ -60,9 +61,10 @@ class AppDelegate : public platform::Responder,
                                                           const platform::Json& annotation);
     // Home-screen quick actions ("authorization", "commonalenquire" or any other) change nothing
     // and report nothing.
-    void application_performActionForShortcutItem_completionHandler(platform::Application& app,
-                                                                    const std::string& shortcutType,
-                                                                    std::function<void(bool)> completionHandler);
+    void
+    application_performActionForShortcutItem_completionHandler(platform::Application& app,
+                                                               const std::string& shortcutType,
+                                                               std::function<void(bool)> completionHandler);
 
     // ---- the steps of the launch ----
     void setupPushWithOptions(const platform::Json& launchOptions);

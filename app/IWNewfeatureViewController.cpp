@@ -9,7 +9,6 @@
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
-
 namespace vuvar {
 
 namespace {
@@ -17,34 +16,27 @@ namespace {
 constexpr double kSystemFontSize = 14;
 } // namespace
 
-std::shared_ptr<IWNewfeatureViewController> IWNewfeatureViewController::create()
-{
+std::shared_ptr<IWNewfeatureViewController> IWNewfeatureViewController::create() {
     return std::make_shared<IWNewfeatureViewController>();
 }
 
-std::shared_ptr<IWNewfeatureViewController> IWNewfeatureViewController::self()
-{
+std::shared_ptr<IWNewfeatureViewController> IWNewfeatureViewController::self() {
     return std::static_pointer_cast<IWNewfeatureViewController>(sharedSelf());
 }
 
-void IWNewfeatureViewController::viewDidLoad()
-{
+void IWNewfeatureViewController::viewDidLoad() {
     KZQBaseViewController::viewDidLoad();
-    if (m_isShow)
-        setTitle("vuvar");
+    if (m_isShow) setTitle("vuvar");
     setupScrollView();
     setupPageControl();
 }
 
-void IWNewfeatureViewController::viewWillAppear(bool animated)
-{
+void IWNewfeatureViewController::viewWillAppear(bool animated) {
     KZQBaseViewController::viewWillAppear(animated);
-    if (!m_isShow)
-        platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::lightContent);
+    if (!m_isShow) platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::lightContent);
 }
 
-void IWNewfeatureViewController::setupScrollView()
-{
+void IWNewfeatureViewController::setupScrollView() {
     const platform::Rect bounds = view()->bounds();
     auto scrollView = platform::ScrollView::create(bounds);
     scrollView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
@@ -58,19 +50,16 @@ void IWNewfeatureViewController::setupScrollView()
         auto imageView = platform::ImageView::create(platform::Rect{width * i, 0, width, height});
         imageView->setImage(platform::Image::named("new_feature_" + std::to_string(i + 1)));
         scrollView->addSubview(imageView);
-        if (i == kPageCount - 1)
-            setupLastImageView(imageView);
+        if (i == kPageCount - 1) setupLastImageView(imageView);
     }
     scrollView->setContentSize(platform::Size{width * kPageCount, 0});
     scrollView->setPagingEnabled(true);
     scrollView->setShowsHorizontalScrollIndicator(false);
     scrollView->setBounces(false);
-    if (!m_isShow)
-        addSkipButton(view());
+    if (!m_isShow) addSkipButton(view());
 }
 
-void IWNewfeatureViewController::setupPageControl()
-{
+void IWNewfeatureViewController::setupPageControl() {
     const platform::Rect bounds = view()->bounds();
     auto pageControl = platform::PageControl::create(platform::Rect{0, 0, 100, 30});
     pageControl->setNumberOfPages(kPageCount);
@@ -82,14 +71,12 @@ void IWNewfeatureViewController::setupPageControl()
     m_pageControl = pageControl;
 }
 
-void IWNewfeatureViewController::addSkipButton(const std::shared_ptr<platform::View>& view)
-{
+void IWNewfeatureViewController::addSkipButton(const std::shared_ptr<platform::View>& view) {
     const double width = platform::Screen::main().applicationFrame().width;
     auto skip = platform::Image::named("skip_def");
     std::weak_ptr<IWNewfeatureViewController> weak = self();
     auto button = UIButtonCommon::buttonWithFrame(platform::Rect{width - 60, 10, 50, 50}, skip, skip, [weak] {
-        if (auto s = weak.lock())
-            s->start();
+        if (auto s = weak.lock()) s->start();
     });
     button->setTitle(kSkipTitle);
     button->setTitleColor(platform::Color::white());
@@ -97,14 +84,12 @@ void IWNewfeatureViewController::addSkipButton(const std::shared_ptr<platform::V
     view->addSubview(button);
 }
 
-void IWNewfeatureViewController::setupLastImageView(const std::shared_ptr<platform::ImageView>& imageView)
-{
+void IWNewfeatureViewController::setupLastImageView(const std::shared_ptr<platform::ImageView>& imageView) {
     imageView->setUserInteractionEnabled(true);
     std::weak_ptr<IWNewfeatureViewController> weak = self();
     auto button = UIButtonCommon::buttonFillGroundWithTitle_fontSize_frame(
         kStartTitle, 15, platform::Rect{0, 0, UIDeviceCommon::deviceWidth() / 2, 40}, [weak] {
-            if (auto s = weak.lock())
-                s->start();
+            if (auto s = weak.lock()) s->start();
         });
     const platform::Rect frame = imageView->frame();
     button->setCenter(platform::Point{frame.width / 2, frame.height * 0.87});
@@ -112,19 +97,16 @@ void IWNewfeatureViewController::setupLastImageView(const std::shared_ptr<platfo
     imageView->addSubview(button);
 }
 
-void IWNewfeatureViewController::scrollViewDidScroll(platform::ScrollView& scrollView)
-{
+void IWNewfeatureViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
     auto pageControl = m_pageControl.lock();
     const double width = scrollView.bounds().width;
-    if (!pageControl || width <= 0)
-        return;
+    if (!pageControl || width <= 0) return;
     const int page = static_cast<int>(scrollView.contentOffset().x / width + 0.5);
     pageControl->setCurrentPage(page);
     pageControl->setHidden(page == kPageCount - 1);
 }
 
-void IWNewfeatureViewController::start()
-{
+void IWNewfeatureViewController::start() {
     if (m_isShow) {
         backButtonAction();
         return;
@@ -135,10 +117,8 @@ void IWNewfeatureViewController::start()
     app.setStatusBarHidden(false);
     app.setStatusBarStyle(platform::StatusBarStyle::defaultStyle);
     auto window = view()->window();
-    if (!window)
-        window = platform::Window::keyWindow();
-    if (!window)
-        return;
+    if (!window) window = platform::Window::keyWindow();
+    if (!window) return;
     window->setRootViewController(LoginViewController::create());
 }
 

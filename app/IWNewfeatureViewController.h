@@ -25,8 +25,7 @@ class IWNewfeatureViewController : public KZQBaseViewController, public platform
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    platform::StatusBarStyle preferredStatusBarStyle() const override
-    {
+    platform::StatusBarStyle preferredStatusBarStyle() const override {
         return platform::StatusBarStyle::lightContent;
     }
     std::string className() const override { return "IWNewfeatureViewController"; }

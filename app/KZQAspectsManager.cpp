@@ -2,8 +2,7 @@
 
 namespace vuvar {
 
-KZQAspectsManager& KZQAspectsManager::sharedInstance()
-{
+KZQAspectsManager& KZQAspectsManager::sharedInstance() {
     static KZQAspectsManager instance;
     return instance;
 }

@@ -20,12 +20,14 @@ struct OperateModel {
     // other value (absent reads as 0) only until some update alert was answered.
     std::int64_t noticetype = 0;
 
-    static constexpr auto fields()
-    {
+    static constexpr auto fields() {
         return std::tuple{
-            platform::field("phone", &OperateModel::phone),         platform::field("title", &OperateModel::title),
-            platform::field("content", &OperateModel::content),     platform::field("appName", &OperateModel::appName),
-            platform::field("location", &OperateModel::location),   platform::field("noticetype", &OperateModel::noticetype),
+            platform::field("phone", &OperateModel::phone),
+            platform::field("title", &OperateModel::title),
+            platform::field("content", &OperateModel::content),
+            platform::field("appName", &OperateModel::appName),
+            platform::field("location", &OperateModel::location),
+            platform::field("noticetype", &OperateModel::noticetype),
         };
     }
 };

@@ -16,28 +16,23 @@
 
 namespace vuvar {
 
-std::shared_ptr<SplashViewController> SplashViewController::create()
-{
+std::shared_ptr<SplashViewController> SplashViewController::create() {
     return std::make_shared<SplashViewController>();
 }
 
-SplashViewController::~SplashViewController() { stopCountdown(); }
+SplashViewController::~SplashViewController() {
+    stopCountdown();
+}
 
-std::string SplashViewController::launchImageName()
-{
-    if (UIDeviceCommon::BOOL_SCREEN_5POINT5())
-        return "Default-773h";
-    if (UIDeviceCommon::BOOL_SCREEN_4POINT7())
-        return "Default-667h";
-    if (UIDeviceCommon::BOOL_SCREEN_4POINT0())
-        return "Default-568h";
-    if (UIDeviceCommon::BOOL_SCREEN_3POINT5())
-        return "Default-480h";
+std::string SplashViewController::launchImageName() {
+    if (UIDeviceCommon::BOOL_SCREEN_5POINT5()) return "Default-773h";
+    if (UIDeviceCommon::BOOL_SCREEN_4POINT7()) return "Default-667h";
+    if (UIDeviceCommon::BOOL_SCREEN_4POINT0()) return "Default-568h";
+    if (UIDeviceCommon::BOOL_SCREEN_3POINT5()) return "Default-480h";
     return "Default-568h";
 }
 
-void SplashViewController::viewDidLoad()
-{
+void SplashViewController::viewDidLoad() {
     KZQBaseViewController::viewDidLoad();
     // The key is fetched for the requests to come; the splash does not wait for it.
     threadConnectInfoRequest();
@@ -60,8 +55,7 @@ void SplashViewController::viewDidLoad()
     const std::string cut = address.substr(0, address.find('?'));
     const auto stored = KZQRule::adverStartUrl();
     std::shared_ptr<platform::Image> saved;
-    if (stored && *stored == cut)
-        saved = KZQRule::instanceSingleton().adverImage();
+    if (stored && *stored == cut) saved = KZQRule::instanceSingleton().adverImage();
     if (!saved) {
         // Saved now, shown from the next launch on: the splash never waits for a download.
         KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(advert.imageUrl);
@@ -71,15 +65,13 @@ void SplashViewController::viewDidLoad()
     showAdver(saved);
 }
 
-void SplashViewController::showAdver(const std::shared_ptr<platform::Image>& image)
-{
+void SplashViewController::showAdver(const std::shared_ptr<platform::Image>& image) {
     m_mainImageView->setImage(image);
     if (m_openTap) {
         auto tap = platform::TapGestureRecognizer::create(
-            [weak = std::weak_ptr<SplashViewController>(
-                 std::static_pointer_cast<SplashViewController>(sharedSelf()))](platform::GestureRecognizer& g) {
-                if (auto self = weak.lock())
-                    self->tapAdverDidCancel(g);
+            [weak = std::weak_ptr<SplashViewController>(std::static_pointer_cast<SplashViewController>(
+                 sharedSelf()))](platform::GestureRecognizer& g) {
+                if (auto self = weak.lock()) self->tapAdverDidCancel(g);
             });
         tap->setCancelsTouchesInView(true);
         m_mainImageView->addGestureRecognizer(tap);
@@ -89,8 +81,7 @@ void SplashViewController::showAdver(const std::shared_ptr<platform::Image>& ima
     m_cancelBtn = UIButtonCommon::buttonWithFrame(
         platform::Rect{UIDeviceCommon::deviceWidth() - 60, 20, 40, 40}, kSkipTitle,
         UIColorCommon::colorForTextDuplicateColor(), UIFontCommon::fontForSize(17), nullptr, [weak] {
-            if (auto self = weak.lock())
-                self->goToLoginViewController();
+            if (auto self = weak.lock()) self->goToLoginViewController();
         });
     view()->addSubview(m_cancelBtn);
 
@@ -106,34 +97,28 @@ void SplashViewController::showAdver(const std::shared_ptr<platform::Image>& ima
     m_startDate = platform::RunLoop::main().clock().now();
 }
 
-void SplashViewController::timerStart(platform::Timer&)
-{
+void SplashViewController::timerStart(platform::Timer&) {
     const double elapsed = platform::RunLoop::main().clock().now() - m_startDate;
     m_second = m_totalSecond - static_cast<float>(std::floor(elapsed + 0.5));
-    if (m_second < 0)
-        goToLoginViewController();
+    if (m_second < 0) goToLoginViewController();
 }
 
 void SplashViewController::tapAdverDidCancel(platform::GestureRecognizer&) {}
 
-void SplashViewController::goToLoginLater()
-{
+void SplashViewController::goToLoginLater() {
     std::weak_ptr<SplashViewController> weak = std::static_pointer_cast<SplashViewController>(sharedSelf());
     m_delayedCalls.push_back(platform::RunLoop::main().postAfter(kNoAdvertWait, [weak] {
-        if (auto self = weak.lock())
-            self->goToLoginViewController();
+        if (auto self = weak.lock()) self->goToLoginViewController();
     }));
 }
 
-bool SplashViewController::isWindowRoot() const
-{
+bool SplashViewController::isWindowRoot() const {
     auto root = viewIfLoaded();
     auto window = root ? root->window() : nullptr;
     return window && window->rootViewController().get() == this;
 }
 
-void SplashViewController::stopCountdown()
-{
+void SplashViewController::stopCountdown() {
     if (m_timer) {
         m_timer->invalidate();
         m_timer.reset();
@@ -143,15 +128,12 @@ void SplashViewController::stopCountdown()
     m_delayedCalls.clear();
 }
 
-void SplashViewController::viewDidDisappear(bool animated)
-{
+void SplashViewController::viewDidDisappear(bool animated) {
     KZQBaseViewController::viewDidDisappear(animated);
-    if (!isWindowRoot())
-        stopCountdown();
+    if (!isWindowRoot()) stopCountdown();
 }
 
-void SplashViewController::goToLoginViewController()
-{
+void SplashViewController::goToLoginViewController() {
     // The splash goes away when the window lets it go below; it finishes this first.
     auto keep = sharedSelf();
     if (!isWindowRoot()) {

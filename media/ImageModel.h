@@ -16,8 +16,7 @@ struct ImageModel {
     std::optional<double> width;
     std::optional<double> height;
 
-    static constexpr auto fields()
-    {
+    static constexpr auto fields() {
         return std::tuple{
             platform::field("tempUrl", &ImageModel::tempUrl),
             platform::field("imageUrl", &ImageModel::imageUrl),

@@ -7,24 +7,23 @@ namespace vuvar {
 using platform::WeChatRequest;
 using platform::WeChatResponse;
 
-WXApiManager& WXApiManager::sharedManager()
-{
+WXApiManager& WXApiManager::sharedManager() {
     static WXApiManager manager;
     return manager;
 }
 
-WXApiManager::~WXApiManager() { m_delegate.reset(); }
+WXApiManager::~WXApiManager() {
+    m_delegate.reset();
+}
 
-void WXApiManager::onResp(const WeChatResponse& response)
-{
+void WXApiManager::onResp(const WeChatResponse& response) {
     // A payment result is announced whether or not anyone listens; it never goes to the delegate.
     if (response.kind == WeChatResponse::Kind::pay) {
         platform::NotificationCenter::defaultCenter().post(kPayReturnNotification, response);
         return;
     }
     auto receiver = delegate();
-    if (!receiver)
-        return;
+    if (!receiver) return;
     switch (response.kind) {
     case WeChatResponse::Kind::sendMessage:
         receiver->managerDidRecvMessageResponse(response);
@@ -40,11 +39,9 @@ void WXApiManager::onResp(const WeChatResponse& response)
     }
 }
 
-void WXApiManager::onReq(const WeChatRequest& request)
-{
+void WXApiManager::onReq(const WeChatRequest& request) {
     auto receiver = delegate();
-    if (!receiver)
-        return;
+    if (!receiver) return;
     switch (request.kind) {
     case WeChatRequest::Kind::getMessage:
         receiver->managerDidRecvGetMessageReq(request);

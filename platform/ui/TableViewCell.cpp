@@ -29,6 +29,8 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const std::string& reuseI
     setBackgroundColor(Color::white());
     m_contentView = std::make_shared<CellContentView>();
     m_contentView->setFrame(bounds());
+    // It follows the cell's size at once, so what is laid into it by margins stays in place.
+    m_contentView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     addSubview(m_contentView);
     m_imageView = ImageView::create();
     m_textLabel = Label::create();

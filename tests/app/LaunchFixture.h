@@ -36,8 +36,7 @@ namespace vuvar::test {
 
 class LaunchTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         home = std::make_unique<support::TempHome>();
         platform::RunLoop::main().reset();
         clock = &platform::RunLoop::main().useManualClock();
@@ -46,8 +45,7 @@ class LaunchTest : public ::testing::Test {
         KZQAPIUrl::sharedInstance().setRootDomain(server->host());
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (delegate && delegate->window()) {
             delegate->window()->endEditing(true);
             delegate->window()->setRootViewController(nullptr);
@@ -67,8 +65,7 @@ class LaunchTest : public ::testing::Test {
         KZQAPIUrl::sharedInstance().reload();
     }
 
-    static void resetRunState()
-    {
+    static void resetRunState() {
         RunSession::shared().reset();
         KZQAPIUrl::sharedInstance().reload();
         KZQRule::instanceSingleton().resetForLaunch();
@@ -86,34 +83,32 @@ class LaunchTest : public ::testing::Test {
     }
 
     // The build the bundle says it is.
-    static std::string bundleVersion() { return platform::Bundle::main().infoValue("CFBundleVersion").value_or(""); }
+    static std::string bundleVersion() {
+        return platform::Bundle::main().infoValue("CFBundleVersion").value_or("");
+    }
     // A launch of a known build goes through the splash.
-    static void rememberThisBuild()
-    {
+    static void rememberThisBuild() {
         platform::UserDefaults::standard().setString(AppDelegate::kGuideBuildKey, bundleVersion());
     }
 
-    void launch(const platform::Json& options = platform::Json::object())
-    {
+    void launch(const platform::Json& options = platform::Json::object()) {
         delegate = AppDelegate::create();
-        ASSERT_TRUE(delegate->application_didFinishLaunchingWithOptions(platform::Application::shared(), options));
+        ASSERT_TRUE(
+            delegate->application_didFinishLaunchingWithOptions(platform::Application::shared(), options));
         window = delegate->window();
     }
 
-    template <typename T> std::shared_ptr<T> rootAs() const
-    {
+    template <typename T> std::shared_ptr<T> rootAs() const {
         return std::dynamic_pointer_cast<T>(window ? window->rootViewController() : nullptr);
     }
 
-    std::size_t requestsFor(const std::string& method) const
-    {
+    std::size_t requestsFor(const std::string& method) const {
         auto log = server->server().requestLog();
         return static_cast<std::size_t>(
             std::count_if(log.begin(), log.end(), [&](const auto& r) { return r.method == method; }));
     }
 
-    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10)
-    {
+    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10) {
         return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
     }
     void advance(double seconds) { platform::RunLoop::main().advance(platform::Duration(seconds)); }

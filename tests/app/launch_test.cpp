@@ -16,8 +16,7 @@ using vuvar::test::LaunchTest;
 
 namespace {
 
-std::vector<std::string> callNames(const std::vector<platform::Json>& calls)
-{
+std::vector<std::string> callNames(const std::vector<platform::Json>& calls) {
     std::vector<std::string> names;
     for (const auto& call : calls)
         names.push_back(call["call"].get<std::string>());
@@ -36,8 +35,7 @@ struct RootCase {
 
 class RootChoice : public LaunchTest, public ::testing::WithParamInterface<RootCase> {};
 
-TEST_P(RootChoice, GuideOncePerBuildNumberElseSplash)
-{
+TEST_P(RootChoice, GuideOncePerBuildNumberElseSplash) {
     const auto& c = GetParam();
     if (c.stored)
         platform::UserDefaults::standard().setString(AppDelegate::kGuideBuildKey,
@@ -56,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Launch, RootChoice,
                                            RootCase{"OtherBuild", "0", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LaunchTest, SecondLaunchOfTheSameBuildOpensTheSplash)
-{
+TEST_F(LaunchTest, SecondLaunchOfTheSameBuildOpensTheSplash) {
     launch();
     ASSERT_TRUE(rootAs<IWNewfeatureViewController>());
     window->setRootViewController(nullptr);
@@ -74,8 +71,7 @@ struct PushCase {
 
 class PushSetUp : public LaunchTest, public ::testing::WithParamInterface<PushCase> {};
 
-TEST_P(PushSetUp, RegistersThenStartsWithTheKeyAndAsksForTheIdentifier)
-{
+TEST_P(PushSetUp, RegistersThenStartsWithTheKeyAndAsksForTheIdentifier) {
     platform::Device::current().setSystemVersionOverride(std::string(GetParam().system));
     const platform::Json options = {{"remoteNotification", {{"cmd", 1}}}};
     launch(options);
@@ -94,13 +90,13 @@ INSTANTIATE_TEST_SUITE_P(Launch, PushSetUp,
                          ::testing::Values(PushCase{"9.3.2", "registerForRemoteNotification"},
                                            PushCase{"10.0", "registerForRemoteNotificationConfig"}));
 
-TEST_F(LaunchTest, SetsUpShareAnalyticsKeyboardAndWindow)
-{
+TEST_F(LaunchTest, SetsUpShareAnalyticsKeyboardAndWindow) {
     launch();
     const auto& settings = platform::Settings::shared();
 
     auto& share = platform::ShareClient::shared();
-    EXPECT_EQ(callNames(share.calls()), (std::vector<std::string>{"setAppKey", "setQQ", "setWeChat", "openSinaSSO"}));
+    EXPECT_EQ(callNames(share.calls()),
+              (std::vector<std::string>{"setAppKey", "setQQ", "setWeChat", "openSinaSSO"}));
     // One key for both services.
     EXPECT_EQ(share.appKey(), settings.string("analytics.appKey"));
     const auto& qq = share.calls()[1];
@@ -118,11 +114,12 @@ TEST_F(LaunchTest, SetsUpShareAnalyticsKeyboardAndWindow)
     // All off at launch; the screens switch them on while they show.
     const auto& changes = platform::KeyboardManager::shared().changes();
     ASSERT_GE(changes.size(), 5u);
-    const std::vector<std::pair<std::string, bool>> launchOff = {{"enable", false},
-                                                                 {"enableAutoToolbar", false},
-                                                                 {"shouldResignOnTouchOutside", false},
-                                                                 {"shouldToolbarUsesTextFieldTintColor", false},
-                                                                 {"enableAutoToolbar", false}};
+    const std::vector<std::pair<std::string, bool>> launchOff = {
+        {"enable", false},
+        {"enableAutoToolbar", false},
+        {"shouldResignOnTouchOutside", false},
+        {"shouldToolbarUsesTextFieldTintColor", false},
+        {"enableAutoToolbar", false}};
     EXPECT_EQ(std::vector(changes.begin(), changes.begin() + 5), launchOff);
 
     ASSERT_TRUE(window);
@@ -132,8 +129,7 @@ TEST_F(LaunchTest, SetsUpShareAnalyticsKeyboardAndWindow)
     EXPECT_EQ(AppDelegate::shared(), delegate);
 }
 
-TEST_F(LaunchTest, LifeCycleHooksAndQuickActions)
-{
+TEST_F(LaunchTest, LifeCycleHooksAndQuickActions) {
     launch();
     auto& app = platform::Application::shared();
     delegate->applicationWillEnterForeground(app);
@@ -150,8 +146,7 @@ TEST_F(LaunchTest, LifeCycleHooksAndQuickActions)
     EXPECT_EQ(window->rootViewController(), root);
 }
 
-TEST_F(LaunchTest, RunWideValuesLiveInTheRunSession)
-{
+TEST_F(LaunchTest, RunWideValuesLiveInTheRunSession) {
     launch();
     EXPECT_FALSE(delegate->connectInfo());
     EXPECT_FALSE(delegate->accessToken());
@@ -162,8 +157,7 @@ TEST_F(LaunchTest, RunWideValuesLiveInTheRunSession)
     EXPECT_EQ(RunSession::shared().accessToken(), "T1");
 }
 
-TEST_F(LaunchTest, ScreensLeaveForTheLoginScreenAndTheTabBar)
-{
+TEST_F(LaunchTest, ScreensLeaveForTheLoginScreenAndTheTabBar) {
     launch();
     auto screen = KZQBaseViewController::create();
     window->setRootViewController(screen);
@@ -185,26 +179,24 @@ struct KeyCase {
 
 class PictureCacheKey : public LaunchTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(PictureCacheKey, DropsChangingItemsKeepsTheRest)
-{
+TEST_P(PictureCacheKey, DropsChangingItemsKeepsTheRest) {
     launch();
     EXPECT_EQ(platform::PictureCache::shared().cacheKeyForURL(GetParam().url), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launch, PictureCacheKey,
-    ::testing::Values(
-        KeyCase{"http://h.example/p/a.png?e=1765&token=abc", "http://h.example/p/a.png"},
-        KeyCase{"http://h.example/p/a.png?token=zzz&e=9", "http://h.example/p/a.png"},
-        KeyCase{"http://h.example/p/a.png?e=1&w=100&token=t", "http://h.example/p/a.png?w=100"},
-        KeyCase{"http://h.example/p/a.png?w=1&e=2&h=3&token=4", "http://h.example/p/a.png?w=1&h=3"},
-        KeyCase{"http://h.example/a.png?ex=1&E=2&e=3", "http://h.example/a.png?ex=1&E=2"},
-        KeyCase{"http://127.0.0.1:8080/a.png?e=1&token=t#top", "http://127.0.0.1:8080/a.png"},
-        KeyCase{"http://h.example/a.png?", "http://h.example/a.png?"},
-        KeyCase{"http://h.example/a.png", "http://h.example/a.png"},
-        KeyCase{"http://h.example?e=1", "http://h.example?e=1"},
-        KeyCase{"file:///a.png?e=1", "file:///a.png?e=1"},
-        KeyCase{"a.png?e=1", "a.png?e=1"}));
+    ::testing::Values(KeyCase{"http://h.example/p/a.png?e=1765&token=abc", "http://h.example/p/a.png"},
+                      KeyCase{"http://h.example/p/a.png?token=zzz&e=9", "http://h.example/p/a.png"},
+                      KeyCase{"http://h.example/p/a.png?e=1&w=100&token=t", "http://h.example/p/a.png?w=100"},
+                      KeyCase{"http://h.example/p/a.png?w=1&e=2&h=3&token=4",
+                              "http://h.example/p/a.png?w=1&h=3"},
+                      KeyCase{"http://h.example/a.png?ex=1&E=2&e=3", "http://h.example/a.png?ex=1&E=2"},
+                      KeyCase{"http://127.0.0.1:8080/a.png?e=1&token=t#top", "http://127.0.0.1:8080/a.png"},
+                      KeyCase{"http://h.example/a.png?", "http://h.example/a.png?"},
+                      KeyCase{"http://h.example/a.png", "http://h.example/a.png"},
+                      KeyCase{"http://h.example?e=1", "http://h.example?e=1"},
+                      KeyCase{"file:///a.png?e=1", "file:///a.png?e=1"}, KeyCase{"a.png?e=1", "a.png?e=1"}));
 
 // ---- URLs handed back by other apps ----
 
@@ -219,62 +211,57 @@ struct UrlCase {
 
 class OpenURL : public LaunchTest, public ::testing::WithParamInterface<UrlCase> {};
 
-TEST_P(OpenURL, EachCallbackAsksTheClientsInItsOrder)
-{
+TEST_P(OpenURL, EachCallbackAsksTheClientsInItsOrder) {
     const auto& c = GetParam();
     const std::string url = "wxapp://pay/?ret=0";
     launch();
     auto& app = platform::Application::shared();
     auto& share = platform::ShareClient::shared();
-    if (c.weChatTakes)
-        platform::WeChatClient::shared().scriptURL(url, platform::WeChatResponse{});
+    if (c.weChatTakes) platform::WeChatClient::shared().scriptURL(url, platform::WeChatResponse{});
 
     share.reset();
-    if (c.shareTakes)
-        share.takeURL(url);
+    if (c.shareTakes) share.takeURL(url);
     EXPECT_EQ(delegate->application_handleOpenURL(app, url), c.handled);
     EXPECT_EQ(callNames(share.calls()), c.handleShareCalls);
 
     share.reset();
-    if (c.shareTakes)
-        share.takeURL(url);
-    EXPECT_EQ(delegate->application_openURL_sourceApplication_annotation(app, url, "com.other", nullptr), c.handled);
+    if (c.shareTakes) share.takeURL(url);
+    EXPECT_EQ(delegate->application_openURL_sourceApplication_annotation(app, url, "com.other", nullptr),
+              c.handled);
     EXPECT_EQ(callNames(share.calls()), c.openShareCalls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launch, OpenURL,
-    ::testing::Values(UrlCase{"WeChats", true, false, true, {}, {"handleOpenURLWithWeChatReceiver"}},
-                      UrlCase{"Shares", false, true, true, {"handleOpenURL"}, {"handleOpenURLWithWeChatReceiver"}},
-                      UrlCase{"Nobodys",
-                              false,
-                              false,
-                              false,
-                              {"handleOpenURL"},
-                              {"handleOpenURLWithWeChatReceiver", "handleOpenURL"}}),
+    ::testing::Values(
+        UrlCase{"WeChats", true, false, true, {}, {"handleOpenURLWithWeChatReceiver"}},
+        UrlCase{"Shares", false, true, true, {"handleOpenURL"}, {"handleOpenURLWithWeChatReceiver"}},
+        UrlCase{"Nobodys",
+                false,
+                false,
+                false,
+                {"handleOpenURL"},
+                {"handleOpenURLWithWeChatReceiver", "handleOpenURL"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the new-feature guide ----
 
 class Guide : public LaunchTest {
   protected:
-    std::shared_ptr<IWNewfeatureViewController> launchGuide()
-    {
+    std::shared_ptr<IWNewfeatureViewController> launchGuide() {
         launch();
         auto guide = rootAs<IWNewfeatureViewController>();
         EXPECT_TRUE(guide);
         window->layoutIfNeeded();
         return guide;
     }
-    void scrollTo(IWNewfeatureViewController& guide, double pages)
-    {
+    void scrollTo(IWNewfeatureViewController& guide, double pages) {
         auto scroll = guide.scrollView();
         scroll->setContentOffset({pages * scroll->bounds().width, 0});
     }
 };
 
-TEST_F(Guide, PageDotsFollowTheNearerPageAndHideOnTheLast)
-{
+TEST_F(Guide, PageDotsFollowTheNearerPageAndHideOnTheLast) {
     auto guide = launchGuide();
     ASSERT_TRUE(guide);
     auto dots = guide->pageControl();
@@ -300,8 +287,7 @@ TEST_F(Guide, PageDotsFollowTheNearerPageAndHideOnTheLast)
 
 class GuideStart : public Guide, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(GuideStart, LeadsToALoginScreenThatDoesNotSignInByItself)
-{
+TEST_P(GuideStart, LeadsToALoginScreenThatDoesNotSignInByItself) {
     KZQRule::setLoginUser("10086");
     KZQRule::setLoginPassword("123456");
     auto guide = launchGuide();

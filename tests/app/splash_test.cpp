@@ -22,27 +22,23 @@ constexpr const char* kNoticeMethod = "base.appRdService.appRd";
 class Splash : public LaunchTest {
   protected:
     // The advert of the start position, its picture on the stand-in server.
-    std::string advertUrl(const std::string& query = "e=1765000000&token=t") const
-    {
+    std::string advertUrl(const std::string& query = "e=1765000000&token=t") const {
         return server->baseUrl() + "/pictures/start_advert.png?" + query;
     }
-    void storeAdvert(const std::string& url, std::int64_t linkType = 1)
-    {
+    void storeAdvert(const std::string& url, std::int64_t linkType = 1) {
         KZQRule::setAppAdver(platform::Json::array(
             {{{"code", "WPD_START_001"},
               {"advertisementInfo", {{{"adId", 1}, {"imageUrl", url}, {"linkType", linkType}}}}}}));
     }
     // The picture of that advert as the last launch saved it.
-    void saveAdvertPicture(const std::string& url)
-    {
+    void saveAdvertPicture(const std::string& url) {
         const std::string base = url.substr(0, url.find('?'));
         auto png = platform::Image::withColor(platform::Color::white(), {10, 10})->pngData();
         ASSERT_TRUE(platform::writeFileAtomically(
             KZQRule::adverImagePathWithImageHash(KZQRule::adverImageName(base)), png));
         KZQRule::setAdverStartUrl(base);
     }
-    std::shared_ptr<SplashViewController> launchSplash()
-    {
+    std::shared_ptr<SplashViewController> launchSplash() {
         rememberThisBuild();
         launch();
         auto splash = rootAs<SplashViewController>();
@@ -51,8 +47,7 @@ class Splash : public LaunchTest {
     }
 };
 
-TEST_F(Splash, WithoutAdvertsMovesOnAfterOneSecondToAnAutoLoginScreen)
-{
+TEST_F(Splash, WithoutAdvertsMovesOnAfterOneSecondToAnAutoLoginScreen) {
     auto splash = launchSplash();
     ASSERT_TRUE(splash);
     std::weak_ptr<SplashViewController> weak = splash;
@@ -75,8 +70,7 @@ TEST_F(Splash, WithoutAdvertsMovesOnAfterOneSecondToAnAutoLoginScreen)
     EXPECT_TRUE(delegate->connectInfo());
 }
 
-TEST_F(Splash, AdvertNotSavedYetIsFetchedForTheNextLaunch)
-{
+TEST_F(Splash, AdvertNotSavedYetIsFetchedForTheNextLaunch) {
     const std::string url = advertUrl();
     storeAdvert(url);
     auto splash = launchSplash();
@@ -98,8 +92,7 @@ struct CountdownCase {
 
 class SplashCountdown : public Splash, public ::testing::WithParamInterface<CountdownCase> {};
 
-TEST_P(SplashCountdown, SavedAdvertShowsUntilTheCountdownRunsOut)
-{
+TEST_P(SplashCountdown, SavedAdvertShowsUntilTheCountdownRunsOut) {
     // Saved under another query of the same address: still the same advert.
     saveAdvertPicture(advertUrl("e=1&token=old"));
     storeAdvert(advertUrl("e=2&token=new"), 3);
@@ -126,8 +119,7 @@ TEST_P(SplashCountdown, SavedAdvertShowsUntilTheCountdownRunsOut)
 INSTANTIATE_TEST_SUITE_P(Launch, SplashCountdown,
                          ::testing::Values(CountdownCase{std::nullopt, 4}, CountdownCase{"5", 6}));
 
-TEST_F(Splash, SkipLeavesAtOnceAndNothingFollowsLater)
-{
+TEST_F(Splash, SkipLeavesAtOnceAndNothingFollowsLater) {
     saveAdvertPicture(advertUrl());
     storeAdvert(advertUrl());
     auto splash = launchSplash();
@@ -151,8 +143,7 @@ TEST_F(Splash, SkipLeavesAtOnceAndNothingFollowsLater)
     EXPECT_TRUE(pumpUntil([&] { return requestsFor(kNoticeMethod) == 1 && weak.expired(); }));
 }
 
-TEST_F(Splash, ActsOnlyWhileItIsTheWindowsRoot)
-{
+TEST_F(Splash, ActsOnlyWhileItIsTheWindowsRoot) {
     auto splash = launchSplash();
     ASSERT_TRUE(splash);
     auto other = platform::ViewController::create();
@@ -171,13 +162,13 @@ struct LaunchImageCase {
 
 class LaunchImage : public LaunchTest, public ::testing::WithParamInterface<LaunchImageCase> {};
 
-TEST_P(LaunchImage, FitsTheScreenClass)
-{
+TEST_P(LaunchImage, FitsTheScreenClass) {
     platform::Screen::main().setSize({375, GetParam().height});
     EXPECT_EQ(SplashViewController::launchImageName(), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Launch, LaunchImage,
-                         ::testing::Values(LaunchImageCase{812, "Default-773h"}, LaunchImageCase{736, "Default-667h"},
-                                           LaunchImageCase{667, "Default-667h"}, LaunchImageCase{568, "Default-568h"},
-                                           LaunchImageCase{480, "Default-480h"}, LaunchImageCase{479, "Default-568h"}));
+INSTANTIATE_TEST_SUITE_P(
+    Launch, LaunchImage,
+    ::testing::Values(LaunchImageCase{812, "Default-773h"}, LaunchImageCase{736, "Default-667h"},
+                      LaunchImageCase{667, "Default-667h"}, LaunchImageCase{568, "Default-568h"},
+                      LaunchImageCase{480, "Default-480h"}, LaunchImageCase{479, "Default-568h"}));

@@ -18,26 +18,25 @@ namespace {
 constexpr const char* kNoticeMethod = "base.appRdService.appRd";
 
 platform::Json notice(std::int64_t type, const std::string& location = "http://store.example/vuvar",
-                      const std::string& version = "99.0")
-{
+                      const std::string& version = "99.0") {
     return {{"phone", version},   {"title", "发现新版本"}, {"content", "修复了已知问题"},
             {"appName", "vuvar"}, {"location", location},  {"noticetype", type}};
 }
 
-std::string appVersion() { return UIDeviceCommon::CFBundleShortVersionString(); }
+std::string appVersion() {
+    return UIDeviceCommon::CFBundleShortVersionString();
+}
 
 } // namespace
 
 class UpdateNotice : public LaunchTest {
   protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LaunchTest::SetUp();
         launch();
     }
     // Starts the notice with the server answering `infos` and waits until it has been handled.
-    void runNotice(const platform::Json& infos)
-    {
+    void runNotice(const platform::Json& infos) {
         server->server().hookNext(kNoticeMethod, devserver::Hook::answer(0, "", {{"infos", infos}}));
         AppDelegate::startOperate();
         ASSERT_TRUE(pumpUntil([&] {
@@ -45,25 +44,21 @@ class UpdateNotice : public LaunchTest {
             return !op || (op->requestsArray().empty() && !op->isRequestRunning());
         }));
     }
-    static std::shared_ptr<platform::AlertView> alert()
-    {
+    static std::shared_ptr<platform::AlertView> alert() {
         auto alerts = platform::AlertView::visibleAlerts();
         return alerts.empty() ? nullptr : alerts.back();
     }
-    static std::vector<std::string> buttons(const platform::AlertView& alert)
-    {
+    static std::vector<std::string> buttons(const platform::AlertView& alert) {
         std::vector<std::string> titles;
         for (int i = 0; i < alert.numberOfButtons(); ++i)
             titles.push_back(alert.buttonTitleAtIndex(i));
         return titles;
     }
-    std::string dayStamp(double daysAgo, int code = 0) const
-    {
-        return DateHelper::dateByTimestamp(std::to_string(static_cast<long long>(clock->now() - daysAgo * 86400)),
-                                           code);
+    std::string dayStamp(double daysAgo, int code = 0) const {
+        return DateHelper::dateByTimestamp(
+            std::to_string(static_cast<long long>(clock->now() - daysAgo * 86400)), code);
     }
-    static std::optional<std::string> showTime()
-    {
+    static std::optional<std::string> showTime() {
         return platform::UserDefaults::standard().stringForKey(KZQOperateViewController::kShowTimeKey);
     }
 };
@@ -76,17 +71,17 @@ struct VersionCase {
 
 class VersionComparison : public ::testing::TestWithParam<VersionCase> {};
 
-TEST_P(VersionComparison, ComparesNumericParts)
-{
+TEST_P(VersionComparison, ComparesNumericParts) {
     EXPECT_EQ(KZQOperateViewController::isVr(GetParam().a, GetParam().b), GetParam().newer)
         << GetParam().a << " vs " << GetParam().b;
 }
 
-INSTANTIATE_TEST_SUITE_P(UpdateNotice, VersionComparison,
-                         ::testing::Values(VersionCase{"1.2.10", "1.2.9", true}, VersionCase{"1.3", "1.2.9", true},
-                                           VersionCase{"1.2", "1.2.0", false}, VersionCase{"1.2.0.1", "1.2", true},
-                                           VersionCase{"1.2.0", "1.2", false}, VersionCase{"2.0", "10.0", false},
-                                           VersionCase{"1.x", "1.0", false}, VersionCase{"1.0", "1.0", false}));
+INSTANTIATE_TEST_SUITE_P(
+    UpdateNotice, VersionComparison,
+    ::testing::Values(VersionCase{"1.2.10", "1.2.9", true}, VersionCase{"1.3", "1.2.9", true},
+                      VersionCase{"1.2", "1.2.0", false}, VersionCase{"1.2.0.1", "1.2", true},
+                      VersionCase{"1.2.0", "1.2", false}, VersionCase{"2.0", "10.0", false},
+                      VersionCase{"1.x", "1.0", false}, VersionCase{"1.0", "1.0", false}));
 
 // How often each type comes back, by what "VshowTime" holds.
 struct ShowCase {
@@ -100,8 +95,7 @@ struct ShowCase {
 
 class NoticeType : public UpdateNotice, public ::testing::WithParamInterface<ShowCase> {};
 
-TEST_P(NoticeType, ShowsOrSkipsByTypeAndLastAnswer)
-{
+TEST_P(NoticeType, ShowsOrSkipsByTypeAndLastAnswer) {
     const auto& c = GetParam();
     const std::string stampName = c.stamp;
     std::optional<std::string> stamp;
@@ -159,8 +153,7 @@ struct AnswerCase {
 
 class NoticeAnswer : public UpdateNotice, public ::testing::WithParamInterface<AnswerCase> {};
 
-TEST_P(NoticeAnswer, OpensOnlyWebLinksAndRemembersTheAnswer)
-{
+TEST_P(NoticeAnswer, OpensOnlyWebLinksAndRemembersTheAnswer) {
     const auto& c = GetParam();
     runNotice(notice(c.type, c.location));
     std::weak_ptr<KZQOperateViewController> running = delegate->operateController();
@@ -181,12 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{"GoOpensTheStore", 3, "马上去", "http://store.example/vuvar", true},
                       AnswerCase{"ForcedGoOpensTheStore", 4, "马上去", "https://store.example/vuvar", true},
                       AnswerCase{"CancelOpensNothing", 2, "取消", "http://store.example/vuvar", false},
-                      AnswerCase{"OtherSchemeIsNotOpened", 3, "马上去", "itms-apps://store.example/vuvar", false},
+                      AnswerCase{"OtherSchemeIsNotOpened", 3, "马上去", "itms-apps://store.example/vuvar",
+                                 false},
                       AnswerCase{"EmptyLinkOpensNothing", 3, "马上去", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpdateNotice, VersionNotNewerShowsAndWritesNothing)
-{
+TEST_F(UpdateNotice, VersionNotNewerShowsAndWritesNothing) {
     runNotice(notice(3, "http://store.example", appVersion()));
     EXPECT_FALSE(alert());
     EXPECT_FALSE(showTime());
@@ -195,8 +188,7 @@ TEST_F(UpdateNotice, VersionNotNewerShowsAndWritesNothing)
     EXPECT_EQ(requestsFor(kNoticeMethod), 1u);
 }
 
-TEST_F(UpdateNotice, ReplyWithoutVersionOrWithDataErrorEndsTheNotice)
-{
+TEST_F(UpdateNotice, ReplyWithoutVersionOrWithDataErrorEndsTheNotice) {
     runNotice(platform::Json::object());
     EXPECT_FALSE(delegate->operateController());
 
@@ -207,8 +199,7 @@ TEST_F(UpdateNotice, ReplyWithoutVersionOrWithDataErrorEndsTheNotice)
     EXPECT_FALSE(alert());
 }
 
-TEST_F(UpdateNotice, StartedTwiceWhileRunningSendsOneRequestWithTheAppsFacts)
-{
+TEST_F(UpdateNotice, StartedTwiceWhileRunningSendsOneRequestWithTheAppsFacts) {
     AppDelegate::startOperate();
     AppDelegate::startOperate();
     ASSERT_TRUE(pumpUntil([&] {
@@ -218,11 +209,11 @@ TEST_F(UpdateNotice, StartedTwiceWhileRunningSendsOneRequestWithTheAppsFacts)
     auto log = server->server().requestLog();
     std::vector<devserver::LoggedRequest> notices;
     for (const auto& r : log)
-        if (r.method == kNoticeMethod)
-            notices.push_back(r);
+        if (r.method == kNoticeMethod) notices.push_back(r);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].verb, "POST");
     ASSERT_TRUE(notices[0].fields.contains("params"));
     EXPECT_EQ(platform::Json::parse(notices[0].fields.at("params")),
-              (platform::Json{{"ver", appVersion()}, {"packageName", UIDeviceCommon::CFBundleIDString()}, {"os", 1}}));
+              (platform::Json{
+                  {"ver", appVersion()}, {"packageName", UIDeviceCommon::CFBundleIDString()}, {"os", 1}}));
 }

@@ -29,8 +29,7 @@ class RecordingDelegate : public WXApiManagerDelegate {
 
 class WXApiManagerTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         platform::WeChatClient::shared().reset();
         manager().setDelegate(recorder);
         payToken = platform::NotificationCenter::defaultCenter().addObserver(
@@ -39,8 +38,7 @@ class WXApiManagerTest : public ::testing::Test {
                 payments.push_back(response ? response->errCode : 99);
             });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         manager().setDelegate({});
         platform::WeChatClient::shared().reset();
     }
@@ -59,8 +57,7 @@ struct ResponseCase {
 
 class ResponseSorting : public WXApiManagerTest, public ::testing::WithParamInterface<ResponseCase> {};
 
-TEST_P(ResponseSorting, EachKindGoesToItsPlace)
-{
+TEST_P(ResponseSorting, EachKindGoesToItsPlace) {
     WeChatResponse response;
     response.kind = GetParam().kind;
     response.errCode = WeChatResponse::userCancel;
@@ -70,15 +67,17 @@ TEST_P(ResponseSorting, EachKindGoesToItsPlace)
 
     const std::string heard = GetParam().heard;
     EXPECT_EQ(recorder->heard, heard.empty() ? std::vector<std::string>{} : std::vector<std::string>{heard});
-    EXPECT_EQ(payments, GetParam().announced ? std::vector<int>{WeChatResponse::userCancel} : std::vector<int>{});
+    EXPECT_EQ(payments,
+              GetParam().announced ? std::vector<int>{WeChatResponse::userCancel} : std::vector<int>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(WXApiManager, ResponseSorting,
-                         ::testing::Values(ResponseCase{WeChatResponse::Kind::sendMessage, "messageResponse", false},
-                                           ResponseCase{WeChatResponse::Kind::auth, "authResponse", false},
-                                           ResponseCase{WeChatResponse::Kind::addCard, "addCardResponse", false},
-                                           ResponseCase{WeChatResponse::Kind::pay, "", true},
-                                           ResponseCase{WeChatResponse::Kind::other, "", false}));
+INSTANTIATE_TEST_SUITE_P(
+    WXApiManager, ResponseSorting,
+    ::testing::Values(ResponseCase{WeChatResponse::Kind::sendMessage, "messageResponse", false},
+                      ResponseCase{WeChatResponse::Kind::auth, "authResponse", false},
+                      ResponseCase{WeChatResponse::Kind::addCard, "addCardResponse", false},
+                      ResponseCase{WeChatResponse::Kind::pay, "", true},
+                      ResponseCase{WeChatResponse::Kind::other, "", false}));
 
 struct RequestCase {
     WeChatRequest::Kind kind;
@@ -87,8 +86,7 @@ struct RequestCase {
 
 class RequestSorting : public WXApiManagerTest, public ::testing::WithParamInterface<RequestCase> {};
 
-TEST_P(RequestSorting, EachKindGoesToItsPlace)
-{
+TEST_P(RequestSorting, EachKindGoesToItsPlace) {
     WeChatRequest request;
     request.kind = GetParam().kind;
     manager().onReq(request);
@@ -103,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(WXApiManager, RequestSorting,
                                            RequestCase{WeChatRequest::Kind::launchFromWX, "launchFromWXReq"},
                                            RequestCase{WeChatRequest::Kind::other, ""}));
 
-TEST_F(WXApiManagerTest, WithoutADelegateOnlyPaymentsAreAnnounced)
-{
+TEST_F(WXApiManagerTest, WithoutADelegateOnlyPaymentsAreAnnounced) {
     manager().setDelegate({});
     for (auto kind : {WeChatResponse::Kind::sendMessage, WeChatResponse::Kind::pay})
         manager().onResp(WeChatResponse{kind});
