@@ -165,6 +165,7 @@ void returnToLogin(const std::weak_ptr<KZQBaseViewController>& screen) {
     clearTagsFor(screen);
     auto login = g_loginScreenFactory ? g_loginScreenFactory() : nullptr;
     if (!login) return;
+    login->setModalTransitionStyle(platform::ViewController::ModalTransitionStyle::crossDissolve);
     if (auto window = platform::Window::keyWindow()) window->setRootViewController(login);
 }
 

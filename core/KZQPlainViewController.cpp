@@ -10,7 +10,11 @@ std::shared_ptr<KZQPlainViewController> KZQPlainViewController::create() {
     return std::make_shared<KZQPlainViewController>();
 }
 
-KZQPlainViewController::KZQPlainViewController() = default;
+KZQPlainViewController::KZQPlainViewController() {
+    // The content does not extend under opaque bars, nor under the top one.
+    setExtendedLayoutIncludesOpaqueBars(false);
+    setEdgesForExtendedLayout(RectEdgeLeft | RectEdgeBottom | RectEdgeRight);
+}
 
 void KZQPlainViewController::viewDidLoad() {
     KZQBaseViewController::viewDidLoad();

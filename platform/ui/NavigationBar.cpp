@@ -102,8 +102,9 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
     auto button = Button::create(ButtonType::system);
     button->setTitle(item->title());
     if (item->image()) button->setImage(item->image());
+    const Font itemFont = appearance().barButtonTitleAttributes.font.value_or(kItemFont);
     button->titleLabel()->setFont(item->titleTextAttributes().font.value_or(
-        item->style() == BarButtonItem::Style::done ? Font::boldSystem(kItemFont.size) : kItemFont));
+        item->style() == BarButtonItem::Style::done ? Font::boldSystem(itemFont.size) : itemFont));
     button->setEnabled(item->isEnabled());
     button->setContentEdgeInsets({0, 4, 0, 4});
     std::weak_ptr<BarButtonItem> weakItem = item;
@@ -149,10 +150,18 @@ void NavigationBar::reload() {
     } else if (auto below = backItem(); below && !top->hidesBackButton()) {
         auto back = below->backBarButtonItem();
         std::string title = back && !back->title().empty() ? back->title() : kDefaultBackTitle;
+        const auto& defaults = appearance();
         m_backButton = Button::create(ButtonType::system);
-        m_backButton->setTitle(title);
-        m_backButton->titleLabel()->setFont(kItemFont);
+        if (!defaults.backButtonTitleHidden) m_backButton->setTitle(title);
+        m_backButton->titleLabel()->setFont(defaults.barButtonTitleAttributes.font.value_or(kItemFont));
         m_backButton->setContentEdgeInsets({0, 4, 0, 4});
+        if (defaults.backButtonBackgroundImage) {
+            m_backButton->setBackgroundImage(defaults.backButtonBackgroundImage);
+            // Never narrower than the picture's kept left part.
+            Size pic = defaults.backButtonBackgroundImage->size();
+            double minWidth = std::max(pic.width, defaults.backButtonBackgroundLeftCap);
+            m_backButton->setFrame({0, 0, minWidth, std::max(pic.height, 30.0)});
+        }
         m_backButton->addTarget(
             [weak] {
                 auto self = std::static_pointer_cast<NavigationBar>(weak.lock());
@@ -189,7 +198,7 @@ void NavigationBar::applyColors() {
     Color tint = tintColor();
     m_appliedTint = tint;
     auto style = [&](Button& button, const std::shared_ptr<BarButtonItem>& item) {
-        Color color = tint;
+        Color color = appearance().barButtonTitleAttributes.color.value_or(tint);
         if (item && item->tintColor()) color = *item->tintColor();
         if (item && item->titleTextAttributes().color) color = *item->titleTextAttributes().color;
         button.setTitleColor(color);

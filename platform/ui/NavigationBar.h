@@ -30,6 +30,13 @@ class NavigationBar : public View {
         std::optional<Color> barTintColor;
         std::shared_ptr<Image> backgroundImage;
         TextAttributes titleTextAttributes;
+        // Bar buttons' titles (font and colour) unless an item sets its own.
+        TextAttributes barButtonTitleAttributes;
+        // The back button: a background picture (stretched, its left cap kept) and whether its
+        // title is moved out of sight.
+        std::shared_ptr<Image> backButtonBackgroundImage;
+        double backButtonBackgroundLeftCap = 0;
+        bool backButtonTitleHidden = false;
     };
     static Appearance& appearance();
 

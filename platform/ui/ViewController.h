@@ -71,6 +71,20 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     virtual std::shared_ptr<TabBarItem> tabBarItem();
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
     // Whether the tab bar hides while this screen is on a navigation stack.
+    // How a presentation of this screen would move in; root replacements and unanimated
+    // presentations show it at once whatever the style.
+    enum class ModalTransitionStyle { coverVertical, flipHorizontal, crossDissolve, partialCurl };
+    ModalTransitionStyle modalTransitionStyle() const { return m_modalTransitionStyle; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { m_modalTransitionStyle = style; }
+    // Which edges the content may extend under bars (RectEdge bits), and whether under opaque
+    // bars too.
+    enum RectEdge : unsigned { RectEdgeNone = 0, RectEdgeTop = 1, RectEdgeLeft = 2, RectEdgeBottom = 4,
+                               RectEdgeRight = 8, RectEdgeAll = 15 };
+    unsigned edgesForExtendedLayout() const { return m_edgesForExtendedLayout; }
+    void setEdgesForExtendedLayout(unsigned edges) { m_edgesForExtendedLayout = edges; }
+    bool extendedLayoutIncludesOpaqueBars() const { return m_extendedLayoutIncludesOpaqueBars; }
+    void setExtendedLayoutIncludesOpaqueBars(bool includes) { m_extendedLayoutIncludesOpaqueBars = includes; }
+
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
 
@@ -143,6 +157,9 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     std::shared_ptr<NavigationItem> m_navigationItem;
     std::shared_ptr<TabBarItem> m_tabBarItem;
     bool m_hidesBottomBarWhenPushed = false;
+    ModalTransitionStyle m_modalTransitionStyle = ModalTransitionStyle::coverVertical;
+    unsigned m_edgesForExtendedLayout = RectEdgeAll;
+    bool m_extendedLayoutIncludesOpaqueBars = false;
     std::weak_ptr<ViewController> m_parent;
     std::vector<std::shared_ptr<ViewController>> m_children;
     std::shared_ptr<ViewController> m_presented;

@@ -188,6 +188,8 @@ TEST_F(BaseScreen, NotSignedInShowsTheAlertThenReturnsToLogin) {
         EXPECT_EQ(loginScreens, 1);
         ASSERT_TRUE(window->rootViewController());
         EXPECT_EQ(window->rootViewController()->title(), "login");
+        EXPECT_EQ(window->rootViewController()->modalTransitionStyle(),
+                  platform::ViewController::ModalTransitionStyle::crossDissolve);
         EXPECT_TRUE(weak.expired());
         auto calls = platform::PushClient::shared().calls();
         ASSERT_FALSE(calls.empty());

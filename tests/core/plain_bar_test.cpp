@@ -1,4 +1,8 @@
+#include "core/KZQNavigationController.h"
 #include "core/KZQPlainNavigationBar.h"
+#include "core/KZQPlainViewController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationBar.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +82,31 @@ TEST(PlainNavigationBar, CoverViewOnTheTitleComesAndGoes) {
     bar->hideCoverView(elsewhere);
     EXPECT_FALSE(bar->btnLeft()->isHidden());
     EXPECT_TRUE(contains(*other, elsewhere)) << "a view elsewhere stays where it is";
+}
+
+TEST(KZQNavigationControllerTest, PushedScreensHideTheTabBarAndSystemBarsTakeTheAppStyle)
+{
+    platform::RunLoop::main().reset();
+    platform::RunLoop::main().useManualClock();
+    auto root = platform::ViewController::create();
+    auto navigation = vuvar::KZQNavigationController::create(root);
+    EXPECT_FALSE(root->hidesBottomBarWhenPushed());
+    auto next = platform::ViewController::create();
+    navigation->pushViewController(next, false);
+    EXPECT_TRUE(next->hidesBottomBarWhenPushed());
+    const auto& bars = platform::NavigationBar::appearance();
+    EXPECT_EQ(bars.titleTextAttributes.color, platform::Color::fromHex(0x333333));
+    EXPECT_EQ(bars.barButtonTitleAttributes.font->size, 13);
+    EXPECT_TRUE(bars.backButtonTitleHidden);
+    EXPECT_EQ(bars.backButtonBackgroundLeftCap, 30);
+    platform::RunLoop::main().reset();
+}
+
+TEST(KZQPlainViewControllerTest, ContentStaysBelowTheTopBar)
+{
+    auto screen = vuvar::KZQPlainViewController::create();
+    EXPECT_FALSE(screen->extendedLayoutIncludesOpaqueBars());
+    EXPECT_EQ(screen->edgesForExtendedLayout(),
+              platform::ViewController::RectEdgeLeft | platform::ViewController::RectEdgeBottom |
+                  platform::ViewController::RectEdgeRight);
 }
