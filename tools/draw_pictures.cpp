@@ -372,6 +372,25 @@ std::vector<Picture> pictures() {
                         [i](Canvas& c, Size s) { drawTab(c, s, i, Color::fromHex(0x999999)); }});
         list.push_back({std::string(tabs[i]) + "_press", {25, 25}, [i](Canvas& c, Size s) { drawTab(c, s, i, kAccent); }});
     }
+    // The older state view's busy cycle runs over five frames, loading_0 to loading_4: the first
+    // with no dot lit, the last with all three lit; and its still picture for no data.
+    list.push_back({"loading_0", {61, 72}, [](Canvas& c, Size s) { drawBusyFrame(c, s, -1); }});
+    list.push_back({"loading_4", {61, 72}, [](Canvas& c, Size s) {
+                        drawBusyFrame(c, s, 3);
+                        for (int i = 0; i < 3; ++i)
+                            c.fillEllipse(Rect{s.width / 2 + (i - 1) * 11 - 3, 63, 6, 6}, kAccent);
+                    }});
+    list.push_back({"loading_nodata", {100, 100}, drawEmptyBox});
+    // What a picture carousel shows before it has any pictures.
+    list.push_back({"abc", {375, 150}, [](Canvas& c, Size s) { drawPlaceholder(c, s, 44); }});
+    // The two-choice form row's radio marks: a ring with a dot when chosen, a grey ring when not.
+    list.push_back({"fresh_btn_selected", {20, 20}, [](Canvas& c, Size s) {
+                        c.strokeEllipse(Rect{1, 1, s.width - 2, s.height - 2}, 1.5, kAccent);
+                        c.fillEllipse(Rect{5.5, 5.5, s.width - 11, s.height - 11}, kAccent);
+                    }});
+    list.push_back({"fresh_btn_unselected", {20, 20}, [](Canvas& c, Size s) {
+                        c.strokeEllipse(Rect{1, 1, s.width - 2, s.height - 2}, 1.5, Color::fromHex(0xC1C1C1));
+                    }});
     return list;
 }
 

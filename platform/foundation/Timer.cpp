@@ -22,9 +22,14 @@ Timer::~Timer()
 
 void Timer::schedule()
 {
+    schedule(m_interval);
+}
+
+void Timer::schedule(Duration delay)
+{
     // As on the phone, the run loop keeps a scheduled timer alive until it is invalidated
     // (or, for a single timer, has fired).
-    m_task = RunLoop::main().postAfter(m_interval, [self = shared_from_this()] {
+    m_task = RunLoop::main().postAfter(delay, [self = shared_from_this()] {
         if (!self->m_valid)
             return;
         self->m_task = 0;
@@ -46,6 +51,23 @@ void Timer::invalidate()
         m_task = 0;
     }
     m_fn = nullptr;
+}
+
+void Timer::setFireDateAfter(Duration delay)
+{
+    if (!m_valid)
+        return;
+    if (m_task)
+        RunLoop::main().cancel(m_task);
+    schedule(delay);
+}
+
+void Timer::setFireDateDistantFuture()
+{
+    if (!m_valid || !m_task)
+        return;
+    RunLoop::main().cancel(m_task);
+    m_task = 0;
 }
 
 void Timer::fire()

@@ -21,10 +21,16 @@ public:
     Duration timeInterval() const { return m_interval; }
     // Fires now (a repeating timer keeps its schedule).
     void fire();
+    // Moves the next fire to `delay` from now; a repeating timer then keeps its period. Does
+    // nothing to an invalidated timer.
+    void setFireDateAfter(Duration delay);
+    // Keeps the timer valid but stops it firing until the fire date is set again.
+    void setFireDateDistantFuture();
 
 private:
     Timer(Duration interval, bool repeats, Callback fn);
     void schedule();
+    void schedule(Duration delay);
 
     Duration m_interval;
     bool m_repeats;

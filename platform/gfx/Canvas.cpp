@@ -32,6 +32,8 @@ cairo_operator_t cairoOperator(BlendMode mode) {
         return CAIRO_OPERATOR_CLEAR;
     case BlendMode::copy:
         return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::overlay:
+        return CAIRO_OPERATOR_OVERLAY;
     }
     return CAIRO_OPERATOR_OVER;
 }

@@ -29,9 +29,14 @@ private:
 
 // The current device: system name and version, and the machine identifier (uname's machine field
 // unless overridden, so tests can be any phone model).
+// Which kind of interface the device has: a phone, or a pad (a larger screen with its own layouts).
+enum class UserInterfaceIdiom { phone, pad };
+
 class Device {
 public:
     static Device& current();
+    UserInterfaceIdiom userInterfaceIdiom() const { return m_idiom; }
+    void setUserInterfaceIdiom(UserInterfaceIdiom idiom) { m_idiom = idiom; }
     std::string systemName() const;
     std::string systemVersion() const;
     std::string machineIdentifier() const;
@@ -39,6 +44,7 @@ public:
     void setSystemVersionOverride(std::optional<std::string> version) { m_version = std::move(version); }
 
 private:
+    UserInterfaceIdiom m_idiom = UserInterfaceIdiom::phone;
     std::optional<std::string> m_machine;
     std::optional<std::string> m_version;
 };

@@ -1,0 +1,102 @@
+#pragma once
+// An endless carousel of web pictures: one picture at a time, paging sideways (or up and down)
+// without end in both directions, flipping to the next picture by itself while it holds more than
+// one, with page dots, and a tap block told the index shown. Only three page slots stand in the
+// scroll area (previous, current, next); they are refilled whenever a whole page moves.
+#include "platform/foundation/Timer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/View.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vuvar {
+
+class CycleScrollView : public platform::View, public platform::ScrollViewDelegate {
+  public:
+    using FetchContentView = std::function<std::shared_ptr<platform::View>(std::int64_t pageIndex)>;
+    using TapAction = std::function<void(std::int64_t pageIndex)>;
+
+    // Shows the loading picture until the pictures are set.
+    static std::shared_ptr<CycleScrollView> create(const platform::Rect& frame);
+    static std::shared_ptr<CycleScrollView> create(const platform::Rect& frame, double animationDuration);
+    explicit CycleScrollView(const platform::Rect& frame);
+    ~CycleScrollView() override;
+
+    // Options; they take effect at the next setUrlStrs.
+    void setDidAspectFill(bool v) { m_didAspectFill = v; }
+    bool didAspectFill() const { return m_didAspectFill; }
+    void setIsSqureDefaultImage(bool v) { m_isSqureDefaultImage = v; }
+    bool isSqureDefaultImage() const { return m_isSqureDefaultImage; }
+    void setIsVerticalScroll(bool v) { m_isVerticalScroll = v; }
+    bool isVerticalScroll() const { return m_isVerticalScroll; }
+    void setIsHiddenPage(bool v) { m_isHiddenPage = v; }
+    bool isHiddenPage() const { return m_isHiddenPage; }
+
+    // Builds the carousel for the pictures; an empty list shows the loading picture again. The
+    // flip timer is paused afterwards: startFlip starts it.
+    void setUrlStrs(const std::vector<std::string>& urlStrs);
+    const std::vector<std::string>& urlStrs() const { return m_urlStrs; }
+    void setTapActionBlock(TapAction block) { m_TapActionBlock = std::move(block); }
+
+    void startFlip();
+    void pauseFlip();
+    // Replaces the flip timer by a paused one with that period (none for 0 or less).
+    void setChangeDuration(double seconds);
+    double changeDuration() const { return m_changeDuration; }
+
+    // ---- the steps ----
+    void setTotalPagesCount(std::int64_t count);
+    void configContentViews();
+    void setScrollViewContentDataSource();
+    std::int64_t getValidNextPageIndexWithPageIndex(std::int64_t pageIndex) const;
+    void animationTimerDidFired(platform::Timer& timer);
+    void contentViewTapAction();
+    void setUpViews();
+    void startLoadingPicTips();
+    // Puts the offset back on a whole page of the current index when it rests between pages.
+    void resetPosition();
+
+    // ---- what it holds ----
+    const std::shared_ptr<platform::PageControl>& pageControl() const { return m_pageControl; }
+    const std::shared_ptr<platform::ScrollView>& scrollView() const { return m_scrollView; }
+    const FetchContentView& fetchContentViewAtIndex() const { return m_fetchContentViewAtIndex; }
+    void setFetchContentViewAtIndex(FetchContentView fetch) { m_fetchContentViewAtIndex = std::move(fetch); }
+    std::int64_t currentPageIndex() const { return m_currentPageIndex; }
+    std::int64_t totalPageCount() const { return m_totalPageCount; }
+    const std::vector<std::shared_ptr<platform::View>>& contentViews() const { return m_contentViews; }
+    const std::shared_ptr<platform::Timer>& animationTimer() const { return m_animationTimer; }
+
+    // ---- scroll area ----
+    void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+
+  private:
+    std::shared_ptr<platform::ImageView> makePictureView(const std::string& url) const;
+    double pageLength() const;
+    platform::Point offsetAlongAxis(double length) const;
+
+    std::shared_ptr<platform::PageControl> m_pageControl;
+    bool m_didAspectFill = false;
+    bool m_isSqureDefaultImage = false;
+    bool m_isVerticalScroll = false;
+    bool m_isHiddenPage = false;
+    std::shared_ptr<platform::ScrollView> m_scrollView;
+    FetchContentView m_fetchContentViewAtIndex;
+    TapAction m_TapActionBlock;
+    std::vector<std::string> m_urlStrs;
+    std::int64_t m_currentPageIndex = 0;
+    std::int64_t m_totalPageCount = 0;
+    std::vector<std::shared_ptr<platform::View>> m_contentViews;
+    std::shared_ptr<platform::Timer> m_animationTimer;
+    double m_changeDuration = 0;
+};
+
+} // namespace vuvar

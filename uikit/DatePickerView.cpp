@@ -1,0 +1,72 @@
+#include "uikit/DatePickerView.h"
+
+#include "uikit/UIColorCommon.h"
+
+namespace vuvar {
+
+std::shared_ptr<DatePickerView> DatePickerView::create(const platform::Rect& frame) {
+    return std::make_shared<DatePickerView>(frame);
+}
+
+DatePickerView::DatePickerView(const platform::Rect& frame) : View(frame) {
+    const double width = frame.width;
+    m_panel = platform::View::create({0, frame.height - kPanelHeight, width, kPanelHeight});
+    m_panel->setBackgroundColor(platform::Color::white());
+    m_panel->setAutoresizingMask(platform::AutoresizingFlexibleWidth |
+                                 platform::AutoresizingFlexibleTopMargin);
+    addSubview(m_panel);
+
+    struct Spec {
+        const char* title;
+        int tag;
+        platform::Rect frame;
+        unsigned mask;
+    };
+    const Spec buttons[] = {
+        {"取消", kCancelTag, {10, 0, 40, 40}, platform::AutoresizingFlexibleRightMargin},
+        {"确定", kConfirmTag, {width - 50, 0, 40, 40}, platform::AutoresizingFlexibleLeftMargin},
+    };
+    for (const auto& spec : buttons) {
+        auto button = platform::Button::create(platform::ButtonType::custom, spec.frame);
+        button->setTitle(spec.title);
+        button->setTitleColor(UIColorCommon::colorForDefaultColor());
+        button->setTag(spec.tag);
+        button->setAutoresizingMask(spec.mask);
+        button->addTarget([this](platform::Control& sender) { touchAction(sender); },
+                          platform::ControlEventTouchUpInside);
+        m_panel->addSubview(button);
+    }
+}
+
+void DatePickerView::show() {
+    if (m_datePicker) m_datePicker->removeFromSuperview();
+    const double width = m_panel->bounds().width;
+    m_datePicker = platform::DatePicker::create({0, kPanelHeight - kPickerHeight, width, kPickerHeight});
+    m_datePicker->setDatePickerMode(platform::DatePickerMode::dateAndTime);
+    m_datePicker->setMinimumDate(m_minimumDate);
+    m_datePicker->setMaximumDate(m_maximumDate);
+    m_datePicker->setAutoresizingMask(platform::AutoresizingFlexibleWidth |
+                                      platform::AutoresizingFlexibleTopMargin);
+    m_panel->addSubview(m_datePicker);
+}
+
+void DatePickerView::touchAction(platform::Control& sender) {
+    // The button belongs to this view: keep the view while it leaves its parent.
+    auto keep = shared_from_this();
+    switch (sender.tag()) {
+    case kConfirmTag: {
+        std::optional<double> date;
+        if (m_datePicker) date = m_datePicker->date();
+        if (auto delegate = m_callDelegate.lock()) delegate->getDate(date, tag());
+        removeFromSuperview();
+        break;
+    }
+    case kCancelTag:
+        removeFromSuperview();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vuvar

@@ -1,0 +1,77 @@
+#include "uikit/LabelByChooseButtonCell.h"
+
+#include "platform/gfx/Image.h"
+#include "uikit/UIButtonCommon.h"
+#include "uikit/UIColorCommon.h"
+#include "uikit/UIFontCommon.h"
+#include "uikit/UILabelCommon.h"
+
+namespace vuvar {
+
+using namespace platform;
+
+namespace {
+constexpr const char* kSelected = "fresh_btn_selected";
+constexpr const char* kUnselected = "fresh_btn_unselected";
+} // namespace
+
+std::shared_ptr<LabelByChooseButtonCell> LabelByChooseButtonCell::create(TableViewCellStyle style,
+                                                                         const std::string& reuseIdentifier) {
+    auto cell = std::make_shared<LabelByChooseButtonCell>(style, reuseIdentifier);
+    cell->buildButtons();
+    return cell;
+}
+
+LabelByChooseButtonCell::LabelByChooseButtonCell(TableViewCellStyle style, const std::string& reuseIdentifier)
+    : TableViewCell(style, reuseIdentifier) {
+    setSelectionStyle(TableViewCellSelectionStyle::none);
+    if (!m_infoLabel) {
+        m_infoLabel =
+            UILabelCommon::labelWithFrame({}, "", UIColorCommon::colorForTextPrincipalColor(),
+                                          UIFontCommon::fontForTextContentFont(), TextAlignment::left);
+        contentView()->addSubview(m_infoLabel);
+    }
+}
+
+// The buttons' actions refer to the cell weakly, so they are made once the cell is shared.
+void LabelByChooseButtonCell::buildButtons() {
+    std::weak_ptr<View> weak = weak_from_this();
+    auto make = [&](const char* picture, void (LabelByChooseButtonCell::*action)()) {
+        auto button =
+            UIButtonCommon::buttonWithFrame_title_titleColor_hTitleColor_font_image_highlightImage_action(
+                {}, std::string(), UIColorCommon::colorForTextDuplicateBlackColor(), std::nullopt,
+                UIFontCommon::fontForTextContentFont(), Image::named(picture), nullptr, [weak, action] {
+                    if (auto self = std::static_pointer_cast<LabelByChooseButtonCell>(weak.lock()))
+                        ((*self).*action)();
+                });
+        button->setContentHorizontalAlignment(ControlContentHorizontalAlignment::left);
+        contentView()->addSubview(button);
+        return button;
+    };
+    if (!m_oneButton) m_oneButton = make(kSelected, &LabelByChooseButtonCell::oneButtonAction);
+    if (!m_twoButton) m_twoButton = make(kUnselected, &LabelByChooseButtonCell::twoButtonAction);
+}
+
+void LabelByChooseButtonCell::oneButtonAction() {
+    m_oneButton->setImage(Image::named(kSelected), ControlStateNormal);
+    m_twoButton->setImage(Image::named(kUnselected), ControlStateNormal);
+    if (m_didChooseBlock) m_didChooseBlock(0);
+}
+
+void LabelByChooseButtonCell::twoButtonAction() {
+    m_oneButton->setImage(Image::named(kUnselected), ControlStateNormal);
+    m_twoButton->setImage(Image::named(kSelected), ControlStateNormal);
+    if (m_didChooseBlock) m_didChooseBlock(1);
+}
+
+void LabelByChooseButtonCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    double height = bounds().height;
+    Rect label{20, (height - 20) / 2, 80, 20};
+    if (m_infoLabel) m_infoLabel->setFrame(label);
+    Rect one{label.maxX() + 5, (height - 30) / 2, 100, 30};
+    if (m_oneButton) m_oneButton->setFrame(one);
+    if (m_twoButton) m_twoButton->setFrame({one.maxX() + 5, (height - 30) / 2, 100, 30});
+}
+
+} // namespace vuvar
