@@ -15,6 +15,8 @@
 #include "uikit/UnderLineLabel.h"
 #include "uikit/ZIZBarButtonItem.h"
 
+#include "tests/support/WindowTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,20 +30,10 @@ using namespace vuvar;
 
 namespace {
 
-class BadgeSegmentTest : public ::testing::Test {
+class BadgeSegmentTest : public support::WindowTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        window.reset();
-        RunLoop::main().reset();
-    }
     void advance(double seconds) { RunLoop::main().advance(Duration(seconds)); }
 
-    std::shared_ptr<Window> window;
 };
 
 // The two badge carriers behind one face.

@@ -7,6 +7,8 @@
 #include "uikit/KZQLoadingView.h"
 #include "uikit/LoadingViewDelegate.h"
 
+#include "tests/support/WindowTest.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,24 +24,13 @@ struct CountingDelegate : LoadingViewDelegate {
     void didTouchReloadNet() override { ++reloads; }
 };
 
-class OlderLoadingViewsTest : public ::testing::Test {
+class OlderLoadingViewsTest : public support::WindowTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        window.reset();
-        RunLoop::main().reset();
-    }
     std::shared_ptr<KZQLoadingView> shown(const Rect& frame = {0, 0, 375, 603}) {
         auto view = KZQLoadingView::create(frame);
         window->addSubview(view);
         return view;
     }
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(OlderLoadingViewsTest, EachStateShowsItsPictureNoteAndRetryButton) {

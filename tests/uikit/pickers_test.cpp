@@ -7,6 +7,8 @@
 #include "uikit/TimePickerView.h"
 #include "uikit/UIColorCommon.h"
 
+#include "tests/support/WindowTest.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,20 +40,9 @@ struct DateListener : CallDatePickerDelegate {
     void getDate(std::optional<double> date, int tag) override { dates.emplace_back(date, tag); }
 };
 
-class PickersTest : public ::testing::Test {
+class PickersTest : public support::WindowTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        window.reset();
-        RunLoop::main().reset();
-    }
     bool inWindow(const std::shared_ptr<View>& v) const { return v->superview() == window; }
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(PickersTest, TheSheetCoversTheScreenWithAPanelBarAndList) {

@@ -12,6 +12,8 @@
 #include "uikit/LabelTextFieldCell.h"
 #include "uikit/UIColorCommon.h"
 
+#include "tests/support/WindowTest.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,18 +25,8 @@ using namespace vuvar;
 
 namespace {
 
-class TextInputsTest : public ::testing::Test {
+class TextInputsTest : public support::WindowTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        window.reset();
-        Keyboard::shared().reset();
-        RunLoop::main().reset();
-    }
 
     template <class T> std::shared_ptr<T> put(std::shared_ptr<T> view, const Rect& frame) {
         view->setFrame(frame);
@@ -43,7 +35,6 @@ class TextInputsTest : public ::testing::Test {
         return view;
     }
 
-    std::shared_ptr<Window> window;
 };
 
 // ---- KZQTextView ----
