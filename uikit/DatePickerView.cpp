@@ -16,22 +16,22 @@ DatePickerView::DatePickerView(const platform::Rect& frame) : View(frame) {
                                  platform::AutoresizingFlexibleTopMargin);
     addSubview(m_panel);
 
-    struct Spec {
+    struct ButtonEntry {
         const char* title;
         int tag;
         platform::Rect frame;
         unsigned mask;
     };
-    const Spec buttons[] = {
+    const ButtonEntry buttons[] = {
         {"取消", kCancelTag, {10, 0, 40, 40}, platform::AutoresizingFlexibleRightMargin},
         {"确定", kConfirmTag, {width - 50, 0, 40, 40}, platform::AutoresizingFlexibleLeftMargin},
     };
-    for (const auto& spec : buttons) {
-        auto button = platform::Button::create(platform::ButtonType::custom, spec.frame);
-        button->setTitle(spec.title);
+    for (const auto& entry : buttons) {
+        auto button = platform::Button::create(platform::ButtonType::custom, entry.frame);
+        button->setTitle(entry.title);
         button->setTitleColor(UIColorCommon::colorForDefaultColor());
-        button->setTag(spec.tag);
-        button->setAutoresizingMask(spec.mask);
+        button->setTag(entry.tag);
+        button->setAutoresizingMask(entry.mask);
         button->addTarget([this](platform::Control& sender) { touchAction(sender); },
                           platform::ControlEventTouchUpInside);
         m_panel->addSubview(button);
