@@ -391,6 +391,24 @@ std::vector<Picture> pictures() {
     list.push_back({"fresh_btn_unselected", {20, 20}, [](Canvas& c, Size s) {
                         c.strokeEllipse(Rect{1, 1, s.width - 2, s.height - 2}, 1.5, Color::fromHex(0xC1C1C1));
                     }});
+    // The home page's community facts and the closing tile of its function grid.
+    list.push_back({"frontpage_buildingarea", {22, 22}, [](Canvas& c, Size) {
+                        c.fillRect(Rect{4, 3, 14, 17}, kAccent);
+                        for (double y : {6.0, 10.0, 14.0})
+                            for (double x : {7.0, 12.0}) c.fillRect(Rect{x, y, 3, 2}, Color::white());
+                    }});
+    list.push_back({"frontpage_livinggroup", {22, 22}, [](Canvas& c, Size s) {
+                        line(c, {{2, 11}, {11, 3}, {20, 11}}, 2, kAccent);
+                        c.fillRect(Rect{5, 11, s.width - 10, 9}, kAccent);
+                    }});
+    list.push_back({"frontpage_parkingnum", {22, 22}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
+                        line(c, {{8, 17}, {8, 5}, {12, 5}, {15, 8}, {12, 11}, {8, 11}}, 2, Color::white());
+                    }});
+    list.push_back({"frontpage_more", {45, 45}, [](Canvas& c, Size) {
+                        for (double y : {4.0, 25.0})
+                            for (double x : {4.0, 25.0}) c.fillEllipse(Rect{x, y, 16, 16}, kAccent);
+                    }});
     return list;
 }
 

@@ -39,7 +39,8 @@ Shown shownText(View& view) {
         s.kind = "button";
         s.text = button->currentTitle();
         s.hasText = !s.text.empty();
-        s.descend = false;
+        // A button without a title of its own may show texts in labels it adds itself.
+        s.descend = !s.hasText;
     } else if (auto* field = dynamic_cast<TextField*>(&view)) {
         s.kind = "textField";
         s.text = field->displayedText();

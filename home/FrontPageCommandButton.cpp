@@ -1,0 +1,38 @@
+#include "home/FrontPageCommandButton.h"
+
+#include "uikit/UIColorCommon.h"
+
+#include <algorithm>
+
+namespace vuvar {
+
+std::shared_ptr<FrontPageCommandButton> FrontPageCommandButton::create(const platform::Rect& frame) {
+    return std::make_shared<FrontPageCommandButton>(frame);
+}
+
+FrontPageCommandButton::FrontPageCommandButton(const platform::Rect& frame)
+    : Button(platform::ButtonType::custom, frame) {
+    setBackgroundColor(platform::Color::white());
+    m_forgeImageView = platform::ImageView::create();
+    addSubview(m_forgeImageView);
+    m_mainTitleLabel = platform::Label::create();
+    m_mainTitleLabel->setFont(platform::Font::system(13));
+    m_mainTitleLabel->setTextColor(UIColorCommon::colorForTextPrincipalColor());
+    m_mainTitleLabel->setNumberOfLines(1);
+    m_mainTitleLabel->setTextAlignment(platform::TextAlignment::center);
+    addSubview(m_mainTitleLabel);
+}
+
+void FrontPageCommandButton::layoutSubviews() {
+    Button::layoutSubviews();
+    const platform::Rect b = bounds();
+    const double cx = b.width / 2;
+    const double cy = b.height / 2;
+    m_forgeImageView->setFrame({cx - 22.5, cy - 10 - 22.5, 45, 45});
+    const double top = m_forgeImageView->frame().maxY() + 12;
+    const platform::Size fit = m_mainTitleLabel->sizeThatFits({0, 0});
+    const double width = std::min(fit.width, b.width);
+    m_mainTitleLabel->setFrame({cx - width / 2, top, width, fit.height});
+}
+
+} // namespace vuvar

@@ -1,0 +1,69 @@
+#include "platform/ui/PhotoBrowser.h"
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+std::shared_ptr<PhotoBrowser> PhotoBrowser::create(std::vector<BrowserPhoto> photos, int currentIndex) {
+    return std::make_shared<PhotoBrowser>(std::move(photos), currentIndex);
+}
+
+PhotoBrowser::PhotoBrowser(std::vector<BrowserPhoto> photos, int currentIndex) : m_photos(std::move(photos)) {
+    const int last = std::max(0, static_cast<int>(m_photos.size()) - 1);
+    m_currentIndex = std::clamp(currentIndex, 0, last);
+}
+
+bool PhotoBrowser::showOver(ViewController& owner) {
+    if (!owner.isViewLoaded() || !owner.view()->window()) return false;
+    owner.presentViewController(std::static_pointer_cast<PhotoBrowser>(shared_from_this()), true);
+    return presentingViewController() != nullptr;
+}
+
+void PhotoBrowser::viewDidLoad() {
+    ViewController::viewDidLoad();
+    auto root = view();
+    root->setBackgroundColor(Color::black());
+    const Rect b = root->bounds();
+    m_scrollView = ScrollView::create(b);
+    m_scrollView->setPagingEnabled(true);
+    m_scrollView->setContentSize({b.width * static_cast<double>(m_photos.size()), b.height});
+    for (std::size_t i = 0; i < m_photos.size(); ++i) {
+        auto picture = ImageView::create({b.width * static_cast<double>(i), 0, b.width, b.height});
+        picture->setContentMode(ContentMode::scaleAspectFit);
+        if (m_loader) m_loader(*picture, m_photos[i].originalUrl);
+        m_scrollView->addSubview(picture);
+    }
+    m_scrollView->setContentOffset({b.width * m_currentIndex, 0});
+    root->addSubview(m_scrollView);
+
+    m_positionLabel = Label::create(Rect{0, 30, b.width, 20});
+    m_positionLabel->setTextColor(Color::white());
+    m_positionLabel->setTextAlignment(TextAlignment::center);
+    root->addSubview(m_positionLabel);
+    showPosition();
+    m_scrollView->setDelegate(std::static_pointer_cast<PhotoBrowser>(shared_from_this()));
+
+    root->addGestureRecognizer(TapGestureRecognizer::create([weak = weak_from_this()](GestureRecognizer&) {
+        if (auto self = weak.lock()) self->dismissViewControllerAnimated(true);
+    }));
+}
+
+void PhotoBrowser::scrollViewDidScroll(ScrollView& scrollView) {
+    const double width = scrollView.bounds().width;
+    if (width <= 0 || m_photos.empty()) return;
+    const int page = static_cast<int>(std::lround(scrollView.contentOffset().x / width));
+    m_currentIndex = std::clamp(page, 0, static_cast<int>(m_photos.size()) - 1);
+    showPosition();
+}
+
+void PhotoBrowser::showPosition() {
+    if (!m_positionLabel || m_photos.empty()) return;
+    m_positionLabel->setText(std::to_string(m_photos[static_cast<std::size_t>(m_currentIndex)].index) + "/" +
+                             std::to_string(m_photos.size()));
+}
+
+} // namespace platform

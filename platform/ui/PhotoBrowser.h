@@ -1,0 +1,63 @@
+#pragma once
+// The full-screen photo browser: pictures side by side in a paging area on black, the position
+// ("2/5") above them, opened at one of them; a tap closes it. Pictures come from their full-size
+// address through the loader the caller gives (the platform itself fetches nothing). The zoom
+// style grows the browser out of a source view; that view is recorded, not animated here.
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class PhotoBrowserStyle { plain, zoom };
+
+struct BrowserPhoto {
+    int index = 0;           // 1-based position
+    std::string originalUrl; // the full-size picture
+};
+
+class PhotoBrowser : public ViewController, public ScrollViewDelegate {
+  public:
+    using Loader = std::function<void(ImageView& imageView, const std::string& url)>;
+
+    static std::shared_ptr<PhotoBrowser> create(std::vector<BrowserPhoto> photos, int currentIndex);
+    PhotoBrowser(std::vector<BrowserPhoto> photos, int currentIndex);
+
+    const std::vector<BrowserPhoto>& photos() const { return m_photos; }
+    int currentIndex() const { return m_currentIndex; }
+    PhotoBrowserStyle style() const { return m_style; }
+    void setStyle(PhotoBrowserStyle style) { m_style = style; }
+    bool deleteMode() const { return m_deleteMode; }
+    void setDeleteMode(bool v) { m_deleteMode = v; }
+    std::shared_ptr<View> sourceView() const { return m_sourceView.lock(); }
+    void setSourceView(const std::shared_ptr<View>& view) { m_sourceView = view; }
+    void setLoader(Loader loader) { m_loader = std::move(loader); }
+
+    // Presents itself over the screen; refused (false) when that screen is not on screen.
+    bool showOver(ViewController& owner);
+
+    void viewDidLoad() override;
+    void scrollViewDidScroll(ScrollView& scrollView) override;
+    const std::shared_ptr<Label>& positionLabel() const { return m_positionLabel; }
+
+  private:
+    void showPosition();
+
+    std::vector<BrowserPhoto> m_photos;
+    int m_currentIndex = 0;
+    PhotoBrowserStyle m_style = PhotoBrowserStyle::plain;
+    bool m_deleteMode = false;
+    std::weak_ptr<View> m_sourceView;
+    Loader m_loader;
+    std::shared_ptr<ScrollView> m_scrollView;
+    std::shared_ptr<Label> m_positionLabel;
+};
+
+} // namespace platform
