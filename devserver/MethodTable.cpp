@@ -16,6 +16,7 @@ MethodTable standardMethods() {
     addAccountMethods(table);
     addBaseMethods(table);
     addSignInMethods(table);
+    addCommunityMethods(table);
     return table;
 }
 

@@ -50,5 +50,7 @@ void addAccountMethods(MethodTable& table);
 void addBaseMethods(MethodTable& table);
 // What the sign-in road asks for: push tags, adverts, the update notice.
 void addSignInMethods(MethodTable& table);
+// The steward's communities and the choice of the default one.
+void addCommunityMethods(MethodTable& table);
 
 } // namespace devserver

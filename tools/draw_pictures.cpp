@@ -409,6 +409,15 @@ std::vector<Picture> pictures() {
                         for (double y : {4.0, 25.0})
                             for (double x : {4.0, 25.0}) c.fillEllipse(Rect{x, y, 16, 16}, kAccent);
                     }});
+    // The check of a community row: a grey ring when off, a filled accent disc with a tick when on.
+    list.push_back({"frontpage_choose_uncheck", {20, 20}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, Color::fromHex(0xC1C1C1));
+                        c.fillEllipse(Rect{2.5, 2.5, s.width - 5, s.height - 5}, Color::white());
+                    }});
+    list.push_back({"frontpage_choose_checked", {20, 20}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
+                        line(c, {{5.5, 10}, {8.5, 13.5}, {14.5, 6.5}}, 2, Color::white());
+                    }});
     return list;
 }
 

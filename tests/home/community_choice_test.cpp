@@ -1,0 +1,258 @@
+// The community choice: the list the server gives, the single choice saved as the default before it
+// is reported, and the multi choice reported in list order.
+#include "tests/core/BaseScreenFixture.h"
+
+#include "home/ChooseCommunityViewController.h"
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+
+using namespace vuvar;
+using namespace vuvar::test;
+using platform::Json;
+
+namespace {
+
+const char* kList = "property.steward.communityService.getCommunities";
+const char* kSetDefault = "property.steward.staffService.updateDefaultCommunity";
+
+// What the screen reported, with the server methods seen by then.
+class Recorder : public ChooseCommunityViewControllerDelegate {
+  public:
+    explicit Recorder(std::function<std::vector<std::string>()> methods) : m_methods(std::move(methods)) {}
+    void onCommunityChange(const CommunityModel& model) override {
+        changes.push_back(model.communityId);
+        methodsAtReport = m_methods();
+    }
+    void onMultiCommunitySelect(const std::vector<CommunityModel>& models) override {
+        std::vector<std::int64_t> ids;
+        for (const auto& m : models)
+            ids.push_back(m.communityId);
+        selections.push_back(ids);
+    }
+
+    std::vector<std::int64_t> changes;
+    std::vector<std::vector<std::int64_t>> selections;
+    std::vector<std::string> methodsAtReport;
+
+  private:
+    std::function<std::vector<std::string>()> m_methods;
+};
+
+CommunityModel community(std::int64_t id) {
+    CommunityModel m;
+    m.communityId = id;
+    return m;
+}
+
+} // namespace
+
+class CommunityChoice : public BaseScreenTest {
+  protected:
+    void SetUp() override {
+        BaseScreenTest::SetUp();
+        KZQRule::instanceSingleton().didSuccessLogin = true;
+        signIn();
+        recorder = std::make_shared<Recorder>([this] { return methods(); });
+    }
+    void TearDown() override {
+        screen.reset();
+        navigation.reset();
+        BaseScreenTest::TearDown();
+    }
+
+    // A connect key and the access token of steward 10086, the way the app gets them.
+    void signIn() {
+        Json data;
+        ASSERT_TRUE(call(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json::object(), data));
+        RunSession::shared().setConnectInfo(
+            std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data)));
+        Json login{{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}};
+        ASSERT_TRUE(call(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), login, data));
+        RunSession::shared().setAccessToken(data.at("accessToken").get<std::string>());
+    }
+    bool call(std::int32_t type, const std::string& url, const Json& params, Json& data) {
+        bool ok = false, done = false;
+        RequestManager::create(
+            type, url, params,
+            [&](const Json& d, const Message&) {
+                ok = done = true;
+                data = d;
+            },
+            [&](std::int64_t, const Message&) { done = true; },
+            [&](const platform::HttpError&) { done = true; })
+            ->startRequest();
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        return ok;
+    }
+
+    // Pushes the screen over a root screen and waits until the list has come.
+    void open(std::shared_ptr<ChooseCommunityViewController> chooser) {
+        screen = std::move(chooser);
+        screen->setDelegate(recorder);
+        navigation = platform::NavigationController::create(platform::ViewController::create());
+        window->setRootViewController(navigation);
+        navigation->pushViewController(screen, false);
+        ASSERT_TRUE(pumpUntil([&] { return screen->listArray().size() == 3 && shows("诚园"); }));
+    }
+    bool isOpen() const { return navigation->topViewController() == screen; }
+    void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }
+    int count(const std::string& method) const {
+        auto all = methods();
+        return static_cast<int>(std::count(all.begin(), all.end(), method));
+    }
+    // The check of the row showing that text.
+    bool checked(const std::string& text) {
+        for (const auto& cell : screen->tableView()->visibleCells())
+            if (auto row = std::dynamic_pointer_cast<ChooseCommunityCell>(cell);
+                row && row->nameLabel()->text() == text)
+                return row->checkButton()->isSelected();
+        ADD_FAILURE() << "no row " << text;
+        return false;
+    }
+    void tapRow(const std::string& text) {
+        ASSERT_TRUE(window->tapViewWithText(text)) << text;
+        platform::RunLoop::main().runUntilIdle();
+    }
+    void confirm() {
+        ASSERT_TRUE(screen->confirmButton());
+        ASSERT_TRUE(window->tapView(screen->confirmButton()));
+        settle();
+    }
+
+    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<ChooseCommunityViewController> screen;
+    std::shared_ptr<platform::NavigationController> navigation;
+};
+
+TEST_F(CommunityChoice, ListsTheStewardsCommunitiesWithTheCurrentOneChecked) {
+    auto chooser = ChooseCommunityViewController::create();
+    chooser->setDefaultCommunityID(3002);
+    open(chooser);
+    EXPECT_TRUE(shows("小区选择"));
+    EXPECT_FALSE(screen->confirmButton());
+    EXPECT_FALSE(checked("桂花园"));
+    EXPECT_TRUE(checked("金色海岸"));
+    EXPECT_FALSE(checked("诚园"));
+    auto log = server->server().requestLog();
+    auto params = platform::parseJson(log.back().fields["params"]).value_or(Json());
+    EXPECT_EQ(log.back().method, kList);
+    EXPECT_EQ(params["pageSize"], 99999);
+    EXPECT_EQ(params["pageIndex"], "1");
+}
+
+TEST_F(CommunityChoice, SingleChoiceIsSavedOnTheServerBeforeItIsReported) {
+    auto chooser = ChooseCommunityViewController::create();
+    chooser->setDefaultCommunityID(3001);
+    open(chooser);
+    tapRow("诚园");
+    ASSERT_TRUE(pumpUntil([&] { return !recorder->changes.empty(); }));
+    settle();
+    EXPECT_EQ(recorder->changes, std::vector<std::int64_t>{3003});
+    ASSERT_FALSE(recorder->methodsAtReport.empty());
+    EXPECT_EQ(recorder->methodsAtReport.back(), kSetDefault);
+    auto log = server->server().requestLog();
+    EXPECT_EQ(platform::parseJson(log.back().fields["params"]).value_or(Json())["communityId"], 3003);
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(CommunityChoice, SingleChoiceOutcomes) {
+    struct Case {
+        const char* name;
+        const char* row;
+        bool setDefault;
+        int serverCode; // -1: the server is not hooked
+        std::vector<std::int64_t> reported;
+        int setDefaultCalls;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"current community", "桂花园", true, -1, {}, 0, false},
+        {"server refuses", "金色海岸", true, 2001, {}, 1, true},
+        {"not saved on the server", "金色海岸", false, -1, {3002}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->changes.clear();
+        const int before = count(kSetDefault);
+        auto chooser = ChooseCommunityViewController::create();
+        chooser->setDefaultCommunityID(3001);
+        chooser->setSetDefault(c.setDefault);
+        open(chooser);
+        if (c.serverCode >= 0) answer(kSetDefault, c.serverCode, "不可以");
+        tapRow(c.row);
+        pumpUntil([&] { return count(kSetDefault) > before && !screen->isRequestRunning(); }, 2);
+        platform::RunLoop::main().runUntilIdle();
+        settle();
+        EXPECT_EQ(recorder->changes, c.reported);
+        EXPECT_EQ(count(kSetDefault) - before, c.setDefaultCalls);
+        EXPECT_EQ(isOpen(), c.staysOpen);
+        letAlertGo();
+    }
+}
+
+TEST_F(CommunityChoice, MultiChoiceStartsFromTheListedPreChoiceAndReportsInListOrder) {
+    auto chooser = ChooseCommunityViewController::createMuiltiSelection();
+    // 4999 is no longer in the list.
+    chooser->setDefaultCommunities({community(3002), community(4999)});
+    open(chooser);
+    EXPECT_TRUE(shows("全部小区"));
+    EXPECT_EQ(screen->selectionArray(), (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(screen->selectAllCell()->checkButton()->isSelected());
+    EXPECT_TRUE(checked("金色海岸"));
+
+    tapRow("诚园");
+    tapRow("桂花园");
+    EXPECT_TRUE(screen->selectAllCell()->checkButton()->isSelected());
+    tapRow("金色海岸");
+    EXPECT_FALSE(screen->selectAllCell()->checkButton()->isSelected());
+    EXPECT_EQ(count(kSetDefault), 0);
+    confirm();
+    ASSERT_EQ(recorder->selections.size(), 1u);
+    EXPECT_EQ(recorder->selections[0], (std::vector<std::int64_t>{3001, 3003}));
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(CommunityChoice, SelectAllChecksEverythingAndNothingCheckedReportsNothing) {
+    auto chooser = ChooseCommunityViewController::createMuiltiSelection();
+    chooser->setDefaultCommunities({community(3001)});
+    open(chooser);
+
+    tapRow("全部小区");
+    EXPECT_EQ(screen->selectionArray(), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(checked("诚园"));
+    tapRow("全部小区");
+    EXPECT_EQ(screen->selectionArray(), (std::vector<bool>{false, false, false}));
+    confirm();
+    EXPECT_TRUE(recorder->selections.empty());
+    EXPECT_TRUE(isOpen());
+
+    tapRow("全部小区");
+    confirm();
+    ASSERT_EQ(recorder->selections.size(), 1u);
+    EXPECT_EQ(recorder->selections[0], (std::vector<std::int64_t>{3001, 3002, 3003}));
+}
+
+TEST_F(CommunityChoice, MultiChoiceRefreshReturnsToThePreChoiceAndAnEmptyListOffersNoConfirm) {
+    auto chooser = ChooseCommunityViewController::createMuiltiSelection();
+    chooser->setDefaultCommunities({community(3003)});
+    open(chooser);
+    tapRow("桂花园");
+    EXPECT_EQ(screen->selectionArray(), (std::vector<bool>{true, false, true}));
+
+    auto refresh = [&] {
+        bool done = false;
+        screen->requestDataForUpdatePageWithCompletionBlock([&] { done = true; });
+        ASSERT_TRUE(pumpUntil([&] { return done; }));
+    };
+    refresh();
+    EXPECT_EQ(screen->selectionArray(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(screen->confirmButton());
+
+    answer(kList, 0, "", {{"infos", Json::array()}});
+    refresh();
+    EXPECT_TRUE(screen->selectionArray().empty());
+    EXPECT_FALSE(screen->confirmButton());
+    EXPECT_TRUE(shows("全部小区"));
+    EXPECT_FALSE(shows("诚园"));
+}
