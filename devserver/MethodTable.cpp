@@ -17,6 +17,7 @@ MethodTable standardMethods() {
     addBaseMethods(table);
     addSignInMethods(table);
     addCommunityMethods(table);
+    addMessageMethods(table);
     return table;
 }
 

@@ -52,5 +52,7 @@ void addBaseMethods(MethodTable& table);
 void addSignInMethods(MethodTable& table);
 // The steward's communities and the choice of the default one.
 void addCommunityMethods(MethodTable& table);
+// The steward's messages: list, counts, read marks and deletion.
+void addMessageMethods(MethodTable& table);
 
 } // namespace devserver

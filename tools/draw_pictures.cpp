@@ -418,6 +418,20 @@ std::vector<Picture> pictures() {
                         c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
                         line(c, {{5.5, 10}, {8.5, 13.5}, {14.5, 6.5}}, 2, Color::white());
                     }});
+    // The message list: the unread spot, the choose marks of its edit mode, and the detail's logo.
+    list.push_back({"messagelist_redspot", {8, 8}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{0, 0, s.width, s.height}, Color::fromHex(0xF03821));
+                    }});
+    list.push_back({"btn_selected", {20, 20}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
+                        line(c, {{5.5, 10}, {8.5, 13.5}, {14.5, 6.5}}, 2, Color::white());
+                    }});
+    list.push_back({"btn_unselected", {20, 20}, [](Canvas& c, Size s) {
+                        c.strokeEllipse(Rect{1, 1, s.width - 2, s.height - 2}, 1.5, Color::fromHex(0xC1C1C1));
+                    }});
+    list.push_back({"messagelogo", {90, 30}, [](Canvas& c, Size s) {
+                        text(c, "vuvar", Rect{0, 0, s.width, s.height}, 18, kMuted, true);
+                    }});
     return list;
 }
 

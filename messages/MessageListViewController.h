@@ -1,0 +1,104 @@
+#pragma once
+// "我的消息": the steward's messages, ten to a page. A tap marks an unread message read and opens
+// it (through the page-code router, or the plain detail screen); a swipe deletes one; the edit
+// mode chooses rows, all rows, and marks the chosen read or deletes them. The list changes only for
+// the identifiers a successful reply names.
+#include "core/KZQPageViewController.h"
+#include "home/ConfFuncsModel.h"
+#include "messages/MessageListCell.h"
+#include "messages/MessageListModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vuvar {
+
+class MessageListViewController : public KZQPageViewController,
+                                  public platform::TableViewDataSource,
+                                  public platform::TableViewDelegate {
+  public:
+    static constexpr double kRowHeight = MessageListCell::kHeight;
+    static constexpr double kBottomHeight = 49;
+
+    // Opens a configured function (web page or native page code) from the screen. The page-code
+    // router lives elsewhere; the app installs it here. Unset: router messages open nothing.
+    using PushByFuncsModel = std::function<void(MessageListViewController& screen, const ConfFuncsModel&)>;
+    static void setPushByFuncsModelHook(PushByFuncsModel hook);
+
+    static std::shared_ptr<MessageListViewController> create();
+    MessageListViewController();
+
+    void viewDidLoad() override;
+
+    // ---- state ----
+    std::vector<MessageListModel>& messageArray() { return m_messageArray; }
+    const std::vector<MessageListModel>& messageArray() const { return m_messageArray; }
+    const std::map<int, bool>& checkListDict() const { return m_checkListDict; }
+    bool isEditStatu() const { return m_isEditStatu; }
+    const std::shared_ptr<platform::TableView>& messageTableView() const { return m_messageTableView; }
+    const std::shared_ptr<platform::View>& bottomView() const { return m_bottomView; }
+    const std::shared_ptr<platform::Button>& selectAllButton() const { return m_selectAllButton; }
+    const std::shared_ptr<platform::Button>& setReadButton() const { return m_setReadButton; }
+    const std::shared_ptr<platform::Button>& deleteButton() const { return m_deleteButton; }
+    const std::shared_ptr<platform::Button>& navRightBarButton() const { return m_navRightBarButton; }
+
+    // ---- actions ----
+    // "编辑" / "完成".
+    void navRightBarButtonAction();
+    void selectAllAction();
+    void setReadAction();
+    void deleteAction();
+    // Marks the row read (when it is unread and has an identifier) and opens it.
+    void readMessage(std::size_t index);
+    void openMessage(const MessageListModel& model);
+
+    // ---- table ----
+    int tableView_numberOfRowsInSection(platform::TableView& tableView, int section) override;
+    std::shared_ptr<platform::TableViewCell>
+    tableView_cellForRowAtIndexPath(platform::TableView& tableView,
+                                    const platform::IndexPath& indexPath) override;
+    bool tableView_canEditRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
+        return !m_isEditStatu;
+    }
+    void tableView_commitEditingStyle_forRowAtIndexPath(platform::TableView& tableView,
+                                                        platform::TableViewCellEditingStyle style,
+                                                        const platform::IndexPath& indexPath) override;
+    double tableView_heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
+        return kRowHeight;
+    }
+    double tableView_heightForHeaderInSection(platform::TableView&, int) override { return 0.01; }
+    double tableView_heightForFooterInSection(platform::TableView&, int) override { return 0.01; }
+    void tableView_didSelectRowAtIndexPath(platform::TableView& tableView,
+                                           const platform::IndexPath& indexPath) override;
+
+  private:
+    void listReloaded(const platform::Json& rows);
+    void rowsAppended(const platform::Json& rows);
+    void reloadTable();
+    void setEditStatus(bool on);
+    // The identifiers of the chosen rows, with or without the read ones.
+    platform::Json chosenIds(bool unreadOnly) const;
+    void sendDelete(const platform::Json& ids, bool leaveEdit);
+    void removeMessages(const platform::Json& ids);
+    void markRead(const platform::Json& ids);
+    std::weak_ptr<MessageListViewController> weakSelf();
+    static MessageListModel modelOf(const platform::Json& row);
+
+    std::vector<MessageListModel> m_messageArray;
+    std::map<int, bool> m_checkListDict;
+    bool m_isEditStatu = false;
+    std::shared_ptr<platform::TableView> m_messageTableView;
+    std::shared_ptr<platform::View> m_bottomView;
+    std::shared_ptr<platform::Button> m_selectAllButton;
+    std::shared_ptr<platform::Button> m_setReadButton;
+    std::shared_ptr<platform::Button> m_deleteButton;
+    std::shared_ptr<platform::Button> m_navRightBarButton;
+};
+
+} // namespace vuvar

@@ -1,0 +1,264 @@
+// The message list against the stand-in server: paging, opening and marking read on tap, the edit
+// mode's choices, marking read and deleting, and the swipe delete.
+#include "tests/core/BaseScreenFixture.h"
+
+#include "messages/MessageListViewController.h"
+#include "messages/ReadSimpleMsgController.h"
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+
+using namespace vuvar;
+using namespace vuvar::test;
+using platform::Json;
+
+namespace {
+
+const char* kList = "property.steward.pushService.findMsgList";
+const char* kRead = "property.steward.pushService.alertReceiveStatus";
+const char* kDelete = "property.steward.pushService.deleteMsg";
+
+} // namespace
+
+class Messages : public BaseScreenTest {
+  protected:
+    void SetUp() override {
+        BaseScreenTest::SetUp();
+        KZQRule::instanceSingleton().didSuccessLogin = true;
+        signIn();
+        MessageListViewController::setPushByFuncsModelHook(
+            [this](MessageListViewController&, const ConfFuncsModel& model) { routed.push_back(model); });
+    }
+    void TearDown() override {
+        MessageListViewController::setPushByFuncsModelHook(nullptr);
+        screen.reset();
+        navigation.reset();
+        BaseScreenTest::TearDown();
+    }
+
+    // A connect key and the access token of steward 10086 (uid 20001), the way the app gets them.
+    void signIn() {
+        Json data;
+        ASSERT_TRUE(call(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json::object(), data));
+        RunSession::shared().setConnectInfo(
+            std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data)));
+        Json login{{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}};
+        ASSERT_TRUE(call(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), login, data));
+        RunSession::shared().setAccessToken(data.at("accessToken").get<std::string>());
+    }
+    bool call(std::int32_t type, const std::string& url, const Json& params, Json& data) {
+        bool ok = false, done = false;
+        RequestManager::create(
+            type, url, params,
+            [&](const Json& d, const Message&) {
+                ok = done = true;
+                data = d;
+            },
+            [&](std::int64_t, const Message&) { done = true; },
+            [&](const platform::HttpError&) { done = true; })
+            ->startRequest();
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        return ok;
+    }
+    // The server's own count of unread messages.
+    std::int64_t unreadOnServer() {
+        Json data;
+        EXPECT_TRUE(call(RequestManager::POST, KZQAPIUrl::urlForBaseMessageNum(), Json::object(), data));
+        return data["msgCount"]["notReadCount"].get<std::int64_t>();
+    }
+
+    void open() {
+        screen = MessageListViewController::create();
+        navigation = platform::NavigationController::create(platform::ViewController::create());
+        window->setRootViewController(navigation);
+        navigation->pushViewController(screen, false);
+        ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 10 && shows("工单提醒"); }));
+    }
+    void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }
+    int count(const std::string& method) const {
+        auto all = methods();
+        return static_cast<int>(std::count(all.begin(), all.end(), method));
+    }
+    // The "msgIds" of the last request of the method.
+    Json lastIds(const std::string& method) {
+        const auto log = server->server().requestLog();
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->method == method)
+                return Json::parse(it->fields.at("params"), nullptr, false).value("msgIds", Json());
+        return Json();
+    }
+    std::vector<std::string> uids() const {
+        std::vector<std::string> ids;
+        for (const auto& row : screen->messageArray())
+            ids.push_back(row.msg ? row.msg->msgUid : "");
+        return ids;
+    }
+    bool isRead(const std::string& uid) const {
+        for (const auto& row : screen->messageArray())
+            if (row.msg && row.msg->msgUid == uid) return row.msg->read();
+        ADD_FAILURE() << "no row " << uid;
+        return false;
+    }
+    void tapRow(int row) { screen->tableView_didSelectRowAtIndexPath(*screen->messageTableView(), {0, row}); }
+    void tapButton(const std::shared_ptr<platform::Button>& button) { ASSERT_TRUE(window->tapView(button)); }
+    // Waits until the server has seen `n` requests of the method and their replies are in, then
+    // lets them apply.
+    void waitFor(const std::string& method, int n) {
+        ASSERT_TRUE(pumpUntil(
+            [&] { return count(method) >= n && platform::HttpClient::shared().inFlight() == 0; }))
+            << method;
+        platform::RunLoop::main().advance(platform::Duration(0.5));
+        platform::RunLoop::main().runUntilIdle();
+    }
+
+    std::shared_ptr<MessageListViewController> screen;
+    std::shared_ptr<platform::NavigationController> navigation;
+    std::vector<ConfFuncsModel> routed;
+};
+
+TEST_F(Messages, ShowsTenAPageAndAppendsTheNext) {
+    open();
+    EXPECT_EQ(lastIds(kList), Json());
+    EXPECT_FALSE(screen->navRightBarButton()->isHidden());
+    // An empty title and content are shown as the defaults.
+    EXPECT_EQ(screen->messageArray()[3].msg->msgTitle, "无标题");
+    EXPECT_EQ(screen->messageArray()[3].msg->msgContent, "无内容");
+    auto cell =
+        std::dynamic_pointer_cast<MessageListCell>(screen->messageTableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->badgeLabel()->text(), "筠");
+    EXPECT_FALSE(cell->redSpotView()->isHidden());
+    EXPECT_EQ(cell->timeLabel()->text().size(), 5u); // "MM-dd"
+
+    screen->requestDataForNextPageWithCompletionBlock({});
+    ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 12; }));
+    EXPECT_EQ(uids().back(), "m12");
+    EXPECT_EQ(count(kList), 2);
+}
+
+TEST_F(Messages, TapMarksAnUnreadMessageReadAndOpensIt) {
+    open();
+    const auto unread = unreadOnServer();
+    tapRow(1); // "缴费通知": unread, opens the detail screen
+    settle();
+    auto detail = std::dynamic_pointer_cast<ReadSimpleMsgController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->contenTitle(), "缴费通知");
+    EXPECT_EQ(detail->time().size(), 16u); // "yyyy-MM-dd HH:mm"
+    waitFor(kRead, 1);
+    EXPECT_EQ(lastIds(kRead), Json{"m02"});
+    EXPECT_TRUE(isRead("m02"));
+    EXPECT_EQ(unreadOnServer(), unread - 1);
+
+    navigation->popViewControllerAnimated(false);
+    tapRow(2); // "商家活动": read already, through the router to its web page
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0].h5Url, "http://127.0.0.1/activity");
+    tapRow(4); // "访客到访": opens nothing, still marked read
+    waitFor(kRead, 2);
+    EXPECT_EQ(routed.size(), 1u);
+    EXPECT_EQ(lastIds(kRead), Json{"m05"});
+    EXPECT_EQ(count(kRead), 2);
+}
+
+TEST_F(Messages, EditModeMarksOnlyChosenUnreadRowsRead) {
+    open();
+    tapButton(screen->navRightBarButton());
+    EXPECT_TRUE(screen->isEditStatu());
+    tapRow(0);
+    tapRow(1);
+    tapRow(1); // chosen twice: not chosen
+    tapRow(2); // read already
+    tapButton(screen->setReadButton());
+    waitFor(kRead, 1);
+    EXPECT_EQ(lastIds(kRead), Json{"m01"});
+    EXPECT_TRUE(isRead("m01"));
+    EXPECT_FALSE(isRead("m02"));
+    EXPECT_FALSE(screen->isEditStatu());
+
+    // Only read rows chosen: nothing is sent and edit mode ends.
+    tapButton(screen->navRightBarButton());
+    tapRow(2);
+    tapButton(screen->setReadButton());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(count(kRead), 1);
+    EXPECT_FALSE(screen->isEditStatu());
+
+    // Choose all twice leaves nothing chosen.
+    tapButton(screen->navRightBarButton());
+    tapButton(screen->selectAllButton());
+    EXPECT_EQ(screen->checkListDict().size(), 10u);
+    tapButton(screen->selectAllButton());
+    EXPECT_TRUE(screen->checkListDict().empty());
+}
+
+TEST_F(Messages, DeletesChosenAndSwipedRowsTheServerNames) {
+    open();
+    tapButton(screen->navRightBarButton());
+    tapRow(0);
+    tapRow(4);
+    tapButton(screen->deleteButton());
+    waitFor(kDelete, 1);
+    EXPECT_EQ(lastIds(kDelete), (Json{"m01", "m05"}));
+    EXPECT_EQ(uids(), (std::vector<std::string>{"m02", "m03", "m04", "m06", "m07", "m08", "m09", "m10"}));
+    EXPECT_FALSE(screen->isEditStatu());
+
+    screen->tableView_commitEditingStyle_forRowAtIndexPath(
+        *screen->messageTableView(), platform::TableViewCellEditingStyle::deleteStyle, {0, 0});
+    waitFor(kDelete, 2);
+    EXPECT_EQ(lastIds(kDelete), Json{"m02"});
+    EXPECT_EQ(uids().front(), "m03");
+
+    // A reply naming only some of the identifiers removes only those rows.
+    tapButton(screen->navRightBarButton());
+    tapRow(0);
+    tapRow(1);
+    answer(kDelete, 0, "", {{"infos", {"m04"}}});
+    tapButton(screen->deleteButton());
+    waitFor(kDelete, 3);
+    EXPECT_EQ(uids(), (std::vector<std::string>{"m03", "m06", "m07", "m08", "m09", "m10"}));
+
+    // The server forgot what it deleted (the answered reply deleted nothing there): a refresh
+    // lists the nine left.
+    screen->requestDataForUpdatePageWithCompletionBlock({});
+    ASSERT_TRUE(pumpUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 9; }));
+    EXPECT_EQ(uids().front(), "m03");
+    EXPECT_EQ(uids()[1], "m04");
+}
+
+TEST_F(Messages, FailedDeleteKeepsEditModeAndChoices) {
+    open();
+    tapButton(screen->navRightBarButton());
+    tapRow(0);
+    answer(kDelete, 1400, "参数错误");
+    tapButton(screen->deleteButton());
+    waitFor(kDelete, 1);
+    EXPECT_TRUE(screen->isEditStatu());
+    EXPECT_EQ(screen->messageArray().size(), 10u);
+    EXPECT_EQ(screen->checkListDict().at(0), true);
+}
+
+TEST_F(Messages, EmptyListShowsTheEmptyViewWithoutEdit) {
+    answer(kList, 0, "", {{"infos", Json::array()}});
+    screen = MessageListViewController::create();
+    navigation = platform::NavigationController::create(platform::ViewController::create());
+    window->setRootViewController(navigation);
+    navigation->pushViewController(screen, false);
+    ASSERT_TRUE(pumpUntil([&] { return count(kList) == 1; }));
+    platform::RunLoop::main().advance(platform::Duration(0.5));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(screen->messageArray().empty());
+    EXPECT_TRUE(screen->navRightBarButton()->isHidden());
+    EXPECT_FALSE(shows("工单提醒"));
+}
+
+TEST_F(Messages, DetailOfAnUntitledMessageShowsTheDefaults) {
+    open();
+    tapRow(3);
+    settle();
+    auto detail = std::dynamic_pointer_cast<ReadSimpleMsgController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->contenTitle(), "无标题");
+    EXPECT_EQ(detail->content(), "无内容");
+    EXPECT_TRUE(shows("无内容"));
+}
