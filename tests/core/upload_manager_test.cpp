@@ -1,6 +1,7 @@
 // The picture upload: scaling, compression, the token request and the store put, against the
 // stand-in server and its object store.
 #include "CoreFixture.h"
+#include "tests/support/SignedIn.h"
 
 #include "core/KZQBaseViewController.h"
 #include "core/UploadManager.h"
@@ -174,29 +175,9 @@ class UploadFlow : public CoreTest {
         ASSERT_EQ(platform::Settings::shared().string("server.uploadHost"), host);
     }
 
-    // A connect key and a signed-in steward, the way the app gets them.
-    void signIn() {
-        Json data;
-        ASSERT_TRUE(call(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json::object(), data));
-        RunSession::shared().setConnectInfo(
-            std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data)));
-        Json login{{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}};
-        ASSERT_TRUE(call(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), login, data));
-        RunSession::shared().setAccessToken(data.at("accessToken").get<std::string>());
-    }
+    void signIn() { support::signInAsSteward(); }
     bool call(std::int32_t type, const std::string& url, const Json& params, Json& data) {
-        bool ok = false, done = false;
-        RequestManager::create(
-            type, url, params,
-            [&](const Json& d, const Message&) {
-                ok = done = true;
-                data = d;
-            },
-            [&](std::int64_t, const Message&) { done = true; },
-            [&](const platform::HttpError&) { done = true; })
-            ->startRequest();
-        EXPECT_TRUE(pumpUntil([&] { return done; }));
-        return ok;
+        return support::callServer(type, url, params, data);
     }
 
     // Starts one upload the way the album helper does and lets go of the manager; returns it

@@ -1,6 +1,7 @@
 // The community choice: the list the server gives, the single choice saved as the default before it
 // is reported, and the multi choice reported in list order.
 #include "tests/core/BaseScreenFixture.h"
+#include "tests/support/SignedIn.h"
 
 #include "home/ChooseCommunityViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -61,29 +62,9 @@ class CommunityChoice : public BaseScreenTest {
         BaseScreenTest::TearDown();
     }
 
-    // A connect key and the access token of steward 10086, the way the app gets them.
-    void signIn() {
-        Json data;
-        ASSERT_TRUE(call(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json::object(), data));
-        RunSession::shared().setConnectInfo(
-            std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data)));
-        Json login{{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}};
-        ASSERT_TRUE(call(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), login, data));
-        RunSession::shared().setAccessToken(data.at("accessToken").get<std::string>());
-    }
+    void signIn() { support::signInAsSteward(); }
     bool call(std::int32_t type, const std::string& url, const Json& params, Json& data) {
-        bool ok = false, done = false;
-        RequestManager::create(
-            type, url, params,
-            [&](const Json& d, const Message&) {
-                ok = done = true;
-                data = d;
-            },
-            [&](std::int64_t, const Message&) { done = true; },
-            [&](const platform::HttpError&) { done = true; })
-            ->startRequest();
-        EXPECT_TRUE(pumpUntil([&] { return done; }));
-        return ok;
+        return support::callServer(type, url, params, data);
     }
 
     // Pushes the screen over a root screen and waits until the list has come.

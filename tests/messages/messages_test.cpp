@@ -1,6 +1,7 @@
 // The message list against the stand-in server: paging, opening and marking read on tap, the edit
 // mode's choices, marking read and deleting, and the swipe delete.
 #include "tests/core/BaseScreenFixture.h"
+#include "tests/support/SignedIn.h"
 
 #include "messages/MessageListViewController.h"
 #include "messages/ReadSimpleMsgController.h"
@@ -36,29 +37,9 @@ class Messages : public BaseScreenTest {
         BaseScreenTest::TearDown();
     }
 
-    // A connect key and the access token of steward 10086 (uid 20001), the way the app gets them.
-    void signIn() {
-        Json data;
-        ASSERT_TRUE(call(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json::object(), data));
-        RunSession::shared().setConnectInfo(
-            std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data)));
-        Json login{{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}};
-        ASSERT_TRUE(call(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), login, data));
-        RunSession::shared().setAccessToken(data.at("accessToken").get<std::string>());
-    }
+    void signIn() { support::signInAsSteward(); }
     bool call(std::int32_t type, const std::string& url, const Json& params, Json& data) {
-        bool ok = false, done = false;
-        RequestManager::create(
-            type, url, params,
-            [&](const Json& d, const Message&) {
-                ok = done = true;
-                data = d;
-            },
-            [&](std::int64_t, const Message&) { done = true; },
-            [&](const platform::HttpError&) { done = true; })
-            ->startRequest();
-        EXPECT_TRUE(pumpUntil([&] { return done; }));
-        return ok;
+        return support::callServer(type, url, params, data);
     }
     // The server's own count of unread messages.
     std::int64_t unreadOnServer() {
