@@ -5,20 +5,18 @@ namespace devserver {
 
 namespace {
 
-constexpr std::int64_t keyLifetime = 7200;
-
 std::optional<std::string> textParam(const platform::Json& params, const char* name) {
     auto it = params.find(name);
     return it == params.end() ? std::nullopt : platform::jsonText(*it);
 }
 
 Reply getkey(Call& call) {
-    auto key = call.store.issueKey();
+    auto key = call.store.issueKey(call.now);
     return Reply::ok({{"ver", "1.0"},
                       {"timestamp", call.now},
                       {"session_key", key.key},
                       {"session_secret", key.secret},
-                      {"expire_time", call.now + keyLifetime},
+                      {"expire_time", key.expireTime},
                       {"create_time", call.now}});
 }
 

@@ -6,7 +6,7 @@ namespace devserver {
 namespace {
 
 Reply getUploadToken(Call& call) {
-    return Reply::ok({{"infos", {{"uploadToken", call.store.issueUploadToken()}}}});
+    return Reply::ok({{"infos", {{"uploadToken", call.store.issueUploadToken(call.now)}}}});
 }
 
 } // namespace

@@ -7,14 +7,25 @@
 namespace devserver {
 
 struct Options {
-    // Fixture folder: stewards.json, pictures/ ...
+    // Fixture folder: stewards.json, pictures/, notices/ ...
     std::string dataDir = VUVAR_DEVSERVER_DATA_DIR;
+    // Where the object store keeps uploaded files; empty means "uploads" in the fixture folder.
+    std::string uploadDir;
     // 0 picks a free port.
     int port = 0;
     // The server's clock is the real time plus this offset.
     std::chrono::seconds clockOffset{0};
+    // A signed request's timestamp may be this far from the server's clock, either way.
+    std::chrono::seconds timestampWindow{600};
     // Largest file the object store accepts (413 beyond).
     std::size_t uploadLimit = 20 * 1024 * 1024;
+    // Connections served at the same time; a client that is slow to send its request holds one.
+    int workers = 32;
+    // A connection whose client sends nothing for this long is closed.
+    std::chrono::seconds readTimeout{5};
+    // The update notice the server announces: a file name in notices/ without ".json"
+    // ("forced"); empty announces none.
+    std::string notice;
 };
 
 } // namespace devserver

@@ -2,6 +2,7 @@
 
 #include "devserver/FormCodec.h"
 #include "devserver/MethodTable.h"
+#include "devserver/ObjectStore.h"
 #include "devserver/Signature.h"
 #include "devserver/Store.h"
 
@@ -10,7 +11,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -25,6 +28,8 @@ namespace devserver {
 namespace {
 
 constexpr const char* jsonType = "application/json;charset=UTF-8";
+// Largest upload form part besides the file (the token, the key).
+constexpr std::size_t smallPartLimit = 4096;
 
 std::string errorBody(const std::string& message) {
     return platform::writeJson(platform::Json{{"error", message}});
@@ -96,12 +101,27 @@ Incoming readIncoming(const httplib::Request& req, const std::string& rawQuery) 
     return in;
 }
 
-bool isSignatureValid(const Store& store, const std::map<std::string, std::string>& fields) {
+bool isSignatureValid(const Store& store, const std::map<std::string, std::string>& fields,
+                      std::int64_t now) {
     auto key = fields.find("session_key");
     auto sign = fields.find("sign");
     if (key == fields.end() || sign == fields.end()) return false;
-    auto secret = store.secretFor(key->second);
+    auto secret = store.secretFor(key->second, now);
     return secret && sign->second == signatureFor(fields, *secret);
+}
+
+// The request's timestamp (whole seconds) lies within the window around the server's clock, so
+// that an old request sent again is refused.
+bool isTimestampFresh(const std::map<std::string, std::string>& fields, std::int64_t now,
+                      std::chrono::seconds window) {
+    auto field = fields.find("timestamp");
+    if (field == fields.end()) return false;
+    const std::string& text = field->second;
+    std::int64_t timestamp = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), timestamp);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    const std::int64_t distance = timestamp > now ? timestamp - now : now - timestamp;
+    return distance <= window.count();
 }
 
 std::string contentTypeOf(std::string_view bytes) {
@@ -162,12 +182,83 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
     return bytes.str();
 }
 
+// Answers with the file's bytes, read piece by piece as they go out; 404 when it cannot be read.
+void serveFile(const std::filesystem::path& file, httplib::Response& res) {
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(file, ec);
+    const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
+    auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
+    if (!regular || ec || !*in) {
+        res.status = 404;
+        return;
+    }
+    char head[12] = {};
+    in->read(head, sizeof head);
+    const std::string type = contentTypeOf(std::string_view(head, static_cast<std::size_t>(in->gcount())));
+    in->clear();
+    res.set_content_provider(
+        size, type, [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            char buffer[64 * 1024];
+            in->seekg(static_cast<std::streamoff>(offset));
+            in->read(buffer, static_cast<std::streamsize>(std::min(length, sizeof buffer)));
+            if (in->gcount() <= 0) return false;
+            return sink.write(buffer, static_cast<std::size_t>(in->gcount()));
+        });
+}
+
+// An upload form read part by part: the first "file" part goes straight into a file of the object
+// store, the other parts (token, key) are kept when small. The first part of each name counts.
+struct UploadForm {
+    std::map<std::string, std::string> fields;
+    std::unique_ptr<ObjectStore::Incoming> file;
+    bool fileLost = false;     // the store could not take the file
+    bool tooLarge = false;     // the file is over the limit (its rest was read and dropped)
+    bool fieldTooLong = false; // a part other than the file is over smallPartLimit
+
+    bool read(const httplib::ContentReader& content, ObjectStore& objects, std::size_t fileLimit) {
+        std::string part; // the part being read; empty while its bytes are dropped
+        bool intoFile = false;
+        return content(
+            [&](const httplib::MultipartFormData& header) {
+                part = header.name;
+                intoFile = part == "file" && !file && !fileLost;
+                if (intoFile) {
+                    file = objects.receive();
+                    fileLost = file == nullptr;
+                    intoFile = !fileLost;
+                } else if (part == "file" || !fields.emplace(part, "").second) {
+                    part.clear();
+                }
+                return true;
+            },
+            [&](const char* data, std::size_t size) {
+                if (intoFile) {
+                    tooLarge = tooLarge || file->size() + size > fileLimit;
+                    if (!tooLarge && !file->write({data, size})) fileLost = true;
+                } else if (!part.empty()) {
+                    std::string& value = fields[part];
+                    fieldTooLong = fieldTooLong || value.size() + size > smallPartLimit;
+                    if (!fieldTooLong) value.append(data, size);
+                }
+                return true;
+            });
+    }
+};
+
+std::filesystem::path uploadDirOf(const Options& options) {
+    return options.uploadDir.empty() ? std::filesystem::path(options.dataDir) / "uploads"
+                                     : std::filesystem::path(options.uploadDir);
+}
+
 } // namespace
 
 struct Server::Impl {
-    explicit Impl(Options o) : options(std::move(o)), store(Store::load(options.dataDir)) {}
+    explicit Impl(Options o)
+        : options(std::move(o)), objects(uploadDirOf(options)),
+          store(Store::load(options.dataDir, options.notice)) {}
 
     Options options;
+    ObjectStore objects;
     const MethodTable methods = standardMethods();
     httplib::Server http;
     std::thread thread;
@@ -190,7 +281,7 @@ struct Server::Impl {
     void addRoutes();
     void serviceCall(const httplib::Request& req, httplib::Response& res);
     Reply answer(const Incoming& in, LoggedRequest& entry);
-    void upload(const httplib::Request& req, httplib::Response& res);
+    void upload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content);
     void storedObject(const httplib::Request& req, httplib::Response& res);
     void picture(const httplib::Request& req, httplib::Response& res);
 };
@@ -200,8 +291,13 @@ void Server::Impl::addRoutes() {
              [this](const httplib::Request& req, httplib::Response& res) { serviceCall(req, res); });
     http.Post("/app\\.do",
               [this](const httplib::Request& req, httplib::Response& res) { serviceCall(req, res); });
-    http.Post("/store/upload",
-              [this](const httplib::Request& req, httplib::Response& res) { upload(req, res); });
+    // Uploads are read part by part, the file straight into the store's folder.
+    http.Post("/store/upload", [this](const httplib::Request& req, httplib::Response& res,
+                                      const httplib::ContentReader& content) { upload(req, res, content); });
+    http.Post("/store/upload", [](const httplib::Request&, httplib::Response& res) { // no body at all
+        res.status = 400;
+        res.set_content(errorBody("expected multipart/form-data"), jsonType);
+    });
     http.Get("/store/(.+)",
              [this](const httplib::Request& req, httplib::Response& res) { storedObject(req, res); });
     http.Get("/pictures/(.+)",
@@ -214,6 +310,11 @@ void Server::Impl::addRoutes() {
             return httplib::Server::HandlerResponse::Handled;
         }));
     http.set_payload_max_length(options.uploadLimit + 1024 * 1024);
+    // Each connection has a worker of its own while it is served, and a client that stops sending
+    // is let go, so that a few slow clients cannot hold up everyone else.
+    const auto workers = static_cast<std::size_t>(std::max(1, options.workers));
+    http.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    http.set_read_timeout(options.readTimeout);
     // Idle connections end soon, so stopping the server never waits long on a client's keep-alive.
     http.set_keep_alive_timeout(1);
     // Answers go out at once rather than waiting on the client's delayed acknowledgement.
@@ -235,7 +336,7 @@ void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& r
         if (auto it = hooks.find(in.method); it != hooks.end() && !it->second.empty()) {
             hook = std::move(it->second.front());
             it->second.pop_front();
-            entry.signatureValid = isSignatureValid(store, in.fields);
+            entry.signatureValid = isSignatureValid(store, in.fields, now());
             auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(hook->delay);
             if (delay.count() > 0) wake.wait_for(lock, delay, [this] { return stopping; });
         }
@@ -272,15 +373,19 @@ void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& r
 
 // Called with the mutex held.
 Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
-    entry.signatureValid = isSignatureValid(store, in.fields);
+    const std::int64_t serverNow = now();
+    entry.signatureValid = isSignatureValid(store, in.fields, serverNow);
     if (in.malformed || in.method.empty()) return Reply::error(code::badParams);
     const Method* method = methods.find(in.method);
     if (!method) return Reply::error(code::unknownMethod);
     if (method->access != Access::Unsigned) {
         auto key = in.fields.find("session_key");
-        if (key == in.fields.end() || !store.secretFor(key->second))
+        if (key == in.fields.end() || !store.secretFor(key->second, serverNow))
             return Reply::error(code::sessionKeyInvalid);
         if (!entry.signatureValid) return Reply::error(code::badSignature);
+        // A new key brings the client's clock back in step with the server's.
+        if (!isTimestampFresh(in.fields, serverNow, options.timestampWindow))
+            return Reply::error(code::sessionKeyInvalid, "请求已过期");
     }
     platform::Json params = platform::Json::object();
     if (auto text = in.fields.find("params"); text != in.fields.end()) {
@@ -288,7 +393,7 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
         if (!parsed || !parsed->is_object()) return Reply::error(code::badParams);
         params = std::move(*parsed);
     }
-    Call call{store, params, now(), {}, {}};
+    Call call{store, params, serverNow, {}, {}};
     call.host = "127.0.0.1:" + std::to_string(port.load());
     if (method->access == Access::SignedIn) {
         auto token = params.find("accessToken");
@@ -306,46 +411,56 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
     }
 }
 
-void Server::Impl::upload(const httplib::Request& req, httplib::Response& res) {
+void Server::Impl::upload(const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& content) {
     auto fail = [&](int status, const std::string& message) {
         res.status = status;
         res.set_content(errorBody(message), jsonType);
     };
+    // The whole body is read whatever it holds, so that the connection can carry the next request.
+    UploadForm form;
+    const bool multipart = req.is_multipart_form_data();
+    const bool read = multipart ? form.read(content, objects, options.uploadLimit)
+                                : content([](const char*, std::size_t) { return true; });
+    if (!read) {
+        if (res.status < 400) res.status = 400; // the library says 413 when the body is too large
+        return;
+    }
+
     std::lock_guard lock(mutex);
     if (failingUploads > 0) {
         --failingUploads;
         return fail(500, "store unavailable");
     }
-    if (!req.is_multipart_form_data()) return fail(400, "expected multipart/form-data");
-    if (!req.has_file("token") || !store.isUploadToken(req.get_file_value("token").content))
+    if (!multipart) return fail(400, "expected multipart/form-data");
+    if (form.fieldTooLong) return fail(400, "form field too long");
+    auto token = form.fields.find("token");
+    if (token == form.fields.end() || !store.isUploadToken(token->second, now()))
         return fail(401, "bad token");
-    if (!req.has_file("file")) return fail(400, "missing file");
-    std::string bytes = req.get_file_value("file").content;
-    if (bytes.size() > options.uploadLimit) return fail(413, "file too large");
-    std::string key = req.has_file("key") ? req.get_file_value("key").content : std::string();
-    std::string hash = store.putObject(std::move(bytes), key);
-    res.set_content(platform::writeJson({{"hash", hash}, {"key", key.empty() ? hash : key}}), jsonType);
+    if (form.fileLost) return fail(500, "cannot write the upload");
+    if (!form.file) return fail(400, "missing file");
+    if (form.tooLarge) return fail(413, "file too large");
+    auto key = form.fields.find("key");
+    const std::string name = key == form.fields.end() ? std::string() : key->second;
+    auto hash = objects.keep(*form.file, name);
+    if (!hash) return fail(500, "cannot write the upload");
+    res.set_content(platform::writeJson({{"hash", *hash}, {"key", name.empty() ? *hash : name}}), jsonType);
 }
 
 void Server::Impl::storedObject(const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(mutex);
-    const std::string* bytes = store.object(req.matches[1].str());
-    if (!bytes) {
+    auto file = objects.find(req.matches[1].str());
+    if (file)
+        serveFile(*file, res);
+    else
         res.status = 404;
-        return;
-    }
-    res.set_content(*bytes, contentTypeOf(*bytes));
 }
 
 void Server::Impl::picture(const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1].str();
-    auto bytes = isPlainFileName(name) ? readFile(std::filesystem::path(options.dataDir) / "pictures" / name)
-                                       : std::nullopt;
-    if (!bytes) {
+    if (isPlainFileName(name))
+        serveFile(std::filesystem::path(options.dataDir) / "pictures" / name, res);
+    else
         res.status = 404;
-        return;
-    }
-    res.set_content(*bytes, contentTypeOf(*bytes));
 }
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
@@ -427,8 +542,18 @@ std::size_t Server::issuedKeys() const {
 }
 
 std::string Server::lastUpload() const {
+    auto file = impl_->objects.lastUploadFile();
+    return file ? readFile(*file).value_or("") : std::string();
+}
+
+std::size_t Server::heldKeys() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->store.lastUpload();
+    return impl_->store.heldKeyCount();
+}
+
+std::size_t Server::heldUploadTokens() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->store.heldUploadTokenCount();
 }
 
 void Server::expireSessionKeys() {

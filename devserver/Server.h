@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in company server on 127.0.0.1: the signed service protocol on /app.do, the object
-// store (/store/upload, /store/<hash>) and the fixture pictures (/pictures/<name>).
-// Every member is safe to call from any thread.
+// store (/store/upload, /store/<hash>, its files in the upload folder) and the fixture pictures
+// (/pictures/<name>). Every member is safe to call from any thread.
 #include "devserver/Hook.h"
 #include "devserver/LoggedRequest.h"
 #include "devserver/Options.h"
@@ -16,7 +16,8 @@ namespace devserver {
 
 class Server {
   public:
-    // Loads the fixtures; throws std::runtime_error when one is corrupt.
+    // Loads the fixtures; throws std::runtime_error when one is corrupt or the chosen update
+    // notice does not exist.
     explicit Server(Options options);
     ~Server(); // stops
     Server(const Server&) = delete;
@@ -39,7 +40,9 @@ class Server {
 
     std::vector<LoggedRequest> requestLog() const;
     std::size_t issuedKeys() const;
-    std::string lastUpload() const; // the bytes of the last stored upload
+    std::size_t heldKeys() const;         // connect keys still kept (expired ones are dropped)
+    std::size_t heldUploadTokens() const; // upload tokens still kept (expired ones are dropped)
+    std::string lastUpload() const;       // the bytes of the last stored upload, read from its file
 
     // Forgets every connect key (so the next signed request answers 1101).
     void expireSessionKeys();

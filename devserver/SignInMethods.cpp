@@ -1,6 +1,7 @@
 // What the app asks for on its way in: property.steward.pushService.getTags,
 // base.AdvertisementService.advertisements and base.appRdService.appRd, answered from the
-// fixtures push_tags.json (tags by uid), adverts.json and app_notice.json.
+// fixtures push_tags.json (tags by uid), adverts.json and the update notice chosen at start
+// (notices/<name>.json).
 #include "devserver/MethodTable.h"
 
 namespace devserver {
@@ -46,11 +47,12 @@ Reply advertisements(Call& call) {
     return Reply::ok({{"infos", infos}});
 }
 
-// The newest published version of the app. Without a notice fixture the data carries no
+// The newest published version of the app. Without a chosen notice the data carries no
 // "infos", which the app reads as nothing to announce.
 Reply appRd(Call& call) {
-    platform::Json notice = withHost(call.store.fixture("app_notice"), call.host);
-    return Reply::ok(notice.is_object() ? notice : platform::Json::object());
+    const platform::Json* notice = call.store.updateNotice();
+    if (!notice) return Reply::ok();
+    return Reply::ok({{"infos", withHost(notice, call.host)}});
 }
 
 } // namespace

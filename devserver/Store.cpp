@@ -3,6 +3,7 @@
 #include "platform/foundation/Digest.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,9 +24,26 @@ std::optional<platform::Json> readFixture(const std::filesystem::path& file) {
     return json;
 }
 
+// A name that can only mean a file directly in the notices folder.
+bool isNoticeName(const std::string& name) {
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos;
+}
+
+// " (there are: a, b)" listing the notices of the folder, for an error message.
+std::string noticesIn(const std::filesystem::path& dataDir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir / "notices", ec))
+        if (entry.path().extension() == ".json") names.insert(entry.path().stem().string());
+    std::string list;
+    for (const auto& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list.empty() ? " (there are none)" : " (there are: " + list + ")";
+}
+
 } // namespace
 
-Store Store::load(const std::filesystem::path& dataDir) {
+Store Store::load(const std::filesystem::path& dataDir, const std::string& notice) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDir, ec))
         throw std::runtime_error("no fixture folder " + dataDir.string());
@@ -45,6 +63,13 @@ Store Store::load(const std::filesystem::path& dataDir) {
         const auto& file = entry.path();
         if (file.extension() == ".json" && file != stewardsFile && entry.is_regular_file())
             store.fixtures_[file.stem().string()] = *readFixture(file);
+    }
+    if (!notice.empty()) {
+        const auto noticeFile = dataDir / "notices" / (notice + ".json");
+        std::optional<platform::Json> json;
+        if (isNoticeName(notice)) json = readFixture(noticeFile);
+        if (!json) throw std::runtime_error("no update notice \"" + notice + "\"" + noticesIn(dataDir));
+        store.notice_ = std::move(json);
     }
     return store;
 }
@@ -70,17 +95,18 @@ std::string Store::randomToken() {
     return platform::hexEncode(platform::randomBytes(16));
 }
 
-Store::ConnectKey Store::issueKey() {
-    ConnectKey k{randomToken(), randomToken()};
-    keys_[k.key] = k.secret;
+Store::ConnectKey Store::issueKey(std::int64_t now) {
+    std::erase_if(keys_, [now](const auto& entry) { return entry.second.expireTime <= now; });
+    ConnectKey k{randomToken(), randomToken(), now + keyLifetime};
+    keys_[k.key] = Secret{k.secret, k.expireTime};
     ++issuedKeys_;
     return k;
 }
 
-std::optional<std::string> Store::secretFor(std::string_view key) const {
+std::optional<std::string> Store::secretFor(std::string_view key, std::int64_t now) const {
     auto it = keys_.find(key);
-    if (it == keys_.end()) return std::nullopt;
-    return it->second;
+    if (it == keys_.end() || it->second.expireTime <= now) return std::nullopt;
+    return it->second.secret;
 }
 
 std::string Store::issueAccessToken(const std::string& uid) {
@@ -99,24 +125,16 @@ void Store::revokeToken(std::string_view token) {
     if (auto it = tokens_.find(token); it != tokens_.end()) tokens_.erase(it);
 }
 
-std::string Store::issueUploadToken() {
+std::string Store::issueUploadToken(std::int64_t now) {
+    std::erase_if(uploadTokens_, [now](const auto& entry) { return entry.second <= now; });
     auto token = randomToken();
-    uploadTokens_.insert(token);
+    uploadTokens_[token] = now + uploadTokenLifetime;
     return token;
 }
 
-std::string Store::putObject(std::string bytes, const std::string& key) {
-    auto hash = platform::sha1Hex(bytes);
-    if (!key.empty()) objectKeys_[key] = hash;
-    lastUpload_ = bytes;
-    objects_[hash] = std::move(bytes);
-    return hash;
-}
-
-const std::string* Store::object(const std::string& name) const {
-    if (auto it = objects_.find(name); it != objects_.end()) return &it->second;
-    if (auto k = objectKeys_.find(name); k != objectKeys_.end()) return &objects_.at(k->second);
-    return nullptr;
+bool Store::isUploadToken(std::string_view token, std::int64_t now) const {
+    auto it = uploadTokens_.find(token);
+    return it != uploadTokens_.end() && it->second > now;
 }
 
 } // namespace devserver

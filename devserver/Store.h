@@ -1,14 +1,13 @@
 #pragma once
 // The server's in-memory state: fixture data loaded at start and changed by the service methods,
-// connect keys, access tokens, upload tokens and stored objects. Not thread-safe: the server
-// guards it with one mutex.
+// connect keys, access tokens and upload tokens. Keys and upload tokens expire on the server's
+// clock and are dropped once expired. Not thread-safe: the server guards it with one mutex.
 #include "devserver/Steward.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,19 +19,28 @@ class Store {
     struct ConnectKey {
         std::string key;
         std::string secret;
+        std::int64_t expireTime = 0; // server clock, seconds since the epoch
     };
 
+    // How long a connect key and an upload token are good for, in seconds.
+    static constexpr std::int64_t keyLifetime = 7200;
+    static constexpr std::int64_t uploadTokenLifetime = 3600;
+
     // Reads the fixture files of the folder; a missing file means no such data, a corrupt one
-    // throws std::runtime_error naming the file.
-    static Store load(const std::filesystem::path& dataDir);
+    // throws std::runtime_error naming the file. `notice` names the update notice to announce
+    // (notices/<notice>.json; none when empty), which must exist.
+    static Store load(const std::filesystem::path& dataDir, const std::string& notice = {});
 
     Steward* stewardByStaffNo(std::string_view staffNo);
     const Steward* stewardByUid(std::string_view uid) const;
 
-    ConnectKey issueKey();
-    std::optional<std::string> secretFor(std::string_view key) const;
+    // A new key good until now + keyLifetime; drops the keys that have expired.
+    ConnectKey issueKey(std::int64_t now);
+    // The secret of a key that has not expired at `now`.
+    std::optional<std::string> secretFor(std::string_view key, std::int64_t now) const;
     void forgetKeys() { keys_.clear(); }
     std::size_t issuedKeyCount() const { return issuedKeys_; }
+    std::size_t heldKeyCount() const { return keys_.size(); }
 
     std::string issueAccessToken(const std::string& uid);
     // The uid the token was issued to.
@@ -40,32 +48,31 @@ class Store {
     void revokeToken(std::string_view token);
     void revokeAllTokens() { tokens_.clear(); }
 
-    std::string issueUploadToken();
-    bool isUploadToken(std::string_view token) const {
-        return uploadTokens_.find(token) != uploadTokens_.end();
-    }
-
-    // Keeps the bytes under their content hash (and the key, when one is given); returns the hash.
-    std::string putObject(std::string bytes, const std::string& key);
-    // By hash or by key.
-    const std::string* object(const std::string& name) const;
-    const std::string& lastUpload() const { return lastUpload_; }
+    // A new token good until now + uploadTokenLifetime; drops the tokens that have expired.
+    std::string issueUploadToken(std::int64_t now);
+    // An issued token that has not expired at `now`.
+    bool isUploadToken(std::string_view token, std::int64_t now) const;
+    std::size_t heldUploadTokenCount() const { return uploadTokens_.size(); }
 
     // Any other fixture file of the folder by its name without ".json" ("adverts"), or null.
     const platform::Json* fixture(std::string_view name) const;
+    // The update notice chosen at start, or null.
+    const platform::Json* updateNotice() const { return notice_ ? &*notice_ : nullptr; }
 
     // Random lower-case hex, safe to write unescaped in a query.
     static std::string randomToken();
 
   private:
     std::vector<Steward> stewards_;
-    std::map<std::string, std::string, std::less<>> keys_;   // connect key -> secret
-    std::map<std::string, std::string, std::less<>> tokens_; // access token -> uid
-    std::set<std::string, std::less<>> uploadTokens_;
-    std::map<std::string, std::string> objects_;    // hash -> bytes
-    std::map<std::string, std::string> objectKeys_; // key -> hash
-    std::string lastUpload_;
+    struct Secret {
+        std::string secret;
+        std::int64_t expireTime = 0;
+    };
+    std::map<std::string, Secret, std::less<>> keys_;               // connect key -> secret
+    std::map<std::string, std::string, std::less<>> tokens_;        // access token -> uid
+    std::map<std::string, std::int64_t, std::less<>> uploadTokens_; // upload token -> expire time
     std::map<std::string, platform::Json, std::less<>> fixtures_;
+    std::optional<platform::Json> notice_;
     std::size_t issuedKeys_ = 0;
 };
 

@@ -1,19 +1,42 @@
-// vuvar-devserver --port N --data DIR: the stand-in company server for local runs.
+// vuvar-devserver [--port N] [--data DIR] [--uploads DIR] [--notice NAME] [--timestamp-window S]:
+// the stand-in company server for local runs.
 #include "devserver/Server.h"
 
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: vuvar-devserver [--port N] [--data DIR]\n"
-                 "  --port N    port on 127.0.0.1 (0, the default, picks a free one)\n"
-                 "  --data DIR  fixture folder (default " VUVAR_DEVSERVER_DATA_DIR ")\n";
+    std::cerr << "usage: vuvar-devserver [--port N] [--data DIR] [--uploads DIR] [--notice NAME]\n"
+                 "                       [--timestamp-window SECONDS]\n"
+                 "  --port N      port on 127.0.0.1 (0, the default, picks a free one)\n"
+                 "  --data DIR    fixture folder (default " VUVAR_DEVSERVER_DATA_DIR ")\n"
+                 "  --uploads DIR where the object store keeps uploaded files (default DIR/uploads of\n"
+                 "                the fixture folder)\n"
+                 "  --notice NAME the update notice to announce, notices/NAME.json of the fixture\n"
+                 "                folder: once-per-version, once-a-day, every-launch or forced\n"
+                 "                (default: none)\n"
+                 "  --timestamp-window SECONDS\n"
+                 "                how far a signed request's timestamp may be from the server's\n"
+                 "                clock (default 600)\n";
     return 2;
+}
+
+// A whole number from min to max, or nothing.
+std::optional<int> number(const std::string& text, int min, int max) {
+    try {
+        std::size_t used = 0;
+        int value = std::stoi(text, &used);
+        if (used != text.size() || value < min || value > max) return std::nullopt;
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -21,20 +44,23 @@ int usage() {
 int main(int argc, char** argv) {
     devserver::Options options;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if ((arg == "--port" || arg == "--data") && i + 1 < argc) {
-            std::string value = argv[++i];
-            if (arg == "--data") {
-                options.dataDir = value;
-                continue;
-            }
-            try {
-                std::size_t used = 0;
-                options.port = std::stoi(value, &used);
-                if (used != value.size() || options.port < 0 || options.port > 65535) return usage();
-            } catch (const std::exception&) {
-                return usage();
-            }
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (arg == "--data") {
+            options.dataDir = value;
+        } else if (arg == "--uploads") {
+            options.uploadDir = value;
+        } else if (arg == "--notice") {
+            options.notice = value;
+        } else if (arg == "--port") {
+            auto port = number(value, 0, 65535);
+            if (!port) return usage();
+            options.port = *port;
+        } else if (arg == "--timestamp-window") {
+            auto seconds = number(value, 0, 1'000'000'000);
+            if (!seconds) return usage();
+            options.timestampWindow = std::chrono::seconds(*seconds);
         } else {
             return usage();
         }

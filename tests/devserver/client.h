@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -17,7 +19,16 @@ using Fields = std::map<std::string, std::string>;
 struct ConnectKey {
     std::string key;
     std::string secret;
+    // The local clock minus the server's when the key arrived: requests are stamped with the
+    // server's time, as the app stamps them.
+    std::int64_t clockDelta = 0;
 };
+
+// The real clock, seconds since the epoch (the server's clock is this plus its offset).
+inline std::int64_t realNow() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
 
 inline std::string escape(const std::string& text) {
     static const char digits[] = "0123456789ABCDEF";
@@ -64,13 +75,15 @@ class Client {
   public:
     explicit Client(support::DevServer& server) : http(server.host()) {}
 
-    // The fields the app sends for a signed call.
-    static Fields signedCall(const std::string& method, const platform::Json& params, const ConnectKey& key) {
+    // The fields the app sends for a signed call, stamped with the server's time now (or that
+    // time moved by `timeShift` seconds).
+    static Fields signedCall(const std::string& method, const platform::Json& params, const ConnectKey& key,
+                             std::int64_t timeShift = 0) {
         Fields f{{"appInfo", "com.vuvar.steward_iOS_1.0.0"},
                  {"method", method},
                  {"params", paramsText(params)},
                  {"session_key", key.key},
-                 {"timestamp", "1765000000"},
+                 {"timestamp", std::to_string(realNow() - key.clockDelta + timeShift)},
                  {"ver", "1.0"}};
         f["sign"] = signFields(f, key.secret);
         return f;
@@ -100,7 +113,9 @@ class Client {
 
     ConnectKey getkey() {
         auto reply = get(unsignedCall("account.authority.getkey"));
-        return {reply["data"].value("session_key", ""), reply["data"].value("session_secret", "")};
+        const std::int64_t serverTime = reply["data"].value("timestamp", std::int64_t{0});
+        return {reply["data"].value("session_key", ""), reply["data"].value("session_secret", ""),
+                serverTime ? realNow() - serverTime : 0};
     }
 
     // A connect key and the access token of a signed-in steward.

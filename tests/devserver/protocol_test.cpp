@@ -19,9 +19,21 @@ const Json goodLogin = {{"loginType", 104}, {"staffNo", "10086"}, {"password", "
 
 class Protocol : public ::testing::Test {
   protected:
+    // Moves the server's clock on; the key's holder learnt the server's time when the key came,
+    // so its requests move along as the app's do.
+    void moveServerClock(std::chrono::seconds by, ConnectKey& key) {
+        offset += by;
+        server.setClockOffset(offset);
+        key.clockDelta -= by.count();
+    }
+    Json login(const ConnectKey& key, std::int64_t timeShift = 0) {
+        return client.get(Client::signedCall("property.login.doLogin", goodLogin, key, timeShift));
+    }
+
     std::unique_ptr<support::DevServer> dev = support::DevServer::start();
     devserver::Server& server = dev->server();
     Client client{*dev};
+    std::chrono::seconds offset{0};
 };
 
 TEST_F(Protocol, GetkeyIssuesDistinctKeysOnTheServerClock) {
@@ -89,7 +101,8 @@ TEST_F(Protocol, AlteredFieldsFailTheSignature) {
          [](Fields& f) { f["params"] = R"({"loginType":104,"password":"123456","staffNo":"10010"})"; }},
         {"params", "POST",
          [](Fields& f) { f["params"] = R"({"loginType":104,"password":"654321","staffNo":"10086"})"; }},
-        {"timestamp", "GET", [](Fields& f) { f["timestamp"] = "1765000001"; }},
+        {"timestamp", "GET",
+         [](Fields& f) { f["timestamp"] = std::to_string(std::stoll(f["timestamp"]) + 1); }},
         {"appInfo", "POST", [](Fields& f) { f["appInfo"] = "com.vuvar.steward_iOS_1.0.1"; }},
         {"sign", "GET", [](Fields& f) { f["sign"][0] = f["sign"][0] == 'a' ? 'b' : 'a'; }},
         {"no sign", "GET", [](Fields& f) { f.erase("sign"); }},
@@ -122,6 +135,95 @@ TEST_F(Protocol, MissingOrUnknownSessionKeyAnswers1101) {
     auto reply = client.get(known);
     EXPECT_EQ(codeOf(reply), 1101);
     EXPECT_EQ(reply["msg_cn"], "会话已失效");
+}
+
+TEST_F(Protocol, RequestsStampedOutsideTheWindowAreRefusedAndAskForANewKey) {
+    ConnectKey key = client.getkey();
+    const struct {
+        const char* what;
+        std::int64_t shift;
+        int code;
+    } cases[] = {
+        {"now", 0, 0},
+        {"9 minutes old", -540, 0},
+        {"9 minutes ahead", 540, 0},
+        {"11 minutes old", -660, 1101},
+        {"11 minutes ahead", 660, 1101},
+        {"a day old", -86400, 1101},
+    };
+    for (const auto& c : cases) {
+        auto reply = login(key, c.shift);
+        EXPECT_EQ(codeOf(reply), c.code) << c.what;
+        if (c.code) EXPECT_EQ(reply["msg_cn"], "请求已过期") << c.what;
+    }
+
+    // A signed request without a readable timestamp cannot be placed in time either.
+    for (const char* stamp : std::initializer_list<const char*>{"", "soon", "1.7e9", " 1765000000",
+                                                                "99999999999999999999", nullptr}) {
+        Fields fields = Client::signedCall("property.login.doLogin", goodLogin, key);
+        if (stamp)
+            fields["timestamp"] = stamp;
+        else
+            fields.erase("timestamp");
+        fields["sign"] = devserver_test::signFields(fields, key.secret);
+        EXPECT_EQ(codeOf(client.get(fields)), 1101) << (stamp ? stamp : "no timestamp");
+    }
+
+    // The key request itself needs no timestamp: it is how the client learns the server's clock.
+    EXPECT_EQ(codeOf(client.get(Client::signedCall("account.authority.getkey", Json::object(), key, -86400))),
+              0);
+}
+
+TEST_F(Protocol, AReplayedRequestIsRefusedOnceItsTimestampIsOld) {
+    ConnectKey key = client.getkey();
+    const Fields request = Client::signedCall("property.login.doLogin", goodLogin, key);
+    EXPECT_EQ(codeOf(client.get(request)), 0);
+    EXPECT_EQ(codeOf(client.get(request)), 0); // within the window
+
+    moveServerClock(std::chrono::minutes(11), key);
+    auto replayed = client.get(request);
+    EXPECT_EQ(codeOf(replayed), 1101);
+    EXPECT_EQ(replayed["msg_cn"], "请求已过期");
+    EXPECT_TRUE(server.requestLog().back().signatureValid);
+    // The key is still good: a request stamped now goes through.
+    EXPECT_EQ(codeOf(login(key)), 0);
+}
+
+TEST(ProtocolWindow, TheWindowIsAServerOption) {
+    devserver::Options options;
+    options.timestampWindow = 30s;
+    auto dev = support::DevServer::start(options);
+    Client client{*dev};
+    ConnectKey key = client.getkey();
+    for (auto [shift, code] :
+         {std::pair{-20, 0}, std::pair{20, 0}, std::pair{-60, 1101}, std::pair{60, 1101}})
+        EXPECT_EQ(codeOf(client.get(Client::signedCall("property.login.doLogin", goodLogin, key, shift))),
+                  code)
+            << shift;
+}
+
+TEST_F(Protocol, KeysExpireAtTheirExpireTimeAndAreThenDropped) {
+    auto reply = client.get(Client::unsignedCall("account.authority.getkey"));
+    ASSERT_EQ(codeOf(reply), 0);
+    ConnectKey key = client.getkey();
+    const auto lifetime = std::chrono::seconds(reply["data"]["expire_time"].get<std::int64_t>() -
+                                               reply["data"]["timestamp"].get<std::int64_t>());
+    EXPECT_EQ(server.heldKeys(), 2u);
+
+    moveServerClock(lifetime - 60s, key);
+    EXPECT_EQ(codeOf(login(key)), 0) << "a key a minute from its expiry";
+    moveServerClock(120s, key);
+    auto expired = login(key);
+    EXPECT_EQ(codeOf(expired), 1101);
+    EXPECT_EQ(expired["msg_cn"], "会话已失效");
+    EXPECT_FALSE(server.requestLog().back().signatureValid);
+
+    // A new key works, and the server keeps only that one.
+    ConnectKey fresh = client.getkey();
+    EXPECT_EQ(codeOf(login(fresh)), 0);
+    EXPECT_EQ(server.issuedKeys(), 3u);
+    EXPECT_EQ(server.heldKeys(), 1u);
+    EXPECT_EQ(codeOf(login(key)), 1101);
 }
 
 TEST_F(Protocol, LoginChecksStaffNumberAndPassword) {

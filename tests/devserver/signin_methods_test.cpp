@@ -1,11 +1,15 @@
 // The methods the app calls on its way in: push tags, adverts and the update notice.
+#include "platform/foundation/Settings.h"
 #include "tests/devserver/client.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 using devserver_test::Client;
 using devserver_test::codeOf;
@@ -19,6 +23,21 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Version a is newer than version b, comparing the dotted numbers part by part.
+bool isNewer(const std::string& a, const std::string& b) {
+    auto parts = [](const std::string& version) {
+        std::vector<int> numbers;
+        std::stringstream in(version);
+        for (std::string part; std::getline(in, part, '.');)
+            numbers.push_back(std::atoi(part.c_str()));
+        return numbers;
+    };
+    auto pa = parts(a), pb = parts(b);
+    pa.resize(std::max(pa.size(), pb.size()));
+    pb.resize(pa.size());
+    return pa > pb;
+}
+
 // The project's fixtures copied to a folder of the test's own, to change one of them.
 std::filesystem::path copyOfFixtures(const support::TempDir& dir) {
     std::filesystem::copy(VUVAR_DEVSERVER_DATA_DIR, dir.path(), std::filesystem::copy_options::recursive);
@@ -28,7 +47,12 @@ std::filesystem::path copyOfFixtures(const support::TempDir& dir) {
 class SignInMethods : public ::testing::Test {
   protected:
     void serve(const std::filesystem::path& dataDir = {}) {
-        dev = support::DevServer::start(dataDir);
+        devserver::Options options;
+        if (!dataDir.empty()) options.dataDir = dataDir.string();
+        serve(options);
+    }
+    void serve(const devserver::Options& options) {
+        dev = support::DevServer::start(options);
         client = std::make_unique<Client>(*dev);
         key = client->getkey();
     }
@@ -115,44 +139,85 @@ TEST_F(SignInMethods, AdvertsAndNoticeRefuseWhatAnyServiceRefuses) {
     }
 }
 
-TEST_F(SignInMethods, TheUpdateNoticeIsTheFixturesWithItsAddressOnThisServer) {
+TEST_F(SignInMethods, NoUpdateNoticeUnlessOneIsChosen) {
     serve();
     auto reply =
         call("base.appRdService.appRd", {{"ver", "1.0.0"}, {"packageName", "com.vuvar.steward"}, {"os", 1}});
     ASSERT_EQ(codeOf(reply), 0) << reply;
-    const Json& notice = reply["data"]["infos"];
-    for (const char* member : {"phone", "title", "content", "appName", "location", "noticetype"})
-        EXPECT_TRUE(notice.contains(member)) << member;
-    EXPECT_EQ(notice["location"], dev->baseUrl() + "/download");
-    // The shipped notice announces the version the app already has, so it shows nothing.
-    EXPECT_EQ(notice["phone"], "1.0.0");
+    EXPECT_FALSE(reply["data"].contains("infos")) << reply;
 }
 
-TEST_F(SignInMethods, TestsChooseTheNoticeThroughTheFixture) {
-    for (int type : {1, 2, 3, 4}) {
-        SCOPED_TRACE(type);
-        support::TempDir data;
-        copyOfFixtures(data);
-        writeFile(data.path() / "app_notice.json", platform::writeJson({{"infos",
-                                                                         {{"phone", "1.2.0"},
-                                                                          {"title", "新版本"},
-                                                                          {"content", "更新内容"},
-                                                                          {"location", "http://{host}/store"},
-                                                                          {"noticetype", type}}}}));
-        serve(data.path());
-        auto reply = call("base.appRdService.appRd", {{"os", 1}});
-        EXPECT_EQ(reply["data"]["infos"]["noticetype"], type);
-        EXPECT_EQ(reply["data"]["infos"]["phone"], "1.2.0");
-        EXPECT_EQ(reply["data"]["infos"]["location"], dev->baseUrl() + "/store");
+TEST_F(SignInMethods, EachNoticeTypeShipsAsAFixtureNewerThanTheApp) {
+    support::TempHome home; // the app's own settings, without a data folder's overrides
+    const std::string appVersion = platform::Settings::shared().string("app.shortVersion");
+    ASSERT_FALSE(appVersion.empty());
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {{"once-per-version", 1}, {"once-a-day", 2}, {"every-launch", 3}, {"forced", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devserver::Options options;
+        options.notice = c.name;
+        serve(options);
+        auto reply = call("base.appRdService.appRd", {{"ver", appVersion}, {"os", 1}});
+        ASSERT_EQ(codeOf(reply), 0) << reply;
+        const Json& notice = reply["data"]["infos"];
+        for (const char* member : {"phone", "title", "content", "appName", "location"})
+            EXPECT_FALSE(notice.value(member, "").empty()) << member;
+        EXPECT_EQ(notice["noticetype"], c.type);
+        EXPECT_EQ(notice["location"], dev->baseUrl() + "/download");
+        // Announcing the app's own version would show nothing.
+        EXPECT_TRUE(isNewer(notice.value("phone", ""), appVersion))
+            << notice["phone"] << " vs " << appVersion;
     }
+}
 
-    support::TempDir none; // no notice fixture: nothing to announce
-    copyOfFixtures(none);
-    std::filesystem::remove(none.path() / "app_notice.json");
-    serve(none.path());
+TEST_F(SignInMethods, TestsChooseTheirOwnNoticeFromTheFixtureFolder) {
+    support::TempDir data;
+    copyOfFixtures(data);
+    writeFile(data.path() / "notices" / "custom.json",
+              platform::writeJson({{"phone", "1.2.0"},
+                                   {"title", "新版本"},
+                                   {"content", "更新内容"},
+                                   {"location", "http://{host}/store"},
+                                   {"noticetype", 3}}));
+    devserver::Options options;
+    options.dataDir = data.path().string();
+    options.notice = "custom";
+    serve(options);
     auto reply = call("base.appRdService.appRd", {{"os", 1}});
-    ASSERT_EQ(codeOf(reply), 0);
-    EXPECT_FALSE(reply["data"].contains("infos"));
+    ASSERT_EQ(codeOf(reply), 0) << reply;
+    EXPECT_EQ(reply["data"]["infos"]["noticetype"], 3);
+    EXPECT_EQ(reply["data"]["infos"]["phone"], "1.2.0");
+    EXPECT_EQ(reply["data"]["infos"]["location"], dev->baseUrl() + "/store");
+}
+
+TEST_F(SignInMethods, AMissingOrCorruptNoticeStopsTheServerSayingWhich) {
+    support::TempDir data;
+    copyOfFixtures(data);
+    writeFile(data.path() / "notices" / "broken.json", "{\"phone\": ");
+    writeFile(data.path() / "stewards-notice.json", "{}"); // outside the notices folder
+    const struct {
+        const char* notice;
+        const char* said;
+    } cases[] = {
+        {"nightly", "no update notice \"nightly\" (there are: broken, every-launch, forced, once-a-day, "
+                    "once-per-version)"},
+        {"../stewards-notice", "no update notice \"../stewards-notice\""},
+        {"broken", "broken.json"},
+    };
+    for (const auto& c : cases) {
+        devserver::Options options;
+        options.dataDir = data.path().string();
+        options.notice = c.notice;
+        try {
+            devserver::Server server(options);
+            ADD_FAILURE() << "accepted the notice " << c.notice;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(SignInMethods, ACorruptFixtureStopsTheServerNamingTheFile) {

@@ -1,9 +1,13 @@
+#include "devserver/Store.h"
 #include "tests/devserver/client.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 using devserver_test::Client;
 using devserver_test::codeOf;
@@ -19,6 +23,37 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The resident memory of this process in bytes, from /proc.
+std::size_t residentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024; // in kB
+    return 0;
+}
+
+// A token issued the way the app gets one: a connect key, signed in, then asked for.
+std::string uploadTokenFrom(Client& client) {
+    auto key = client.getkey();
+    auto reply = client.get(
+        Client::signedCall("base.QiniuService.getToken", {{"accessToken", client.signIn(key)}}, key));
+    return reply["data"]["infos"].value("uploadToken", "");
+}
+
 class ObjectStore : public ::testing::Test {
   protected:
     httplib::Result upload(const std::string& token, const std::optional<std::string>& file,
@@ -28,12 +63,14 @@ class ObjectStore : public ::testing::Test {
         if (!key.empty()) items.push_back({"key", key, "", ""});
         return client.http.Post("/store/upload", items);
     }
-    std::string uploadToken() {
-        auto key = client.getkey();
-        auto reply = client.get(
-            Client::signedCall("base.QiniuService.getToken", {{"accessToken", client.signIn(key)}}, key));
-        return reply["data"]["infos"].value("uploadToken", "");
+    // The HTTP status of the answer, or -1 without one.
+    int uploadStatus(const std::string& token, const std::string& file) {
+        auto res = upload(token, file);
+        return res ? res->status : -1;
     }
+    std::string uploadToken() { return uploadTokenFrom(client); }
+
+    std::filesystem::path uploadDir() const { return dev->options().uploadDir; }
 
     std::unique_ptr<support::DevServer> dev = support::DevServer::start();
     devserver::Server& server = dev->server();
@@ -61,6 +98,59 @@ TEST_F(ObjectStore, StoresUnderTheContentDigestAndServesItBack) {
     auto byKey = client.http.Get("/store/notes.txt");
     ASSERT_TRUE(byKey);
     EXPECT_EQ(byKey->body, "plain bytes");
+}
+
+TEST_F(ObjectStore, KeepsEachUploadAsAFileAndServesItFromThere) {
+    auto res = upload(uploadToken(), pngBytes, "avatar/20001");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    const std::string hash = platform::sha1Hex(pngBytes);
+    EXPECT_EQ(filesIn(uploadDir()), std::vector<std::string>{hash});
+    EXPECT_EQ(readFile(uploadDir() / hash), pngBytes);
+
+    // Nothing of the upload stays in memory: without its file the store has nothing to give.
+    std::filesystem::remove(uploadDir() / hash);
+    for (const std::string& name : {hash, std::string("avatar/20001")}) {
+        auto gone = client.http.Get("/store/" + name);
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->status, 404) << name;
+    }
+    EXPECT_EQ(server.lastUpload(), "");
+}
+
+TEST_F(ObjectStore, RefusedUploadsLeaveNoFileBehind) {
+    const std::string token = uploadToken();
+    EXPECT_EQ(uploadStatus("not-issued", pngBytes), 401);
+    server.failNextUploads(1);
+    EXPECT_EQ(uploadStatus(token, pngBytes), 500);
+    auto notMultipart = client.http.Post("/store/upload", pngBytes, "image/png");
+    ASSERT_TRUE(notMultipart);
+    EXPECT_EQ(notMultipart->status, 400);
+    // A form part other than the file is small; a huge one is refused, not kept in memory.
+    httplib::MultipartFormDataItems longKey{{"token", token, "", ""},
+                                            {"file", pngBytes, "photo.png", "image/png"},
+                                            {"key", std::string(8192, 'k'), "", ""}};
+    auto refused = client.http.Post("/store/upload", longKey);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(filesIn(uploadDir()), std::vector<std::string>{});
+    EXPECT_EQ(uploadStatus(token, pngBytes), 200) << "the connection still serves";
+}
+
+TEST_F(ObjectStore, UploadTokensExpireAndAreThenDropped) {
+    const std::string token = uploadToken();
+    EXPECT_EQ(server.heldUploadTokens(), 1u);
+    server.setClockOffset(std::chrono::seconds(devserver::Store::uploadTokenLifetime - 60));
+    EXPECT_EQ(uploadStatus(token, pngBytes), 200) << "a token a minute from its expiry";
+    server.setClockOffset(std::chrono::seconds(devserver::Store::uploadTokenLifetime + 60));
+    auto expired = upload(token, "other bytes");
+    ASSERT_TRUE(expired);
+    EXPECT_EQ(expired->status, 401);
+    EXPECT_EQ(platform::parseJson(expired->body).value_or(nullptr)["error"], "bad token");
+
+    const std::string fresh = uploadToken();
+    EXPECT_EQ(uploadStatus(fresh, "other bytes"), 200);
+    EXPECT_EQ(server.heldUploadTokens(), 1u);
 }
 
 TEST_F(ObjectStore, RejectsBadTokensAndMissingFiles) {
@@ -95,16 +185,73 @@ TEST_F(ObjectStore, FailsTheNextUploadsWhenAsked) {
     }
 }
 
+TEST_F(ObjectStore, TwentyUploadsOf19MegabytesGoToDiskNotToMemory) {
+    const std::string token = uploadToken();
+    // One buffer for every upload, sent without copies, so that the memory measured is the server's.
+    std::string payload(19 * 1024 * 1024, 'p');
+    const std::string boundary = "vuvar-boundary-7d1e";
+    const std::string head = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n" +
+                             token + "\r\n--" + boundary +
+                             "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"big\"\r\n"
+                             "Content-Type: application/octet-stream\r\n\r\n";
+    const std::string tail = "\r\n--" + boundary + "--\r\n";
+    auto send = [&] {
+        const std::string_view parts[] = {head, payload, tail};
+        return client.http.Post(
+            "/store/upload", head.size() + payload.size() + tail.size(),
+            [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                for (std::string_view part : parts) {
+                    if (offset >= part.size()) {
+                        offset -= part.size();
+                        continue;
+                    }
+                    return sink.write(part.data() + offset, std::min(length, part.size() - offset));
+                }
+                return false;
+            },
+            "multipart/form-data; boundary=" + boundary);
+    };
+
+    std::size_t before = 0;
+    for (int i = 0; i <= 20; ++i) {
+        std::snprintf(payload.data(), 16, "upload %04d", i);
+        auto res = send();
+        ASSERT_TRUE(res) << i;
+        ASSERT_EQ(res->status, 200) << i << " " << res->body;
+        const std::string hash = platform::sha1Hex(payload);
+        EXPECT_EQ(platform::parseJson(res->body).value_or(nullptr)["hash"], hash) << i;
+        EXPECT_EQ(std::filesystem::file_size(uploadDir() / hash), payload.size()) << i;
+        std::filesystem::remove(uploadDir() / hash); // the disk need not hold all of them
+        if (i == 0) before = residentBytes();        // after one upload: the workers and buffers exist
+    }
+    // 20 uploads of 19 MB kept in memory would add 380 MB.
+    const std::size_t after = residentBytes();
+    EXPECT_LT(after, before + 64 * 1024 * 1024) << "resident memory grew from " << before << " to " << after;
+}
+
+TEST(ObjectStoreFolder, AFolderThatCannotBeWrittenAnswers500AndKeepsNothing) {
+    support::TempDir dir;
+    writeFile(dir.path() / "not-a-folder", "x");
+    devserver::Options options;
+    options.uploadDir = (dir.path() / "not-a-folder").string();
+    auto dev = support::DevServer::start(options);
+    Client client{*dev};
+    auto token = uploadTokenFrom(client);
+    httplib::MultipartFormDataItems items{{"token", token, "", ""},
+                                          {"file", pngBytes, "photo.png", "image/png"}};
+    auto res = client.http.Post("/store/upload", items);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 500);
+    EXPECT_EQ(platform::parseJson(res->body).value_or(nullptr)["error"], "cannot write the upload");
+    EXPECT_EQ(dev->server().lastUpload(), "");
+}
+
 TEST(ObjectStoreLimit, RejectsFilesOverTheLimit) {
     devserver::Options options;
     options.uploadLimit = 16;
     auto dev = support::DevServer::start(options);
     Client client{*dev};
-    auto key = client.getkey();
-    auto token = client
-                     .get(Client::signedCall("base.QiniuService.getToken",
-                                             {{"accessToken", client.signIn(key)}}, key))["data"]["infos"]
-                     .value("uploadToken", "");
+    auto token = uploadTokenFrom(client);
     for (auto [size, status] : {std::pair{16, 200}, std::pair{17, 413}}) {
         httplib::MultipartFormDataItems items{
             {"token", token, "", ""}, {"file", std::string(static_cast<std::size_t>(size), 'x'), "f", ""}};

@@ -9,13 +9,19 @@ std::unique_ptr<DevServer> DevServer::start(const std::filesystem::path& dataDir
 }
 
 std::unique_ptr<DevServer> DevServer::start(devserver::Options options) {
-    auto server = std::make_unique<devserver::Server>(std::move(options));
-    server->start();
-    return std::unique_ptr<DevServer>(new DevServer(std::move(server)));
+    std::unique_ptr<DevServer> dev(new DevServer);
+    if (options.uploadDir.empty()) {
+        dev->uploads_ = std::make_unique<TempDir>("vuvar-uploads");
+        options.uploadDir = dev->uploads_->path().string();
+    }
+    dev->options_ = options;
+    dev->server_ = std::make_unique<devserver::Server>(std::move(options));
+    dev->server_->start();
+    return dev;
 }
 
 DevServer::~DevServer() {
-    server_->stop();
+    if (server_) server_->stop();
 }
 
 } // namespace support

@@ -1,6 +1,8 @@
 #pragma once
 // The stand-in server running in the test process on a free loopback port; stops when destroyed.
+// Its object store keeps uploads in a temporary folder of its own unless the options name one.
 #include "devserver/Server.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,9 +20,12 @@ class DevServer {
     devserver::Server& server() { return *server_; }
     std::string host() const { return server_->baseHost(); } // "127.0.0.1:PORT"
     std::string baseUrl() const { return "http://" + host(); }
+    const devserver::Options& options() const { return options_; }
 
   private:
-    explicit DevServer(std::unique_ptr<devserver::Server> server) : server_(std::move(server)) {}
+    DevServer() = default;
+    std::unique_ptr<TempDir> uploads_; // outlives the server
+    devserver::Options options_;
     std::unique_ptr<devserver::Server> server_;
 };
 
