@@ -1,11 +1,13 @@
 # Sourced by the scripts that run the app against the stand-in server.
 #
-# start_devserver BINARY LOGFILE: starts the server on a free loopback port in the background and
-# sets DEVSERVER_PID and DEVSERVER_HOST ("127.0.0.1:PORT", read from the line it prints when it
+# start_devserver BINARY LOGFILE [OPTION...]: starts the server on a free loopback port in the
+# background, with the further options given (--uploads DIR, --notice NAME ...), and sets
+# DEVSERVER_PID and DEVSERVER_HOST ("127.0.0.1:PORT", read from the line it prints when it
 # listens). Returns non-zero when it does not come up within 10 seconds.
 start_devserver() {
   local binary="$1" log="$2" line=""
-  "$binary" --port 0 >"$log" 2>&1 &
+  shift 2
+  "$binary" --port 0 "$@" >"$log" 2>&1 &
   DEVSERVER_PID=$!
   for _ in $(seq 1 200); do
     line=$(grep -m1 -o 'listening on http://[0-9.]*:[0-9]*' "$log" || true)

@@ -11,7 +11,7 @@ shift 2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vuvar-tour.XXXXXX")
 trap 'stop_devserver; rm -rf "$work"' EXIT
-start_devserver "$devserver" "$work/devserver.log"
+start_devserver "$devserver" "$work/devserver.log" --uploads "$work/uploads"
 write_settings "$work/home" "$DEVSERVER_HOST"
 shots=${VUVAR_TOUR_SHOTS:-$work/shots}
 
