@@ -17,6 +17,7 @@
 #include "platform/services/ShareClient.h"
 #include "platform/services/WeChatClient.h"
 #include "platform/ui/Device.h"
+#include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -31,14 +32,6 @@ std::weak_ptr<AppDelegate> g_shared;
 
 std::string setting(const char* path, const char* fallback = "") {
     return platform::Settings::shared().string(path, fallback);
-}
-
-// The share link is the maker's web-site host name, without a scheme.
-std::string withoutScheme(const std::string& url) {
-    auto at = url.find("://");
-    std::string host = at == std::string::npos ? url : url.substr(at + 3);
-    if (auto slash = host.find('/'); slash != std::string::npos) host.erase(slash);
-    return host;
 }
 
 bool beginsWith(std::string_view text, std::string_view prefix) {
@@ -134,12 +127,11 @@ void AppDelegate::setupPushWithOptions(const platform::Json& launchOptions) {
 
 void AppDelegate::setupShare() {
     auto& share = platform::ShareClient::shared();
-    // The share service is keyed like the analytics service.
-    share.setAppKey(setting("analytics.appKey"));
-    const std::string link = withoutScheme(setting("share.shareUrl"));
-    share.setQQ(setting("share.qqAppId"), setting("share.qqAppKey"), link);
-    share.setWeChat(setting("share.wechatAppId"), setting("share.wechatAppSecret"), link);
-    share.openSinaSSO(setting("share.weiboRedirectUrl"));
+    share.setAppKey(ShareSettings::appKey());
+    const std::string link = ShareSettings::companyWebSite();
+    share.setQQ(ShareSettings::qqAppId(), ShareSettings::qqAppKey(), link);
+    share.setWeChat(ShareSettings::wechatAppId(), ShareSettings::wechatAppSecret(), link);
+    share.openSinaSSO(ShareSettings::weiboRedirectUrl());
 }
 
 void AppDelegate::setupAnalytics() {

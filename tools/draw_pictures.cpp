@@ -303,6 +303,56 @@ void drawTab(Canvas& c, Size s, int which, Color ink)
     }
 }
 
+// Share channel icons: a coloured disc with a white mark.
+void drawQQIcon(Canvas& c, Size s) {
+    c.fillEllipse(Rect{0, 0, s.width, s.height}, Color::fromHex(0x1EA0F0));
+    text(c, "QQ", Rect{0, 0, s.width, s.height}, 13, Color::white(), true);
+}
+
+// Two speech bubbles, the front one overlapping the back one.
+void drawChatIcon(Canvas& c, Size s) {
+    const Color green = Color::fromHex(0x2DBE4B);
+    c.fillEllipse(Rect{0, 0, s.width, s.height}, green);
+    c.fillEllipse(Rect{6, 8, 15, 12}, Color::white());
+    c.fillEllipse(Rect{14.5, 14, 14, 11}, green);
+    c.fillEllipse(Rect{15.5, 15, 12, 9}, Color::white());
+    for (double x : {10.5, 15.5})
+        c.fillEllipse(Rect{x, 12, 2, 2}, green);
+    for (double x : {19.0, 23.0})
+        c.fillEllipse(Rect{x, 18.5, 1.8, 1.8}, green);
+}
+
+// An aperture of six coloured blades on white, for the circle of friends.
+void drawMomentsIcon(Canvas& c, Size s) {
+    static const std::uint32_t blades[] = {0xF25C54, 0xF7B32B, 0x9BC53D, 0x2DBE4B, 0x1EA0F0, 0x8E6CEF};
+    const Point centre{s.width / 2, s.height / 2};
+    c.fillEllipse(Rect{0, 0, s.width, s.height}, Color::white());
+    c.strokeEllipse(Rect{0.5, 0.5, s.width - 1, s.height - 1}, 1, kLine);
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * kPi / 3;
+        c.beginPath();
+        c.arc(centre, 11, a, a + kPi / 3);
+        c.setLineWidth(6);
+        c.strokePath(Color::fromHex(blades[i]));
+    }
+    c.fillEllipse(Rect{centre.x - 5, centre.y - 5, 10, 10}, Color::white());
+}
+
+// A speech bubble with three dots: a text message.
+void drawMessageIcon(Canvas& c, Size s) {
+    const Color green = Color::fromHex(0x5AC85A);
+    c.fillEllipse(Rect{0, 0, s.width, s.height}, green);
+    c.fillRoundedRect(Rect{7, 9, 21, 14}, 5, Color::white());
+    c.beginPath();
+    c.moveTo({11, 22});
+    c.lineTo({10, 27});
+    c.lineTo({16, 22});
+    c.closePath();
+    c.fillPath(Color::white());
+    for (double x : {12.0, 17.5, 23.0})
+        c.fillEllipse(Rect{x - 1.2, 14.8, 2.4, 2.4}, green);
+}
+
 std::vector<Picture> pictures() {
     std::vector<Picture> list;
     for (int frame = 0; frame < 3; ++frame)
@@ -432,6 +482,16 @@ std::vector<Picture> pictures() {
     list.push_back({"messagelogo", {90, 30}, [](Canvas& c, Size s) {
                         text(c, "vuvar", Rect{0, 0, s.width, s.height}, 18, kMuted, true);
                     }});
+    // The app's logo, sent along with shares that have no picture of their own.
+    list.push_back({"kzq_logo", {60, 60}, [](Canvas& c, Size s) {
+                        c.fillRoundedRect(Rect{0, 0, s.width, s.height}, 13, kAccent);
+                        text(c, "v", Rect{0, 0, s.width, s.height - 5}, 38, Color::white(), true);
+                    }});
+    // The share panel's channel icons.
+    list.push_back({"share_qq_icon", {35, 35}, drawQQIcon});
+    list.push_back({"share_weChat_friend", {35, 35}, drawChatIcon});
+    list.push_back({"share_weChat_group", {35, 35}, drawMomentsIcon});
+    list.push_back({"share_sms_icon", {35, 35}, drawMessageIcon});
     return list;
 }
 

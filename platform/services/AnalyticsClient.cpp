@@ -1,10 +1,7 @@
 #include "platform/services/AnalyticsClient.h"
 
-#include "platform/foundation/AppData.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
-
-#include <fstream>
+#include "platform/services/ServiceLog.h"
 
 namespace platform {
 
@@ -21,16 +18,8 @@ void AnalyticsClient::reset() {
 }
 
 void AnalyticsClient::logEvent(Json event) {
-    event["time"] = RunLoop::main().clock().now();
-    const std::string line = writeJson(event);
-    if (m_logEnabled) debugLog("Analytics: " + line);
-    // An append-only log: each line goes out whole and flushed, so a crash loses at most the
-    // event being written. Failing to write loses that event and nothing else.
-    const fs::path path = appDataDir() / "analytics.log";
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << line << '\n';
-    out.flush();
-    if (!out) debugLog("Analytics: cannot append to " + path.string());
+    event = appendServiceLog("analytics.log", std::move(event));
+    if (m_logEnabled) debugLog("Analytics: " + writeJson(event));
     m_events.push_back(std::move(event));
 }
 

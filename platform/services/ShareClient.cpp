@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
+#include "platform/services/ServiceLog.h"
 
 #include <algorithm>
 
@@ -93,7 +94,14 @@ bool ShareClient::handleOpenURL(const std::string& url, WeChatReceiver* weChatRe
 }
 
 void ShareClient::scriptNextShare(Outcome outcome, std::string message, std::string channel) {
-    m_scripts.push_back({outcome, std::move(message), std::move(channel)});
+    const int status = outcome == Outcome::success  ? statusSuccess
+                       : outcome == Outcome::cancel ? statusCancel
+                                                    : statusFailure;
+    m_scripts.push_back({status, std::move(message), std::move(channel)});
+}
+
+void ShareClient::scriptNextStatus(int status, std::string message) {
+    m_scripts.push_back({status, std::move(message), {}});
 }
 
 void ShareClient::answer(const std::string& channel, Completion completion) {
@@ -103,20 +111,25 @@ void ShareClient::answer(const std::string& channel, Completion completion) {
         m_scripts.erase(m_scripts.begin());
     }
     ShareResponse response;
+    response.status = script.status;
     response.message = script.message;
-    switch (script.outcome) {
-    case Outcome::success:
-        response.status = statusSuccess;
-        if (const std::string& to = script.channel.empty() ? channel : script.channel; !to.empty())
-            response.data[to] = Json::object();
-        break;
-    case Outcome::cancel:
-        response.status = statusCancel;
-        break;
-    case Outcome::failure:
-        response.status = statusFailure;
-        break;
+    const std::string& to = script.channel.empty() ? channel : script.channel;
+    if (script.status == statusSuccess && !to.empty()) response.data[to] = Json::object();
+
+    // What went out, with the per-channel data the service sends along and how it ended; the
+    // application key stays out of the log.
+    Json entry = m_calls.back();
+    entry.erase("appKey");
+    if (!entry.contains("channel") && response.status == statusSuccess) entry["channel"] = to;
+    if (auto it = m_channels.find(to); it != m_channels.end()) {
+        entry["title"] = it->second.title;
+        entry["url"] = it->second.url;
+        if (it->second.messageType) entry["messageType"] = *it->second.messageType;
     }
+    entry["status"] = response.status;
+    if (!response.message.empty()) entry["message"] = response.message;
+    appendServiceLog("shares.log", std::move(entry));
+
     if (!completion) return;
     RunLoop::main().post([epoch = std::weak_ptr<int>(m_epoch), completion = std::move(completion), response] {
         if (!epoch.expired()) completion(response);
@@ -135,7 +148,7 @@ void ShareClient::postSNS(const std::string& channel, const std::string& content
 
 void ShareClient::presentWeiboEditor(const std::string& text, std::shared_ptr<Image> image,
                                      Completion onFinish) {
-    record("presentWeiboEditor", {{"text", text}, {"image", describe(image)}});
+    record("presentWeiboEditor", {{"channel", "sina"}, {"text", text}, {"image", describe(image)}});
     answer("sina", std::move(onFinish));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The social-share service's client. Nothing leaves the machine: every call is recorded, and each
 // share ends with the answer a test scripted (success unless told otherwise), delivered later on
-// the main loop as the service's own screens would.
+// the main loop as the service's own screens would. What each share carried and how it ended is
+// also appended, one JSON line per share, to shares.log in the app data directory.
 #include "platform/foundation/Json.h"
 
 #include <functional>
@@ -75,21 +76,24 @@ class ShareClient {
                            const std::vector<std::string>& channels, Completion onFinish);
 
     // Scripting: the URLs the service takes, and how the next share ends (one per share, in order;
-    // `channel` picks the sheet's channel, `message` the service's message).
+    // `channel` picks the sheet's channel, `message` the service's message). A share ends with
+    // status 200 on success, statusCancel or statusFailure otherwise, or with any status given.
     void takeURL(const std::string& url) { m_takenURLs.push_back(url); }
     void scriptNextShare(Outcome outcome, std::string message = {}, std::string channel = {});
+    void scriptNextStatus(int status, std::string message = {});
 
     // Every call in order, as {"call": name, ...arguments}.
     const std::vector<Json>& calls() const { return m_calls; }
 
   private:
     struct Script {
-        Outcome outcome = Outcome::success;
+        int status = statusSuccess;
         std::string message;
         std::string channel;
     };
     ShareClient() = default;
     void record(const std::string& name, Json arguments = Json::object());
+    // Ends the share recorded last: logs it with its answer and delivers the answer later.
     void answer(const std::string& channel, Completion completion);
     bool takes(const std::string& url) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 // WeChat's client library. Nothing leaves the machine: calls are recorded, and tests script which
-// URLs WeChat takes back and what each one carries.
+// URLs WeChat takes back and what each one carries. Every hand-back it takes (the return from a
+// share among them) is appended as one JSON line to shares.log in the app data directory.
 #include "platform/foundation/Json.h"
 #include "platform/services/WeChatReceiver.h"
 

@@ -1,8 +1,12 @@
 // The WeChat adapter sorts what WeChat hands back: responses and requests to its delegate by
 // kind, payment results as a notification.
+#include "platform/foundation/AppData.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/WeChatClient.h"
 #include "share/WXApiManager.h"
+#include "tests/support/TempDir.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,7 @@ class RecordingDelegate : public WXApiManagerDelegate {
 class WXApiManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        home = std::make_unique<support::TempHome>();
         platform::WeChatClient::shared().reset();
         manager().setDelegate(recorder);
         payToken = platform::NotificationCenter::defaultCenter().addObserver(
@@ -41,9 +46,12 @@ class WXApiManagerTest : public ::testing::Test {
     void TearDown() override {
         manager().setDelegate({});
         platform::WeChatClient::shared().reset();
+        home.reset();
     }
     static WXApiManager& manager() { return WXApiManager::sharedManager(); }
 
+    // WeChat's library logs what it takes to the data directory.
+    std::unique_ptr<support::TempHome> home;
     std::shared_ptr<RecordingDelegate> recorder = std::make_shared<RecordingDelegate>();
     std::shared_ptr<platform::NotificationCenter::Token> payToken;
     std::vector<int> payments;
@@ -103,11 +111,21 @@ INSTANTIATE_TEST_SUITE_P(WXApiManager, RequestSorting,
 
 TEST_F(WXApiManagerTest, WithoutADelegateOnlyPaymentsAreAnnounced) {
     manager().setDelegate({});
-    for (auto kind : {WeChatResponse::Kind::sendMessage, WeChatResponse::Kind::pay})
-        manager().onResp(WeChatResponse{kind});
-    manager().onReq(WeChatRequest{WeChatRequest::Kind::launchFromWX});
+    // A share that returns from WeChat, a payment and a launch, each through a URL that opened
+    // the app, as the application delegate hands them over.
+    auto& wechat = platform::WeChatClient::shared();
+    wechat.scriptURL("wx://share", WeChatResponse{WeChatResponse::Kind::sendMessage});
+    wechat.scriptURL("wx://pay", WeChatResponse{WeChatResponse::Kind::pay});
+    wechat.scriptURL("wx://launch", WeChatRequest{WeChatRequest::Kind::launchFromWX});
+    for (const char* url : {"wx://share", "wx://pay", "wx://launch"})
+        EXPECT_TRUE(wechat.handleOpenURL(url, &manager())) << url;
     EXPECT_TRUE(recorder->heard.empty());
     EXPECT_EQ(payments, std::vector<int>{WeChatResponse::success});
+    std::ifstream log(platform::appDataDir() / "shares.log");
+    int lines = 0;
+    for (std::string line; std::getline(log, line);)
+        ++lines;
+    EXPECT_EQ(lines, 3) << "what WeChat handed back is on record";
 
     // A delegate that has gone away is not reached either.
     auto gone = std::make_shared<RecordingDelegate>();

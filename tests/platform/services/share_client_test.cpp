@@ -1,6 +1,9 @@
 #include "ServicesFixture.h"
 
+#include "platform/foundation/AppData.h"
 #include "platform/gfx/Image.h"
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -14,6 +17,18 @@ class ShareService : public ServicesTest {
   protected:
     ShareClient& share = ShareClient::shared();
     WeChatClient& wechat = WeChatClient::shared();
+
+    static std::vector<Json> sharesLog() {
+        std::vector<Json> lines;
+        std::ifstream in(appDataDir() / "shares.log");
+        for (std::string line; std::getline(in, line);) {
+            auto entry = Json::parse(line);
+            EXPECT_TRUE(entry.contains("time"));
+            entry.erase("time");
+            lines.push_back(entry);
+        }
+        return lines;
+    }
 };
 
 class Receiver : public WeChatReceiver {
@@ -144,4 +159,67 @@ TEST_F(ShareService, WeChatHandsWhatAUrlCarriesToTheReceiver) {
     EXPECT_TRUE(wechat.handleOpenURL("wx0123://launch", nullptr)); // taken, nobody told
     EXPECT_EQ(receiver.requests.size(), 1u);
     EXPECT_EQ(wechat.calls().size(), 4u);
+}
+
+TEST_F(ShareService, AnyStatusCanBeScriptedAndEveryShareIsLogged) {
+    share.setWeChat("wx0123456789abcdef", "0123456789abcdef0123456789abcdef", "www.vuvar.example");
+    share.setChannelData("wxtimeline", "标题", "http://h/p");
+    share.setMessageType("wxtimeline", 2);
+    std::vector<int> statuses;
+    auto collect = [&](const ShareResponse& response) { statuses.push_back(response.status); };
+    share.scriptNextStatus(302, "重定向");
+    share.postSNS("wxtimeline", "内容", nullptr, "http://p/1.png", collect);
+    share.postSNS("wxtimeline", "内容", nullptr, "", collect);
+    share.scriptNextShare(ShareClient::Outcome::cancel);
+    share.presentWeiboEditor("微博", nullptr, collect);
+    share.presentShareSheet("0123456789abcdef01234567", "表单", nullptr, {"qq", "sms"}, collect);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(statuses, (std::vector<int>{302, 200, ShareClient::statusCancel, 200}));
+
+    const auto log = sharesLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], (Json{{"call", "postSNS"},
+                            {"channel", "wxtimeline"},
+                            {"content", "内容"},
+                            {"image", nullptr},
+                            {"resourceUrl", "http://p/1.png"},
+                            {"title", "标题"},
+                            {"url", "http://h/p"},
+                            {"messageType", 2},
+                            {"status", 302},
+                            {"message", "重定向"}}));
+    EXPECT_EQ(log[1]["status"], 200);
+    EXPECT_EQ(log[2], (Json{{"call", "presentWeiboEditor"},
+                            {"channel", "sina"},
+                            {"text", "微博"},
+                            {"image", nullptr},
+                            {"status", ShareClient::statusCancel}}));
+    EXPECT_EQ(log[3]["channel"], "qq");
+    EXPECT_FALSE(log[3].contains("appKey"));
+    // Neither the WeChat secret nor the service's key is written.
+    std::ifstream in(appDataDir() / "shares.log");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text.find("0123456789abcdef"), std::string::npos);
+}
+
+TEST_F(ShareService, WeChatHandBacksAreLogged) {
+    WeChatResponse shared;
+    shared.kind = WeChatResponse::Kind::sendMessage;
+    shared.errCode = WeChatResponse::userCancel;
+    shared.errStr = "用户取消";
+    WeChatRequest launch;
+    launch.kind = WeChatRequest::Kind::launchFromWX;
+    wechat.scriptURL("wx0123://resp", shared);
+    wechat.scriptURL("wx0123://launch", launch);
+    wechat.handleOpenURL("wx0123://resp", nullptr);
+    wechat.handleOpenURL("http://other", nullptr);
+    wechat.handleOpenURL("wx0123://launch", nullptr);
+    EXPECT_EQ(sharesLog(),
+              (std::vector<Json>{
+                  {{"service", "wechat"},
+                   {"url", "wx0123://resp"},
+                   {"response", "sendMessage"},
+                   {"errCode", -2},
+                   {"errStr", "用户取消"}},
+                  {{"service", "wechat"}, {"url", "wx0123://launch"}, {"request", "launchFromWX"}}}));
 }

@@ -1,0 +1,171 @@
+#include "platform/services/MessageComposeViewController.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ServiceLog.h"
+#include "platform/ui/View.h"
+
+#include <deque>
+
+namespace platform {
+
+namespace {
+
+constexpr double kBarHeight = 64;
+constexpr double kMargin = 15;
+
+struct Stand {
+    bool canSend = true;
+    std::deque<MessageComposeResult> scripts;
+    std::vector<Json> composed;
+};
+
+Stand& stand() {
+    static Stand instance;
+    return instance;
+}
+
+const char* resultName(MessageComposeResult result) {
+    switch (result) {
+    case MessageComposeResult::sent:
+        return "sent";
+    case MessageComposeResult::failed:
+        return "failed";
+    case MessageComposeResult::cancelled:
+        break;
+    }
+    return "cancelled";
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : "，") + item;
+    return text;
+}
+
+} // namespace
+
+std::shared_ptr<MessageComposeViewController> MessageComposeViewController::create() {
+    return std::make_shared<MessageComposeViewController>();
+}
+
+MessageComposeViewController::MessageComposeViewController() {
+    setTitle("新信息");
+}
+
+bool MessageComposeViewController::canSendText() {
+    return stand().canSend;
+}
+
+void MessageComposeViewController::setCanSendText(bool canSend) {
+    stand().canSend = canSend;
+}
+
+void MessageComposeViewController::scriptNextResult(MessageComposeResult result) {
+    stand().scripts.push_back(result);
+}
+
+const std::vector<Json>& MessageComposeViewController::composed() {
+    return stand().composed;
+}
+
+void MessageComposeViewController::reset() {
+    stand() = Stand{};
+}
+
+void MessageComposeViewController::setRecipients(std::vector<std::string> recipients) {
+    m_recipients = std::move(recipients);
+    showContent();
+}
+
+void MessageComposeViewController::setBody(std::string body) {
+    m_body = std::move(body);
+    showContent();
+}
+
+void MessageComposeViewController::setNavigationBarTintColor(Color color) {
+    m_barTint = color;
+    if (m_sendButton) m_sendButton->setTitleColor(color);
+    if (m_cancelButton) m_cancelButton->setTitleColor(color);
+}
+
+void MessageComposeViewController::viewDidLoad() {
+    auto root = view();
+    root->setBackgroundColor(Color::white());
+    const double width = root->bounds().width;
+
+    auto bar = View::create({0, 0, width, kBarHeight});
+    bar->setBackgroundColor(Color::fromHex(0xF7F7F7));
+    bar->setAutoresizingMask(AutoresizingFlexibleWidth);
+    auto titleLabel = Label::create(title(), Font::boldSystem(17));
+    titleLabel->setFrame({0, 20, width, kBarHeight - 20});
+    titleLabel->setTextAlignment(TextAlignment::center);
+    titleLabel->setAutoresizingMask(AutoresizingFlexibleWidth);
+    bar->addSubview(titleLabel);
+
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto makeButton = [&](const char* text, Rect frame, MessageComposeResult result) {
+        auto button = Button::create(ButtonType::custom, frame);
+        button->setTitle(text);
+        button->setTitleColor(m_barTint);
+        button->titleLabel()->setFont(Font::system(17));
+        button->addTarget(
+            [weak, result] {
+                if (auto self = std::static_pointer_cast<MessageComposeViewController>(weak.lock()))
+                    self->finish(result);
+            },
+            ControlEventTouchUpInside);
+        bar->addSubview(button);
+        return button;
+    };
+    m_cancelButton = makeButton(kCancelTitle, {5, 20, 60, 44}, MessageComposeResult::cancelled);
+    m_sendButton = makeButton(kSendTitle, {width - 65, 20, 60, 44}, MessageComposeResult::sent);
+    m_sendButton->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
+    root->addSubview(bar);
+
+    m_recipientsLabel = Label::create(Rect{kMargin, kBarHeight + 10, width - 2 * kMargin, 24});
+    m_recipientsLabel->setFont(Font::system(15));
+    m_recipientsLabel->setTextColor(Color::fromHex(0x666666));
+    m_recipientsLabel->setAutoresizingMask(AutoresizingFlexibleWidth);
+    root->addSubview(m_recipientsLabel);
+    m_bodyLabel = Label::create(Rect{kMargin, kBarHeight + 44, width - 2 * kMargin, 200});
+    m_bodyLabel->setFont(Font::system(16));
+    m_bodyLabel->setNumberOfLines(0);
+    m_bodyLabel->setAutoresizingMask(AutoresizingFlexibleWidth);
+    root->addSubview(m_bodyLabel);
+    showContent();
+}
+
+void MessageComposeViewController::showContent() {
+    if (!m_bodyLabel) return;
+    m_recipientsLabel->setText("收件人：" + joined(m_recipients));
+    m_bodyLabel->setText(m_body);
+    m_bodyLabel->sizeToFit();
+}
+
+void MessageComposeViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    auto& scripts = stand().scripts;
+    if (m_result || scripts.empty()) return;
+    const MessageComposeResult result = scripts.front();
+    scripts.pop_front();
+    finish(result);
+}
+
+void MessageComposeViewController::finish(MessageComposeResult result) {
+    if (m_result) return;
+    m_result = result;
+    // The phone number and the text are what was shared; they are the user's own, not secrets.
+    Json entry{
+        {"service", "sms"}, {"recipients", m_recipients}, {"body", m_body}, {"result", resultName(result)}};
+    stand().composed.push_back(appendServiceLog("shares.log", std::move(entry)));
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    RunLoop::main().post([weak, result] {
+        auto self = std::static_pointer_cast<MessageComposeViewController>(weak.lock());
+        if (!self) return;
+        if (auto delegate = self->m_delegate.lock())
+            delegate->messageComposeViewController_didFinishWithResult(*self, result);
+    });
+}
+
+} // namespace platform
