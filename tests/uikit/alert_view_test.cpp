@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/app/AppState.h"
 #include "uikit/KZQAlertView.h"
 #include "uikit/ZIZAlertView.h"
 
@@ -30,12 +32,12 @@ class AlertViewTest : public ::testing::Test {
     void SetUp() override {
         RunLoop::main().reset();
         RunLoop::main().useManualClock();
-        ZIZAlertView::reset();
+        support::resetAppState();
         window = Window::create(Screen::main().bounds());
         window->makeKeyAndVisible();
     }
     void TearDown() override {
-        ZIZAlertView::reset();
+        support::resetAppState();
         for (const auto& alert : AlertView::visibleAlerts())
             alert->removeFromSuperview();
         window.reset();
@@ -55,6 +57,7 @@ class AlertViewTest : public ::testing::Test {
     void tapOutside() { window->tap({10, 10}); }
     static std::shared_ptr<ZIZAlertView> alert() { return ZIZAlertView::loadAlertView(); }
 
+    support::TempHome home;
     std::shared_ptr<Window> window;
     std::map<std::string, int> runs;
     double now = 0;
@@ -312,8 +315,7 @@ TEST_F(AlertViewTest, TheSystemAlertUsesTheStringTable) {
 
 } // namespace
 
-TEST_F(AlertViewTest, EachIconStrokesIntoTheLogoViewWithItsDrawingAnimation)
-{
+TEST_F(AlertViewTest, EachIconStrokesIntoTheLogoViewWithItsDrawingAnimation) {
     vuvar::ZIZAlertView::showAlertSuccess(std::string("好"));
     auto shared = vuvar::ZIZAlertView::loadAlertView();
     auto& alert = *shared;
