@@ -14,6 +14,8 @@ namespace vuvar {
 namespace {
 
 constexpr int kMonthDay = 3; // "MM-dd"
+const char* const kNoTitle = "无标题";
+const char* const kNoContent = "无内容";
 
 struct Badge {
     const char* letter;
@@ -80,15 +82,26 @@ MessageListCell::MessageListCell(const std::string& reuseIdentifier)
     contentView()->addSubview(m_chooseView);
 }
 
-void MessageListCell::setModel(MessageListMsgModel& model) {
-    if (model.msgTitle.empty()) model.msgTitle = "无标题";
-    if (model.msgContent.empty()) model.msgContent = "无内容";
-    m_read = model.read();
-    m_titleLabel->setText(model.msgTitle);
-    m_contentLabel->setText(model.msgContent);
-    const std::int64_t seconds = model.createTime.value_or(0) / 1000;
+void MessageListCell::setModel(MessageListMsgModel* model) {
+    if (!model) {
+        m_read = true;
+        m_titleLabel->setText(kNoTitle);
+        m_contentLabel->setText(kNoContent);
+        m_timeLabel->setText("");
+        m_badgeLabel->setHidden(true);
+        return;
+    }
+    if (model->msgTitle.empty()) model->msgTitle = kNoTitle;
+    if (model->msgContent.empty()) model->msgContent = kNoContent;
+    m_read = model->read();
+    m_titleLabel->setText(model->msgTitle);
+    m_contentLabel->setText(model->msgContent);
+    const std::int64_t seconds = model->createTime.value_or(0) / 1000;
     m_timeLabel->setText(DateHelper::dateByTimestamp(std::to_string(seconds), kMonthDay));
-    if (const Badge* badge = badgeOf(model.msgType)) {
+    // A reused row must not keep the badge of the message it showed before.
+    const Badge* badge = badgeOf(model->msgType);
+    m_badgeLabel->setHidden(badge == nullptr);
+    if (badge) {
         m_badgeLabel->setText(badge->letter);
         m_badgeLabel->setBackgroundColor(platform::Color::fromHex(badge->color));
     }

@@ -55,6 +55,10 @@ void ReadSimpleMsgController::viewDidLoad() {
     m_logoView = platform::ImageView::create(logo);
     m_logoView->setFrame(
         {(bounds.width - size.width) / 2, bounds.height - 8 - size.height, size.width, size.height});
+    // Centred 8 above the bottom of the view's final size, not of the size it was loaded with.
+    m_logoView->setAutoresizingMask(platform::AutoresizingFlexibleTopMargin |
+                                    platform::AutoresizingFlexibleLeftMargin |
+                                    platform::AutoresizingFlexibleRightMargin);
     view()->addSubview(m_logoView);
 }
 
