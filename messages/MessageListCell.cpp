@@ -3,6 +3,7 @@
 #include "platform/gfx/Image.h"
 #include "uikit/DateHelper.h"
 #include "uikit/NSStringCommon.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIFontCommon.h"
@@ -42,7 +43,7 @@ MessageListCell::MessageListCell(const std::string& reuseIdentifier)
     m_containerView = platform::View::create({0, 0, width, kHeight});
     contentView()->addSubview(m_containerView);
 
-    m_redSpotView = platform::ImageView::create(platform::Image::named("messagelist_redspot"));
+    m_redSpotView = platform::ImageView::create(platform::Image::named(Pictures::kUnreadSpot));
     m_redSpotView->setFrame({15, 21, 8, 8});
     m_redSpotView->layer().setCornerRadius(4);
     m_redSpotView->setClipsToBounds(true);
@@ -131,7 +132,8 @@ void MessageListCell::setNormalStatus() {
 
 void MessageListCell::setEditStatusSeleted(bool seleted) {
     m_seleted = seleted;
-    m_chooseView->setImage(platform::Image::named(seleted ? "btn_selected" : "btn_unselected"));
+    m_chooseView->setImage(
+        platform::Image::named(seleted ? Pictures::kChooseSelected : Pictures::kChooseUnselected));
     m_chooseView->setHidden(false);
     placeTitle(40, 113, 136);
 }

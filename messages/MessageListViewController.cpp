@@ -5,6 +5,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/DateHelper.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -70,8 +71,10 @@ void MessageListViewController::viewDidLoad() {
     m_selectAllButton->setTitle("   全选");
     m_selectAllButton->setTitleColor(platform::Color::black());
     m_selectAllButton->titleLabel()->setFont(platform::Font::system(15));
-    m_selectAllButton->setImage(platform::Image::named("btn_unselected"), platform::ControlStateNormal);
-    m_selectAllButton->setImage(platform::Image::named("btn_selected"), platform::ControlStateSelected);
+    m_selectAllButton->setImage(platform::Image::named(Pictures::kChooseUnselected),
+                                platform::ControlStateNormal);
+    m_selectAllButton->setImage(platform::Image::named(Pictures::kChooseSelected),
+                                platform::ControlStateSelected);
     m_selectAllButton->setBackgroundColor(platform::Color::white());
     m_selectAllButton->addTarget(
         [weak] {

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Image.h"
 #include "uikit/NSStringCommon.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIDeviceCommon.h"
 
 namespace vuvar {
@@ -50,7 +51,7 @@ void ReadSimpleMsgController::viewDidLoad() {
     m_contentLabel->setText(m_content);
     view()->addSubview(m_contentLabel);
 
-    auto logo = platform::Image::named("messagelogo");
+    auto logo = platform::Image::named(Pictures::kMessageLogo);
     const platform::Size size = logo ? logo->size() : platform::Size{0, 0};
     m_logoView = platform::ImageView::create(logo);
     m_logoView->setFrame(

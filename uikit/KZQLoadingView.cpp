@@ -2,9 +2,9 @@
 
 #include "platform/gfx/Font.h"
 #include "platform/ui/Device.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace vuvar {
@@ -24,20 +24,17 @@ std::shared_ptr<KZQLoadingView> KZQLoadingView::create(const platform::Rect& fra
 }
 
 KZQLoadingView::KZQLoadingView(const platform::Rect& frame) : View(frame) {
-    m_loadingImage = platform::Image::named("loading_1.png");
+    m_loadingImage = platform::Image::named(Pictures::kOlderBusy);
     m_loadingNote = localized("loading_load");
-    m_noDataImage = platform::Image::named("loading_nodata.png");
+    m_noDataImage = platform::Image::named(Pictures::kOlderNoData);
     m_noDataNote = localized("loading_nodata");
-    m_netErrorImage = platform::Image::named("loading_nodata.png");
+    m_netErrorImage = platform::Image::named(Pictures::kOlderNoData);
     m_netErrorNote = localized("loading_nonet");
 
     m_loadingImageView = platform::ImageView::create();
     std::vector<std::shared_ptr<platform::Image>> frames;
-    for (int i = 0; i < kBusyFrames; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "loading_%d.png", i);
+    for (const char* name : Pictures::kOlderBusyFrames)
         if (auto image = platform::Image::named(name)) frames.push_back(std::move(image));
-    }
     m_loadingImageView->setImage(frames.empty() ? nullptr : frames.front());
     m_loadingImageView->setAnimationImages(std::move(frames));
     m_loadingImageView->setAnimationDuration(kCycle);

@@ -59,10 +59,11 @@ class AdvertCache : public CoreTest {
     void saveAndSettle(const std::string& url, bool expectDownload) {
         const int before = host.hits;
         KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(url);
-        if (expectDownload)
+        if (expectDownload) {
             ASSERT_TRUE(pumpUntil(
                 [&] { return host.hits > before && platform::HttpClient::shared().inFlight() == 0; },
                 "the download of " + url));
+        }
         platform::RunLoop::main().runUntilIdle();
     }
     static std::filesystem::path fileOf(const std::string& base) {

@@ -175,8 +175,9 @@ TEST_F(CommunityChoice, SingleChoiceOutcomes) {
         open(chooser);
         if (c.serverCode >= 0) answer(kSetDefault, c.serverCode, "不可以");
         tapRow(c.row);
-        if (c.shown)
+        if (c.shown) {
             ASSERT_TRUE(pumpUntil([&] { return shows(c.shown); }, std::string("\"") + c.shown + "\""));
+        }
         settle();
         EXPECT_EQ(recorder->changes, c.reported);
         EXPECT_EQ(count(kSetDefault) - before, c.setDefaultCalls);

@@ -327,6 +327,8 @@ TEST(MessageListCell, ShowsTheBadgeOfKnownSourcesOnly) {
         model.msgType = c.type;
         cell->setModel(&model);
         EXPECT_EQ(cell->badgeLabel()->isHidden(), c.letter == nullptr);
-        if (c.letter) EXPECT_EQ(cell->badgeLabel()->text(), c.letter);
+        if (c.letter) {
+            EXPECT_EQ(cell->badgeLabel()->text(), c.letter);
+        }
     }
 }
