@@ -293,6 +293,35 @@ TEST_F(AlertViewTest, TheBoxFitsTheMessageWithinTheScreen) {
     EXPECT_EQ(alert()->groundHeight(), app.height + 20) << "never taller than the screen";
 }
 
+// A message of any length is cut to a screenful between two characters, with "…", before it is
+// measured; the title too. What fits stays whole.
+TEST_F(AlertViewTest, ALongTextIsCutToWhatTheAlertShows) {
+    const std::size_t max = ZIZAlertView::kMaxShownLength;
+    const std::string fits(max, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"as long as an alert shows", fits, fits},
+        {"one more", fits + "b", fits + "…"},
+        // "👍" is two units: it does not fit after max - 1 units and is given up whole.
+        {"a character across the bound", std::string(max - 1, 'a') + "👍" + "b",
+         std::string(max - 1, 'a') + "…"},
+        {"a megabyte", std::string(1 << 20, 'x'), std::string(max, 'x') + "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ZIZAlertView::shownText(c.text), c.shown);
+        ZIZAlertView::showAlertCautionTitle(c.text, c.text);
+        EXPECT_EQ(alert()->titleStr(), c.shown);
+        EXPECT_EQ(alert()->tipsStr(), c.shown);
+        EXPECT_TRUE(window->findViewWithText(c.shown)) << "the shown message is the cut one";
+    }
+    EXPECT_EQ(ZIZAlertView::shownText(std::nullopt), std::nullopt);
+}
+
 TEST_F(AlertViewTest, TheSystemAlertUsesTheStringTable) {
     KZQAlertView::alert("请检查网络");
     auto alerts = AlertView::visibleAlerts();
