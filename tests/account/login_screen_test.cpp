@@ -95,10 +95,12 @@ TEST_F(LoginScreen, FillsTheFormFromTheStoredCredentials) {
         std::weak_ptr<LoginViewController> weak = login;
         login.reset();
 
-        if (c.signsIn)
+        if (c.signsIn) {
             EXPECT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen after the sign-in"));
-        else
-            platform::RunLoop::main().runUntilIdle();
+        }
+        // Whatever the screen sent has been answered before the server's log is read.
+        ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                              "the login screen's requests answered"));
         EXPECT_EQ(loginRequests().size() - sentBefore, c.signsIn ? 1u : 0u);
         EXPECT_EQ(*mainScreens, c.signsIn ? 1 : 0);
 
