@@ -331,19 +331,20 @@ std::vector<Picture> pictures() {
                         line(c, {{s.width - 1.5, 1.5}, {1.5, s.height / 2}, {s.width - 1.5, s.height - 1.5}},
                              2.2, kDark);
                     }});
-    // The app's own navigation bar: its back chevron (in the bar title's colour, the bar button
-    // centres it in 60 x 40), and the backdrop of a titled bar button, normal and pressed.
-    list.push_back({"navigationbar_btn_back", {12, 21}, [](Canvas& c, Size s) {
-                        line(c, {{s.width - 1.5, 1.5}, {1.5, s.height / 2}, {s.width - 1.5, s.height - 1.5}},
-                             2.2, kDark);
+    // The app's own navigation bar: its back button and the backdrop of a titled bar button,
+    // normal and pressed. Each fills the bar button's whole 60 x 40 (the chevron sits at its left,
+    // the backdrop in its middle), so the button's picture insets are zero and it shows unscaled.
+    list.push_back({"navigationbar_btn_back", {60, 40}, [](Canvas& c, Size s) {
+                        const double left = 11, w = 11, h = 20, top = (s.height - h) / 2;
+                        line(c, {{left + w, top}, {left, top + h / 2}, {left + w, top + h}}, 2.2, kDark);
                     }});
-    list.push_back({"NaviBtn_Normal", {50, 28}, [](Canvas& c, Size s) {
-                        c.fillRoundedRect(Rect{0.5, 0.5, s.width - 1, s.height - 1}, 5, Color::white());
-                        c.strokeRoundedRect(Rect{0.5, 0.5, s.width - 1, s.height - 1}, 5, 1, kLine);
+    list.push_back({"NaviBtn_Normal", {60, 40}, [](Canvas& c, Size) {
+                        c.fillRoundedRect(Rect{5.5, 6.5, 49, 27}, 5, Color::white());
+                        c.strokeRoundedRect(Rect{5.5, 6.5, 49, 27}, 5, 1, kLine);
                     }});
-    list.push_back({"NaviBtn_Normal_H", {50, 28}, [](Canvas& c, Size s) {
-                        c.fillRoundedRect(Rect{0.5, 0.5, s.width - 1, s.height - 1}, 5, kLine);
-                        c.strokeRoundedRect(Rect{0.5, 0.5, s.width - 1, s.height - 1}, 5, 1, kMuted);
+    list.push_back({"NaviBtn_Normal_H", {60, 40}, [](Canvas& c, Size) {
+                        c.fillRoundedRect(Rect{5.5, 6.5, 49, 27}, 5, kLine);
+                        c.strokeRoundedRect(Rect{5.5, 6.5, 49, 27}, 5, 1, kMuted);
                     }});
     list.push_back({"share_icon_def", {22, 22}, [](Canvas& c, Size s) { drawShare(c, s, kDark); }});
     list.push_back({"share_icon_sel", {22, 22}, [](Canvas& c, Size s) { drawShare(c, s, kAccent); }});

@@ -50,6 +50,9 @@ TEST(PlainNavigationBar, SideButtonsAreReplacedAndPlaced) {
     ASSERT_TRUE(picture) << KZQPlainNavigationBar::kBackPicture;
     EXPECT_GT(picture->size().width, 0);
     EXPECT_EQ(bar->btnLeft()->imageForState(platform::ControlStateHighlighted), picture);
+    bar->btnLeft()->layoutIfNeeded();
+    const auto shown = bar->btnLeft()->imageView()->frame();
+    EXPECT_EQ(shown.size(), picture->size()) << "shown whole, not squeezed away by its insets";
     bar->btnBack(); // no owning screen: nothing happens
 
     auto back = bar->btnLeft();
