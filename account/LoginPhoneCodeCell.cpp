@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/ui/Device.h"
+#include "uikit/PictureNames.h"
 
 namespace vuvar {
 
@@ -11,7 +12,7 @@ std::shared_ptr<LoginPhoneCodeCell> LoginPhoneCodeCell::create(const std::string
 
 LoginPhoneCodeCell::LoginPhoneCodeCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
     : LoginFormCell(style, reuseIdentifier, 20) {
-    iconView()->setImage(platform::Image::named("kzq_miniphone"));
+    iconView()->setImage(platform::Image::named(Pictures::kMiniPhoneMark));
     infoTextFiled()->setPlaceholder(platform::Bundle::main().localizedString("user_tips_phone"));
     infoTextFiled()->setKeyboardType(platform::KeyboardType::numberPad);
 

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/ui/Device.h"
+#include "uikit/PictureNames.h"
 
 namespace vuvar {
 
@@ -18,7 +19,7 @@ std::shared_ptr<LoginUserCaptchaCell> LoginUserCaptchaCell::create(const std::st
 LoginUserCaptchaCell::LoginUserCaptchaCell(platform::TableViewCellStyle style,
                                            const std::string& reuseIdentifier)
     : LoginFormCell(style, reuseIdentifier, 15) {
-    iconView()->setImage(platform::Image::named("kzq_phoneCode"));
+    iconView()->setImage(platform::Image::named(Pictures::kPhoneCodeMark));
     infoTextFiled()->setPlaceholder(platform::Bundle::main().localizedString("user_tips_setCode"));
     m_captchaView = platform::ImageView::create(platform::Rect{0, 0, kCaptchaWidth, kCaptchaHeight});
     contentView()->addSubview(m_captchaView);

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextRange.h"
 #include "uikit/NSStringCommon.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIColorCommon.h"
 
@@ -106,12 +107,12 @@ void LoginViewController::loadTableView() {
     m_decorationCell->setBackgroundColor(platform::Color::clear());
     m_decorationCell->contentView()->setBackgroundColor(platform::Color::clear());
     m_decorationCell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
-    auto logo = platform::ImageView::create(platform::Image::named("login_logo"));
+    auto logo = platform::ImageView::create(platform::Image::named(Pictures::kLoginLogo));
     logo->setFrame({(width - kLogoSide) / 2, 0, kLogoSide, kLogoSide});
     logo->setAutoresizingMask(platform::AutoresizingFlexibleLeftMargin |
                               platform::AutoresizingFlexibleRightMargin);
     m_decorationCell->contentView()->addSubview(logo);
-    auto slogan = platform::ImageView::create(platform::Image::named("login_slogan"));
+    auto slogan = platform::ImageView::create(platform::Image::named(Pictures::kLoginSlogan));
     const platform::Size sloganSize = slogan->image() ? slogan->image()->size() : platform::Size{};
     slogan->setFrame(
         {(width - sloganSize.width) / 2, kLogoSide + kSloganGap, sloganSize.width, sloganSize.height});
@@ -128,10 +129,10 @@ void LoginViewController::loadTableView() {
         return cell;
     };
     m_userCell = formRow(0);
-    m_userCell->iconView()->setImage(platform::Image::named("login_person_mark"));
+    m_userCell->iconView()->setImage(platform::Image::named(Pictures::kLoginPersonMark));
     m_userCell->infoTextFiled()->setPlaceholder(platform::Bundle::main().localizedString("user_tips_user"));
     m_passwordCell = formRow(1);
-    m_passwordCell->iconView()->setImage(platform::Image::named("login_psw_mark"));
+    m_passwordCell->iconView()->setImage(platform::Image::named(Pictures::kLoginPasswordMark));
     m_passwordCell->infoTextFiled()->setSecureTextEntry(true);
     m_passwordCell->infoTextFiled()->setPlaceholder(
         platform::Bundle::main().localizedString("user_tips_password"));

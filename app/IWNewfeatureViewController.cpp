@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
@@ -48,7 +49,7 @@ void IWNewfeatureViewController::setupScrollView() {
     const double height = bounds.height;
     for (int i = 0; i < kPageCount; ++i) {
         auto imageView = platform::ImageView::create(platform::Rect{width * i, 0, width, height});
-        imageView->setImage(platform::Image::named("new_feature_" + std::to_string(i + 1)));
+        imageView->setImage(platform::Image::named(Pictures::kNewFeaturePages[i]));
         scrollView->addSubview(imageView);
         if (i == kPageCount - 1) setupLastImageView(imageView);
     }
@@ -73,7 +74,7 @@ void IWNewfeatureViewController::setupPageControl() {
 
 void IWNewfeatureViewController::addSkipButton(const std::shared_ptr<platform::View>& view) {
     const double width = platform::Screen::main().applicationFrame().width;
-    auto skip = platform::Image::named("skip_def");
+    auto skip = platform::Image::named(Pictures::kSkip);
     std::weak_ptr<IWNewfeatureViewController> weak = self();
     auto button = UIButtonCommon::buttonWithFrame(platform::Rect{width - 60, 10, 50, 50}, skip, skip, [weak] {
         if (auto s = weak.lock()) s->start();

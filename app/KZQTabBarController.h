@@ -5,6 +5,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "uikit/PictureNames.h"
 
 #include <memory>
 #include <string>
@@ -20,10 +21,10 @@ class KZQTabBarController : public platform::TabBarController {
         int tag;
     };
     static constexpr Tab kTabs[4] = {
-        {"首页", "tab_frontpage_normal", "tab_frontpage_press", 1001},
-        {"管家", "tab_steward_normal", "tab_steward_press", 1002},
-        {"查询", "tab_find_normal", "tab_find_press", 1003},
-        {"我的", "tab_mind_normal", "tab_mind_press", 1004},
+        {"首页", Pictures::kTabFrontpageNormal, Pictures::kTabFrontpagePress, 1001},
+        {"管家", Pictures::kTabStewardNormal, Pictures::kTabStewardPress, 1002},
+        {"查询", Pictures::kTabFindNormal, Pictures::kTabFindPress, 1003},
+        {"我的", Pictures::kTabMindNormal, Pictures::kTabMindPress, 1004},
     };
 
     static std::shared_ptr<KZQTabBarController> create();

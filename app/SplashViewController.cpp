@@ -6,6 +6,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
@@ -25,11 +26,11 @@ SplashViewController::~SplashViewController() {
 }
 
 std::string SplashViewController::launchImageName() {
-    if (UIDeviceCommon::BOOL_SCREEN_5POINT5()) return "Default-773h";
-    if (UIDeviceCommon::BOOL_SCREEN_4POINT7()) return "Default-667h";
-    if (UIDeviceCommon::BOOL_SCREEN_4POINT0()) return "Default-568h";
-    if (UIDeviceCommon::BOOL_SCREEN_3POINT5()) return "Default-480h";
-    return "Default-568h";
+    if (UIDeviceCommon::BOOL_SCREEN_5POINT5()) return Pictures::kLaunch773;
+    if (UIDeviceCommon::BOOL_SCREEN_4POINT7()) return Pictures::kLaunch667;
+    if (UIDeviceCommon::BOOL_SCREEN_4POINT0()) return Pictures::kLaunch568;
+    if (UIDeviceCommon::BOOL_SCREEN_3POINT5()) return Pictures::kLaunch480;
+    return Pictures::kLaunch568;
 }
 
 void SplashViewController::viewDidLoad() {

@@ -26,8 +26,9 @@ class KZQBaseTableViewController : public KZQBaseViewController,
     void addHeadRefreshView();
     // The load-more footer, acting with pushLoadMoreData.
     void addFootRefreshView();
-    // Remembers the flag, then starts the queue.
-    void startFirstRequest(bool showLoadingView);
+    // Remembers the flag of every start (the two-argument start, the next request and the reload
+    // tap included), then starts the queue.
+    void startFirstRequest(bool showLoadingView) override;
     // The header's action: the queue again, with the remembered flag.
     void startToLoadData();
     virtual void pushLoadMoreData() {}

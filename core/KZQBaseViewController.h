@@ -122,8 +122,9 @@ class KZQBaseViewController : public platform::ViewController,
     // other none), then startFirstRequest(flag).
     void startFirstRequest(bool showBeginView, int loadingType);
     // Starts the queue at its head (a connect-key request first when no key is held). A start
-    // while the head is in flight is ignored.
-    void startFirstRequest(bool showBeginView);
+    // while the head is in flight is ignored. Every start goes through here (the two-argument
+    // start, the next request, the reload tap), so a screen may override it.
+    virtual void startFirstRequest(bool showBeginView);
     void startNextRequest();
     // Puts a connect-key request at the head of the queue, unless one is queued already.
     void addConnectInfoRequest();

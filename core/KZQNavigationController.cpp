@@ -3,22 +3,23 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/NavigationBar.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 
 namespace vuvar {
 
-std::shared_ptr<KZQNavigationController> KZQNavigationController::create(std::shared_ptr<platform::ViewController> root)
-{
+std::shared_ptr<KZQNavigationController>
+KZQNavigationController::create(std::shared_ptr<platform::ViewController> root) {
     auto navigation = std::make_shared<KZQNavigationController>();
-    if (root)
-        navigation->initWithRootViewController(std::move(root));
+    if (root) navigation->initWithRootViewController(std::move(root));
     return navigation;
 }
 
-KZQNavigationController::KZQNavigationController() { styleSystemBars(); }
+KZQNavigationController::KZQNavigationController() {
+    styleSystemBars();
+}
 
-void KZQNavigationController::styleSystemBars()
-{
+void KZQNavigationController::styleSystemBars() {
     static platform::Once once;
     once.call([] {
         auto& bars = platform::NavigationBar::appearance();
@@ -28,16 +29,15 @@ void KZQNavigationController::styleSystemBars()
         bars.titleTextAttributes.font = platform::Font::boldSystem(17);
         bars.barButtonTitleAttributes.color = UIColorCommon::colorForDefaultColor();
         bars.barButtonTitleAttributes.font = platform::Font::system(13);
-        bars.backButtonBackgroundImage = platform::Image::named("kzq_back");
+        bars.backButtonBackgroundImage = platform::Image::named(Pictures::kBack);
         bars.backButtonBackgroundLeftCap = 30;
         bars.backButtonTitleHidden = true;
     });
 }
 
-void KZQNavigationController::pushViewController(std::shared_ptr<platform::ViewController> controller, bool animated)
-{
-    if (controller && !viewControllers().empty())
-        controller->setHidesBottomBarWhenPushed(true);
+void KZQNavigationController::pushViewController(std::shared_ptr<platform::ViewController> controller,
+                                                 bool animated) {
+    if (controller && !viewControllers().empty()) controller->setHidesBottomBarWhenPushed(true);
     NavigationController::pushViewController(std::move(controller), animated);
 }
 

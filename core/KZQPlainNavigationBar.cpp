@@ -3,6 +3,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIImageCommon.h"
@@ -191,8 +192,8 @@ std::shared_ptr<platform::Button> KZQPlainNavigationBar::createImgNaviBarBtnByIm
 
 std::shared_ptr<platform::Button>
 KZQPlainNavigationBar::createNormalNaviBarBtnByTitle(const std::string& title, Action action) {
-    auto button =
-        createImgNaviBarBtnByImgNormal("NaviBtn_Normal", std::string("NaviBtn_Normal_H"), std::move(action));
+    auto button = createImgNaviBarBtnByImgNormal(
+        Pictures::kNaviBtnNormal, std::string(Pictures::kNaviBtnNormalHighlighted), std::move(action));
     button->setTitle(title);
     button->setTitleColor(platform::Color::black());
     button->titleLabel()->setFont(platform::Font::system(12));

@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "uikit/PictureNames.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,7 @@ class KZQPlainNavigationBar : public platform::View {
   public:
     using Action = std::function<void()>;
 
-    static constexpr const char* kBackPicture = "navigationbar_btn_back";
+    static constexpr const char* kBackPicture = Pictures::kNavigationBarBack;
 
     static std::shared_ptr<KZQPlainNavigationBar> create(const platform::Rect& frame);
     // create() builds the bar (initUI) once it is shared.

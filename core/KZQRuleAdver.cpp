@@ -5,9 +5,10 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gfx/Image.h"
-#include "platform/net/HttpClient.h"
+#include "platform/services/PictureCache.h"
 
 #include <system_error>
 
@@ -17,75 +18,84 @@ namespace {
 const char* const kAdverStart = "KZQ_adverStart";
 const char* const kAdverTime = "KZQ_adverTime";
 
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
-} // namespace
-
-OptString KZQRule::adverStartUrl() { return platform::UserDefaults::standard().stringForKey(kAdverStart); }
-void KZQRule::setAdverStartUrl(const OptString& v) { platform::UserDefaults::standard().setString(kAdverStart, v); }
-OptString KZQRule::adverTime() { return platform::UserDefaults::standard().stringForKey(kAdverTime); }
-void KZQRule::setAdverTime(const OptString& v)
-{
-    if (v)
-        platform::UserDefaults::standard().setString(kAdverTime, v);
+std::string withoutQuery(const std::string& url) {
+    return url.substr(0, url.find('?'));
 }
 
-std::filesystem::path KZQRule::componentPath() { return platform::appDataDir() / "Documents" / "AdverImages"; }
+// Records the address whose picture the splash shows. The picture of the address recorded before
+// is then no longer shown by anything: its file goes, so a new advert (or a new port of a local
+// server, which changes every address) leaves no file behind.
+void recordAdverStart(const std::string& base) {
+    const OptString previous = KZQRule::adverStartUrl();
+    KZQRule::setAdverStartUrl(base);
+    if (!previous || previous->empty() || *previous == base) return;
+    const std::string previousName = KZQRule::adverImageName(*previous);
+    if (previousName == KZQRule::adverImageName(base)) return;
+    std::error_code ec;
+    std::filesystem::remove(KZQRule::adverImagePathWithImageHash(previousName), ec);
+    if (ec) platform::debugLog("KZQRule: cannot remove the previous advert picture: " + ec.message());
+}
+} // namespace
 
-std::filesystem::path KZQRule::adverImagePathWithImageHash(const std::string& name)
-{
+OptString KZQRule::adverStartUrl() {
+    return platform::UserDefaults::standard().stringForKey(kAdverStart);
+}
+void KZQRule::setAdverStartUrl(const OptString& v) {
+    platform::UserDefaults::standard().setString(kAdverStart, v);
+}
+OptString KZQRule::adverTime() {
+    return platform::UserDefaults::standard().stringForKey(kAdverTime);
+}
+void KZQRule::setAdverTime(const OptString& v) {
+    if (v) platform::UserDefaults::standard().setString(kAdverTime, v);
+}
+
+std::filesystem::path KZQRule::componentPath() {
+    return platform::appDataDir() / "Documents" / "AdverImages";
+}
+
+std::filesystem::path KZQRule::adverImagePathWithImageHash(const std::string& name) {
     return componentPath() / (name + ".png");
 }
 
-std::string KZQRule::adverImageName(const std::string& addressWithoutQuery)
-{
+std::string KZQRule::adverImageName(const std::string& addressWithoutQuery) {
     return platform::md5Hex(addressWithoutQuery);
 }
 
-void KZQRule::saveAdverImageWithAdverImageUrl(const OptString& url)
-{
-    if (!url || url->empty())
-        return;
+void KZQRule::saveAdverImageWithAdverImageUrl(const OptString& url) {
+    if (!url || url->empty()) return;
     const std::string base = withoutQuery(*url);
     const std::string name = adverImageName(base);
     const auto path = adverImagePathWithImageHash(name);
     std::error_code ec;
     // Already taken care of, unless its file has gone or cannot be read: then fetch it again.
-    if (adverStartUrl() == base && adverImage())
-        return;
+    if (adverStartUrl() == base && adverImage()) return;
     std::filesystem::create_directories(componentPath(), ec);
     if (std::filesystem::exists(path, ec) && platform::Image::fromFile(path)) {
-        setAdverStartUrl(base);
+        recordAdverStart(base);
         return;
     }
-    // The download starts from a background queue; its completion, which writes the file and
-    // then records the address, runs on the main thread.
+    // The download starts from a background queue; the platform's picture cache fetches the full
+    // address (memory and disk cache, its own timeout) and hands the picture back on the main
+    // thread, where the file is written and then the address recorded.
     const std::string full = *url;
     platform::DispatchQueue::global().async([full, base, path] {
-        platform::DispatchQueue::main().async([full, base, path] {
-            platform::HttpRequest request;
-            request.url = full;
-            request.expectJson = false;
-            request.timeout = platform::Duration(60);
-            platform::HttpClient::shared().send(std::move(request), [base, path](const platform::HttpResponse& r) {
-                if (!r.ok())
+        platform::PictureCache::shared().loadImage(
+            full, [base, path](const std::shared_ptr<platform::Image>& image, const std::string& error) {
+                if (!image) {
+                    platform::debugLog("KZQRule: no start-advert picture: " + error);
                     return;
-                auto image = platform::Image::decode(r.body);
-                if (!image)
-                    return;
-                std::string png = image->pngData();
-                if (png.empty() || !platform::writeFileAtomically(path, png))
-                    return;
-                setAdverStartUrl(base);
+                }
+                const std::string png = image->pngData();
+                if (png.empty() || !platform::writeFileAtomically(path, png)) return;
+                recordAdverStart(base);
             });
-        });
     });
 }
 
-std::shared_ptr<platform::Image> KZQRule::adverImage() const
-{
+std::shared_ptr<platform::Image> KZQRule::adverImage() const {
     auto stored = adverStartUrl();
-    if (!stored || stored->empty())
-        return nullptr;
+    if (!stored || stored->empty()) return nullptr;
     return platform::Image::fromFile(adverImagePathWithImageHash(adverImageName(*stored)));
 }
 

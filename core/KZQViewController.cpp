@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "uikit/KZQAlertView.h"
+#include "uikit/LocalizedText.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/ZIZAlertView.h"
@@ -11,16 +12,6 @@
 #include <utility>
 
 namespace vuvar {
-
-namespace {
-
-// The string table's text, or nothing when the table lacks the key.
-std::string localized(const std::string& key) {
-    std::string text = platform::Bundle::main().localizedString(key);
-    return text == key ? std::string() : text;
-}
-
-} // namespace
 
 std::shared_ptr<KZQViewController> KZQViewController::create() {
     return std::make_shared<KZQViewController>();
@@ -279,7 +270,7 @@ void KZQViewController::requestWithPicture(const std::optional<std::string>& pic
             }
             if (auto self = std::static_pointer_cast<KZQViewController>(weak.lock()))
                 self->dismissShortLoading();
-            KZQAlertView::alert(localized("out_time"));
+            KZQAlertView::alert(localizedText("out_time"));
         });
 }
 

@@ -1,6 +1,7 @@
 #include "home/ChooseCommunityCell.h"
 
 #include "platform/gfx/Image.h"
+#include "uikit/PictureNames.h"
 
 namespace vuvar {
 
@@ -13,8 +14,9 @@ std::shared_ptr<ChooseCommunityCell> ChooseCommunityCell::create(const std::stri
 ChooseCommunityCell::ChooseCommunityCell(const std::string& reuseIdentifier)
     : TableViewCell(platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
     m_checkButton = platform::Button::create();
-    m_checkButton->setImage(platform::Image::named("frontpage_choose_uncheck"), platform::ControlStateNormal);
-    m_checkButton->setImage(platform::Image::named("frontpage_choose_checked"),
+    m_checkButton->setImage(platform::Image::named(Pictures::kCommunityUnchecked),
+                            platform::ControlStateNormal);
+    m_checkButton->setImage(platform::Image::named(Pictures::kCommunityChecked),
                             platform::ControlStateSelected);
     m_checkButton->setUserInteractionEnabled(false);
     contentView()->addSubview(m_checkButton);

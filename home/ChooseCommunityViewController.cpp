@@ -38,7 +38,9 @@ void ChooseCommunityViewController::viewDidLoad() {
     if (plainNavigationBar()) plainNavigationBar()->setTitleColor(platform::Color::black());
 
     const auto bounds = view()->bounds();
+    // Under the bar down to the bottom of the view's final size, not of the size it was loaded with.
     m_tableView = platform::TableView::create({0, 64, bounds.width, bounds.height - 64});
+    m_tableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_tableView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
     m_tableView->setRowHeight(kRowHeight);
     auto self = std::static_pointer_cast<ChooseCommunityViewController>(sharedSelf());

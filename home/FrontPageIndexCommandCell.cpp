@@ -1,6 +1,7 @@
 #include "home/FrontPageIndexCommandCell.h"
 
 #include "platform/gfx/Image.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIImageViewCommon.h"
@@ -42,7 +43,7 @@ void FrontPageIndexCommandCell::setModelArray(const std::optional<std::vector<Co
             UIImageViewCommon::loadImageWithUrl(*tile->forgeImageView(), m_modelArray[i].iconUrl);
             tile->mainTitleLabel()->setText(m_modelArray[i].funcName);
         } else {
-            tile->forgeImageView()->setImage(platform::Image::named("frontpage_more"));
+            tile->forgeImageView()->setImage(platform::Image::named(Pictures::kFunctionMore));
             tile->mainTitleLabel()->setText("更多服务");
         }
         tile->setTag(static_cast<int>(i));

@@ -1,6 +1,7 @@
 #include "home/FrontPageInfoCell.h"
 
 #include "platform/gfx/Image.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIViewCommon.h"
 
@@ -52,9 +53,9 @@ void FrontPageInfoCell::setModel(const std::optional<StatisticsinfoModel>& model
         facts.residentNum = 0;
         facts.parkingSpaceNum = 0;
     }
-    fill(*m_buidingAreaInfoButton, "frontpage_buildingarea", facts.buildlArea + "m²", "建筑面积");
-    fill(*m_livingGroupInfoButton, "frontpage_livinggroup", count(facts.residentNum, "户"), "入住户数");
-    fill(*m_parkingNumInfoButton, "frontpage_parkingnum", count(facts.parkingSpaceNum, "个"), "停车位");
+    fill(*m_buidingAreaInfoButton, Pictures::kBuildingArea, facts.buildlArea + "m²", "建筑面积");
+    fill(*m_livingGroupInfoButton, Pictures::kLivingGroup, count(facts.residentNum, "户"), "入住户数");
+    fill(*m_parkingNumInfoButton, Pictures::kParkingNum, count(facts.parkingSpaceNum, "个"), "停车位");
 }
 
 } // namespace vuvar

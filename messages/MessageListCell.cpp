@@ -3,6 +3,7 @@
 #include "platform/gfx/Image.h"
 #include "uikit/DateHelper.h"
 #include "uikit/NSStringCommon.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIFontCommon.h"
@@ -14,6 +15,8 @@ namespace vuvar {
 namespace {
 
 constexpr int kMonthDay = 3; // "MM-dd"
+const char* const kNoTitle = "无标题";
+const char* const kNoContent = "无内容";
 
 struct Badge {
     const char* letter;
@@ -40,7 +43,7 @@ MessageListCell::MessageListCell(const std::string& reuseIdentifier)
     m_containerView = platform::View::create({0, 0, width, kHeight});
     contentView()->addSubview(m_containerView);
 
-    m_redSpotView = platform::ImageView::create(platform::Image::named("messagelist_redspot"));
+    m_redSpotView = platform::ImageView::create(platform::Image::named(Pictures::kUnreadSpot));
     m_redSpotView->setFrame({15, 21, 8, 8});
     m_redSpotView->layer().setCornerRadius(4);
     m_redSpotView->setClipsToBounds(true);
@@ -80,15 +83,26 @@ MessageListCell::MessageListCell(const std::string& reuseIdentifier)
     contentView()->addSubview(m_chooseView);
 }
 
-void MessageListCell::setModel(MessageListMsgModel& model) {
-    if (model.msgTitle.empty()) model.msgTitle = "无标题";
-    if (model.msgContent.empty()) model.msgContent = "无内容";
-    m_read = model.read();
-    m_titleLabel->setText(model.msgTitle);
-    m_contentLabel->setText(model.msgContent);
-    const std::int64_t seconds = model.createTime.value_or(0) / 1000;
+void MessageListCell::setModel(MessageListMsgModel* model) {
+    if (!model) {
+        m_read = true;
+        m_titleLabel->setText(kNoTitle);
+        m_contentLabel->setText(kNoContent);
+        m_timeLabel->setText("");
+        m_badgeLabel->setHidden(true);
+        return;
+    }
+    if (model->msgTitle.empty()) model->msgTitle = kNoTitle;
+    if (model->msgContent.empty()) model->msgContent = kNoContent;
+    m_read = model->read();
+    m_titleLabel->setText(model->msgTitle);
+    m_contentLabel->setText(model->msgContent);
+    const std::int64_t seconds = model->createTime.value_or(0) / 1000;
     m_timeLabel->setText(DateHelper::dateByTimestamp(std::to_string(seconds), kMonthDay));
-    if (const Badge* badge = badgeOf(model.msgType)) {
+    // A reused row must not keep the badge of the message it showed before.
+    const Badge* badge = badgeOf(model->msgType);
+    m_badgeLabel->setHidden(badge == nullptr);
+    if (badge) {
         m_badgeLabel->setText(badge->letter);
         m_badgeLabel->setBackgroundColor(platform::Color::fromHex(badge->color));
     }
@@ -118,7 +132,8 @@ void MessageListCell::setNormalStatus() {
 
 void MessageListCell::setEditStatusSeleted(bool seleted) {
     m_seleted = seleted;
-    m_chooseView->setImage(platform::Image::named(seleted ? "btn_selected" : "btn_unselected"));
+    m_chooseView->setImage(
+        platform::Image::named(seleted ? Pictures::kChooseSelected : Pictures::kChooseUnselected));
     m_chooseView->setHidden(false);
     placeTitle(40, 113, 136);
 }

@@ -18,8 +18,10 @@ class MessageListCell : public platform::TableViewCell {
     static std::shared_ptr<MessageListCell> create(const std::string& reuseIdentifier = {});
     explicit MessageListCell(const std::string& reuseIdentifier);
 
-    // Writes "无标题" / "无内容" into an empty title / content of the model itself.
-    void setModel(MessageListMsgModel& model);
+    // Writes "无标题" / "无内容" into an empty title / content of the model itself. Without a
+    // model (a row without its message) the row shows those defaults, no day, no badge and no
+    // spot, and no message is made up. A source the app does not know shows no badge.
+    void setModel(MessageListMsgModel* model);
     void setNormalStatus();
     void setEditStatusSeleted(bool seleted);
 

@@ -5,6 +5,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/DateHelper.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -57,20 +58,23 @@ MessageListModel MessageListViewController::modelOf(const platform::Json& row) {
 void MessageListViewController::viewDidLoad() {
     KZQPageViewController::viewDidLoad();
     setNaviBarTitle("我的消息");
-    const auto bounds = view()->bounds();
     auto weak = weakSelf();
 
-    // The bar sits under the table; edit mode lifts the table's bottom to show it.
-    m_bottomView = platform::View::create({0, bounds.height - kBottomHeight, bounds.width, kBottomHeight});
+    // The bar sits under the table; edit mode lifts the table's bottom to show it. Frames come
+    // from layoutViews(), after every change of the view's size.
+    m_bottomView = platform::View::create();
     m_bottomView->setBackgroundColor(platform::Color::white());
     view()->addSubview(m_bottomView);
 
-    m_selectAllButton = platform::Button::create(platform::ButtonType::custom, {10, 0, 80, kBottomHeight});
+    m_selectAllButton = platform::Button::create(platform::ButtonType::custom);
+    m_selectAllButton->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::left);
     m_selectAllButton->setTitle("   全选");
     m_selectAllButton->setTitleColor(platform::Color::black());
     m_selectAllButton->titleLabel()->setFont(platform::Font::system(15));
-    m_selectAllButton->setImage(platform::Image::named("btn_unselected"), platform::ControlStateNormal);
-    m_selectAllButton->setImage(platform::Image::named("btn_selected"), platform::ControlStateSelected);
+    m_selectAllButton->setImage(platform::Image::named(Pictures::kChooseUnselected),
+                                platform::ControlStateNormal);
+    m_selectAllButton->setImage(platform::Image::named(Pictures::kChooseSelected),
+                                platform::ControlStateSelected);
     m_selectAllButton->setBackgroundColor(platform::Color::white());
     m_selectAllButton->addTarget(
         [weak] {
@@ -79,8 +83,7 @@ void MessageListViewController::viewDidLoad() {
         platform::ControlEventTouchUpInside);
     m_bottomView->addSubview(m_selectAllButton);
 
-    const double half = (bounds.width - 90) / 2;
-    m_setReadButton = platform::Button::create(platform::ButtonType::custom, {90, 0, half, kBottomHeight});
+    m_setReadButton = platform::Button::create(platform::ButtonType::custom);
     m_setReadButton->setTitle("标识已读");
     m_setReadButton->setTitleColor(platform::Color::white());
     m_setReadButton->titleLabel()->setFont(platform::Font::system(16));
@@ -92,8 +95,7 @@ void MessageListViewController::viewDidLoad() {
         platform::ControlEventTouchUpInside);
     m_bottomView->addSubview(m_setReadButton);
 
-    m_deleteButton =
-        platform::Button::create(platform::ButtonType::custom, {90 + half, 0, half, kBottomHeight});
+    m_deleteButton = platform::Button::create(platform::ButtonType::custom);
     m_deleteButton->setTitle("删除");
     m_deleteButton->setTitleColor(platform::Color::white());
     m_deleteButton->titleLabel()->setFont(platform::Font::system(16));
@@ -105,8 +107,7 @@ void MessageListViewController::viewDidLoad() {
         platform::ControlEventTouchUpInside);
     m_bottomView->addSubview(m_deleteButton);
 
-    m_messageTableView = platform::TableView::create({0, 64, bounds.width, bounds.height - 64},
-                                                     platform::TableViewStyle::grouped);
+    m_messageTableView = platform::TableView::create({}, platform::TableViewStyle::grouped);
     m_messageTableView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
     m_messageTableView->setShowsVerticalScrollIndicator(false);
     m_messageTableView->setRowHeight(kRowHeight);
@@ -114,6 +115,7 @@ void MessageListViewController::viewDidLoad() {
     m_messageTableView->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     m_messageTableView->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     view()->addSubview(m_messageTableView);
+    layoutViews();
 
     m_navRightBarButton = platform::Button::create(platform::ButtonType::custom, {0, 0, 32, 44});
     m_navRightBarButton->setTitle("编辑");
@@ -141,6 +143,24 @@ void MessageListViewController::viewDidLoad() {
         static_cast<MessageListViewController&>(screen).rowsAppended(rows);
     });
     requestDataForFirstPageWithCompletionBlock({});
+}
+
+void MessageListViewController::viewDidLayoutSubviews() {
+    KZQPageViewController::viewDidLayoutSubviews();
+    layoutViews();
+}
+
+void MessageListViewController::layoutViews() {
+    if (!m_messageTableView || !m_bottomView) return;
+    const auto bounds = view()->bounds();
+    m_bottomView->setFrame({0, bounds.height - kBottomHeight, bounds.width, kBottomHeight});
+    m_selectAllButton->setFrame({10, 0, 80, kBottomHeight});
+    const double half = (bounds.width - 90) / 2;
+    m_setReadButton->setFrame({90, 0, half, kBottomHeight});
+    m_deleteButton->setFrame({90 + half, 0, half, kBottomHeight});
+    const double top = KZQPlainNavigationBar::barSize().height;
+    m_messageTableView->setFrame(
+        {0, top, bounds.width, std::max(0.0, bounds.height - top - (m_isEditStatu ? kBottomHeight : 0))});
 }
 
 void MessageListViewController::listReloaded(const platform::Json&) {
@@ -173,9 +193,9 @@ MessageListViewController::tableView_cellForRowAtIndexPath(platform::TableView& 
     if (!cell) cell = MessageListCell::create(kCell);
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (index >= m_messageArray.size()) return cell;
+    // A row without a message shows the defaults but stays without one: it opens nothing.
     auto& model = m_messageArray[index];
-    if (!model.msg) model.msg = MessageListMsgModel{};
-    cell->setModel(*model.msg);
+    cell->setModel(model.msg ? &*model.msg : nullptr);
     if (m_isEditStatu) {
         auto flag = m_checkListDict.find(indexPath.row);
         cell->setEditStatusSeleted(flag != m_checkListDict.end() && flag->second);
@@ -248,10 +268,7 @@ void MessageListViewController::tableView_commitEditingStyle_forRowAtIndexPath(
 
 void MessageListViewController::setEditStatus(bool on) {
     m_isEditStatu = on;
-    const auto bounds = view()->bounds();
-    auto frame = m_messageTableView->frame();
-    frame.height = bounds.height - frame.y - (on ? kBottomHeight : 0);
-    m_messageTableView->setFrame(frame);
+    layoutViews();
     m_navRightBarButton->setTitle(on ? "完成" : "编辑");
     if (on) {
         m_checkListDict.clear();

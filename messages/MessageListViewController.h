@@ -35,6 +35,7 @@ class MessageListViewController : public KZQPageViewController,
     MessageListViewController();
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
     // ---- state ----
     std::vector<MessageListModel>& messageArray() { return m_messageArray; }
@@ -78,6 +79,9 @@ class MessageListViewController : public KZQPageViewController,
                                            const platform::IndexPath& indexPath) override;
 
   private:
+    // The table under the navigation bar down to the bottom (to the edit bar in edit mode), the
+    // edit bar at the bottom, from the view's current bounds.
+    void layoutViews();
     void listReloaded(const platform::Json& rows);
     void rowsAppended(const platform::Json& rows);
     void reloadTable();

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Image.h"
 #include "uikit/NSStringCommon.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIDeviceCommon.h"
 
 namespace vuvar {
@@ -50,11 +51,15 @@ void ReadSimpleMsgController::viewDidLoad() {
     m_contentLabel->setText(m_content);
     view()->addSubview(m_contentLabel);
 
-    auto logo = platform::Image::named("messagelogo");
+    auto logo = platform::Image::named(Pictures::kMessageLogo);
     const platform::Size size = logo ? logo->size() : platform::Size{0, 0};
     m_logoView = platform::ImageView::create(logo);
     m_logoView->setFrame(
         {(bounds.width - size.width) / 2, bounds.height - 8 - size.height, size.width, size.height});
+    // Centred 8 above the bottom of the view's final size, not of the size it was loaded with.
+    m_logoView->setAutoresizingMask(platform::AutoresizingFlexibleTopMargin |
+                                    platform::AutoresizingFlexibleLeftMargin |
+                                    platform::AutoresizingFlexibleRightMargin);
     view()->addSubview(m_logoView);
 }
 

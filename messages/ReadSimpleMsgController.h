@@ -25,6 +25,7 @@ class ReadSimpleMsgController : public KZQPlainViewController {
     const std::shared_ptr<platform::Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<platform::Label>& timeLabel() const { return m_timeLabel; }
     const std::shared_ptr<platform::Label>& contentLabel() const { return m_contentLabel; }
+    const std::shared_ptr<platform::ImageView>& logoView() const { return m_logoView; }
 
   private:
     std::string m_contenTitle;

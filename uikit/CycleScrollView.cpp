@@ -4,6 +4,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "uikit/NSTimerAddition.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIImageViewCommon.h"
 
@@ -17,7 +18,7 @@ using platform::Size;
 
 namespace {
 constexpr double kFlipInterval = 3;
-constexpr const char* kLoadingPicture = "abc";
+constexpr const char* kLoadingPicture = Pictures::kCarouselLoading;
 } // namespace
 
 std::shared_ptr<CycleScrollView> CycleScrollView::create(const Rect& frame) {

@@ -2,42 +2,30 @@
 
 #include "platform/gfx/Font.h"
 #include "platform/ui/Device.h"
+#include "uikit/LocalizedText.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace vuvar {
-
-namespace {
-
-// The string table's text, or nothing when the table lacks the key.
-std::string localized(const std::string& key) {
-    std::string text = platform::Bundle::main().localizedString(key);
-    return text == key ? std::string() : text;
-}
-
-} // namespace
 
 std::shared_ptr<KZQLoadingView> KZQLoadingView::create(const platform::Rect& frame) {
     return std::make_shared<KZQLoadingView>(frame);
 }
 
 KZQLoadingView::KZQLoadingView(const platform::Rect& frame) : View(frame) {
-    m_loadingImage = platform::Image::named("loading_1.png");
-    m_loadingNote = localized("loading_load");
-    m_noDataImage = platform::Image::named("loading_nodata.png");
-    m_noDataNote = localized("loading_nodata");
-    m_netErrorImage = platform::Image::named("loading_nodata.png");
-    m_netErrorNote = localized("loading_nonet");
+    m_loadingImage = platform::Image::named(Pictures::kOlderBusy);
+    m_loadingNote = localizedText("loading_load");
+    m_noDataImage = platform::Image::named(Pictures::kOlderNoData);
+    m_noDataNote = localizedText("loading_nodata");
+    m_netErrorImage = platform::Image::named(Pictures::kOlderNoData);
+    m_netErrorNote = localizedText("loading_nonet");
 
     m_loadingImageView = platform::ImageView::create();
     std::vector<std::shared_ptr<platform::Image>> frames;
-    for (int i = 0; i < kBusyFrames; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "loading_%d.png", i);
+    for (const char* name : Pictures::kOlderBusyFrames)
         if (auto image = platform::Image::named(name)) frames.push_back(std::move(image));
-    }
     m_loadingImageView->setImage(frames.empty() ? nullptr : frames.front());
     m_loadingImageView->setAnimationImages(std::move(frames));
     m_loadingImageView->setAnimationDuration(kCycle);
@@ -54,7 +42,7 @@ KZQLoadingView::KZQLoadingView(const platform::Rect& frame) : View(frame) {
     addSubview(m_noteLabel);
 
     m_reloadBtn = platform::Button::create(platform::ButtonType::custom);
-    m_reloadBtn->setTitle(localized("alert_retry"));
+    m_reloadBtn->setTitle(localizedText("alert_retry"));
     m_reloadBtn->setTitleColor(platform::Color::white());
     m_reloadBtn->setTitleColor(platform::Color::white().withAlpha(0.5), platform::ControlStateHighlighted);
     m_reloadBtn->layer().setCornerRadius(4);

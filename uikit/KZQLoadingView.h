@@ -21,7 +21,6 @@ class KZQLoadingView : public platform::View {
   public:
     static constexpr double kImageWidth = 165.5;
     static constexpr double kImageHeight = 163;
-    static constexpr int kBusyFrames = 5;
     // One whole cycle of the busy frames.
     static constexpr platform::Duration kCycle{0.1};
 

@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewController.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UILabelCommon.h"
 
@@ -42,20 +43,20 @@ std::shared_ptr<Button> arrowTitleButton(const std::string& title, Color color, 
 
 std::shared_ptr<BarButtonItem> KzqUI::loadShareItem(Action action) {
     // The bar has one picture for every orientation; "share_icon_sel" is the landscape one.
-    return plainItem("share_icon_def", std::move(action));
+    return plainItem(Pictures::kShare, std::move(action));
 }
 
 std::shared_ptr<BarButtonItem> KzqUI::loadComposeItem(Action action) {
-    return plainItem("neighbours_post", std::move(action));
+    return plainItem(Pictures::kCompose, std::move(action));
 }
 
 std::shared_ptr<Button> KzqUI::loadButtonNav(const std::string& title, Action action) {
-    return arrowTitleButton(title, Color::fromRGB255(38, 38, 38), "joined_arrow_open", "joined_arrow_back",
+    return arrowTitleButton(title, Color::fromRGB255(38, 38, 38), Pictures::kArrowOpen, Pictures::kArrowBack,
                             std::move(action));
 }
 
 std::shared_ptr<Button> KzqUI::loadWhiteButtonNav(const std::string& title, Action action) {
-    return arrowTitleButton(title, Color::white(), "nav_arrow_open", nullptr, std::move(action));
+    return arrowTitleButton(title, Color::white(), Pictures::kWhiteArrowOpen, nullptr, std::move(action));
 }
 
 std::shared_ptr<Button> KzqUI::loadButtonWithRightImageByTitle(const std::string& title) {
@@ -90,7 +91,7 @@ std::shared_ptr<platform::Label> KzqUI::navigationTitleLabel(const std::string& 
 
 std::shared_ptr<BarButtonItem>
 KzqUI::navigationBackButtonItem(const std::shared_ptr<platform::ViewController>& target, Action action) {
-    auto item = plainItem("kzq_back", std::move(action));
+    auto item = plainItem(Pictures::kBack, std::move(action));
     item->setImageAlwaysOriginal(true);
     if (target) {
         auto delegate = std::dynamic_pointer_cast<platform::GestureRecognizerDelegate>(target);

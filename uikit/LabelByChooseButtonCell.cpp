@@ -1,6 +1,7 @@
 #include "uikit/LabelByChooseButtonCell.h"
 
 #include "platform/gfx/Image.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIFontCommon.h"
@@ -11,8 +12,8 @@ namespace vuvar {
 using namespace platform;
 
 namespace {
-constexpr const char* kSelected = "fresh_btn_selected";
-constexpr const char* kUnselected = "fresh_btn_unselected";
+constexpr const char* kSelected = Pictures::kRadioSelected;
+constexpr const char* kUnselected = Pictures::kRadioUnselected;
 } // namespace
 
 std::shared_ptr<LabelByChooseButtonCell> LabelByChooseButtonCell::create(TableViewCellStyle style,

@@ -1,8 +1,8 @@
 #include "uikit/LoadingView.h"
 
 #include "platform/gfx/Image.h"
+#include "uikit/PictureNames.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace vuvar {
@@ -17,11 +17,8 @@ LoadingView::LoadingView(const platform::Rect& frame) : View(frame) {
     m_loadingImageView->setBounds({0, 0, kImageWidth, kImageHeight});
 
     std::vector<std::shared_ptr<platform::Image>> frames;
-    for (int i = 1; i <= 3; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "loading_%d.png", i);
+    for (const char* name : Pictures::kBusyFrames)
         if (auto image = platform::Image::named(name)) frames.push_back(std::move(image));
-    }
     m_loadingImageView->setAnimationImages(std::move(frames));
     m_loadingImageView->setCenter({frame.width / 2, frame.height / 2 - 40});
     m_loadingImageView->setAutoresizingMask(platform::AutoresizingFlexibleTopMargin |

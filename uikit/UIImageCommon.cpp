@@ -1,6 +1,7 @@
 #include "uikit/UIImageCommon.h"
 
 #include "platform/gfx/Canvas.h"
+#include "uikit/PictureNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,19 +27,19 @@ int pixels(double length) {
 } // namespace
 
 UIImageCommon::ImagePtr UIImageCommon::imageForDefaultHead() {
-    return Image::named("head_default_image");
+    return Image::named(Pictures::kHeadDefault);
 }
 UIImageCommon::ImagePtr UIImageCommon::imageForDefaultHeadSquare() {
-    return Image::named("head_square_image");
+    return Image::named(Pictures::kHeadSquare);
 }
 UIImageCommon::ImagePtr UIImageCommon::imageForPlaceholder() {
-    return Image::named("square_default_image");
+    return Image::named(Pictures::kSquareDefault);
 }
 UIImageCommon::ImagePtr UIImageCommon::imageForPlaceholderRectangle() {
-    return Image::named("rectangle_default_image");
+    return Image::named(Pictures::kRectangleDefault);
 }
 UIImageCommon::ImagePtr UIImageCommon::imageForPlaceholderSmallTransparent() {
-    return Image::named("simple_placeholder");
+    return Image::named(Pictures::kSimplePlaceholder);
 }
 
 UIImageCommon::ImagePtr UIImageCommon::imageWithColor(platform::Color color) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "uikit/TextCountLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,8 +180,8 @@ void ZIZAlertView::loadAlertView(Text title, Text tips, Kind kind) {
         tips = success ? std::string(kEmptySuccessText)
                        : platform::Bundle::main().localizedString("alert_failure");
     }
-    m_titleStr = std::move(title);
-    m_tipsStr = std::move(tips);
+    m_titleStr = shownText(std::move(title));
+    m_tipsStr = shownText(std::move(tips));
     m_titleFont = platform::Font::system(16);
     m_tipsFont = platform::Font::system(14);
 
@@ -204,6 +205,13 @@ void ZIZAlertView::loadAlertView(Text title, Text tips, Kind kind) {
         m_groundHeight = clampHeight(m_otherHeight + (hasTips ? m_tipsHeight : 0));
     }
     m_didUseTextView = m_tipsHeight > m_otherHeight;
+}
+
+ZIZAlertView::Text ZIZAlertView::shownText(Text text) {
+    if (!text) return text;
+    std::string cut = TextCountLimit::prefix(*text, kMaxShownLength);
+    if (cut.size() == text->size()) return text;
+    return cut + "\u2026";
 }
 
 Size ZIZAlertView::getSize(const Text& text, const platform::Font& font) {
@@ -354,21 +362,18 @@ namespace {
 
 // A stroked path over its parent: what a shape layer with a clear fill draws.
 class IconStrokeView : public platform::View {
-public:
+  public:
     IconStrokeView(ZIZAlertView::IconPath path, platform::Color color)
-        : m_path(std::move(path)), m_color(color)
-    {
+        : m_path(std::move(path)), m_color(color) {
         setOpaque(false);
         setUserInteractionEnabled(false);
     }
-    void draw(platform::Canvas& canvas, const platform::Rect&) override
-    {
+    void draw(platform::Canvas& canvas, const platform::Rect&) override {
         canvas.save();
         canvas.setLineWidth(5);
         canvas.setLineCap(platform::LineCap::round);
         for (const auto& run : m_path) {
-            if (run.size() < 2)
-                continue;
+            if (run.size() < 2) continue;
             canvas.beginPath();
             canvas.moveTo(run.front());
             for (std::size_t i = 1; i < run.size(); ++i)
@@ -378,14 +383,13 @@ public:
         canvas.restore();
     }
 
-private:
+  private:
     ZIZAlertView::IconPath m_path;
     platform::Color m_color;
 };
 
 // A circle of radius r around c, as a run of points, from angle a0 to a1 (radians).
-std::vector<platform::Point> arcRun(platform::Point c, double r, double a0, double a1)
-{
+std::vector<platform::Point> arcRun(platform::Point c, double r, double a0, double a1) {
     std::vector<platform::Point> run;
     const int steps = 48;
     for (int i = 0; i <= steps; ++i) {
@@ -397,10 +401,8 @@ std::vector<platform::Point> arcRun(platform::Point c, double r, double a0, doub
 
 } // namespace
 
-void ZIZAlertView::showLayerPath(const IconPath& path)
-{
-    if (!m_logoView)
-        return;
+void ZIZAlertView::showLayerPath(const IconPath& path) {
+    if (!m_logoView) return;
     auto stroke = std::make_shared<IconStrokeView>(path, m_currentColor);
     stroke->setFrame(m_logoView->bounds());
     m_logoView->addSubview(stroke);
@@ -411,21 +413,18 @@ void ZIZAlertView::showLayerPath(const IconPath& path)
     stroke->layer().addAnimation("strokeEnd", drawing);
 }
 
-void ZIZAlertView::drawSuccess()
-{
-    if (!m_logoView)
-        return;
+void ZIZAlertView::drawSuccess() {
+    if (!m_logoView) return;
     auto b = m_logoView->bounds();
     platform::Point c{b.midX(), b.midY()};
     double r = std::min(b.width, b.height) / 2 - 3;
-    showLayerPath({arcRun(c, r, 0, 2 * kIconPi),
-                   {{c.x - r * 0.45, c.y}, {c.x - r * 0.1, c.y + r * 0.35}, {c.x + r * 0.5, c.y - r * 0.35}}});
+    showLayerPath(
+        {arcRun(c, r, 0, 2 * kIconPi),
+         {{c.x - r * 0.45, c.y}, {c.x - r * 0.1, c.y + r * 0.35}, {c.x + r * 0.5, c.y - r * 0.35}}});
 }
 
-void ZIZAlertView::drawFailure()
-{
-    if (!m_logoView)
-        return;
+void ZIZAlertView::drawFailure() {
+    if (!m_logoView) return;
     auto b = m_logoView->bounds();
     platform::Point c{b.midX(), b.midY()};
     double r = std::min(b.width, b.height) / 2 - 3;
@@ -435,10 +434,8 @@ void ZIZAlertView::drawFailure()
                    {{c.x + k, c.y - k}, {c.x - k, c.y + k}}});
 }
 
-void ZIZAlertView::drawCaution()
-{
-    if (!m_logoView)
-        return;
+void ZIZAlertView::drawCaution() {
+    if (!m_logoView) return;
     auto b = m_logoView->bounds();
     platform::Point c{b.midX(), b.midY()};
     double r = std::min(b.width, b.height) / 2 - 3;

@@ -17,6 +17,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/ui/View.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,11 @@ class ZIZAlertView : public platform::View {
     static constexpr platform::Duration kTipsDuration{1.5};
     static constexpr platform::Duration kFadeDuration{0.35};
     static constexpr const char* kEmptySuccessText = "请求成功";
+    // The most of a title or message an alert shows (UTF-16 units, as the phone counts): a
+    // screenful. A longer text (a server's message may be of any length) is cut between two
+    // characters and ends in "…", before anything measures it.
+    static constexpr std::size_t kMaxShownLength = 800;
+    static Text shownText(Text text);
 
     // The shared instance, made on first use over the key window.
     static std::shared_ptr<ZIZAlertView> loadAlertView();
@@ -74,7 +80,8 @@ class ZIZAlertView : public platform::View {
     void showAlert(Kind kind, Text tips, Block block);                                  // tips kinds
     void showAlert(Kind kind, Text title, Text tips, Block block);                      // titled kinds
     void showAlert(Kind kind, Text title, Text tips, Block okBlock, Block cancelBlock); // choice kinds
-    // Puts the instance on the key window, stores the texts and fonts and computes the sizes.
+    // Puts the instance on the key window, stores the texts (cut to what an alert shows) and fonts
+    // and computes the sizes.
     void loadAlertView(Text title, Text tips, Kind kind);
     // Builds the box of the current alert.
     void buildUI(Kind kind);

@@ -152,7 +152,7 @@ LaidOutText layOut(std::string_view rawText, const TextStyle& style, Size maxSiz
     LaidOutText result;
     result.layout = newLayout(style.font);
     PangoLayout* layout = result.layout.get();
-    std::string text = validUtf8(rawText);
+    std::string text = validUtf8(TextLayout::layoutInput(rawText));
     if (text.empty()) return result;
 
     const LineBreakMode mode = style.lineBreakMode;
@@ -231,6 +231,24 @@ LaidOutText layOut(std::string_view rawText, const TextStyle& style, Size maxSiz
 
 } // namespace
 
+std::string_view TextLayout::layoutInput(std::string_view text) {
+    std::size_t end = std::min(text.size(), maxLayoutBytes);
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        // Pango starts a paragraph at "\n", "\r" and "\r\n" (counted twice here: cutting early is harmless).
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        if (++lines > maxLayoutLines) {
+            end = i;
+            break;
+        }
+    }
+    if (end == text.size()) return text;
+    // Back to the start of the character the cut falls in (UTF-8 continuation bytes are 10xxxxxx).
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 Size TextLayout::measureText(std::string_view text, const Font& font, Size maxSize, LineBreakMode lineBreak,
                              int numberOfLines) {
     TextStyle style;
@@ -255,7 +273,7 @@ double TextLayout::descender(const Font& font) {
 
 int TextLayout::unknownGlyphs(std::string_view text, const Font& font) {
     GPtr<PangoLayout> layout = newLayout(font);
-    std::string valid = validUtf8(text);
+    std::string valid = validUtf8(layoutInput(text));
     pango_layout_set_text(layout.get(), valid.c_str(), -1);
     return pango_layout_get_unknown_glyphs_count(layout.get());
 }

@@ -6,6 +6,7 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/TextStyle.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -14,6 +15,14 @@ class TextLayout {
   public:
     // A width or height of 0 or less, or of a million points or more, means "unbounded".
     static constexpr double unbounded = 1e6;
+    // Text from a server or a user may be of any length, and laying out a megabyte would hold the
+    // main thread for minutes; no screen shows more than a sliver of that. So layout, measuring and
+    // drawing only ever see the text's beginning: at most this many bytes and this many lines.
+    static constexpr std::size_t maxLayoutBytes = 16 * 1024;
+    static constexpr std::size_t maxLayoutLines = 1000;
+    // The beginning of the text that layout looks at: all of it when within both bounds, else cut
+    // at the bound, between two characters (never inside a UTF-8 sequence).
+    static std::string_view layoutInput(std::string_view text);
 
     // The size the text takes when laid out within maxSize: the widest line (at most
     // maxSize.width) by the height of the lines shown. At most numberOfLines lines (0: no limit)

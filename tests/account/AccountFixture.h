@@ -18,10 +18,13 @@
 #include "platform/ui/Window.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
+#include "tests/support/app/AppState.h"
 #include "uikit/ZIZAlertView.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,7 +36,7 @@ class AccountTest : public ::testing::Test {
         home = std::make_unique<support::TempHome>();
         platform::RunLoop::main().reset();
         clock = &platform::RunLoop::main().useManualClock();
-        resetRunState();
+        support::resetAppState();
         server = support::DevServer::start();
         KZQAPIUrl::sharedInstance().setRootDomain(server->host());
 
@@ -56,27 +59,11 @@ class AccountTest : public ::testing::Test {
         ZIZAlertView::reset();
         platform::RunLoop::main().runUntilIdle();
         window.reset();
-        KZQBaseViewController::setMainScreenFactory(nullptr);
-        KZQBaseViewController::setLoginScreenFactory(nullptr);
         platform::RunLoop::main().reset();
-        resetRunState();
+        support::resetAppState();
         server.reset();
         home.reset();
         KZQAPIUrl::sharedInstance().reload();
-    }
-
-    static void resetRunState() {
-        RunSession::shared().reset();
-        KZQAPIUrl::sharedInstance().reload();
-        KZQRule::instanceSingleton().resetForLaunch();
-        KZQBaseViewController::resetConnectInfoRequests();
-        RequestManager::setDefaultTimeInterval(45.0);
-        LoginViewController::resetSwitcherCount();
-        platform::Keyboard::shared().reset();
-        platform::KeyboardManager::shared().reset();
-        platform::PushClient::shared().reset();
-        platform::AnalyticsClient::shared().reset();
-        platform::Application::shared().reset();
     }
 
     // Makes a login screen the window's root.
@@ -93,8 +80,10 @@ class AccountTest : public ::testing::Test {
         ASSERT_TRUE(window->typeText(text)) << placeholder;
     }
 
-    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10) {
-        return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
+    // Runs the main loop until cond holds; fails naming `what` when it does not in time.
+    [[nodiscard]] ::testing::AssertionResult pumpUntil(const std::function<bool()>& cond,
+                                                       const std::string& what) {
+        return support::waitUntil(cond, what);
     }
     // Finishes an animated transition.
     void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }

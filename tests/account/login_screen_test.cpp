@@ -29,7 +29,7 @@ TEST_F(LoginScreen, SignInStoresTheSessionAndSwitchesToTheMainScreen) {
     typeInto("请输入工号", " 10086 ");
     typeInto("请输入密码", "123456");
     ASSERT_TRUE(window->tapViewWithText("登录"));
-    ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }));
+    ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen after the sign-in"));
 
     EXPECT_EQ(KZQRule::loginUser(), "10086"); // trimmed before it was sent
     EXPECT_EQ(KZQRule::loginPassword(), "123456");
@@ -50,7 +50,7 @@ TEST_F(LoginScreen, SignInStoresTheSessionAndSwitchesToTheMainScreen) {
     EXPECT_EQ(sent[0].rawQuery.find("123456"), std::string::npos);
 
     // The login screen went with the old root.
-    EXPECT_TRUE(pumpUntil([&] { return login.expired(); }));
+    EXPECT_TRUE(pumpUntil([&] { return login.expired(); }, "the login screen gone"));
 }
 
 TEST_F(LoginScreen, RefusedSignInShowsTheServersMessageAndStoresNothing) {
@@ -58,7 +58,8 @@ TEST_F(LoginScreen, RefusedSignInShowsTheServersMessageAndStoresNothing) {
     typeInto("请输入工号", "10086");
     typeInto("请输入密码", "654321");
     ASSERT_TRUE(window->tapViewWithText("登录"));
-    ASSERT_TRUE(pumpUntil([&] { return window->findViewWithText("账号或密码错误") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return window->findViewWithText("账号或密码错误") != nullptr; },
+                          "the refusal's message"));
 
     EXPECT_EQ(window->rootViewController(), login);
     EXPECT_EQ(*mainScreens, 0);
@@ -94,15 +95,18 @@ TEST_F(LoginScreen, FillsTheFormFromTheStoredCredentials) {
         std::weak_ptr<LoginViewController> weak = login;
         login.reset();
 
-        if (c.signsIn)
-            EXPECT_TRUE(pumpUntil([&] { return onMainScreen(); }));
-        else
-            platform::RunLoop::main().runUntilIdle();
+        if (c.signsIn) {
+            EXPECT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen after the sign-in"));
+        }
+        // Whatever the screen sent has been answered before the server's log is read.
+        ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                              "the login screen's requests answered"));
         EXPECT_EQ(loginRequests().size() - sentBefore, c.signsIn ? 1u : 0u);
         EXPECT_EQ(*mainScreens, c.signsIn ? 1 : 0);
 
         window->setRootViewController(nullptr);
-        EXPECT_TRUE(pumpUntil([&] { return weak.expired(); })); // after the sign-in's side requests
+        EXPECT_TRUE(pumpUntil([&] { return weak.expired(); },
+                              "the login screen gone")); // after the sign-in's side requests
         *mainScreens = 0;
         KZQRule::instanceSingleton().resetForLaunch();
         RunSession::shared().reset();

@@ -23,6 +23,8 @@
 #include "platform/ui/Window.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
+#include "tests/support/app/AppState.h"
 #include "uikit/ZIZAlertView.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ class LaunchTest : public ::testing::Test {
         home = std::make_unique<support::TempHome>();
         platform::RunLoop::main().reset();
         clock = &platform::RunLoop::main().useManualClock();
-        resetRunState();
+        support::resetAppState();
         server = support::DevServer::start();
         KZQAPIUrl::sharedInstance().setRootDomain(server->host());
     }
@@ -54,32 +56,11 @@ class LaunchTest : public ::testing::Test {
         platform::RunLoop::main().runUntilIdle();
         window.reset();
         delegate.reset();
-        KZQBaseViewController::setMainScreenFactory(nullptr);
-        KZQBaseViewController::setLoginScreenFactory(nullptr);
         platform::RunLoop::main().reset();
-        resetRunState();
-        platform::Screen::main().setSize({375, 667});
-        platform::Device::current().setSystemVersionOverride(std::nullopt);
+        support::resetAppState();
         server.reset();
         home.reset();
         KZQAPIUrl::sharedInstance().reload();
-    }
-
-    static void resetRunState() {
-        RunSession::shared().reset();
-        KZQAPIUrl::sharedInstance().reload();
-        KZQRule::instanceSingleton().resetForLaunch();
-        KZQBaseViewController::resetConnectInfoRequests();
-        RequestManager::setDefaultTimeInterval(45.0);
-        LoginViewController::resetSwitcherCount();
-        platform::Keyboard::shared().reset();
-        platform::KeyboardManager::shared().reset();
-        platform::PushClient::shared().reset();
-        platform::AnalyticsClient::shared().reset();
-        platform::ShareClient::shared().reset();
-        platform::WeChatClient::shared().reset();
-        platform::PictureCache::shared().reset();
-        platform::Application::shared().reset();
     }
 
     // The build the bundle says it is.
@@ -108,8 +89,10 @@ class LaunchTest : public ::testing::Test {
             std::count_if(log.begin(), log.end(), [&](const auto& r) { return r.method == method; }));
     }
 
-    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10) {
-        return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
+    // Runs the main loop until cond holds; fails naming `what` when it does not in time.
+    [[nodiscard]] ::testing::AssertionResult pumpUntil(const std::function<bool()>& cond,
+                                                       const std::string& what) {
+        return support::waitUntil(cond, what);
     }
     void advance(double seconds) { platform::RunLoop::main().advance(platform::Duration(seconds)); }
 

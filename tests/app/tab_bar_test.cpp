@@ -3,13 +3,12 @@
 #include "core/KZQPlainViewController.h"
 #include "core/KZQRule.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/services/AnalyticsClient.h"
-#include "platform/services/KeyboardManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/app/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,7 @@ class TabBar : public ::testing::Test {
         home = std::make_unique<support::TempHome>();
         platform::RunLoop::main().reset();
         platform::RunLoop::main().useManualClock();
-        KZQRule::instanceSingleton().resetForLaunch();
+        support::resetAppState();
         window = platform::Window::create();
         window->makeKeyAndVisible();
         tabs = KZQTabBarController::create();
@@ -32,9 +31,7 @@ class TabBar : public ::testing::Test {
         platform::RunLoop::main().runUntilIdle();
         window.reset();
         platform::RunLoop::main().reset();
-        platform::AnalyticsClient::shared().reset();
-        platform::KeyboardManager::shared().reset();
-        platform::Application::shared().reset();
+        support::resetAppState();
         home.reset();
     }
     std::shared_ptr<KZQPlainNavgationController> stack(int index) const {

@@ -39,10 +39,12 @@ class UpdateNotice : public LaunchTest {
     void runNotice(const platform::Json& infos) {
         server->server().hookNext(kNoticeMethod, devserver::Hook::answer(0, "", {{"infos", infos}}));
         AppDelegate::startOperate();
-        ASSERT_TRUE(pumpUntil([&] {
-            auto op = delegate->operateController();
-            return !op || (op->requestsArray().empty() && !op->isRequestRunning());
-        }));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                auto op = delegate->operateController();
+                return !op || (op->requestsArray().empty() && !op->isRequestRunning());
+            },
+            "the update-notice queue run empty"));
     }
     static std::shared_ptr<platform::AlertView> alert() {
         auto alerts = platform::AlertView::visibleAlerts();
@@ -194,7 +196,7 @@ TEST_F(UpdateNotice, ReplyWithoutVersionOrWithDataErrorEndsTheNotice) {
 
     server->server().hookNext(kNoticeMethod, devserver::Hook::answer(2001, "系统错误"));
     AppDelegate::startOperate();
-    EXPECT_TRUE(pumpUntil([&] { return !delegate->operateController(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !delegate->operateController(); }, "the update-notice screen gone"));
     EXPECT_EQ(requestsFor(kNoticeMethod), 2u);
     EXPECT_FALSE(alert());
 }
@@ -202,10 +204,12 @@ TEST_F(UpdateNotice, ReplyWithoutVersionOrWithDataErrorEndsTheNotice) {
 TEST_F(UpdateNotice, StartedTwiceWhileRunningSendsOneRequestWithTheAppsFacts) {
     AppDelegate::startOperate();
     AppDelegate::startOperate();
-    ASSERT_TRUE(pumpUntil([&] {
-        auto op = delegate->operateController();
-        return op && op->requestsArray().empty() && !op->isRequestRunning();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            auto op = delegate->operateController();
+            return op && op->requestsArray().empty() && !op->isRequestRunning();
+        },
+        "the update-notice queue run empty"));
     auto log = server->server().requestLog();
     std::vector<devserver::LoggedRequest> notices;
     for (const auto& r : log)

@@ -50,7 +50,6 @@ class BaseScreenTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        resetServices();
         server = support::DevServer::start();
         KZQAPIUrl::sharedInstance().setRootDomain(server->host());
         KZQBaseViewController::setLoginScreenFactory([this] {
@@ -74,21 +73,8 @@ class BaseScreenTest : public CoreTest {
         ZIZAlertView::reset();
         platform::RunLoop::main().runUntilIdle();
         window.reset();
-        KZQBaseViewController::setLoginScreenFactory(nullptr);
-        KZQBaseViewController::setMainScreenFactory(nullptr);
-        KZQBaseViewController::resetConnectInfoRequests();
         CoreTest::TearDown();
         server.reset();
-        resetServices();
-    }
-
-    static void resetServices() {
-        KZQBaseViewController::resetConnectInfoRequests();
-        platform::PushClient::shared().reset();
-        platform::AnalyticsClient::shared().reset();
-        platform::KeyboardManager::shared().reset();
-        platform::Application::shared().reset();
-        ZIZAlertView::reset();
     }
 
     // A screen shown as the window's root.

@@ -7,30 +7,29 @@
 #include "core/RunSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
+#include "tests/support/app/AppState.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace vuvar::test {
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kWallStart = 1'765'000'000.0;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         home = std::make_unique<support::TempHome>();
         platform::RunLoop::main().reset();
         clock = &platform::RunLoop::main().useManualClock(kWallStart);
-        RunSession::shared().reset();
-        KZQAPIUrl::sharedInstance().reload();
-        KZQRule::instanceSingleton().resetForLaunch();
-        RequestManager::setDefaultTimeInterval(45.0);
+        support::resetAppState();
     }
-    void TearDown() override
-    {
-        RunSession::shared().reset();
+    void TearDown() override {
+        support::resetAppState();
         platform::RunLoop::main().runUntilIdle();
         platform::RunLoop::main().reset();
         home.reset();
@@ -38,8 +37,8 @@ protected:
     }
 
     // Holds a connect key whose clock agrees with the phone's.
-    void holdKey(const std::string& ver = "1.0", const std::string& key = "K", const std::string& secret = "S")
-    {
+    void holdKey(const std::string& ver = "1.0", const std::string& key = "K",
+                 const std::string& secret = "S") {
         auto connect = std::make_shared<AuthorityConnect>();
         connect->ver = ver;
         connect->session_key = key;
@@ -48,9 +47,10 @@ protected:
         RunSession::shared().setConnectInfo(connect);
     }
 
-    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10)
-    {
-        return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
+    // Runs the main loop until cond holds; fails naming `what` when it does not in time.
+    [[nodiscard]] ::testing::AssertionResult pumpUntil(const std::function<bool()>& cond,
+                                                       const std::string& what) {
+        return support::waitUntil(cond, what);
     }
 
     std::unique_ptr<support::TempHome> home;

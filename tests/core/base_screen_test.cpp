@@ -53,7 +53,7 @@ TEST_F(BaseScreen, QueueFetchesTheKeyFirstThenRunsItsRequestsInOrder) {
     EXPECT_TRUE(screen->isRequestRunning());
     screen->startFirstRequest(true); // ignored: the head is in flight
 
-    ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the second queued request's reply"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(methods(), (std::vector<std::string>{kGetKey, "test.a", "test.b"}));
     auto log = server->server().requestLog();
@@ -90,7 +90,7 @@ TEST_F(BaseScreen, FailedHeadStaysQueuedAndTheReloadRunsItAgain) {
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
         screen->addGetRequestWithUrl(url("test.b"), nullptr, b.success(), b.dataError(), b.netError());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the first request's failure"));
         platform::RunLoop::main().runUntilIdle();
 
         EXPECT_EQ(c.transport ? a.netErrors : a.dataErrors, 1);
@@ -106,7 +106,7 @@ TEST_F(BaseScreen, FailedHeadStaysQueuedAndTheReloadRunsItAgain) {
         const auto before = methods().size();
         ASSERT_TRUE(bg->onClickTouch());
         bg->onClickTouch()(); // the user taps the failure view
-        ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the second request's reply after the reload"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{"test.a", "test.b"}));
         EXPECT_EQ(a.successes, 1);
@@ -126,7 +126,7 @@ TEST_F(BaseScreen, KeyRefusalPutsAKeyRequestInFrontOfTheFailedRequest) {
         answer("test.a", 0);
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the refusal of the request"));
         platform::RunLoop::main().runUntilIdle();
 
         EXPECT_EQ(a.code, code);
@@ -139,7 +139,7 @@ TEST_F(BaseScreen, KeyRefusalPutsAKeyRequestInFrontOfTheFailedRequest) {
 
         const auto before = methods().size();
         bgOf(screen)->onClickTouch()();
-        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }, "the request's success after the reload"));
         EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{kGetKey, "test.a"}));
         EXPECT_EQ(loginScreens, 0);
     }
@@ -152,7 +152,7 @@ TEST_F(BaseScreen, RefusedKeyRequestAsksForNoOtherAndReturnsToLoginTheFirstTime)
     answer(kGetKey, 1101, "会话已失效");
     screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-    ASSERT_TRUE(pumpUntil([&] { return loginScreens > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return loginScreens > 0; }, "the switch to the login screen"));
     platform::RunLoop::main().runUntilIdle();
 
     EXPECT_EQ(loginScreens, 1);
@@ -179,7 +179,7 @@ TEST_F(BaseScreen, NotSignedInShowsTheAlertThenReturnsToLogin) {
         answer("test.a", code, "会话过期");
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
         screen->startFirstRequest(false, KZQBaseViewController::loadingNone);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's reply"));
         screen.reset();
 
         EXPECT_TRUE(shows(KZQBaseViewController::kNotSignedInText));
@@ -222,7 +222,7 @@ TEST_F(BaseScreen, OtherFailuresReturnToLoginOnlyBeforeTheSignIn) {
         server->server().hookNext("test.a", c.failure);
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's reply"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(loginScreens, c.loginScreens);
         EXPECT_EQ(window->rootViewController() == screen, c.loginScreens == 0);
@@ -265,7 +265,7 @@ TEST_F(BaseScreen, LoadingTypeChoosesTheLoadingView) {
                              platform::Screen::main().applicationFrame().height + 20);
         }
 
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's reply"));
         platform::RunLoop::main().runUntilIdle();
         if (c.type == 0) {
             EXPECT_TRUE(attached(bg->dataFailView())) << "the loading view still shows the failure";
@@ -295,7 +295,7 @@ TEST_F(BaseScreen, OneOffRefusalWithoutDataErrorBlockShowsTheServerMessage) {
             EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
         }
 
-        ASSERT_TRUE(pumpUntil([&] { return shows("办理失败"); }));
+        ASSERT_TRUE(pumpUntil([&] { return shows("办理失败"); }, "the server's message in the toast"));
         EXPECT_TRUE(screen->requestsArray().empty()) << "a one-off request never enters the queue";
         if (!toast) continue;
         EXPECT_FALSE(toast->hud());
@@ -307,7 +307,7 @@ TEST_F(BaseScreen, OneOffRefusalWithoutDataErrorBlockShowsTheServerMessage) {
         screen->startFirstRequest(true);
         EXPECT_EQ(screen->loadingDelegate(), toast);
         EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
-        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }, "the one-off request's success"));
     }
 }
 
@@ -317,7 +317,8 @@ TEST_F(BaseScreen, OneOffKeyRefusalSendsOneKeyRequestAndForgetsTheFailedRequest)
     Outcome a;
     answer("test.one", 1101, "会话已失效");
     screen->requestGetWithUrl(url("test.one"), nullptr, false, a.success(), a.dataError(), a.netError());
-    ASSERT_TRUE(pumpUntil([&] { return RunSession::shared().connectInfo() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return RunSession::shared().connectInfo() != nullptr; },
+                          "a connect key held for the run"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(a.code, 1101);
     EXPECT_EQ(methods(), (std::vector<std::string>{"test.one", kGetKey}));
@@ -332,7 +333,8 @@ TEST_F(BaseScreen, KeyRequestsAskedForMeanwhileShareOneTransfer) {
     screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
     screen->startFirstRequest(false, KZQBaseViewController::loadingNone);
     screen->threadConnectInfoRequest([&] { ++completions; });
-    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0 && completions == 2; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return a.total() > 0 && completions == 2; }, "the reply and both completions"));
     EXPECT_EQ(count(kGetKey), 1u);
     EXPECT_EQ(a.successes, 1);
     EXPECT_TRUE(server->server().requestLog().back().signatureValid);

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableViewCell.h"
+#include "uikit/KZQBgLoadingView.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -123,7 +124,8 @@ TEST_F(OlderBaseScreen, EachOutcomeRunsItsBlockThenSetsTheStateView) {
         EXPECT_TRUE(attached(stateView));
         EXPECT_EQ(stateView->loadingViewState(), 0);
         EXPECT_EQ(stateView->frame(), kFrame);
-        ASSERT_TRUE(pumpUntil([&] { return seen.order.size() >= c.order.size() && count("test.a") > sent; }));
+        ASSERT_TRUE(pumpUntil([&] { return seen.order.size() >= c.order.size() && count("test.a") > sent; },
+                              "the outcome blocks of the request"));
         settle();
         EXPECT_EQ(seen.order, c.order);
         if (c.state < 0) {
@@ -149,18 +151,18 @@ TEST_F(OlderBaseScreen, RetryOnNoNetworkRepeatsTheFirstRequestSinceTheScreenAppe
     screen->requestWithType(RequestManager::GET, url("test.a"), Json::object(),
                             KZQViewController::loadingStateView, kFrame, first.success(), first.nodata(),
                             first.error(), first.net());
-    ASSERT_TRUE(pumpUntil([&] { return !first.order.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !first.order.empty(); }, "the first request's outcome"));
     rawNext("test.b", R"({"code":0,"data":{"b":1}})");
     screen->requestWithType(RequestManager::GET, url("test.b"), Json::object(), 0, kFrame, second.success(),
                             second.nodata(), second.error(), second.net());
-    ASSERT_TRUE(pumpUntil([&] { return !second.order.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !second.order.empty(); }, "the second request's outcome"));
     settle();
     ASSERT_EQ(screen->loadingView()->loadingViewState(), 2);
 
     rawNext("test.a", R"({"code":0,"data":{"a":1}})");
     ASSERT_TRUE(window->tapViewWithText("重试"));
     EXPECT_EQ(screen->loadingView()->loadingViewState(), 0);
-    ASSERT_TRUE(pumpUntil([&] { return first.order.size() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return first.order.size() == 2; }, "the repeated first request's outcome"));
     settle();
     EXPECT_EQ(first.order, (std::vector<std::string>{"net", "success"}));
     EXPECT_EQ(count("test.a"), 2u);
@@ -179,8 +181,9 @@ TEST_F(OlderBaseScreen, TheOneOffVariantIsNotKeptButHandlesStatesAlike) {
     screen->requestWithType(RequestManager::POST, url("test.a"), Json{{"x", 1}},
                             KZQViewController::loadingStateView, kFrame, seen.success(), seen.error());
     EXPECT_FALSE(screen->requestBlock());
-    ASSERT_TRUE(pumpUntil([&] { return count("test.a") == 1; }));
-    ASSERT_TRUE(pumpUntil([&] { return screen->loadingView()->loadingViewState() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return count("test.a") == 1; }, "the request at the server"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return screen->loadingView()->loadingViewState() == 2; }, "the no-network state"));
     EXPECT_EQ(server->server().requestLog().back().verb, "POST");
     EXPECT_TRUE(seen.order.empty());
 }
@@ -204,7 +207,7 @@ TEST_F(OlderBaseScreen, TheHudTypeShowsNoStateViewWhateverTheOutcome) {
         ASSERT_TRUE(screen->svpHubView());
         EXPECT_EQ(screen->svpHubView()->frame(), (platform::Rect{0, 64, 375, 647 - 44}));
         EXPECT_EQ(screen->svpHubView()->superview(), window);
-        ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }, "the request's outcome"));
         settle();
         EXPECT_FALSE(screen->hud());
         EXPECT_FALSE(screen->loadingView());
@@ -299,7 +302,7 @@ TEST_F(OlderBaseScreen, APictureGoesAsAMultipartPartAndOnlyFailuresAreReported) 
     Seen seen;
     screen->requestWithPicture(std::string("\x89PNG-bytes", 10), peer.url(), Json{{"houseId", 7}},
                                seen.success(), seen.error(), seen.net());
-    ASSERT_TRUE(pumpUntil([&] { return !peer.requests().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !peer.requests().empty(); }, "the picture request at the peer"));
     settle();
     auto parts = peer.requests().front();
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -316,11 +319,11 @@ TEST_F(OlderBaseScreen, APictureGoesAsAMultipartPartAndOnlyFailuresAreReported) 
     peer.status = 500;
     screen->requestWithPicture(std::string("png"), peer.url(), Json::object(), seen.success(), seen.error(),
                                seen.net());
-    ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }, "the network error of the picture request"));
     EXPECT_EQ(seen.order, (std::vector<std::string>{"net"}));
     EXPECT_FALSE(shows("请求超时，请稍后再试"));
     screen->requestWithPicture(std::string("png"), peer.url(), Json::object(), {}, {}, {});
-    ASSERT_TRUE(pumpUntil([&] { return shows("请求超时，请稍后再试"); }));
+    ASSERT_TRUE(pumpUntil([&] { return shows("请求超时，请稍后再试"); }, "the timeout alert"));
 }
 
 TEST_F(OlderBaseScreen, WithoutAPictureItIsAStateHandledPost) {
@@ -330,7 +333,7 @@ TEST_F(OlderBaseScreen, WithoutAPictureItIsAStateHandledPost) {
     screen->requestWithPicture(std::nullopt, url("test.upload"), Json{{"x", 1}}, seen.success(), seen.error(),
                                seen.net());
     EXPECT_TRUE(screen->requestBlock());
-    ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }, "the request's outcome"));
     EXPECT_EQ(seen.order, (std::vector<std::string>{"success"}));
     EXPECT_EQ(server->server().requestLog().back().verb, "POST");
     EXPECT_FALSE(screen->loadingView()); // loading type 0: nothing shown
@@ -372,15 +375,43 @@ TEST_F(OlderBaseScreen, ThePullRestartsTheQueueWithTheLastFlag) {
     screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
     screen->startFirstRequest(true);
     EXPECT_TRUE(screen->showLoadingView());
-    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the first request's reply"));
     platform::RunLoop::main().runUntilIdle();
 
     answer("test.b", 0, "", {{"n", 2}});
     screen->addGetRequestWithUrl(url("test.b"), nullptr, b.success(), b.dataError(), b.netError());
     screen->tableView()->refreshHeader()->beginRefreshing();
-    ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the request started by the pull"));
     EXPECT_EQ(b.successes, 1);
     EXPECT_EQ(count("test.b"), 1u);
+}
+
+// Every start of the queue reaches the table screen's own start, not only a direct call: the
+// two-argument start, the reload tap of the failure view and the next request after a reply.
+TEST_F(OlderBaseScreen, TheTableScreenRemembersEveryStartOfTheQueue) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    auto screen = show<ListScreen>();
+    Outcome a, b;
+    answer("test.a", 5, "办理失败");
+    answer("test.a", 0);
+    answer("test.b", 0);
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->addGetRequestWithUrl(url("test.b"), nullptr, b.success(), b.dataError(), b.netError());
+
+    screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+    EXPECT_TRUE(screen->showLoadingView()) << "the two-argument start";
+    ASSERT_TRUE(pumpUntil([&] { return a.dataErrors > 0; }, "the refusal of the first request"));
+    platform::RunLoop::main().runUntilIdle();
+
+    screen->setShowLoadingView(false);
+    auto loading = std::dynamic_pointer_cast<KZQBgLoadingView>(screen->loadingDelegate());
+    ASSERT_TRUE(loading && loading->onClickTouch());
+    loading->onClickTouch()(); // the user taps the failure view
+    EXPECT_TRUE(screen->showLoadingView()) << "the reload tap";
+
+    ASSERT_TRUE(pumpUntil([&] { return b.successes > 0; }, "the second request's reply"));
+    EXPECT_FALSE(screen->showLoadingView()) << "the next request starts without the begin view";
+    EXPECT_EQ(a.successes, 1);
 }
 
 } // namespace

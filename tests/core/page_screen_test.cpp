@@ -56,13 +56,13 @@ class PageScreen : public BaseScreenTest {
         answer(kList, 0, "", {{"infos", rows(count)}});
         bool done = false;
         screen->requestDataForFirstPageWithCompletionBlock([&] { done = true; });
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_TRUE(pumpUntil([&] { return done; }, "the first page"));
     }
     // Pulls the footer (or the header) and waits until its refresh has ended.
     void pull(const std::shared_ptr<platform::RefreshControl>& control) {
         control->beginRefreshing();
         platform::RunLoop::main().runUntilIdle();
-        ASSERT_TRUE(pumpUntil([&] { return !control->isRefreshing(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !control->isRefreshing(); }, "the end of the refresh animation"));
     }
     Json lastParams() const {
         auto log = server->server().requestLog();

@@ -45,6 +45,14 @@ TEST(PlainNavigationBar, SideButtonsAreReplacedAndPlaced) {
     EXPECT_EQ(bar->frame().height, 64);
     ASSERT_TRUE(bar->btnLeft());
     EXPECT_EQ(bar->btnLeft(), bar->btnBackButton());
+    // The default back button shows its picture, the same while pressed.
+    const auto picture = bar->btnLeft()->imageForState(platform::ControlStateNormal);
+    ASSERT_TRUE(picture) << KZQPlainNavigationBar::kBackPicture;
+    EXPECT_GT(picture->size().width, 0);
+    EXPECT_EQ(bar->btnLeft()->imageForState(platform::ControlStateHighlighted), picture);
+    bar->btnLeft()->layoutIfNeeded();
+    const auto shown = bar->btnLeft()->imageView()->frame();
+    EXPECT_EQ(shown.size(), picture->size()) << "shown whole, not squeezed away by its insets";
     bar->btnBack(); // no owning screen: nothing happens
 
     auto back = bar->btnLeft();
@@ -84,8 +92,7 @@ TEST(PlainNavigationBar, CoverViewOnTheTitleComesAndGoes) {
     EXPECT_TRUE(contains(*other, elsewhere)) << "a view elsewhere stays where it is";
 }
 
-TEST(KZQNavigationControllerTest, PushedScreensHideTheTabBarAndSystemBarsTakeTheAppStyle)
-{
+TEST(KZQNavigationControllerTest, PushedScreensHideTheTabBarAndSystemBarsTakeTheAppStyle) {
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock();
     auto root = platform::ViewController::create();
@@ -102,11 +109,10 @@ TEST(KZQNavigationControllerTest, PushedScreensHideTheTabBarAndSystemBarsTakeThe
     platform::RunLoop::main().reset();
 }
 
-TEST(KZQPlainViewControllerTest, ContentStaysBelowTheTopBar)
-{
+TEST(KZQPlainViewControllerTest, ContentStaysBelowTheTopBar) {
     auto screen = vuvar::KZQPlainViewController::create();
     EXPECT_FALSE(screen->extendedLayoutIncludesOpaqueBars());
-    EXPECT_EQ(screen->edgesForExtendedLayout(),
-              platform::ViewController::RectEdgeLeft | platform::ViewController::RectEdgeBottom |
-                  platform::ViewController::RectEdgeRight);
+    EXPECT_EQ(screen->edgesForExtendedLayout(), platform::ViewController::RectEdgeLeft |
+                                                    platform::ViewController::RectEdgeBottom |
+                                                    platform::ViewController::RectEdgeRight);
 }

@@ -53,10 +53,12 @@ TEST_F(SignInRoad, LoginStoresTheSessionRegistersTagsAndSwitchesToTheMainScreen)
         EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
         screen.reset();
 
-        ASSERT_TRUE(pumpUntil([&] {
-            return mainScreens == 1 && !platform::PushClient::shared().currentTags().empty() &&
-                   !KZQRule::appAdver().is_null();
-        }));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return mainScreens == 1 && !platform::PushClient::shared().currentTags().empty() &&
+                       !KZQRule::appAdver().is_null();
+            },
+            "the main screen with the push tags registered"));
         platform::RunLoop::main().runUntilIdle();
 
         auto login = callsOf("property.login.doLogin").back();
@@ -83,7 +85,7 @@ TEST_F(SignInRoad, RefusedLoginShowsTheServerMessageAndStoresNothing) {
     KZQRule::instanceSingleton().nowInLoginMain = true;
     auto screen = show();
     screen->goLogin(LoginBean{104, "10086", "wrong"});
-    ASSERT_TRUE(pumpUntil([&] { return shows("账号或密码错误"); }));
+    ASSERT_TRUE(pumpUntil([&] { return shows("账号或密码错误"); }, "the refusal's message"));
     EXPECT_EQ(callsOf("property.login.doLogin").back().code, 2001);
     EXPECT_EQ(screen->requestsArray().size(), 1u) << "the refused login waits for the next press";
     EXPECT_EQ(KZQRule::loginUser(), std::nullopt);
@@ -120,7 +122,8 @@ TEST_F(SignInRoad, PushTagsAreAtMostFiftyDistinctTexts) {
         platform::PushClient::shared().reset();
         answer("property.steward.pushService.getTags", 0, "", {{"tags", c.tags}});
         screen->netToTagPush();
-        ASSERT_TRUE(pumpUntil([&] { return !platform::PushClient::shared().calls().empty(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !platform::PushClient::shared().calls().empty(); },
+                              "the push stand-in's tag call"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(platform::PushClient::shared().currentTags(), c.expected);
         EXPECT_EQ(platform::PushClient::shared().currentAlias(), "20001");
@@ -148,10 +151,11 @@ TEST_F(SignInRoad, AdvertsAreStoredAndOnlyAStartAdvertIsCached) {
         answer("base.AdvertisementService.advertisements", 0, "", {{"infos", c.infos}});
         bool done = false;
         screen->threadToGetAppAdver([&] { done = true; });
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_TRUE(pumpUntil([&] { return done; }, "the advert reply"));
         EXPECT_EQ(KZQRule::appAdver(), c.infos);
         if (c.cached)
-            EXPECT_TRUE(pumpUntil([] { return KZQRule::adverStartUrl().has_value(); }));
+            EXPECT_TRUE(pumpUntil([] { return KZQRule::adverStartUrl().has_value(); },
+                                  "the start advert picture recorded"));
         else
             EXPECT_FALSE(KZQRule::adverStartUrl().has_value());
     }

@@ -3,8 +3,9 @@
 #include "tests/core/BaseScreenFixture.h"
 #include "tests/support/SignedIn.h"
 
+#include "core/KZQPlainNavgationController.h"
+#include "core/KZQPlainViewController.h"
 #include "home/ChooseCommunityViewController.h"
-#include "platform/ui/NavigationController.h"
 
 #include <algorithm>
 
@@ -67,14 +68,16 @@ class CommunityChoice : public BaseScreenTest {
         return support::callServer(type, url, params, data);
     }
 
-    // Pushes the screen over a root screen and waits until the list has come.
+    // Pushes the screen onto a tab's navigation stack, as the home page does, and waits until the
+    // list shows in its table.
     void open(std::shared_ptr<ChooseCommunityViewController> chooser) {
         screen = std::move(chooser);
         screen->setDelegate(recorder);
-        navigation = platform::NavigationController::create(platform::ViewController::create());
+        navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
         window->setRootViewController(navigation);
         navigation->pushViewController(screen, false);
-        ASSERT_TRUE(pumpUntil([&] { return screen->listArray().size() == 3 && shows("诚园"); }));
+        ASSERT_TRUE(pumpUntil([&] { return screen->listArray().size() == 3 && row("诚园"); },
+                              "the three communities in the list"));
     }
     bool isOpen() const { return navigation->topViewController() == screen; }
     void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }
@@ -82,17 +85,26 @@ class CommunityChoice : public BaseScreenTest {
         auto all = methods();
         return static_cast<int>(std::count(all.begin(), all.end(), method));
     }
-    // The check of the row showing that text.
-    bool checked(const std::string& text) {
+    // The row of this screen's table showing that text, or null.
+    std::shared_ptr<ChooseCommunityCell> row(const std::string& text) {
+        window->layoutIfNeeded();
         for (const auto& cell : screen->tableView()->visibleCells())
             if (auto row = std::dynamic_pointer_cast<ChooseCommunityCell>(cell);
                 row && row->nameLabel()->text() == text)
-                return row->checkButton()->isSelected();
+                return row;
+        return nullptr;
+    }
+    // The check of the row showing that text.
+    bool checked(const std::string& text) {
+        if (auto cell = row(text)) return cell->checkButton()->isSelected();
         ADD_FAILURE() << "no row " << text;
         return false;
     }
+    // Taps this screen's row (not a row of a screen under it).
     void tapRow(const std::string& text) {
-        ASSERT_TRUE(window->tapViewWithText(text)) << text;
+        auto cell = row(text);
+        ASSERT_TRUE(cell) << "no row " << text;
+        ASSERT_TRUE(window->tapView(cell)) << text;
         platform::RunLoop::main().runUntilIdle();
     }
     void confirm() {
@@ -103,7 +115,7 @@ class CommunityChoice : public BaseScreenTest {
 
     std::shared_ptr<Recorder> recorder;
     std::shared_ptr<ChooseCommunityViewController> screen;
-    std::shared_ptr<platform::NavigationController> navigation;
+    std::shared_ptr<KZQPlainNavgationController> navigation;
 };
 
 TEST_F(CommunityChoice, ListsTheStewardsCommunitiesWithTheCurrentOneChecked) {
@@ -127,7 +139,7 @@ TEST_F(CommunityChoice, SingleChoiceIsSavedOnTheServerBeforeItIsReported) {
     chooser->setDefaultCommunityID(3001);
     open(chooser);
     tapRow("诚园");
-    ASSERT_TRUE(pumpUntil([&] { return !recorder->changes.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !recorder->changes.empty(); }, "the reported choice"));
     settle();
     EXPECT_EQ(recorder->changes, std::vector<std::int64_t>{3003});
     ASSERT_FALSE(recorder->methodsAtReport.empty());
@@ -146,11 +158,12 @@ TEST_F(CommunityChoice, SingleChoiceOutcomes) {
         std::vector<std::int64_t> reported;
         int setDefaultCalls;
         bool staysOpen;
+        const char* shown; // what the screen shows once the outcome is in; nullptr: nothing to wait for
     };
     const Case cases[] = {
-        {"current community", "桂花园", true, -1, {}, 0, false},
-        {"server refuses", "金色海岸", true, 2001, {}, 1, true},
-        {"not saved on the server", "金色海岸", false, -1, {3002}, 0, false},
+        {"current community", "桂花园", true, -1, {}, 0, false, nullptr},
+        {"server refuses", "金色海岸", true, 2001, {}, 1, true, "不可以"},
+        {"not saved on the server", "金色海岸", false, -1, {3002}, 0, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,14 +175,26 @@ TEST_F(CommunityChoice, SingleChoiceOutcomes) {
         open(chooser);
         if (c.serverCode >= 0) answer(kSetDefault, c.serverCode, "不可以");
         tapRow(c.row);
-        pumpUntil([&] { return count(kSetDefault) > before && !screen->isRequestRunning(); }, 2);
-        platform::RunLoop::main().runUntilIdle();
+        if (c.shown) {
+            ASSERT_TRUE(pumpUntil([&] { return shows(c.shown); }, std::string("\"") + c.shown + "\""));
+        }
         settle();
         EXPECT_EQ(recorder->changes, c.reported);
         EXPECT_EQ(count(kSetDefault) - before, c.setDefaultCalls);
         EXPECT_EQ(isOpen(), c.staysOpen);
         letAlertGo();
+        EXPECT_FALSE(ZIZAlertView::loadAlertView()->isShowingAlert()) << "nothing left over the next case";
+        EXPECT_EQ(platform::HttpClient::shared().inFlight(), 0u) << "no reply still to come";
     }
+}
+
+// On a tab's navigation stack the screen ends up taller than it was when it loaded; the list
+// reaches the bottom of the final size.
+TEST_F(CommunityChoice, TheListFillsTheScreenUnderTheBar) {
+    open(ChooseCommunityViewController::create());
+    window->layoutIfNeeded();
+    ASSERT_EQ(screen->view()->bounds().height, 667) << "the whole phone screen";
+    EXPECT_EQ(screen->tableView()->frame(), (platform::Rect{0, 64, 375, 603}));
 }
 
 TEST_F(CommunityChoice, MultiChoiceStartsFromTheListedPreChoiceAndReportsInListOrder) {
@@ -224,7 +249,7 @@ TEST_F(CommunityChoice, MultiChoiceRefreshReturnsToThePreChoiceAndAnEmptyListOff
     auto refresh = [&] {
         bool done = false;
         screen->requestDataForUpdatePageWithCompletionBlock([&] { done = true; });
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_TRUE(pumpUntil([&] { return done; }, "the refreshed list"));
     };
     refresh();
     EXPECT_EQ(screen->selectionArray(), (std::vector<bool>{false, false, true}));

@@ -3,9 +3,10 @@
 #include "tests/core/BaseScreenFixture.h"
 #include "tests/support/SignedIn.h"
 
+#include "core/KZQPlainNavgationController.h"
+#include "core/KZQPlainViewController.h"
 #include "messages/MessageListViewController.h"
 #include "messages/ReadSimpleMsgController.h"
-#include "platform/ui/NavigationController.h"
 
 #include <algorithm>
 
@@ -48,12 +49,15 @@ class Messages : public BaseScreenTest {
         return data["msgCount"]["notReadCount"].get<std::int64_t>();
     }
 
-    void open() {
+    // Pushes the screen onto a tab's navigation stack, as the home page does, and waits until the
+    // first page shows the row with that title.
+    void open(std::size_t rows = 10, const std::string& firstTitle = "工单提醒") {
         screen = MessageListViewController::create();
-        navigation = platform::NavigationController::create(platform::ViewController::create());
+        navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
         window->setRootViewController(navigation);
         navigation->pushViewController(screen, false);
-        ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 10 && shows("工单提醒"); }));
+        ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == rows && shows(firstTitle); },
+                              "the first page with \"" + firstTitle + "\""));
     }
     void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }
     int count(const std::string& method) const {
@@ -85,15 +89,15 @@ class Messages : public BaseScreenTest {
     // Waits until the server has seen `n` requests of the method and their replies are in, then
     // lets them apply.
     void waitFor(const std::string& method, int n) {
-        ASSERT_TRUE(pumpUntil(
-            [&] { return count(method) >= n && platform::HttpClient::shared().inFlight() == 0; }))
-            << method;
+        ASSERT_TRUE(
+            pumpUntil([&] { return count(method) >= n && platform::HttpClient::shared().inFlight() == 0; },
+                      "the reply to " + method));
         platform::RunLoop::main().advance(platform::Duration(0.5));
         platform::RunLoop::main().runUntilIdle();
     }
 
     std::shared_ptr<MessageListViewController> screen;
-    std::shared_ptr<platform::NavigationController> navigation;
+    std::shared_ptr<KZQPlainNavgationController> navigation;
     std::vector<ConfFuncsModel> routed;
 };
 
@@ -112,7 +116,7 @@ TEST_F(Messages, ShowsTenAPageAndAppendsTheNext) {
     EXPECT_EQ(cell->timeLabel()->text().size(), 5u); // "MM-dd"
 
     screen->requestDataForNextPageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 12; }));
+    ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 12; }, "the second page"));
     EXPECT_EQ(uids().back(), "m12");
     EXPECT_EQ(count(kList), 2);
 }
@@ -202,7 +206,8 @@ TEST_F(Messages, DeletesChosenAndSwipedRowsTheServerNames) {
     // The server forgot what it deleted (the answered reply deleted nothing there): a refresh
     // lists the nine left.
     screen->requestDataForUpdatePageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 9; }));
+    ASSERT_TRUE(pumpUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 9; },
+                          "the refreshed list"));
     EXPECT_EQ(uids().front(), "m03");
     EXPECT_EQ(uids()[1], "m04");
 }
@@ -222,12 +227,10 @@ TEST_F(Messages, FailedDeleteKeepsEditModeAndChoices) {
 TEST_F(Messages, EmptyListShowsTheEmptyViewWithoutEdit) {
     answer(kList, 0, "", {{"infos", Json::array()}});
     screen = MessageListViewController::create();
-    navigation = platform::NavigationController::create(platform::ViewController::create());
+    navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
     window->setRootViewController(navigation);
     navigation->pushViewController(screen, false);
-    ASSERT_TRUE(pumpUntil([&] { return count(kList) == 1; }));
-    platform::RunLoop::main().advance(platform::Duration(0.5));
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(pumpUntil([&] { return shows("这里什么也没有"); }, "the empty view"));
     EXPECT_TRUE(screen->messageArray().empty());
     EXPECT_TRUE(screen->navRightBarButton()->isHidden());
     EXPECT_FALSE(shows("工单提醒"));
@@ -242,4 +245,90 @@ TEST_F(Messages, DetailOfAnUntitledMessageShowsTheDefaults) {
     EXPECT_EQ(detail->contenTitle(), "无标题");
     EXPECT_EQ(detail->content(), "无内容");
     EXPECT_TRUE(shows("无内容"));
+}
+
+// The screen sits on a tab's navigation stack, whose bar the screens draw themselves, so its view
+// ends up taller than it was when it loaded: the list, its edit bar and the detail's logo follow
+// the final size.
+TEST_F(Messages, TheListTheEditBarAndTheDetailLogoFollowTheScreensFinalSize) {
+    open();
+    window->layoutIfNeeded();
+    const auto bounds = screen->view()->bounds();
+    ASSERT_EQ(bounds.height, 667) << "the whole phone screen";
+    EXPECT_EQ(screen->messageTableView()->frame(), (platform::Rect{0, 64, 375, 603}));
+    EXPECT_EQ(screen->bottomView()->frame(), (platform::Rect{0, 618, 375, 49})) << "under the table";
+
+    tapButton(screen->navRightBarButton());
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->messageTableView()->frame().maxY(), screen->bottomView()->frame().y)
+        << "edit mode shows the whole bar";
+    EXPECT_EQ(screen->setReadButton()->frame(), (platform::Rect{90, 0, 142.5, 49}));
+    EXPECT_EQ(screen->deleteButton()->frame(), (platform::Rect{232.5, 0, 142.5, 49}));
+    // "   全选" starts at the bar's left: its mark at the button's left edge, the title after it.
+    const auto mark = screen->selectAllButton()->imageView()->frame();
+    EXPECT_EQ(mark.x, 0);
+    EXPECT_GE(screen->selectAllButton()->titleLabel()->frame().x, mark.maxX());
+    tapButton(screen->navRightBarButton());
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->messageTableView()->frame(), (platform::Rect{0, 64, 375, 603}));
+
+    tapRow(1); // opens the detail screen
+    settle();
+    auto detail = std::dynamic_pointer_cast<ReadSimpleMsgController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    window->layoutIfNeeded();
+    EXPECT_EQ(detail->view()->bounds().height, 667);
+    const auto logo = detail->logoView()->frame();
+    EXPECT_GT(logo.height, 0);
+    EXPECT_EQ(logo.maxY(), 667 - 8);
+    EXPECT_EQ(logo.midX(), 375 / 2.0);
+}
+
+TEST_F(Messages, ARowWithoutItsMessageShowsTheDefaultsAndStaysUnopenable) {
+    const Json detailCmd = {{"openType", 2}};
+    answer(kList, 0, "",
+           {{"infos", Json::array({
+                          {{"msg", {{"msgUid", "a1"}, {"msgTitle", "第一条"}, {"msgType", 1}, {"isRead", 1}}},
+                           {"cmd", detailCmd}},
+                          {{"cmd", detailCmd}}, // the server sent no message with this row
+                      })}});
+    open(2, "第一条");
+    auto cell =
+        std::dynamic_pointer_cast<MessageListCell>(screen->messageTableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->titleLabel()->text(), "无标题");
+    EXPECT_EQ(cell->contentLabel()->text(), "无内容");
+    EXPECT_TRUE(cell->badgeLabel()->isHidden());
+    EXPECT_FALSE(screen->messageArray()[1].msg) << "showing the row made up no message";
+
+    tapRow(1);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen) << "nothing opened";
+    EXPECT_EQ(count(kRead), 0);
+    tapButton(screen->navRightBarButton());
+    tapRow(1);
+    tapButton(screen->deleteButton());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(count(kDelete), 0) << "nothing to delete without a message";
+}
+
+// A row that showed a message of a known source and is reused for one of another source.
+TEST(MessageListCell, ShowsTheBadgeOfKnownSourcesOnly) {
+    struct Case {
+        std::optional<std::int64_t> type;
+        const char* letter; // nullptr: no badge
+    };
+    const Case cases[] = {{0, "筠"}, {5, nullptr}, {1, "商"}, {std::nullopt, nullptr},
+                          {2, "物"}, {-1, nullptr}};
+    auto cell = MessageListCell::create("reused");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type ? std::to_string(*c.type) : "none");
+        MessageListMsgModel model;
+        model.msgType = c.type;
+        cell->setModel(&model);
+        EXPECT_EQ(cell->badgeLabel()->isHidden(), c.letter == nullptr);
+        if (c.letter) {
+            EXPECT_EQ(cell->badgeLabel()->text(), c.letter);
+        }
+    }
 }

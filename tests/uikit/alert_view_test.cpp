@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/app/AppState.h"
 #include "uikit/KZQAlertView.h"
 #include "uikit/ZIZAlertView.h"
 
@@ -30,12 +32,12 @@ class AlertViewTest : public ::testing::Test {
     void SetUp() override {
         RunLoop::main().reset();
         RunLoop::main().useManualClock();
-        ZIZAlertView::reset();
+        support::resetAppState();
         window = Window::create(Screen::main().bounds());
         window->makeKeyAndVisible();
     }
     void TearDown() override {
-        ZIZAlertView::reset();
+        support::resetAppState();
         for (const auto& alert : AlertView::visibleAlerts())
             alert->removeFromSuperview();
         window.reset();
@@ -55,6 +57,7 @@ class AlertViewTest : public ::testing::Test {
     void tapOutside() { window->tap({10, 10}); }
     static std::shared_ptr<ZIZAlertView> alert() { return ZIZAlertView::loadAlertView(); }
 
+    support::TempHome home;
     std::shared_ptr<Window> window;
     std::map<std::string, int> runs;
     double now = 0;
@@ -290,6 +293,35 @@ TEST_F(AlertViewTest, TheBoxFitsTheMessageWithinTheScreen) {
     EXPECT_EQ(alert()->groundHeight(), app.height + 20) << "never taller than the screen";
 }
 
+// A message of any length is cut to a screenful between two characters, with "…", before it is
+// measured; the title too. What fits stays whole.
+TEST_F(AlertViewTest, ALongTextIsCutToWhatTheAlertShows) {
+    const std::size_t max = ZIZAlertView::kMaxShownLength;
+    const std::string fits(max, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"as long as an alert shows", fits, fits},
+        {"one more", fits + "b", fits + "…"},
+        // "👍" is two units: it does not fit after max - 1 units and is given up whole.
+        {"a character across the bound", std::string(max - 1, 'a') + "👍" + "b",
+         std::string(max - 1, 'a') + "…"},
+        {"a megabyte", std::string(1 << 20, 'x'), std::string(max, 'x') + "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ZIZAlertView::shownText(c.text), c.shown);
+        ZIZAlertView::showAlertCautionTitle(c.text, c.text);
+        EXPECT_EQ(alert()->titleStr(), c.shown);
+        EXPECT_EQ(alert()->tipsStr(), c.shown);
+        EXPECT_TRUE(window->findViewWithText(c.shown)) << "the shown message is the cut one";
+    }
+    EXPECT_EQ(ZIZAlertView::shownText(std::nullopt), std::nullopt);
+}
+
 TEST_F(AlertViewTest, TheSystemAlertUsesTheStringTable) {
     KZQAlertView::alert("请检查网络");
     auto alerts = AlertView::visibleAlerts();
@@ -312,8 +344,7 @@ TEST_F(AlertViewTest, TheSystemAlertUsesTheStringTable) {
 
 } // namespace
 
-TEST_F(AlertViewTest, EachIconStrokesIntoTheLogoViewWithItsDrawingAnimation)
-{
+TEST_F(AlertViewTest, EachIconStrokesIntoTheLogoViewWithItsDrawingAnimation) {
     vuvar::ZIZAlertView::showAlertSuccess(std::string("好"));
     auto shared = vuvar::ZIZAlertView::loadAlertView();
     auto& alert = *shared;

@@ -7,6 +7,8 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
+#include "tests/support/app/AppState.h"
 #include "uikit/CycleScrollView.h"
 #include "uikit/NSTimerAddition.h"
 
@@ -30,7 +32,7 @@ class CarouselTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RunLoop::main().useManualClock();
-        PictureCache::shared().reset();
+        support::resetAppState();
         window = Window::create(Screen::main().bounds());
         window->makeKeyAndVisible();
         carousel = CycleScrollView::create({0, 100, kWidth, kHeight}, 0);
@@ -39,7 +41,7 @@ class CarouselTest : public ::testing::Test {
     void TearDown() override {
         carousel.reset();
         window.reset();
-        PictureCache::shared().reset();
+        support::resetAppState();
         RunLoop::main().reset();
     }
 
@@ -175,7 +177,7 @@ TEST_F(CarouselTest, TwoPicturesFillTheSlotsWithViewsOfTheirOwn) {
     carousel->setUrlStrs(list);
     EXPECT_EQ(carousel->pageControl()->numberOfPages(), 2);
     auto shownPages = [&] {
-        RunLoop::main().runUntil(
+        EXPECT_TRUE(support::waitUntil(
             [&] {
                 for (auto& v : carousel->contentViews()) {
                     auto picture = std::dynamic_pointer_cast<ImageView>(v);
@@ -183,7 +185,7 @@ TEST_F(CarouselTest, TwoPicturesFillTheSlotsWithViewsOfTheirOwn) {
                 }
                 return true;
             },
-            Duration(5));
+            "every slot showing its picture"));
         std::vector<int> pages;
         for (auto& v : carousel->contentViews()) {
             auto picture = std::dynamic_pointer_cast<ImageView>(v);

@@ -12,6 +12,8 @@
 #include "platform/ui/Window.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
+#include "tests/support/app/AppState.h"
 #include "uikit/EmptView.h"
 #include "uikit/KZQLabel.h"
 #include "uikit/KzqUI.h"
@@ -43,17 +45,17 @@ class HelpersTest : public ::testing::Test {
     void SetUp() override {
         RunLoop::main().reset();
         RunLoop::main().useManualClock();
-        Application::shared().reset();
+        support::resetAppState();
         window = Window::create(Screen::main().bounds());
         window->makeKeyAndVisible();
     }
     void TearDown() override {
         window.reset();
-        Screen::main().setSize({375, 667});
-        Application::shared().reset();
+        support::resetAppState();
         RunLoop::main().reset();
     }
 
+    support::TempHome home;
     std::shared_ptr<Window> window;
 };
 
@@ -405,7 +407,7 @@ TEST_F(HelpersTest, AWebPictureReplacesItsPlaceholderWhenItArrives) {
                                             kinds.push_back(kind);
                                         });
     EXPECT_EQ(view->image(), placeholder) << "the placeholder shows at once";
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !kinds.empty(); }, Duration(5)));
+    ASSERT_TRUE(support::waitUntil([&] { return !kinds.empty(); }, "the picture's completion"));
     EXPECT_EQ(error, "");
     EXPECT_EQ(kinds.front(), ImageCacheType::none) << "downloaded";
     ASSERT_TRUE(view->image());
@@ -426,7 +428,7 @@ TEST_F(HelpersTest, AWebPictureReplacesItsPlaceholderWhenItArrives) {
     UIImageViewCommon::loadImageWithUrl(
         *view, url, placeholder,
         [&](auto, const std::string&, ImageCacheType kind, auto) { kinds.push_back(kind); });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !kinds.empty(); }, Duration(5)));
+    ASSERT_TRUE(support::waitUntil([&] { return !kinds.empty(); }, "the picture's completion"));
     EXPECT_EQ(kinds.front(), ImageCacheType::memory);
     PictureCache::shared().reset();
 }

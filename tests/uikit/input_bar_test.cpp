@@ -7,6 +7,8 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/app/AppState.h"
 #include "uikit/KeyboardInputView.h"
 #include "uikit/KeyboardTextView.h"
 
@@ -35,15 +37,14 @@ class InputBarTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RunLoop::main().useManualClock();
-        Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::phone);
+        support::resetAppState();
         window = Window::create(Screen::main().bounds());
         window->makeKeyAndVisible();
     }
     void TearDown() override {
         screen.reset();
         window.reset();
-        Keyboard::shared().reset();
-        Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::phone);
+        support::resetAppState();
         RunLoop::main().reset();
     }
 
@@ -64,6 +65,7 @@ class InputBarTest : public ::testing::Test {
         ASSERT_TRUE(textView().isFirstResponder());
     }
 
+    support::TempHome home;
     std::shared_ptr<Window> window;
     std::shared_ptr<CommentScreen> screen;
 };

@@ -1,5 +1,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST_F(NotificationCenterTest, APostFromAnotherThreadArrivesOnTheMainLoopOnlyWhe
     worker.join();
     EXPECT_TRUE(got.empty());
 
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !got.empty(); }, 2s));
+    EXPECT_TRUE(support::waitUntil([&] { return !got.empty(); }, "the posted notification"));
     EXPECT_EQ(got, std::vector<std::string>{"from worker"});
     EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
 }

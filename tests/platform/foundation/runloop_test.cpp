@@ -1,6 +1,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,28 @@
 using namespace platform;
 
 class RunLoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { RunLoop::main().reset(); }
     void TearDown() override { RunLoop::main().reset(); }
     RunLoop& loop = RunLoop::main();
 };
 
-TEST_F(RunLoopTest, ManualAdvanceFiresDueTasksInDueOrderWithTheClockAtTheirTime)
-{
+TEST_F(RunLoopTest, ManualAdvanceFiresDueTasksInDueOrderWithTheClockAtTheirTime) {
     auto& clock = loop.useManualClock(1000.0);
     std::vector<std::string> order;
     std::vector<double> at;
-    loop.postAfter(2s, [&] { order.push_back("b"); at.push_back(clock.uptime()); });
+    loop.postAfter(2s, [&] {
+        order.push_back("b");
+        at.push_back(clock.uptime());
+    });
     loop.postAfter(1s, [&] {
         order.push_back("a");
         at.push_back(clock.uptime());
         // A task posted by a due task, due within the same advance, still fires in it.
-        loop.postAfter(0.5s, [&] { order.push_back("a2"); at.push_back(clock.uptime()); });
+        loop.postAfter(0.5s, [&] {
+            order.push_back("a2");
+            at.push_back(clock.uptime());
+        });
     });
     loop.postAfter(2s, [&] { order.push_back("c"); }); // same due time: posting order
     loop.postAfter(5s, [&] { order.push_back("late"); });
@@ -42,8 +48,7 @@ TEST_F(RunLoopTest, ManualAdvanceFiresDueTasksInDueOrderWithTheClockAtTheirTime)
     EXPECT_EQ(loop.pendingDelayed(), 1u);
 }
 
-TEST_F(RunLoopTest, CancelledDelayedTaskNeverRuns)
-{
+TEST_F(RunLoopTest, CancelledDelayedTaskNeverRuns) {
     loop.useManualClock();
     bool ran = false;
     auto id = loop.postAfter(1s, [&] { ran = true; });
@@ -53,44 +58,43 @@ TEST_F(RunLoopTest, CancelledDelayedTaskNeverRuns)
     EXPECT_FALSE(ran);
 }
 
-TEST_F(RunLoopTest, PostFromAnotherThreadArrivesWhilePumping)
-{
+TEST_F(RunLoopTest, PostFromAnotherThreadArrivesWhilePumping) {
     loop.useManualClock();
     std::atomic<bool> delivered{false};
     std::thread::id ranOn;
-    std::thread worker([&] { loop.post([&] { ranOn = std::this_thread::get_id(); delivered = true; }); });
-    EXPECT_TRUE(loop.runUntil([&] { return delivered.load(); }, 5s));
+    std::thread worker([&] {
+        loop.post([&] {
+            ranOn = std::this_thread::get_id();
+            delivered = true;
+        });
+    });
+    EXPECT_TRUE(support::waitUntil([&] { return delivered.load(); }, "the task posted by the worker"));
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
-TEST_F(RunLoopTest, RunUntilGivesUpAfterItsRealLimit)
-{
+TEST_F(RunLoopTest, RunUntilGivesUpAfterItsRealLimit) {
     loop.useManualClock();
     EXPECT_FALSE(loop.runUntil([] { return false; }, 0.05s));
 }
 
-TEST_F(RunLoopTest, RealClockDelayedTaskFiresInRunUntil)
-{
+TEST_F(RunLoopTest, RealClockDelayedTaskFiresInRunUntil) {
     bool fired = false;
     loop.postAfter(0.01s, [&] { fired = true; });
-    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5s));
+    EXPECT_TRUE(support::waitUntil([&] { return fired; }, "the delayed task"));
 }
 
-TEST_F(RunLoopTest, RunReturnsOnQuit)
-{
+TEST_F(RunLoopTest, RunReturnsOnQuit) {
     loop.post([&] { loop.postAfter(0.01s, [&] { loop.quit(); }); });
     loop.run(); // returns only if the delayed quit fires
     SUCCEED();
 }
 
-TEST_F(RunLoopTest, RepeatingTimerFiresEachIntervalUntilInvalidated)
-{
+TEST_F(RunLoopTest, RepeatingTimerFiresEachIntervalUntilInvalidated) {
     loop.useManualClock();
     int ticks = 0;
     auto timer = Timer::scheduledTimer(1s, true, [&](Timer& t) {
-        if (++ticks == 3)
-            t.invalidate();
+        if (++ticks == 3) t.invalidate();
     });
     loop.advance(0.9s);
     EXPECT_EQ(ticks, 0);
@@ -99,8 +103,7 @@ TEST_F(RunLoopTest, RepeatingTimerFiresEachIntervalUntilInvalidated)
     EXPECT_FALSE(timer->isValid());
 }
 
-TEST_F(RunLoopTest, SingleTimerFiresOnceAndStaysAliveWhileScheduled)
-{
+TEST_F(RunLoopTest, SingleTimerFiresOnceAndStaysAliveWhileScheduled) {
     loop.useManualClock();
     int fired = 0;
     std::weak_ptr<Timer> weak;
@@ -114,8 +117,7 @@ TEST_F(RunLoopTest, SingleTimerFiresOnceAndStaysAliveWhileScheduled)
     EXPECT_TRUE(weak.expired());
 }
 
-TEST_F(RunLoopTest, InvalidatedTimerNeverFires)
-{
+TEST_F(RunLoopTest, InvalidatedTimerNeverFires) {
     loop.useManualClock();
     int fired = 0;
     auto timer = Timer::scheduledTimer(1s, true, [&](Timer&) { ++fired; });
@@ -125,8 +127,7 @@ TEST_F(RunLoopTest, InvalidatedTimerNeverFires)
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(RunLoopTest, QueuesHandResultsBackToMain)
-{
+TEST_F(RunLoopTest, QueuesHandResultsBackToMain) {
     loop.useManualClock();
     std::atomic<int> background{0};
     std::vector<int> serialOrder;
@@ -143,21 +144,20 @@ TEST_F(RunLoopTest, QueuesHandResultsBackToMain)
         background = 1;
         DispatchQueue::main().async([&] { back = true; });
     });
-    EXPECT_TRUE(loop.runUntil([&] { return back; }, 5s));
-    EXPECT_TRUE(loop.runUntil(
+    EXPECT_TRUE(support::waitUntil([&] { return back; }, "the task back from the pool"));
+    EXPECT_TRUE(support::waitUntil(
         [&] {
             std::lock_guard lock(m);
             return serialOrder.size() == 20;
         },
-        5s));
+        "the serial queue's twenty tasks"));
     std::vector<int> expected(20);
     for (int i = 0; i < 20; ++i)
         expected[i] = i;
     EXPECT_EQ(serialOrder, expected);
 }
 
-TEST_F(RunLoopTest, OnceRunsOnlyOnceUnderParallelFirstUse)
-{
+TEST_F(RunLoopTest, OnceRunsOnlyOnceUnderParallelFirstUse) {
     Once once;
     std::atomic<int> calls{0};
     std::vector<std::thread> threads;

@@ -143,3 +143,48 @@ TEST(TextLayout, MeasuresTheSameOnAnyThread) {
     EXPECT_EQ(here, there);
     EXPECT_GT(here.height, TextLayout::lineHeight(Font::system(13)));
 }
+
+// Text of any length (a megabyte from a server, twenty thousand lines) is laid out only as far as
+// the bounds reach, cut between characters; within them the text is laid out whole.
+TEST(TextLayout, OnlyTheBeginningOfAnUnboundedTextIsLaidOut) {
+    auto lines = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += "第" + std::to_string(i) + "行\n";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t keptBytes; // 0: all of it
+    };
+    const std::string megabyte(1 << 20, 'a');
+    const std::string chinese = [] {
+        std::string text;
+        while (text.size() < TextLayout::maxLayoutBytes + 10)
+            text += "通知";
+        return text;
+    }();
+    const Case cases[] = {
+        {"short text", "一行通知", 0},
+        {"as many lines as the bound", lines(TextLayout::maxLayoutLines - 1) + "end", 0},
+        {"a megabyte on one line", megabyte, TextLayout::maxLayoutBytes},
+        {"twenty thousand lines", lines(20'000), lines(TextLayout::maxLayoutLines).size() - 1},
+        {"lines ended by carriage returns", std::string(4000, '\r'), TextLayout::maxLayoutLines - 1},
+        // 16384 is not a multiple of the 3 bytes of each character: the cut moves back to one.
+        {"three-byte characters across the byte bound", chinese, TextLayout::maxLayoutBytes / 3 * 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view input = TextLayout::layoutInput(c.text);
+        EXPECT_EQ(input.data(), c.text.data()) << "a beginning of the text";
+        EXPECT_EQ(input.size(), c.keptBytes ? c.keptBytes : c.text.size());
+        EXPECT_LE(input.size(), TextLayout::maxLayoutBytes);
+        if (c.keptBytes) {
+            // Measuring the whole text measures just that beginning.
+            const Size max{300, 0};
+            EXPECT_EQ(TextLayout::measureText(c.text, Font::system(14), max),
+                      TextLayout::measureText(std::string(input), Font::system(14), max));
+        }
+    }
+}

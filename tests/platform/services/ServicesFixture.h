@@ -9,11 +9,13 @@
 #include "platform/services/ShareClient.h"
 #include "platform/services/WeChatClient.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace services_test {
 
@@ -40,9 +42,10 @@ class ServicesTest : public ::testing::Test {
         platform::KeyboardManager::shared().reset();
         platform::PictureCache::shared().reset();
     }
-    // Network completions arrive in real time: wait for them, bounded.
-    static bool pumpUntil(const std::function<bool()>& cond) {
-        return platform::RunLoop::main().runUntil(cond, platform::Duration(5));
+    // Network completions arrive in real time: wait for them; fails naming `what` when they do not.
+    [[nodiscard]] static ::testing::AssertionResult pumpUntil(const std::function<bool()>& cond,
+                                                              const std::string& what) {
+        return support::waitUntil(cond, what);
     }
 
     std::unique_ptr<support::TempHome> home;

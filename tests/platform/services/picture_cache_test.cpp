@@ -87,7 +87,7 @@ class PictureCacheLoading : public ServicesTest {
     }
     Result loadAndWait(const std::string& url) {
         auto slot = load(url);
-        EXPECT_TRUE(pumpUntil([&] { return slot->has_value(); })) << url;
+        EXPECT_TRUE(pumpUntil([&] { return slot->has_value(); }, "the picture's completion")) << url;
         return slot->value_or(Result{});
     }
 };
@@ -115,7 +115,7 @@ TEST_F(PictureCacheLoading, RequestsOfOneKeyShareOneDownloadAndThenComeFromMemor
     auto first = load(url);
     auto second = load(url);
     EXPECT_FALSE(first->has_value()) << "completed inside the call";
-    ASSERT_TRUE(pumpUntil([&] { return first->has_value() && second->has_value(); }));
+    ASSERT_TRUE(pumpUntil([&] { return first->has_value() && second->has_value(); }, "both completions"));
     ASSERT_TRUE((*first)->image);
     EXPECT_EQ((*first)->image, (*second)->image);
     EXPECT_EQ((*first)->image->pixelWidth(), 4);
@@ -143,7 +143,7 @@ TEST_F(PictureCacheLoading, AddressesTheKeyFilterMakesEqualShareOneEntry) {
 
     auto first = load(a);
     auto second = load(b);
-    ASSERT_TRUE(pumpUntil([&] { return first->has_value() && second->has_value(); }));
+    ASSERT_TRUE(pumpUntil([&] { return first->has_value() && second->has_value(); }, "both completions"));
     EXPECT_EQ((*first)->image, (*second)->image);
     EXPECT_EQ(server.hits("/pic/5x5.png"), 1);
     EXPECT_TRUE(loadAndWait(c).image); // another key: its own download
@@ -213,7 +213,7 @@ TEST_F(PictureCacheLoading, AFailedLoadGivesAClearErrorAndKeepsNothing) {
 TEST_F(PictureCacheLoading, ALoadStartedOnAnotherThreadCompletesOnTheMainLoop) {
     std::shared_ptr<std::optional<Result>> slot;
     std::thread([&] { slot = load(server.url("/pic/2x2.png")); }).join();
-    ASSERT_TRUE(pumpUntil([&] { return slot->has_value(); }));
+    ASSERT_TRUE(pumpUntil([&] { return slot->has_value(); }, "the picture's completion"));
     EXPECT_TRUE((*slot)->image);
     EXPECT_EQ((*slot)->thread, std::this_thread::get_id());
 }

@@ -1,0 +1,67 @@
+// The app's named pictures: every name the code asks for (uikit/PictureNames.h, where each one is
+// written out) has its picture in resources/images, and no code asks for a picture by a name
+// written anywhere else.
+#include "platform/foundation/AppData.h"
+#include "platform/gfx/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::filesystem::path kSource = VUVAR_SOURCE_DIR;
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The names in the one list of pictures: every quoted text of the file.
+std::set<std::string> listedNames() {
+    const std::string text = readText(kSource / "uikit" / "PictureNames.h");
+    std::set<std::string> names;
+    static const std::regex quoted("\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1]);
+    return names;
+}
+
+} // namespace
+
+TEST(Pictures, EveryNameTheCodeAsksForHasItsPicture) {
+    const auto names = listedNames();
+    ASSERT_GT(names.size(), 50u) << "the list was not read";
+    EXPECT_TRUE(names.count("navigationbar_btn_back")) << "the plain bar's back button";
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(platform::resourcesDir() / "images" / (name + "@2x.png")));
+        EXPECT_TRUE(platform::Image::named(name)) << "cannot be read";
+    }
+}
+
+TEST(Pictures, CodeNamesItsPicturesOnlyThroughTheList) {
+    // A picture asked for by a quoted name would escape the check above.
+    static const std::regex quotedLookup(R"((Image::named|AlwaysOriginal|ImgNormal|resizeImage)\(\s*")");
+    std::vector<std::string> offenders;
+    for (const char* folder :
+         {"account", "app", "core", "home", "messages", "uikit", "media", "share", "host"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource / folder, ec)) {
+            const auto ext = entry.path().extension();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string text = readText(entry.path());
+            if (std::regex_search(text, quotedLookup))
+                offenders.push_back(entry.path().lexically_relative(kSource).string());
+        }
+    }
+    EXPECT_TRUE(offenders.empty()) << "quoted picture names in " << ::testing::PrintToString(offenders);
+}

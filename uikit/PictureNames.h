@@ -1,0 +1,96 @@
+#pragma once
+// Every named picture the app asks for, in one place. A name is the file resources/images/
+// <name>@2x.png, drawn by tools/draw_pictures. Code names its pictures only through these
+// constants, and each name is written out here in full (frames too), so the pictures test can
+// read this file and check that every name has its picture.
+namespace vuvar::Pictures {
+
+// ---- navigation bars ----
+// The default back button of the app's own navigation bar.
+inline constexpr const char* kNavigationBarBack = "navigationbar_btn_back";
+// The backdrop of a titled bar button, normal and pressed.
+inline constexpr const char* kNaviBtnNormal = "NaviBtn_Normal";
+inline constexpr const char* kNaviBtnNormalHighlighted = "NaviBtn_Normal_H";
+// The back button of the platform's navigation bar.
+inline constexpr const char* kBack = "kzq_back";
+inline constexpr const char* kShare = "share_icon_def";
+inline constexpr const char* kCompose = "neighbours_post";
+// The arrow after a bar title that opens a list, and the one that closes it again; a white one.
+inline constexpr const char* kArrowOpen = "joined_arrow_open";
+inline constexpr const char* kArrowBack = "joined_arrow_back";
+inline constexpr const char* kWhiteArrowOpen = "nav_arrow_open";
+
+// ---- tab bar ----
+inline constexpr const char* kTabFrontpageNormal = "tab_frontpage_normal";
+inline constexpr const char* kTabFrontpagePress = "tab_frontpage_press";
+inline constexpr const char* kTabStewardNormal = "tab_steward_normal";
+inline constexpr const char* kTabStewardPress = "tab_steward_press";
+inline constexpr const char* kTabFindNormal = "tab_find_normal";
+inline constexpr const char* kTabFindPress = "tab_find_press";
+inline constexpr const char* kTabMindNormal = "tab_mind_normal";
+inline constexpr const char* kTabMindPress = "tab_mind_press";
+
+// ---- launch and guide ----
+// The launch picture of each screen class.
+inline constexpr const char* kLaunch480 = "Default-480h";
+inline constexpr const char* kLaunch568 = "Default-568h";
+inline constexpr const char* kLaunch667 = "Default-667h";
+inline constexpr const char* kLaunch773 = "Default-773h";
+inline constexpr const char* kNewFeaturePages[] = {"new_feature_1", "new_feature_2", "new_feature_3",
+                                                   "new_feature_4"};
+inline constexpr const char* kSkip = "skip_def";
+
+// ---- sign-in ----
+inline constexpr const char* kLoginLogo = "login_logo";
+inline constexpr const char* kLoginSlogan = "login_slogan";
+inline constexpr const char* kLoginPersonMark = "login_person_mark";
+inline constexpr const char* kLoginPasswordMark = "login_psw_mark";
+inline constexpr const char* kPhoneCodeMark = "kzq_phoneCode";
+inline constexpr const char* kMiniPhoneMark = "kzq_miniphone";
+
+// ---- loading and states ----
+// The busy animation of the loading view.
+inline constexpr const char* kBusyFrames[] = {"loading_1", "loading_2", "loading_3"};
+// The older state view's busy cycle, its still busy picture and its picture for no data.
+inline constexpr const char* kOlderBusyFrames[] = {"loading_0", "loading_1", "loading_2", "loading_3",
+                                                   "loading_4"};
+inline constexpr const char* kOlderBusy = "loading_1";
+inline constexpr const char* kOlderNoData = "loading_nodata";
+inline constexpr const char* kHeaderRefreshFrames[] = {"headerRefresh_1", "headerRefresh_2",
+                                                       "headerRefresh_3", "headerRefresh_4",
+                                                       "headerRefresh_5", "headerRefresh_6"};
+inline constexpr const char* kFooterRefreshFrames[] = {"footerRefresh_1", "footerRefresh_2",
+                                                       "footerRefresh_3", "footerRefresh_4",
+                                                       "footerRefresh_5", "footerRefresh_6"};
+inline constexpr const char* kEmptyData = "ic_empty_data";
+inline constexpr const char* kNoData = "ic_no_data";
+inline constexpr const char* kNoNetwork = "ic_nonetwork";
+
+// ---- placeholders ----
+inline constexpr const char* kHeadDefault = "head_default_image";
+inline constexpr const char* kHeadSquare = "head_square_image";
+inline constexpr const char* kSquareDefault = "square_default_image";
+inline constexpr const char* kRectangleDefault = "rectangle_default_image";
+inline constexpr const char* kSimplePlaceholder = "simple_placeholder";
+// What a picture carousel shows before it has any pictures.
+inline constexpr const char* kCarouselLoading = "abc";
+
+// ---- form rows ----
+inline constexpr const char* kRadioSelected = "fresh_btn_selected";
+inline constexpr const char* kRadioUnselected = "fresh_btn_unselected";
+
+// ---- home page and community choice ----
+inline constexpr const char* kBuildingArea = "frontpage_buildingarea";
+inline constexpr const char* kLivingGroup = "frontpage_livinggroup";
+inline constexpr const char* kParkingNum = "frontpage_parkingnum";
+inline constexpr const char* kFunctionMore = "frontpage_more";
+inline constexpr const char* kCommunityUnchecked = "frontpage_choose_uncheck";
+inline constexpr const char* kCommunityChecked = "frontpage_choose_checked";
+
+// ---- messages ----
+inline constexpr const char* kUnreadSpot = "messagelist_redspot";
+inline constexpr const char* kChooseSelected = "btn_selected";
+inline constexpr const char* kChooseUnselected = "btn_unselected";
+inline constexpr const char* kMessageLogo = "messagelogo";
+
+} // namespace vuvar::Pictures
