@@ -16,7 +16,9 @@
 #include "platform/services/MessageComposeViewController.h"
 #include "platform/services/ShareClient.h"
 
+#include "uikit/PictureNames.h"
 #include <functional>
+
 #include <memory>
 #include <string>
 
@@ -54,7 +56,7 @@ class ShareHelper : public platform::MessageComposeViewControllerDelegate,
     static constexpr int kQQPictureMessage = 1;
     static constexpr int kWeChatPictureMessage = 2;
     static constexpr std::size_t kWeiboLimit = 140;
-    static constexpr const char* kLogo = "kzq_logo";
+    static constexpr const char* kLogo = Pictures::kShareLogo;
     static constexpr const char* kProductTitle = "vaz";
     static constexpr const char* kProductSlogan = "诚信管家 筠致生活";
     static constexpr const char* kInviteTitle = "我在用vaz";

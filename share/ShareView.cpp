@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "share/ShareButton.h"
 #include "share/ShareHelper.h"
+#include "uikit/PictureNames.h"
 #include "uikit/UIDeviceCommon.h"
 
 #include <cmath>
@@ -27,10 +28,12 @@ struct ChannelButton {
 };
 
 const ChannelButton kButtons[] = {
-    {ShareView::tagQQ, "share_qq_icon", "QQ", "QQ", ShareHelper::kQQ},
-    {ShareView::tagWeChatFriend, "share_weChat_friend", "微信好友", "微信", ShareHelper::kWeChatSession},
-    {ShareView::tagWeChatMoments, "share_weChat_group", "朋友圈", nullptr, ShareHelper::kWeChatTimeline},
-    {ShareView::tagSMS, "share_sms_icon", "短信", "短信", ShareHelper::kSMS},
+    {ShareView::tagQQ, Pictures::kShareQQ, "QQ", "QQ", ShareHelper::kQQ},
+    {ShareView::tagWeChatFriend, Pictures::kShareWeChatFriend, "微信好友", "微信",
+     ShareHelper::kWeChatSession},
+    {ShareView::tagWeChatMoments, Pictures::kShareWeChatMoments, "朋友圈", nullptr,
+     ShareHelper::kWeChatTimeline},
+    {ShareView::tagSMS, Pictures::kShareSMS, "短信", "短信", ShareHelper::kSMS},
 };
 
 const Color kBackdrop = Color::black();

@@ -93,4 +93,12 @@ inline constexpr const char* kChooseSelected = "btn_selected";
 inline constexpr const char* kChooseUnselected = "btn_unselected";
 inline constexpr const char* kMessageLogo = "messagelogo";
 
+// ---- sharing ----
+// The app's logo, sent as the picture of a share.
+inline constexpr const char* kShareLogo = "kzq_logo";
+inline constexpr const char* kShareQQ = "share_qq_icon";
+inline constexpr const char* kShareWeChatFriend = "share_weChat_friend";
+inline constexpr const char* kShareWeChatMoments = "share_weChat_group";
+inline constexpr const char* kShareSMS = "share_sms_icon";
+
 } // namespace vuvar::Pictures

@@ -49,19 +49,33 @@ TEST(Pictures, EveryNameTheCodeAsksForHasItsPicture) {
 }
 
 TEST(Pictures, CodeNamesItsPicturesOnlyThroughTheList) {
-    // A picture asked for by a quoted name would escape the check above.
-    static const std::regex quotedLookup(R"((Image::named|AlwaysOriginal|ImgNormal|resizeImage)\(\s*")");
+    // A picture named anywhere but the list would escape the check above: no quoted text of the
+    // app's code outside the list may be the name of a picture in resources/images.
+    std::set<std::string> pictureFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::resourcesDir() / "images")) {
+        const std::string file = entry.path().filename().string();
+        pictureFiles.insert(file.substr(0, file.find('@')));
+    }
+    ASSERT_TRUE(pictureFiles.count("navigationbar_btn_back"));
+    // Comments may speak of a picture; a string-table key may share a picture's name.
+    static const std::regex comment("//[^\n]*");
+    static const std::regex quoted("(localizedText\\(\\s*)?\"([^\"\\\\\n]+)\"");
     std::vector<std::string> offenders;
     for (const char* folder :
-         {"account", "app", "core", "home", "messages", "uikit", "media", "share", "host"}) {
+         {"account", "app", "core", "home", "messages", "uikit", "media", "share", "web", "host"}) {
         std::error_code ec;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource / folder, ec)) {
             const auto ext = entry.path().extension();
-            if (ext != ".cpp" && ext != ".h") continue;
-            const std::string text = readText(entry.path());
-            if (std::regex_search(text, quotedLookup))
-                offenders.push_back(entry.path().lexically_relative(kSource).string());
+            if ((ext != ".cpp" && ext != ".h") || entry.path().filename() == "PictureNames.h") continue;
+            const std::string text = std::regex_replace(readText(entry.path()), comment, "");
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted);
+                 it != std::sregex_iterator(); ++it) {
+                if (!(*it)[1].matched && pictureFiles.count((*it)[2]))
+                    offenders.push_back(entry.path().lexically_relative(kSource).string() + ": " +
+                                        (*it)[2].str());
+            }
         }
     }
-    EXPECT_TRUE(offenders.empty()) << "quoted picture names in " << ::testing::PrintToString(offenders);
+    EXPECT_TRUE(offenders.empty()) << "picture names outside the list: "
+                                   << ::testing::PrintToString(offenders);
 }
