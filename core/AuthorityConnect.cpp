@@ -4,10 +4,11 @@
 
 namespace vuvar {
 
-double AuthorityConnect::timestamp() const { return platform::RunLoop::main().clock().now() - local_server_delta; }
+double AuthorityConnect::timestamp() const {
+    return platform::RunLoop::main().clock().now() - local_server_delta;
+}
 
-void AuthorityConnect::setTimestamp(double serverTime)
-{
+void AuthorityConnect::setTimestamp(double serverTime) {
     local_server_delta = platform::RunLoop::main().clock().now() - serverTime;
 }
 

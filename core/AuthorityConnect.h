@@ -9,7 +9,7 @@
 namespace vuvar {
 
 class AuthorityConnect {
-public:
+  public:
     std::optional<std::string> ver;
     std::optional<std::string> session_key;
     std::optional<std::string> session_secret;
@@ -23,8 +23,7 @@ public:
     // Fixes the offset so that timestamp() reads `serverTime` now.
     void setTimestamp(double serverTime);
 
-    static constexpr auto fields()
-    {
+    static constexpr auto fields() {
         return std::tuple{
             platform::field("ver", &AuthorityConnect::ver),
             platform::field("timestamp", &AuthorityConnect::timestamp, &AuthorityConnect::setTimestamp),

@@ -16,14 +16,14 @@
 namespace platform {
 class Image;
 class ViewController;
-}
+} // namespace platform
 
 namespace vuvar {
 
 using OptString = std::optional<std::string>;
 
 class KZQRule {
-public:
+  public:
     // ---- Session and sign-in ----
     static OptString loginUser();
     static void setLoginUser(const OptString& v);
@@ -58,9 +58,9 @@ public:
     static void setUserInfo(const platform::Json& dictionary);
     static std::optional<CommunityMessageModel> userInfo();
     static void setAppConf(const platform::Json& dictionary);
-    static platform::Json appConf();   // null when absent or empty
+    static platform::Json appConf(); // null when absent or empty
     static void setAppAdver(const platform::Json& array);
-    static platform::Json appAdver();  // null when absent or empty
+    static platform::Json appAdver(); // null when absent or empty
     static std::vector<AdInfoModel> appAdverForAdPositionCode(const std::string& code);
 
     // ---- User profile ----
@@ -167,7 +167,7 @@ public:
     static bool stringContainsEmoji(const std::optional<std::string>& text);
     static bool isSaveInArr(const platform::Json& array, const platform::Json& object);
 
-private:
+  private:
     KZQRule() = default;
 };
 

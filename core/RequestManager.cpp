@@ -14,18 +14,14 @@ namespace vuvar {
 namespace {
 
 // The application info every signed request carries: bundle identifier "_iOS_" short version.
-std::string applicationInfo()
-{
+std::string applicationInfo() {
     const auto& settings = platform::Settings::shared();
     return settings.string("app.bundleIdentifier") + "_iOS_" + settings.string("app.shortVersion");
 }
 
-bool hasElements(const Json& data)
-{
-    if (data.is_null())
-        return false;
-    if (data.is_array() || data.is_object())
-        return !data.empty();
+bool hasElements(const Json& data) {
+    if (data.is_null()) return false;
+    if (data.is_array() || data.is_object()) return !data.empty();
     return true;
 }
 
@@ -36,15 +32,12 @@ double g_defaultTimeInterval = 45.0;
 // The operation a started request hands back. Cancelling it stops the transfer and reports the
 // cancellation once to the network-error block, as any other transport failure.
 class RequestManager::Operation final : public platform::HttpOperation {
-public:
+  public:
     explicit Operation(std::shared_ptr<RequestManager> request) : m_request(std::move(request)) {}
-    void cancel() override
-    {
-        if (m_finished || m_cancelled)
-            return;
+    void cancel() override {
+        if (m_finished || m_cancelled) return;
         m_cancelled = true;
-        if (m_http)
-            m_http->cancel();
+        if (m_http) m_http->cancel();
         platform::RunLoop::main().post([request = m_request] {
             platform::HttpResponse r;
             r.error = {platform::HttpError::Kind::Cancelled, "cancelled"};
@@ -60,13 +53,17 @@ public:
     bool m_cancelled = false;
 };
 
-void RequestManager::setDefaultTimeInterval(double seconds) { g_defaultTimeInterval = seconds; }
-double RequestManager::defaultTimeInterval() { return g_defaultTimeInterval; }
+void RequestManager::setDefaultTimeInterval(double seconds) {
+    g_defaultTimeInterval = seconds;
+}
+double RequestManager::defaultTimeInterval() {
+    return g_defaultTimeInterval;
+}
 
-std::shared_ptr<RequestManager> RequestManager::create(std::int32_t type, const std::string& url, Json parameters,
-                                                       RequestSuccessBlock success, RequestDataErrorBlock errorBlock,
-                                                       RequestNetErrorBlock netErrorBlock)
-{
+std::shared_ptr<RequestManager> RequestManager::create(std::int32_t type, const std::string& url,
+                                                       Json parameters, RequestSuccessBlock success,
+                                                       RequestDataErrorBlock errorBlock,
+                                                       RequestNetErrorBlock netErrorBlock) {
     std::shared_ptr<RequestManager> request(new RequestManager());
     request->m_type = type;
     request->m_mUrl = url;
@@ -79,11 +76,10 @@ std::shared_ptr<RequestManager> RequestManager::create(std::int32_t type, const 
     return request;
 }
 
-std::shared_ptr<RequestManager> RequestManager::requestWithType(std::int32_t type, const std::string& url,
-                                                                const Json& parameters, OldSuccessBlock successBlock,
-                                                                OldNodataBlock nodataBlock, OldErrorBlock errorBlock,
-                                                                RequestNetErrorBlock netErrorBlock)
-{
+std::shared_ptr<RequestManager>
+RequestManager::requestWithType(std::int32_t type, const std::string& url, const Json& parameters,
+                                OldSuccessBlock successBlock, OldNodataBlock nodataBlock,
+                                OldErrorBlock errorBlock, RequestNetErrorBlock netErrorBlock) {
     auto request = create(type, url, parameters, nullptr, nullptr, std::move(netErrorBlock));
     request->m_old = true;
     request->m_oldSuccess = std::move(successBlock);
@@ -92,25 +88,21 @@ std::shared_ptr<RequestManager> RequestManager::requestWithType(std::int32_t typ
     // The older client asks for JSON. Its POST body is form-encoded, so only a GET (which has
     // no body) declares a JSON content type: a form labelled as JSON would not be read.
     request->m_headers.emplace_back("Accept", "application/json");
-    if (type == GET)
-        request->m_headers.emplace_back("Content-Type", "application/json");
+    if (type == GET) request->m_headers.emplace_back("Content-Type", "application/json");
     request->startRequest();
     return request;
 }
 
-std::string RequestManager::classBuildParamsUrl(std::int32_t type, const std::string& oldUrl, const Json& parameters)
-{
+std::string RequestManager::classBuildParamsUrl(std::int32_t type, const std::string& oldUrl,
+                                                const Json& parameters) {
     auto fresh = create(type, oldUrl, parameters, nullptr, nullptr, nullptr);
     return fresh->buildParamsUrl(type, oldUrl, parameters);
 }
 
-std::optional<std::string> RequestManager::sortParamsJson(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
+std::optional<std::string> RequestManager::sortParamsJson(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
     auto parsed = platform::parseJson(*text);
-    if (!parsed)
-        return std::nullopt;
+    if (!parsed) return std::nullopt;
     // nlohmann keeps object members sorted by key and writes compactly; strings escape only
     // the quotation mark, the backslash and control characters, as the server expects.
     try {
@@ -120,8 +112,8 @@ std::optional<std::string> RequestManager::sortParamsJson(const std::optional<st
     }
 }
 
-std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::string& oldUrl, const Json& parameters)
-{
+std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::string& oldUrl,
+                                           const Json& parameters) {
     // 1. Base and query of the method URL; the query's first pair becomes a form field.
     std::string base = oldUrl;
     std::string query;
@@ -133,8 +125,7 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
     }
     if (!query.empty() && platform::contains(query, "=")) {
         auto kv = platform::split(query, "=");
-        if (kv.size() >= 2)
-            form.emplace_back(kv[0], kv[1]);
+        if (kv.size() >= 2) form.emplace_back(kv[0], kv[1]);
     }
 
     // 2-3. The session parts, while a connect key is held.
@@ -144,7 +135,8 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
         std::string ver = key->ver.value_or("");
         std::string timestamp = platform::formatWhole(key->timestamp());
         std::string sessionKey = key->session_key.value_or("");
-        query += "&appInfo=" + appInfo + "&ver=" + ver + "&timestamp=" + timestamp + "&session_key=" + sessionKey;
+        query +=
+            "&appInfo=" + appInfo + "&ver=" + ver + "&timestamp=" + timestamp + "&session_key=" + sessionKey;
         form.emplace_back("appInfo", appInfo);
         form.emplace_back("ver", ver);
         form.emplace_back("timestamp", timestamp);
@@ -153,21 +145,19 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
 
     // 4. The parameters with the held access token.
     Json params = parameters.is_object() ? parameters : Json::object();
-    if (const auto& token = RunSession::shared().accessToken())
-        params["accessToken"] = *token;
+    if (const auto& token = RunSession::shared().accessToken()) params["accessToken"] = *token;
 
     // 5. The JSON text: sorted, compact, every "/" written "\/".
     std::optional<std::string> json;
     if (auto written = KZQAPIUrl::objectToJsonString(params))
-        if (auto sorted = sortParamsJson(written))
-            json = platform::replaceAll(*sorted, "/", "\\/");
+        if (auto sorted = sortParamsJson(written)) json = platform::replaceAll(*sorted, "/", "\\/");
 
     // 6-7. Signing text and signature.
     std::string signing = query;
-    if (json)
-        signing += "&params=" + platform::base64Encode(*json);
+    if (json) signing += "&params=" + platform::base64Encode(*json);
     if (key) {
-        std::string sign = QuorvelAppSignatureMd5::sign_andQueryString(key->session_secret.value_or(""), signing);
+        std::string sign =
+            QuorvelAppSignatureMd5::sign_andQueryString(key->session_secret.value_or(""), signing);
         query += "&sign=" + sign;
         form.emplace_back("sign", sign);
     }
@@ -183,10 +173,8 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
     return base + "?" + query;
 }
 
-std::shared_ptr<platform::HttpOperation> RequestManager::startRequest()
-{
-    if (m_type != GET && m_type != POST)
-        return nullptr;
+std::shared_ptr<platform::HttpOperation> RequestManager::startRequest() {
+    if (m_type != GET && m_type != POST) return nullptr;
     m_url = buildParamsUrl(m_type, m_mUrl, m_parameters);
 
     platform::HttpRequest http;
@@ -203,29 +191,26 @@ std::shared_ptr<platform::HttpOperation> RequestManager::startRequest()
     // The completion keeps the request alive until its reply arrives.
     auto operation = std::make_shared<Operation>(shared_from_this());
     std::weak_ptr<Operation> weakOperation = operation;
-    operation->m_http = m_manager->send(std::move(http), [self = shared_from_this(), weakOperation](
-                                                             const platform::HttpResponse& r) {
-        if (auto op = weakOperation.lock()) {
-            if (op->m_cancelled)
-                return;
-            op->m_finished = true;
-            op->m_request.reset();
-        }
-        self->handleReply(r);
-    });
+    operation->m_http = m_manager->send(
+        std::move(http), [self = shared_from_this(), weakOperation](const platform::HttpResponse& r) {
+            if (auto op = weakOperation.lock()) {
+                if (op->m_cancelled) return;
+                op->m_finished = true;
+                op->m_request.reset();
+            }
+            self->handleReply(r);
+        });
     return operation;
 }
 
-void RequestManager::handleReply(const platform::HttpResponse& response)
-{
+void RequestManager::handleReply(const platform::HttpResponse& response) {
     if (!response.ok() || !response.json.is_object()) {
         platform::HttpError error = response.error;
         if (response.ok()) {
             error.kind = platform::HttpError::Kind::Parse;
             error.message = "reply is not a JSON object";
         }
-        if (m_netError)
-            m_netError(error);
+        if (m_netError) m_netError(error);
         return;
     }
     const Json& reply = response.json;
@@ -240,29 +225,23 @@ void RequestManager::handleReply(const platform::HttpResponse& response)
             code = platform::intValue(it->get_ref<const std::string&>());
     }
     Message msg;
-    if (auto it = reply.find("msg_cn"); it != reply.end())
-        msg = platform::jsonText(*it);
+    if (auto it = reply.find("msg_cn"); it != reply.end()) msg = platform::jsonText(*it);
 
     if (m_old) {
         if (code != 0) {
-            if (m_oldError)
-                m_oldError(msg);
+            if (m_oldError) m_oldError(msg);
         } else if (hasElements(data)) {
-            if (m_oldSuccess)
-                m_oldSuccess(data, msg);
+            if (m_oldSuccess) m_oldSuccess(data, msg);
         } else {
             platform::RunLoop::main().post([self = shared_from_this(), data, msg] {
-                if (self->m_oldSuccess)
-                    self->m_oldSuccess(data, msg);
-                if (self->m_oldNodata)
-                    self->m_oldNodata(data);
+                if (self->m_oldSuccess) self->m_oldSuccess(data, msg);
+                if (self->m_oldNodata) self->m_oldNodata(data);
             });
         }
         return;
     }
     if (code != 0) {
-        if (m_dataError)
-            m_dataError(code, msg);
+        if (m_dataError) m_dataError(code, msg);
     } else if (m_success) {
         m_success(data, msg);
     }

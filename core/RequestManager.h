@@ -33,7 +33,7 @@ using OldErrorBlock = std::function<void(const Message& msg)>;
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 class RequestManager : public std::enable_shared_from_this<RequestManager> {
-public:
+  public:
     enum Type : std::int32_t { GET = 0, POST = 1 };
 
     // Creates a request without starting it (the base screen's queue and the upload use this).
@@ -41,81 +41,72 @@ public:
     static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
                                                            const Bean& objParams, RequestSuccessBlock success,
                                                            RequestDataErrorBlock codeErrorBlock,
-                                                           RequestNetErrorBlock netErrorBlock)
-    {
+                                                           RequestNetErrorBlock netErrorBlock) {
         return create(type, url, platform::toJson(objParams), std::move(success), std::move(codeErrorBlock),
                       std::move(netErrorBlock));
     }
     static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
                                                            std::nullptr_t, RequestSuccessBlock success,
                                                            RequestDataErrorBlock codeErrorBlock,
-                                                           RequestNetErrorBlock netErrorBlock)
-    {
-        return create(type, url, Json(), std::move(success), std::move(codeErrorBlock), std::move(netErrorBlock));
+                                                           RequestNetErrorBlock netErrorBlock) {
+        return create(type, url, Json(), std::move(success), std::move(codeErrorBlock),
+                      std::move(netErrorBlock));
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager> getWithUrl(const std::string& url, const Bean& objParams,
-                                                      RequestSuccessBlock success, RequestDataErrorBlock codeErrorBlock,
-                                                      RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    getWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
+               RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
         return requestWithType(GET, url, objParams, std::move(success), std::move(codeErrorBlock),
                                std::move(netErrorBlock));
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager> postWithUrl(const std::string& url, const Bean& objParams,
-                                                       RequestSuccessBlock success,
-                                                       RequestDataErrorBlock codeErrorBlock,
-                                                       RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    postWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
+                RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
         return requestWithType(POST, url, objParams, std::move(success), std::move(codeErrorBlock),
                                std::move(netErrorBlock));
     }
 
     // Creates the request and starts it at once (the base screen's one-off requests).
     template <typename Bean>
-    static std::shared_ptr<RequestManager> requestParallelWithType(std::int32_t type, const std::string& url,
-                                                                   const Bean& objParams,
-                                                                   RequestSuccessBlock success,
-                                                                   RequestDataErrorBlock codeErrorBlock,
-                                                                   RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    requestParallelWithType(std::int32_t type, const std::string& url, const Bean& objParams,
+                            RequestSuccessBlock success, RequestDataErrorBlock codeErrorBlock,
+                            RequestNetErrorBlock netErrorBlock) {
         auto request = requestWithType(type, url, objParams, std::move(success), std::move(codeErrorBlock),
                                        std::move(netErrorBlock));
         request->startRequest();
         return request;
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager> requestParallelGetWithUrl(const std::string& url, const Bean& objParams,
-                                                                     RequestSuccessBlock success,
-                                                                     RequestDataErrorBlock codeErrorBlock,
-                                                                     RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    requestParallelGetWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
+                              RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
         return requestParallelWithType(GET, url, objParams, std::move(success), std::move(codeErrorBlock),
                                        std::move(netErrorBlock));
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager> requestParallelPostWithUrl(const std::string& url,
-                                                                      const Bean& objParams,
-                                                                      RequestSuccessBlock success,
-                                                                      RequestDataErrorBlock codeErrorBlock,
-                                                                      RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    requestParallelPostWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
+                               RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
         return requestParallelWithType(POST, url, objParams, std::move(success), std::move(codeErrorBlock),
                                        std::move(netErrorBlock));
     }
 
     // The older form: a parameters dictionary, four blocks, started at once.
-    static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
-                                                           const Json& parameters, OldSuccessBlock successBlock,
-                                                           OldNodataBlock nodataBlock, OldErrorBlock errorBlock,
-                                                           RequestNetErrorBlock netErrorBlock);
+    static std::shared_ptr<RequestManager>
+    requestWithType(std::int32_t type, const std::string& url, const Json& parameters,
+                    OldSuccessBlock successBlock, OldNodataBlock nodataBlock, OldErrorBlock errorBlock,
+                    RequestNetErrorBlock netErrorBlock);
 
     // The GET URL a fresh request would build (offered to callers that only need the URL).
-    static std::string classBuildParamsUrl(std::int32_t type, const std::string& oldUrl, const Json& parameters);
+    static std::string classBuildParamsUrl(std::int32_t type, const std::string& oldUrl,
+                                           const Json& parameters);
 
     // Stores type, method URL and parameters (a dictionary, or null for none) with the blocks.
     static std::shared_ptr<RequestManager> create(std::int32_t type, const std::string& url, Json parameters,
-                                                  RequestSuccessBlock success, RequestDataErrorBlock errorBlock,
+                                                  RequestSuccessBlock success,
+                                                  RequestDataErrorBlock errorBlock,
                                                   RequestNetErrorBlock netErrorBlock);
 
     // Builds the URL and form fields and sends the request; returns the HTTP operation, which the
@@ -139,7 +130,7 @@ public:
     const FormFields& postParameters() const { return m_postParameters; }
     const std::string& url() const { return m_url; }
 
-private:
+  private:
     RequestManager() = default;
     class Operation;
     void handleReply(const platform::HttpResponse& response);

@@ -2,14 +2,12 @@
 
 namespace vuvar {
 
-RunSession& RunSession::shared()
-{
+RunSession& RunSession::shared() {
     static RunSession session;
     return session;
 }
 
-void RunSession::reset()
-{
+void RunSession::reset() {
     m_connectInfo.reset();
     m_accessToken.reset();
 }

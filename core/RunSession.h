@@ -10,7 +10,7 @@
 namespace vuvar {
 
 class RunSession {
-public:
+  public:
     static RunSession& shared();
 
     const std::shared_ptr<AuthorityConnect>& connectInfo() const { return m_connectInfo; }
@@ -20,7 +20,7 @@ public:
     // Back to the launch state (tests).
     void reset();
 
-private:
+  private:
     std::shared_ptr<AuthorityConnect> m_connectInfo;
     std::optional<std::string> m_accessToken;
 };

@@ -16,12 +16,14 @@ struct AdInfoModel {
     std::optional<std::string> params;
     std::optional<std::int64_t> adId;
     std::optional<std::string> linkPageCode;
-    static constexpr auto fields()
-    {
+    static constexpr auto fields() {
         return std::tuple{
-            platform::field("webLinkurl", &AdInfoModel::webLinkurl), platform::field("linkType", &AdInfoModel::linkType),
-            platform::field("imageUrl", &AdInfoModel::imageUrl),     platform::field("params", &AdInfoModel::params),
-            platform::field("adId", &AdInfoModel::adId),             platform::field("linkPageCode", &AdInfoModel::linkPageCode),
+            platform::field("webLinkurl", &AdInfoModel::webLinkurl),
+            platform::field("linkType", &AdInfoModel::linkType),
+            platform::field("imageUrl", &AdInfoModel::imageUrl),
+            platform::field("params", &AdInfoModel::params),
+            platform::field("adId", &AdInfoModel::adId),
+            platform::field("linkPageCode", &AdInfoModel::linkPageCode),
         };
     }
 };
@@ -30,8 +32,7 @@ struct AdInfoModel {
 struct AdPageModel {
     std::optional<std::string> code;
     std::vector<AdInfoModel> advertisementInfo;
-    static constexpr auto fields()
-    {
+    static constexpr auto fields() {
         return std::tuple{platform::field("code", &AdPageModel::code),
                           platform::field("advertisementInfo", &AdPageModel::advertisementInfo)};
     }
@@ -84,32 +85,52 @@ struct CommunityMessageModel {
     Num weixinbanding;
     Num weibobanding;
 
-    static constexpr auto fields()
-    {
+    static constexpr auto fields() {
         using M = CommunityMessageModel;
         using platform::field;
         return std::tuple{
-            field("isDeleted", &M::isDeleted),       field("portrait", &M::portrait),
-            field("communityId", &M::communityId),   field("communityName", &M::communityName),
-            field("nickname", &M::nickname),         field("buildUnitName", &M::buildUnitName),
-            field("buildName", &M::buildName),       field("tezid", &M::tezid),
-            field("isAudit", &M::isAudit),           field("id", &M::ID),
-            field("mobile", &M::mobile),             field("room", &M::room),
-            field("groupId", &M::groupId),           field("groupName", &M::groupName),
-            field("isDefault", &M::isDefault),       field("locationY", &M::locationY),
-            field("locationX", &M::locationX),       field("isOwner", &M::isOwner),
-            field("ownerType", &M::ownerType),       field("inviteCode", &M::inviteCode),
-            field("qqbanding", &M::qqbanding),       field("roomName", &M::roomName),
-            field("regType", &M::regType),           field("isSync", &M::isSync),
-            field("communityShortName", &M::communityShortName), field("synctime", &M::synctime),
-            field("accoutId", &M::accoutId),         field("buildUnitId", &M::buildUnitId),
-            field("name", &M::name),                 field("roomId", &M::roomId),
-            field("email", &M::email),               field("isActivity", &M::isActivity),
-            field("isDisabled", &M::isDisabled),     field("createTime", &M::createTime),
-            field("buildId", &M::buildId),           field("accountId", &M::accountId),
-            field("gender", &M::gender),             field("isSetPass", &M::isSetPass),
-            field("idCard", &M::idCard),             field("residentCertiStatus", &M::residentCertiStatus),
-            field("weixinbanding", &M::weixinbanding), field("weibobanding", &M::weibobanding),
+            field("isDeleted", &M::isDeleted),
+            field("portrait", &M::portrait),
+            field("communityId", &M::communityId),
+            field("communityName", &M::communityName),
+            field("nickname", &M::nickname),
+            field("buildUnitName", &M::buildUnitName),
+            field("buildName", &M::buildName),
+            field("tezid", &M::tezid),
+            field("isAudit", &M::isAudit),
+            field("id", &M::ID),
+            field("mobile", &M::mobile),
+            field("room", &M::room),
+            field("groupId", &M::groupId),
+            field("groupName", &M::groupName),
+            field("isDefault", &M::isDefault),
+            field("locationY", &M::locationY),
+            field("locationX", &M::locationX),
+            field("isOwner", &M::isOwner),
+            field("ownerType", &M::ownerType),
+            field("inviteCode", &M::inviteCode),
+            field("qqbanding", &M::qqbanding),
+            field("roomName", &M::roomName),
+            field("regType", &M::regType),
+            field("isSync", &M::isSync),
+            field("communityShortName", &M::communityShortName),
+            field("synctime", &M::synctime),
+            field("accoutId", &M::accoutId),
+            field("buildUnitId", &M::buildUnitId),
+            field("name", &M::name),
+            field("roomId", &M::roomId),
+            field("email", &M::email),
+            field("isActivity", &M::isActivity),
+            field("isDisabled", &M::isDisabled),
+            field("createTime", &M::createTime),
+            field("buildId", &M::buildId),
+            field("accountId", &M::accountId),
+            field("gender", &M::gender),
+            field("isSetPass", &M::isSetPass),
+            field("idCard", &M::idCard),
+            field("residentCertiStatus", &M::residentCertiStatus),
+            field("weixinbanding", &M::weixinbanding),
+            field("weibobanding", &M::weibobanding),
         };
     }
 };

@@ -6,11 +6,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <deque>
 #include <thread>
 
 namespace platform {
@@ -19,7 +19,7 @@ using Task = std::function<void()>;
 using TaskId = std::uint64_t;
 
 class RunLoop {
-public:
+  public:
     static RunLoop& main();
 
     // The clock the loop runs on; a new clock drops every pending delayed task.
@@ -56,7 +56,7 @@ public:
     std::size_t pendingDelayed() const;
     bool hasReadyWork() const;
 
-private:
+  private:
     RunLoop();
     struct Delayed {
         double due;

@@ -13,7 +13,7 @@
 namespace platform {
 
 class UserDefaults {
-public:
+  public:
     // The store of the current app data directory (reopened when the directory changes).
     static UserDefaults& standard();
     explicit UserDefaults(std::filesystem::path file);
@@ -26,9 +26,9 @@ public:
     bool removeObjectForKey(const std::string& key);
 
     std::optional<std::string> stringForKey(const std::string& key) const; // strings only
-    std::int64_t integerForKey(const std::string& key) const; // number or numeric string, else 0
-    bool boolForKey(const std::string& key) const;            // NO when absent
-    double doubleForKey(const std::string& key) const;        // 0.0 when absent
+    std::int64_t integerForKey(const std::string& key) const;              // number or numeric string, else 0
+    bool boolForKey(const std::string& key) const;                         // NO when absent
+    double doubleForKey(const std::string& key) const;                     // 0.0 when absent
     float floatForKey(const std::string& key) const { return static_cast<float>(doubleForKey(key)); }
 
     bool setInteger(const std::string& key, std::int64_t v) { return setObject(key, v); }
@@ -41,7 +41,7 @@ public:
     const std::filesystem::path& file() const { return m_file; }
     const Json& dictionaryRepresentation() const { return m_values; }
 
-private:
+  private:
     void load();
     bool save();
     std::filesystem::path m_file;

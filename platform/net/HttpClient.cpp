@@ -147,7 +147,7 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
 }
 
 class Operation final : public HttpOperation {
-public:
+  public:
     explicit Operation(std::shared_ptr<Transfer> transfer) : m_transfer(std::move(transfer)) {}
 
     void cancel() override {
@@ -159,7 +159,7 @@ public:
     bool isFinished() const override { return m_transfer->state.load() == Transfer::Delivered; }
     bool isCancelled() const override { return m_transfer->state.load() == Transfer::Cancelled; }
 
-private:
+  private:
     std::shared_ptr<Transfer> m_transfer;
 };
 
@@ -368,18 +368,15 @@ void HttpClient::Impl::run() {
             post(std::move(t), std::move(response));
         }
         auto now = std::chrono::steady_clock::now();
-        if (busy)
-            hotUntil = now + kHotFor;
+        if (busy) hotUntil = now + kHotFor;
         int events = 0;
         if (now < hotUntil) {
             curl_multi_poll(multi, nullptr, 0, 0, &events);
-            if (events == 0)
-                std::this_thread::yield();
+            if (events == 0) std::this_thread::yield();
         } else {
             curl_multi_poll(multi, nullptr, 0, 1000, &events);
         }
-        if (events > 0)
-            hotUntil = std::chrono::steady_clock::now() + kHotFor;
+        if (events > 0) hotUntil = std::chrono::steady_clock::now() + kHotFor;
     }
 }
 

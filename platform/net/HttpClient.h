@@ -59,7 +59,7 @@ struct HttpResponse {
 };
 
 class HttpOperation {
-public:
+  public:
     virtual ~HttpOperation() = default;
     // Idempotent; safe after completion. After cancel() no callback runs.
     virtual void cancel() = 0;
@@ -68,7 +68,7 @@ public:
 };
 
 class HttpClient {
-public:
+  public:
     using Completion = std::function<void(const HttpResponse&)>;
 
     // The client shared by the whole app (one network thread).
@@ -94,7 +94,7 @@ public:
     // Lowers (or raises) the reply bound for requests sent afterwards; tests use a small one.
     void setMaxBodyBytes(std::size_t bytes);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

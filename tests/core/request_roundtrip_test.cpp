@@ -4,8 +4,8 @@
 #include "tests/support/DevServer.h"
 
 using namespace vuvar;
-using vuvar::test::CoreTest;
 using platform::Json;
+using vuvar::test::CoreTest;
 
 namespace {
 
@@ -23,8 +23,7 @@ struct LoginBean {
     std::int32_t loginType = 104;
     std::optional<std::string> staffNo;
     std::optional<std::string> password;
-    static constexpr auto fields()
-    {
+    static constexpr auto fields() {
         return std::tuple{platform::field("loginType", &LoginBean::loginType),
                           platform::field("staffNo", &LoginBean::staffNo),
                           platform::field("password", &LoginBean::password)};
@@ -34,21 +33,19 @@ struct LoginBean {
 } // namespace
 
 class RoundTrip : public CoreTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         CoreTest::SetUp();
         server = support::DevServer::start();
         KZQAPIUrl::sharedInstance().setRootDomain(server->host());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CoreTest::TearDown();
         server.reset();
     }
 
-    std::shared_ptr<RequestManager> make(std::int32_t type, const std::string& url, const Json& params, Outcome& o)
-    {
+    std::shared_ptr<RequestManager> make(std::int32_t type, const std::string& url, const Json& params,
+                                         Outcome& o) {
         return RequestManager::create(
             type, url, params,
             [&o](const Json& data, const Message& msg) {
@@ -66,8 +63,7 @@ protected:
                 o.error = e;
             });
     }
-    Outcome run(std::int32_t type, const std::string& url, const Json& params = Json::object())
-    {
+    Outcome run(std::int32_t type, const std::string& url, const Json& params = Json::object()) {
         Outcome o;
         make(type, url, params, o)->startRequest();
         EXPECT_TRUE(pumpUntil([&] { return o.total() > 0; }));
@@ -76,8 +72,7 @@ protected:
         return o;
     }
     // Fetches a connect key the way the app does and holds it.
-    void connect()
-    {
+    void connect() {
         auto o = run(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo());
         ASSERT_EQ(o.successes, 1);
         auto key = std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(o.data));
@@ -89,8 +84,7 @@ protected:
     std::unique_ptr<support::DevServer> server;
 };
 
-TEST_F(RoundTrip, SignedGetAndPostAreAcceptedByTheServer)
-{
+TEST_F(RoundTrip, SignedGetAndPostAreAcceptedByTheServer) {
     connect();
     for (auto type : {RequestManager::GET, RequestManager::POST}) {
         auto o = run(type, KZQAPIUrl::urlForMainLogin(), login());
@@ -109,17 +103,23 @@ TEST_F(RoundTrip, SignedGetAndPostAreAcceptedByTheServer)
     }
 }
 
-TEST_F(RoundTrip, BeanParametersAndTokenReachTheServer)
-{
+TEST_F(RoundTrip, BeanParametersAndTokenReachTheServer) {
     connect();
     LoginBean bean;
     bean.staffNo = "10086";
     bean.password = "123456";
     Outcome o;
-    auto r = RequestManager::requestWithType(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), bean,
-                                             [&](const Json& d, const Message&) { ++o.successes; o.data = d; },
-                                             [&](std::int64_t c, const Message&) { ++o.dataErrors; o.code = c; },
-                                             [&](const platform::HttpError&) { ++o.netErrors; });
+    auto r = RequestManager::requestWithType(
+        RequestManager::POST, KZQAPIUrl::urlForMainLogin(), bean,
+        [&](const Json& d, const Message&) {
+            ++o.successes;
+            o.data = d;
+        },
+        [&](std::int64_t c, const Message&) {
+            ++o.dataErrors;
+            o.code = c;
+        },
+        [&](const platform::HttpError&) { ++o.netErrors; });
     r->startRequest();
     ASSERT_TRUE(pumpUntil([&] { return o.total() > 0; }));
     ASSERT_EQ(o.successes, 1) << o.code;
@@ -134,8 +134,7 @@ TEST_F(RoundTrip, BeanParametersAndTokenReachTheServer)
     EXPECT_EQ(without.code, 1104);
 }
 
-TEST_F(RoundTrip, AlteredOrUnknownKeysAreRefusedWithTheirCodes)
-{
+TEST_F(RoundTrip, AlteredOrUnknownKeysAreRefusedWithTheirCodes) {
     // No key at all: the request goes unsigned and the server asks for a key.
     auto unsignedReply = run(RequestManager::GET, KZQAPIUrl::urlForMainLogin(), login());
     EXPECT_EQ(unsignedReply.code, 1101);
@@ -156,8 +155,7 @@ TEST_F(RoundTrip, AlteredOrUnknownKeysAreRefusedWithTheirCodes)
     EXPECT_EQ(run(RequestManager::GET, KZQAPIUrl::urlForMainLogin(), login()).code, 1101);
 }
 
-TEST_F(RoundTrip, KeyRequestWhileAKeyIsHeldIsSignedWithIt)
-{
+TEST_F(RoundTrip, KeyRequestWhileAKeyIsHeldIsSignedWithIt) {
     connect();
     auto o = run(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo());
     EXPECT_EQ(o.successes, 1);
@@ -166,8 +164,7 @@ TEST_F(RoundTrip, KeyRequestWhileAKeyIsHeldIsSignedWithIt)
     EXPECT_TRUE(last.signatureValid);
 }
 
-TEST_F(RoundTrip, ServerClockOffsetCarriesIntoEveryRequest)
-{
+TEST_F(RoundTrip, ServerClockOffsetCarriesIntoEveryRequest) {
     server->server().setClockOffset(std::chrono::seconds(1000));
     // The phone's clock is the manual one; the server's is real time plus 1000 s.
     connect();
@@ -182,8 +179,7 @@ TEST_F(RoundTrip, ServerClockOffsetCarriesIntoEveryRequest)
     EXPECT_EQ(stored->session_secret, key->session_secret);
 }
 
-TEST_F(RoundTrip, RepliesReachTheirBlocks)
-{
+TEST_F(RoundTrip, RepliesReachTheirBlocks) {
     struct Case {
         const char* name;
         devserver::Hook hook;
@@ -192,9 +188,12 @@ TEST_F(RoundTrip, RepliesReachTheirBlocks)
     };
     Case cases[] = {
         {"code 1101", devserver::Hook::answer(1101, "会话已失效"), 0, 1, 1101},
-        {"string code 0 with null data", devserver::Hook::raw(200, "application/json", R"({"code":"0","data":null})"), 1, 0, -1},
-        {"no code", devserver::Hook::raw(200, "text/javascript", R"({"data":{"a":1},"msg_cn":"好"})"), 1, 0, -1},
-        {"string code", devserver::Hook::raw(200, "text/json", R"({"code":"1104","msg_cn":"未登录"})"), 0, 1, 1104},
+        {"string code 0 with null data",
+         devserver::Hook::raw(200, "application/json", R"({"code":"0","data":null})"), 1, 0, -1},
+        {"no code", devserver::Hook::raw(200, "text/javascript", R"({"data":{"a":1},"msg_cn":"好"})"), 1, 0,
+         -1},
+        {"string code", devserver::Hook::raw(200, "text/json", R"({"code":"1104","msg_cn":"未登录"})"), 0, 1,
+         1104},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,14 +205,15 @@ TEST_F(RoundTrip, RepliesReachTheirBlocks)
             EXPECT_EQ(o.code, c.code);
         }
     }
-    server->server().hookNext("base.appRdService.appRd", devserver::Hook::raw(200, "application/json", R"({"code":0,"msg_cn":"好","data":null})"));
+    server->server().hookNext(
+        "base.appRdService.appRd",
+        devserver::Hook::raw(200, "application/json", R"({"code":0,"msg_cn":"好","data":null})"));
     auto o = run(RequestManager::GET, KZQAPIUrl::urlForOperate());
     EXPECT_TRUE(o.data.is_null());
     EXPECT_EQ(o.msg, "好");
 }
 
-TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce)
-{
+TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce) {
     struct Case {
         const char* name;
         std::optional<devserver::Hook> hook;
@@ -221,12 +221,18 @@ TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce)
         double timeout = 45;
     };
     std::vector<Case> cases = {
-        {"status 500", devserver::Hook::raw(500, "application/json", R"({"code":0})"), platform::HttpError::Kind::Status},
-        {"html", devserver::Hook::raw(200, "text/html", "<html></html>"), platform::HttpError::Kind::ContentType},
-        {"not json", devserver::Hook::raw(200, "application/json", "{oops"), platform::HttpError::Kind::Parse},
-        {"json but not an object", devserver::Hook::raw(200, "application/json", "[1,2]"), platform::HttpError::Kind::Parse},
-        {"oversized", devserver::Hook::raw(200, "application/json", std::string(33u << 20, ' ')), platform::HttpError::Kind::TooLarge},
-        {"timeout", devserver::Hook::delayed(std::chrono::seconds(3)), platform::HttpError::Kind::Timeout, 0.5},
+        {"status 500", devserver::Hook::raw(500, "application/json", R"({"code":0})"),
+         platform::HttpError::Kind::Status},
+        {"html", devserver::Hook::raw(200, "text/html", "<html></html>"),
+         platform::HttpError::Kind::ContentType},
+        {"not json", devserver::Hook::raw(200, "application/json", "{oops"),
+         platform::HttpError::Kind::Parse},
+        {"json but not an object", devserver::Hook::raw(200, "application/json", "[1,2]"),
+         platform::HttpError::Kind::Parse},
+        {"oversized", devserver::Hook::raw(200, "application/json", std::string(33u << 20, ' ')),
+         platform::HttpError::Kind::TooLarge},
+        {"timeout", devserver::Hook::delayed(std::chrono::seconds(3)), platform::HttpError::Kind::Timeout,
+         0.5},
         {"dropped", devserver::Hook::dropped(), platform::HttpError::Kind::Connection},
     };
     for (auto& c : cases) {
@@ -240,8 +246,7 @@ TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce)
     }
 }
 
-TEST_F(RoundTrip, RefusedConnectionAndCancelReachTheNetworkErrorBlockOnce)
-{
+TEST_F(RoundTrip, RefusedConnectionAndCancelReachTheNetworkErrorBlockOnce) {
     auto port = server->server().port();
     server.reset(); // nothing listens there any more
     KZQAPIUrl::sharedInstance().setRootDomain("127.0.0.1:" + std::to_string(port));
@@ -251,7 +256,8 @@ TEST_F(RoundTrip, RefusedConnectionAndCancelReachTheNetworkErrorBlockOnce)
 
     server = support::DevServer::start();
     KZQAPIUrl::sharedInstance().setRootDomain(server->host());
-    server->server().hookNext("base.appRdService.appRd", devserver::Hook::delayed(std::chrono::milliseconds(300)));
+    server->server().hookNext("base.appRdService.appRd",
+                              devserver::Hook::delayed(std::chrono::milliseconds(300)));
     Outcome o;
     auto op = make(RequestManager::GET, KZQAPIUrl::urlForOperate(), Json::object(), o)->startRequest();
     op->cancel();
@@ -265,8 +271,7 @@ TEST_F(RoundTrip, RefusedConnectionAndCancelReachTheNetworkErrorBlockOnce)
     EXPECT_EQ(o.total(), 1);
 }
 
-TEST_F(RoundTrip, OlderFormSplitsEmptyDataAndMessages)
-{
+TEST_F(RoundTrip, OlderFormSplitsEmptyDataAndMessages) {
     struct Case {
         const char* body;
         int success, nodata, error;
@@ -279,13 +284,20 @@ TEST_F(RoundTrip, OlderFormSplitsEmptyDataAndMessages)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.body);
-        server->server().hookNext("base.appRdService.appRd", devserver::Hook::raw(200, "application/json", c.body));
+        server->server().hookNext("base.appRdService.appRd",
+                                  devserver::Hook::raw(200, "application/json", c.body));
         int success = 0, nodata = 0, error = 0, net = 0;
         std::vector<std::string> order;
         RequestManager::requestWithType(
             RequestManager::GET, KZQAPIUrl::urlForOperate(), Json::object(),
-            [&](const Json&, const Message&) { ++success; order.push_back("success"); },
-            [&](const Json&) { ++nodata; order.push_back("nodata"); },
+            [&](const Json&, const Message&) {
+                ++success;
+                order.push_back("success");
+            },
+            [&](const Json&) {
+                ++nodata;
+                order.push_back("nodata");
+            },
             [&](const Message&) { ++error; }, [&](const platform::HttpError&) { ++net; });
         ASSERT_TRUE(pumpUntil([&] { return success + error + net > 0 && (c.nodata == 0 || nodata > 0); }));
         platform::RunLoop::main().runUntilIdle();

@@ -44,7 +44,7 @@ int closedPort() {
 
 // The server side: a few routes that answer the way servers do, and record what they got.
 class Peer {
-public:
+  public:
     Peer() {
         routes();
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -79,7 +79,7 @@ public:
         return m_last;
     }
 
-private:
+  private:
     void routes() {
         auto record = [this](const httplib::Request& req) {
             {
@@ -172,7 +172,7 @@ struct Outcome {
 };
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { RunLoop::main().reset(); }
     void TearDown() override { RunLoop::main().reset(); }
 
