@@ -2,6 +2,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Strings.h"
+#include "tests/support/NestedJson.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,58 @@ TEST(Json, WritesCompactSortedAndRejectsGarbage) {
     EXPECT_EQ(writeJson(j), R"({"A":"x/y","a":{"c":"中","z":1},"b":1})");
     EXPECT_FALSE(parseJson("{not json"));
     EXPECT_FALSE(parseJson(""));
+}
+
+TEST(Json, NestingIsBoundedWhereTextIsRead) {
+    using support::nestedJson;
+    using support::Nesting;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"objects at the bound", nestedJson(kMaxJsonDepth, Nesting::Objects), true},
+        {"arrays at the bound", nestedJson(kMaxJsonDepth, Nesting::Arrays), true},
+        {"objects one past it", nestedJson(kMaxJsonDepth + 1, Nesting::Objects), false},
+        {"arrays one past it", nestedJson(kMaxJsonDepth + 1, Nesting::Arrays), false},
+        {"60,000 levels of objects", nestedJson(60'000, Nesting::Objects), false},
+        {"1,000,000 levels of arrays", nestedJson(1'000'000, Nesting::Arrays), false},
+        {"brackets inside texts do not count", R"({"a":")" + std::string(5000, '[') + R"("})", true},
+        {"nor after an escaped quotation mark", R"(["\")" + std::string(5000, '{') + R"("])", true},
+        {"deep but unfinished", std::string(100'000, '['), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        auto parsed = parseJson(c.text, &why);
+        ASSERT_EQ(parsed.has_value(), c.accepted) << why;
+        if (parsed) {
+            EXPECT_LE(jsonDepth(*parsed), kMaxJsonDepth);
+        } else {
+            EXPECT_FALSE(why.empty());
+        }
+    }
+    std::string why;
+    EXPECT_FALSE(parseJson(nestedJson(600, Nesting::Arrays), &why));
+    EXPECT_EQ(why, "nested deeper than 512 levels");
+    EXPECT_FALSE(parseJson("{oops", &why));
+    EXPECT_EQ(why, "not JSON");
+}
+
+TEST(Json, DepthOfAValueIsMeasuredWithoutRecursion) {
+    EXPECT_EQ(jsonDepth(Json(1)), 0);
+    EXPECT_EQ(jsonDepth(Json::array()), 1);
+    EXPECT_EQ(jsonDepth(Json{{"a", {1, {{"b", Json::array({Json::array()})}}}}}), 5);
+    // A value built in code can be deeper than any text the app reads; measuring it must not
+    // overflow the stack.
+    Json deep = 1;
+    for (int i = 0; i < 200'000; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    EXPECT_EQ(jsonDepth(deep), 200'000);
 }
 
 TEST(Digest, KnownVectors) {
