@@ -13,6 +13,8 @@ class AuthorityConnect {
     std::optional<std::string> ver;
     std::optional<std::string> session_key;
     std::optional<std::string> session_secret;
+    // When the key stops being valid, in seconds since 1970 on the server's clock; 0 when the
+    // reply gave none (the key then never expires by itself).
     double expire_time = 0;
     double create_time = 0;
     // Phone clock minus server clock, fixed when the key arrives.
@@ -22,6 +24,8 @@ class AuthorityConnect {
     double timestamp() const;
     // Fixes the offset so that timestamp() reads `serverTime` now.
     void setTimestamp(double serverTime);
+    // True once the server's clock has reached expire_time.
+    bool isExpired() const;
 
     static constexpr auto fields() {
         return std::tuple{

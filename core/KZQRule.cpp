@@ -88,6 +88,11 @@ void KZQRule::setLoginCount(std::int64_t v) {
 }
 
 void KZQRule::setConnectToken(const Json& data) {
+    if (!data.is_object() || data.empty()) {
+        keychain().set(kConnectSecret, std::nullopt);
+        defaults().removeObjectForKey(kConnectToken);
+        return;
+    }
     auto key = platform::fromJson<AuthorityConnect>(data);
     Json stored = platform::toJson(key);
     stored.erase("session_secret");
@@ -185,13 +190,13 @@ std::vector<AdInfoModel> KZQRule::appAdverForAdPositionCode(const std::string& c
 
 void KZQRule::setUserMessage(const Json& dictionary) {
     auto m = platform::fromJson<CommunityMessageModel>(dictionary);
-    auto num = [](const std::optional<double>& v) { return v ? Json(*v) : Json(); };
+    auto num = [](const std::optional<std::int64_t>& v) { return v ? Json(*v) : Json(); };
     auto text = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(); };
     setObject(num(m.ID), "KZQ_id");
     setObject(text(m.accoutId), "KZQ_accoutId");
     setObject(text(m.tezid), "KZQ_tezid");
     setObject(text(m.name), "KZQ_name");
-    setGender(m.gender ? static_cast<std::int64_t>(*m.gender) : 0);
+    setGender(m.gender.value_or(0));
     setObject(text(m.nickname), "KZQ_nickname");
     setObject(text(m.mobile), "KZQ_mobile");
     setObject(text(m.email), "KZQ_email");
@@ -388,12 +393,13 @@ std::string KZQRule::deviceId() {
 
 Json KZQRule::dictionaryWithJsonString(const OptString& text) {
     if (!text) return Json();
-    try {
-        return Json::parse(*text);
-    } catch (const std::exception& e) {
-        platform::debugLog(std::string("json解析失败：") + e.what());
+    std::string problem;
+    auto parsed = platform::parseJson(*text, &problem);
+    if (!parsed) {
+        platform::debugLog("json解析失败：" + problem);
         return Json();
     }
+    return std::move(*parsed);
 }
 
 // ---- Shared instance ----

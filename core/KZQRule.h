@@ -39,7 +39,8 @@ class KZQRule {
     static void setAccessToken(const OptString& v);
     static std::int64_t loginCount();
     static void setLoginCount(std::int64_t v);
-    // The copy of the last connect key; its secret is kept in the keychain.
+    // The copy of the last connect key; its secret is kept in the keychain. No key (null or an
+    // empty dictionary) removes the copy.
     static void setConnectToken(const platform::Json& data);
     static std::shared_ptr<AuthorityConnect> connectToken();
     // The last upload token, under a key named by a digest of the stored access token.

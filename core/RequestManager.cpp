@@ -1,5 +1,6 @@
 #include "core/RequestManager.h"
 
+#include "core/ConnectKeyFetch.h"
 #include "core/KZQAPIUrl.h"
 #include "core/QuorvelAppSignatureMd5.h"
 #include "core/RunSession.h"
@@ -8,6 +9,11 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Strings.h"
 #include "platform/net/UrlCodec.h"
+#include "platform/ui/Device.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace vuvar {
 
@@ -25,33 +31,52 @@ bool hasElements(const Json& data) {
     return true;
 }
 
+// The reply's code: absent or null reads as 0, a number as its integer value, a text of digits
+// (blanks around it allowed) as its value. nullopt for what cannot be an integer code: a number
+// outside the 64-bit range, any other text, a boolean, array or object.
+std::optional<std::int64_t> replyCode(const Json& reply) {
+    auto it = reply.find("code");
+    if (it == reply.end() || it->is_null()) return 0;
+    if (it->is_number_unsigned()) {
+        auto u = it->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (it->is_number_integer()) return it->get<std::int64_t>();
+    if (it->is_number_float()) {
+        // Only a value inside [-2^63, 2^63) converts without undefined behaviour.
+        constexpr double kLimit = 9223372036854775808.0;
+        double d = it->get<double>();
+        if (!std::isfinite(d) || d < -kLimit || d >= kLimit) return std::nullopt;
+        return static_cast<std::int64_t>(d);
+    }
+    if (it->is_string()) {
+        std::string_view text = it->get_ref<const std::string&>();
+        const auto first = text.find_first_not_of(" \t\r\n");
+        const auto last = text.find_last_not_of(" \t\r\n");
+        if (first == std::string_view::npos) return std::nullopt;
+        text = text.substr(first, last - first + 1);
+        if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
+        std::int64_t value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+// The reply's msg_cn for people: a text as it is; absent or null stays absent; any other kind of
+// value would show as nothing, so it becomes the neutral failure text.
+Message replyMessage(const Json& reply) {
+    auto it = reply.find("msg_cn");
+    if (it == reply.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return it->get<std::string>();
+    return platform::Bundle::main().localizedString("alert_failure");
+}
+
 double g_defaultTimeInterval = 45.0;
 
 } // namespace
-
-// The operation a started request hands back. Cancelling it stops the transfer and reports the
-// cancellation once to the network-error block, as any other transport failure.
-class RequestManager::Operation final : public platform::HttpOperation {
-  public:
-    explicit Operation(std::shared_ptr<RequestManager> request) : m_request(std::move(request)) {}
-    void cancel() override {
-        if (m_finished || m_cancelled) return;
-        m_cancelled = true;
-        if (m_http) m_http->cancel();
-        platform::RunLoop::main().post([request = m_request] {
-            platform::HttpResponse r;
-            r.error = {platform::HttpError::Kind::Cancelled, "cancelled"};
-            request->handleReply(r);
-        });
-    }
-    bool isFinished() const override { return m_finished; }
-    bool isCancelled() const override { return m_cancelled; }
-
-    std::shared_ptr<RequestManager> m_request;
-    std::shared_ptr<platform::HttpOperation> m_http;
-    bool m_finished = false;
-    bool m_cancelled = false;
-};
 
 void RequestManager::setDefaultTimeInterval(double seconds) {
     g_defaultTimeInterval = seconds;
@@ -130,6 +155,7 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
 
     // 2-3. The session parts, while a connect key is held.
     const auto key = RunSession::shared().connectInfo();
+    m_signedWith = key;
     const std::string appInfo = applicationInfo();
     if (key) {
         std::string ver = key->ver.value_or("");
@@ -174,6 +200,7 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
 }
 
 std::shared_ptr<platform::HttpOperation> RequestManager::startRequest() {
+    platform::assertMainThread("RequestManager::startRequest");
     if (m_type != GET && m_type != POST) return nullptr;
     m_url = buildParamsUrl(m_type, m_mUrl, m_parameters);
 
@@ -188,18 +215,24 @@ std::shared_ptr<platform::HttpOperation> RequestManager::startRequest() {
         http.url = m_mUrl;
         http.form = m_postParameters;
     }
-    // The completion keeps the request alive until its reply arrives.
-    auto operation = std::make_shared<Operation>(shared_from_this());
-    std::weak_ptr<Operation> weakOperation = operation;
-    operation->m_http = m_manager->send(
-        std::move(http), [self = shared_from_this(), weakOperation](const platform::HttpResponse& r) {
-            if (auto op = weakOperation.lock()) {
-                if (op->m_cancelled) return;
-                op->m_finished = true;
-                op->m_request.reset();
-            }
+    // Cancelling stops the transfer and reports the cancellation once to the network-error block,
+    // as any other transport failure. The completion keeps the request alive until its reply.
+    auto transfer = std::make_shared<std::shared_ptr<platform::HttpOperation>>();
+    auto operation = platform::OnceOperation::create([self = shared_from_this(), transfer] {
+        if (*transfer) (*transfer)->cancel();
+        platform::RunLoop::main().post([self] {
+            platform::HttpResponse r;
+            r.error = platform::HttpError::cancelled();
             self->handleReply(r);
         });
+    });
+    *transfer = m_manager->send(std::move(http), [self = shared_from_this(),
+                                                  weak = std::weak_ptr<platform::OnceOperation>(operation)](
+                                                     const platform::HttpResponse& r) {
+        // A caller that let go of the operation still hears the reply.
+        if (auto op = weak.lock(); op && !op->finish()) return;
+        self->handleReply(r);
+    });
     return operation;
 }
 
@@ -214,21 +247,21 @@ void RequestManager::handleReply(const platform::HttpResponse& response) {
         return;
     }
     const Json& reply = response.json;
-    Json data = reply.contains("data") ? reply["data"] : Json();
-    std::int64_t code = 0;
-    if (auto it = reply.find("code"); it != reply.end()) {
-        if (it->is_number_integer())
-            code = it->get<std::int64_t>();
-        else if (it->is_number())
-            code = static_cast<std::int64_t>(it->get<double>());
-        else if (it->is_string())
-            code = platform::intValue(it->get_ref<const std::string&>());
+    const auto code = replyCode(reply);
+    if (!code) {
+        if (m_netError) m_netError({platform::HttpError::Kind::Parse, "reply code is not an integer"});
+        return;
     }
-    Message msg;
-    if (auto it = reply.find("msg_cn"); it != reply.end()) msg = platform::jsonText(*it);
+    Json data = reply.contains("data") ? reply["data"] : Json();
+    const Message msg = replyMessage(reply);
+    // The server no longer knows the key this request was signed with: drop it at once (unless a
+    // newer one has come meanwhile), so the next request fetches a key instead of failing alike.
+    if (ConnectKeyFetch::isKeyRefusal(*code) && m_signedWith &&
+        RunSession::shared().connectInfo() == m_signedWith)
+        ConnectKeyFetch::forgetKey();
 
     if (m_old) {
-        if (code != 0) {
+        if (*code != 0) {
             if (m_oldError) m_oldError(msg);
         } else if (hasElements(data)) {
             if (m_oldSuccess) m_oldSuccess(data, msg);
@@ -240,8 +273,8 @@ void RequestManager::handleReply(const platform::HttpResponse& response) {
         }
         return;
     }
-    if (code != 0) {
-        if (m_dataError) m_dataError(code, msg);
+    if (*code != 0) {
+        if (m_dataError) m_dataError(*code, msg);
     } else if (m_success) {
         m_success(data, msg);
     }

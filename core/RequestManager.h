@@ -1,6 +1,14 @@
 #pragma once
 // One call of the server: an HTTP GET or POST of one service method with its parameters, signed
 // while a connect key is held, whose reply reaches exactly one of three result blocks.
+//
+// Reading a reply: `code` absent or null reads as 0, a number or a text of digits as its integer
+// value; a code that cannot be an integer (outside the 64-bit range, any other text, a boolean,
+// array or object) makes the reply malformed, a transport error of kind Parse. `msg_cn` is passed
+// on when it is a text, stays absent when absent or null, and any other kind of value becomes the
+// string table's neutral failure text. A code of 1101 or 1103 drops the held connect key when it is
+// the key the request was signed with (ConnectKeyFetch::forgetKey). Main thread only.
+#include "core/AuthorityConnect.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/ModelMapper.h"
 #include "platform/net/HttpClient.h"
@@ -132,7 +140,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
   private:
     RequestManager() = default;
-    class Operation;
     void handleReply(const platform::HttpResponse& response);
 
     std::string m_mUrl;
@@ -143,6 +150,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     FormFields m_postParameters;
     std::string m_url;
     std::vector<std::pair<std::string, std::string>> m_headers;
+    // The connect key the last start signed with (none when it went unsigned).
+    std::shared_ptr<AuthorityConnect> m_signedWith;
 
     RequestSuccessBlock m_success;
     RequestDataErrorBlock m_dataError;

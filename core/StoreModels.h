@@ -2,6 +2,7 @@
 // The models the session store keeps: the user profile and the advert records.
 #include "platform/foundation/ModelMapper.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,52 +39,55 @@ struct AdPageModel {
     }
 };
 
-// A user profile as the server sends it. Numbers and texts are all optional objects.
+// A user profile as the server sends it. Numbers and texts are all optional objects; ids, flags
+// and kinds are integers, kept exactly (an id past 2^53 would not survive a double), and only the
+// coordinates have fractions.
 struct CommunityMessageModel {
+    using Int = std::optional<std::int64_t>;
     using Num = std::optional<double>;
     using Text = std::optional<std::string>;
-    Num isDeleted;
+    Int isDeleted;
     Text portrait;
-    Num communityId;
+    Int communityId;
     Text communityName;
     Text nickname;
     Text buildUnitName;
     Text buildName;
     Text tezid;
-    Num isAudit;
-    Num ID;
+    Int isAudit;
+    Int ID;
     Text mobile;
     Text room;
-    Num groupId;
+    Int groupId;
     Text groupName;
-    Num isDefault;
+    Int isDefault;
     Num locationY;
     Num locationX;
-    Num isOwner;
-    Num ownerType;
+    Int isOwner;
+    Int ownerType;
     Text inviteCode;
-    Num qqbanding;
+    Int qqbanding;
     Text roomName;
-    Num regType;
-    Num isSync;
+    Int regType;
+    Int isSync;
     Text communityShortName;
     Text synctime;
     Text accoutId;
-    Num buildUnitId;
+    Int buildUnitId;
     Text name;
-    Num roomId;
+    Int roomId;
     Text email;
-    Num isActivity;
-    Num isDisabled;
+    Int isActivity;
+    Int isDisabled;
     Text createTime;
-    Num buildId;
+    Int buildId;
     Text accountId;
-    Num gender;
-    Num isSetPass;
+    Int gender;
+    Int isSetPass;
     Text idCard;
-    Num residentCertiStatus;
-    Num weixinbanding;
-    Num weibobanding;
+    Int residentCertiStatus;
+    Int weixinbanding;
+    Int weibobanding;
 
     static constexpr auto fields() {
         using M = CommunityMessageModel;

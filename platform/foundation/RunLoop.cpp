@@ -1,6 +1,8 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -89,6 +91,14 @@ bool RunLoop::isCurrentThread() const {
     std::lock_guard lock(m_mutex);
     return m_thread == std::this_thread::get_id();
 }
+
+#ifndef NDEBUG
+void assertMainThread(const char* where) {
+    if (RunLoop::main().isCurrentThread()) return;
+    std::fprintf(stderr, "%s: called off the main thread\n", where);
+    std::abort();
+}
+#endif
 
 std::size_t RunLoop::pendingDelayed() const {
     std::lock_guard lock(m_mutex);

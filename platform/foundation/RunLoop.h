@@ -80,4 +80,12 @@ class RunLoop {
     std::thread::id m_thread;
 };
 
+// Says a "main thread only" contract in code: in debug builds a call from any thread but the one
+// driving the main run loop stops the program, naming `where`; release builds check nothing.
+#ifdef NDEBUG
+inline void assertMainThread(const char*) {}
+#else
+void assertMainThread(const char* where);
+#endif
+
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <fstream>
+#include <regex>
 
 using namespace vuvar;
 using platform::Json;
@@ -132,6 +133,34 @@ TEST_F(SessionStore, UserMessageFillsTheProfileKeysAndThePerUserArchive) {
     EXPECT_FALSE(KZQRule::userInfo()); // another user's archive
 }
 
+TEST_F(SessionStore, ProfileIdsAndFlagsAreStoredAsExactIntegers) {
+    KZQRule::setUid("u1");
+    KZQRule::setUserMessage(Json{{"id", 9007199254740993},
+                                 {"communityId", 3001.0},
+                                 {"groupId", "9007199254740995"},
+                                 {"isSetPass", 1},
+                                 {"gender", 1},
+                                 {"locationX", 121.5},
+                                 {"roomId", -42}});
+    EXPECT_EQ(KZQRule::getObjectWithKey("KZQ_id"), Json(9007199254740993));
+    EXPECT_EQ(KZQRule::groupId(), 9007199254740995);
+    EXPECT_EQ(KZQRule::communityId(), 3001);
+    EXPECT_EQ(KZQRule::roomId(), -42);
+    EXPECT_FLOAT_EQ(KZQRule::locationX(), 121.5f);
+    auto info = KZQRule::userInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->ID, 9007199254740993);
+    EXPECT_EQ(info->groupId, 9007199254740995);
+
+    // What the file holds, read as text: integers without a fraction.
+    const auto text = defaultsFileText();
+    for (const char* expected :
+         {R"("KZQ_id":9007199254740993[,}])", R"("KZQ_communityId":3001[,}])",
+          R"("KZQ_groupId":9007199254740995[,}])", R"("KZQ_isSetPass":1[,}])", R"("KZQ_roomId":-42[,}])",
+          R"("id":9007199254740993[,}])", R"("communityId":3001[,}])"})
+        EXPECT_TRUE(std::regex_search(text, std::regex(expected))) << expected << " in " << text;
+}
+
 TEST_F(SessionStore, DictionaryWithJsonStringReadsOrLogs) {
     platform::LogCapture log;
     EXPECT_EQ(KZQRule::dictionaryWithJsonString(std::string(R"({"key1":"v"})"))["key1"], "v");
@@ -140,6 +169,11 @@ TEST_F(SessionStore, DictionaryWithJsonStringReadsOrLogs) {
     EXPECT_TRUE(KZQRule::dictionaryWithJsonString(std::string("not json")).is_null());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("json解析失败：", 0), 0u);
+    // Router parameters come from the server: nesting past the bound is refused, not a crash.
+    EXPECT_TRUE(
+        KZQRule::dictionaryWithJsonString(std::string(200'000, '[') + std::string(200'000, ']')).is_null());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[1], "json解析失败：nested deeper than 512 levels");
 }
 
 TEST_F(SessionStore, DeviceIdIsStableAcrossRuns) {

@@ -15,13 +15,19 @@ class DevServer {
     static std::unique_ptr<DevServer> start(devserver::Options options);
     ~DevServer();
 
+    // Stops the server and starts a fresh one on the same port, as a restart of the real server
+    // would: the fixtures as loaded, every connect key and access token forgotten.
+    void restart();
+
     devserver::Server& server() { return *server_; }
     std::string host() const { return server_->baseHost(); } // "127.0.0.1:PORT"
     std::string baseUrl() const { return "http://" + host(); }
 
   private:
-    explicit DevServer(std::unique_ptr<devserver::Server> server) : server_(std::move(server)) {}
+    DevServer(std::unique_ptr<devserver::Server> server, devserver::Options options)
+        : server_(std::move(server)), options_(std::move(options)) {}
     std::unique_ptr<devserver::Server> server_;
+    devserver::Options options_;
 };
 
 } // namespace support
