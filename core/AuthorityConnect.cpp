@@ -4,10 +4,15 @@
 
 namespace vuvar {
 
-double AuthorityConnect::timestamp() const { return platform::RunLoop::main().clock().now() - local_server_delta; }
+double AuthorityConnect::timestamp() const {
+    return platform::RunLoop::main().clock().now() - local_server_delta;
+}
 
-void AuthorityConnect::setTimestamp(double serverTime)
-{
+bool AuthorityConnect::isExpired() const {
+    return expire_time > 0 && timestamp() >= expire_time;
+}
+
+void AuthorityConnect::setTimestamp(double serverTime) {
     local_server_delta = platform::RunLoop::main().clock().now() - serverTime;
 }
 

@@ -9,10 +9,12 @@
 namespace vuvar {
 
 class AuthorityConnect {
-public:
+  public:
     std::optional<std::string> ver;
     std::optional<std::string> session_key;
     std::optional<std::string> session_secret;
+    // When the key stops being valid, in seconds since 1970 on the server's clock; 0 when the
+    // reply gave none (the key then never expires by itself).
     double expire_time = 0;
     double create_time = 0;
     // Phone clock minus server clock, fixed when the key arrives.
@@ -22,9 +24,10 @@ public:
     double timestamp() const;
     // Fixes the offset so that timestamp() reads `serverTime` now.
     void setTimestamp(double serverTime);
+    // True once the server's clock has reached expire_time.
+    bool isExpired() const;
 
-    static constexpr auto fields()
-    {
+    static constexpr auto fields() {
         return std::tuple{
             platform::field("ver", &AuthorityConnect::ver),
             platform::field("timestamp", &AuthorityConnect::timestamp, &AuthorityConnect::setTimestamp),

@@ -1,6 +1,6 @@
 #include "core/KZQBaseViewController.h"
 
-#include "core/AuthorityConnect.h"
+#include "core/ConnectKeyFetch.h"
 #include "core/KZQAPIUrl.h"
 #include "core/KZQRule.h"
 #include "core/KZQToastLoadingView.h"
@@ -36,120 +36,6 @@ KZQBaseViewController::ScreenFactory g_mainScreenFactory;
 
 bool isCancelled(const HttpError& error) {
     return error.kind == HttpError::Kind::Cancelled;
-}
-
-void storeConnectKey(const Json& data);
-
-// One connect-key request for the whole app at a time. Whoever asks while it runs waits for the
-// same reply; the key is stored once, before the waiters hear of it.
-class ConnectKeyFetch {
-  public:
-    struct Handlers {
-        RequestSuccessBlock success;
-        RequestDataErrorBlock dataError;
-        RequestNetErrorBlock netError;
-    };
-
-    // One waiter; cancelling it reports the cancellation once to its network-error block, and
-    // the transfer stops when nobody waits for it any more.
-    class Waiter final : public platform::HttpOperation {
-      public:
-        explicit Waiter(Handlers handlers) : m_handlers(std::move(handlers)) {}
-        void cancel() override {
-            if (m_finished || m_cancelled) return;
-            m_cancelled = true;
-            ConnectKeyFetch::shared().leave(this);
-            platform::RunLoop::main().post([netError = m_handlers.netError] {
-                if (netError) netError(HttpError{HttpError::Kind::Cancelled, "cancelled"});
-            });
-        }
-        bool isFinished() const override { return m_finished; }
-        bool isCancelled() const override { return m_cancelled; }
-
-        Handlers m_handlers;
-        bool m_finished = false;
-        bool m_cancelled = false;
-    };
-
-    static ConnectKeyFetch& shared() {
-        static ConnectKeyFetch fetch;
-        return fetch;
-    }
-
-    std::shared_ptr<platform::HttpOperation> join(Handlers handlers) {
-        auto waiter = std::make_shared<Waiter>(std::move(handlers));
-        m_waiters.push_back(waiter);
-        if (!m_request) start();
-        return waiter;
-    }
-
-    void leave(const Waiter* waiter) {
-        std::erase_if(m_waiters, [waiter](const auto& w) { return w.get() == waiter; });
-        if (m_waiters.empty() && m_request) stop();
-    }
-
-    void reset() {
-        m_waiters.clear();
-        if (m_request) stop();
-    }
-
-  private:
-    bool isCurrent(std::uint64_t generation) const { return m_request && generation == m_generation; }
-
-    void start() {
-        const auto generation = ++m_generation;
-        m_request = RequestManager::create(
-            RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json(),
-            [generation](const Json& data, const Message& msg) {
-                // The key is stored before anyone hears of the reply.
-                if (shared().isCurrent(generation)) storeConnectKey(data);
-                for (auto& w : shared().finish(generation))
-                    if (w->m_handlers.success) w->m_handlers.success(data, msg);
-            },
-            [generation](std::int64_t code, const Message& msg) {
-                for (auto& w : shared().finish(generation))
-                    if (w->m_handlers.dataError) w->m_handlers.dataError(code, msg);
-            },
-            [generation](const HttpError& error) {
-                for (auto& w : shared().finish(generation))
-                    if (w->m_handlers.netError) w->m_handlers.netError(error);
-            });
-        m_operation = m_request->startRequest();
-    }
-
-    void stop() {
-        ++m_generation; // the cancelled transfer's report is not for anyone
-        if (m_operation) m_operation->cancel();
-        m_operation.reset();
-        m_request.reset();
-    }
-
-    // The waiters of the transfer of that generation, which is over; none for an older one.
-    std::vector<std::shared_ptr<Waiter>> finish(std::uint64_t generation) {
-        if (generation != m_generation) return {};
-        ++m_generation;
-        m_request.reset();
-        m_operation.reset();
-        auto waiters = std::move(m_waiters);
-        m_waiters.clear();
-        for (auto& w : waiters)
-            w->m_finished = true;
-        return waiters;
-    }
-
-    std::vector<std::shared_ptr<Waiter>> m_waiters;
-    std::shared_ptr<RequestManager> m_request;
-    std::shared_ptr<platform::HttpOperation> m_operation;
-    std::uint64_t m_generation = 0;
-};
-
-// Keeps the key of a key reply, when the reply holds one.
-void storeConnectKey(const Json& data) {
-    if (!data.is_object()) return;
-    auto key = std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data));
-    if (!key->session_key || key->session_key->empty()) return;
-    RunSession::shared().setConnectInfo(std::move(key));
-    KZQRule::setConnectToken(data);
 }
 
 void clearTagsFor(const std::weak_ptr<KZQBaseViewController>& screen) {
@@ -301,6 +187,7 @@ platform::Rect KZQBaseViewController::loadingFrame(const std::shared_ptr<platfor
 // ---- the queue ----
 
 void KZQBaseViewController::clearHistoryRequests() {
+    platform::assertMainThread("KZQBaseViewController::clearHistoryRequests");
     m_requestsArray.clear();
     // A transfer still running is no longer the head: a new start may go ahead.
     m_running = nullptr;
@@ -316,6 +203,7 @@ std::vector<std::shared_ptr<RequestManager>> KZQBaseViewController::requestsArra
 void KZQBaseViewController::enqueue(std::int32_t type, const std::string& url, Json params,
                                     RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,
                                     RequestNetErrorBlock netErrorBlock, bool connectKey) {
+    platform::assertMainThread("KZQBaseViewController::enqueue");
     auto identity = std::make_shared<const RequestManager*>(nullptr);
     auto handlers = queuedHandlers(identity, std::move(success), std::move(dataErrorBlock),
                                    std::move(netErrorBlock), connectKey);
@@ -404,8 +292,9 @@ void KZQBaseViewController::replyCode(std::int64_t code, bool oneOff, bool conne
     if (code == 1000 || code == 1104) {
         ZIZAlertView::showAlertCaution(std::string(kNotSignedInText),
                                        [weak = weakSelf()] { returnToLogin(weak); });
-    } else if (code == 1101 || code == 1103) {
-        // A refused key request does not ask for yet another one.
+    } else if (ConnectKeyFetch::isKeyRefusal(code)) {
+        // The request layer has dropped the key already. A refused key request does not ask for
+        // yet another one.
         if (connectKey) return;
         if (oneOff)
             threadConnectInfoRequest();
@@ -431,6 +320,7 @@ void KZQBaseViewController::startFirstRequest(bool showBeginView, int loadingTyp
 }
 
 void KZQBaseViewController::startFirstRequest(bool showBeginView) {
+    platform::assertMainThread("KZQBaseViewController::startFirstRequest");
     if (showBeginView && m_loadingDelegate) {
         auto parent = loadingParentView();
         m_loadingDelegate->showBeginLoaingView(parent, loadingFrame(parent, true));
@@ -440,9 +330,7 @@ void KZQBaseViewController::startFirstRequest(bool showBeginView) {
     auto head = m_requestsArray.front();
     m_running = head->request.get();
     m_currentOperation =
-        head->connectKey ? ConnectKeyFetch::shared().join(
-                               {head->handlers.success, head->handlers.dataError, head->handlers.netError})
-                         : head->request->startRequest();
+        head->connectKey ? ConnectKeyFetch::shared().join(head->handlers) : head->request->startRequest();
     if (!m_currentOperation && m_running == head->request.get()) m_running = nullptr;
 }
 
@@ -525,6 +413,7 @@ void KZQBaseViewController::sendOneOff(std::int32_t type, const std::string& url
                                        bool showLoadingView, RequestSuccessBlock success,
                                        RequestDataErrorBlock dataErrorBlock,
                                        RequestNetErrorBlock netErrorBlock) {
+    platform::assertMainThread("KZQBaseViewController::sendOneOff");
     if (showLoadingView) {
         showToastLoadingView();
         if (m_loadingDelegate) {
@@ -540,6 +429,7 @@ void KZQBaseViewController::sendOneOff(std::int32_t type, const std::string& url
 }
 
 void KZQBaseViewController::threadConnectInfoRequest(Completion completion) {
+    platform::assertMainThread("KZQBaseViewController::threadConnectInfoRequest");
     auto h = oneOffHandlers(
         false,
         [completion](const Json&, const Message&) {
@@ -552,7 +442,7 @@ void KZQBaseViewController::threadConnectInfoRequest(Completion completion) {
             if (completion) completion();
         },
         true);
-    ConnectKeyFetch::shared().join({std::move(h.success), std::move(h.dataError), std::move(h.netError)});
+    ConnectKeyFetch::shared().join(std::move(h));
 }
 
 // ---- the return to login ----
@@ -704,13 +594,9 @@ AppConfReq KZQBaseViewController::netToGetAppConf() {
     AppConfReq request;
     request.communityId = static_cast<std::int32_t>(KZQRule::communityId());
     const Json conf = KZQRule::appConf();
-    if (conf.is_object() && conf.contains("versionNo")) {
-        const Json& version = conf["versionNo"];
-        if (version.is_number())
-            request.versionNo = version.get<std::int32_t>();
-        else if (auto text = platform::jsonText(version))
-            request.versionNo = static_cast<std::int32_t>(platform::intValue(*text));
-    }
+    // A number or numeric text, clamped into range (a stored 1e29 is no out-of-range cast).
+    if (conf.is_object() && conf.contains("versionNo"))
+        platform::mapper::read(conf["versionNo"], request.versionNo);
     return request;
 }
 

@@ -12,6 +12,7 @@
 // stack or window goes away; its destructor cancels the running transfer and drops the queue. A
 // one-off request keeps its screen until its reply has arrived. Main thread only.
 #include "core/AppConfReq.h"
+#include "core/ConnectKeyFetch.h"
 #include "core/RequestManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/gfx/Geometry.h"
@@ -218,7 +219,7 @@ class KZQBaseViewController : public platform::ViewController,
     static constexpr const char* kStartAdvertCode = "WPD_START_001";
     static constexpr std::size_t kMaxPushTags = 50;
 
-    // Forgets a connect-key request that is in flight (test fixtures whose run loop was reset).
+    // Forgets the app's connect-key request in flight (test fixtures whose run loop was reset).
     static void resetConnectInfoRequests();
 
   protected:
@@ -232,11 +233,7 @@ class KZQBaseViewController : public platform::ViewController,
 
   private:
     struct Queued;
-    struct Handlers {
-        RequestSuccessBlock success;
-        RequestDataErrorBlock dataError;
-        RequestNetErrorBlock netError;
-    };
+    using Handlers = ConnectKeyFetch::Handlers;
 
     void enqueue(std::int32_t type, const std::string& url, platform::Json params,
                  RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,

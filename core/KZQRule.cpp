@@ -14,19 +14,22 @@ using platform::Json;
 
 namespace {
 
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
-platform::Keychain& keychain() { return platform::Keychain::standard(); }
+platform::UserDefaults& defaults() {
+    return platform::UserDefaults::standard();
+}
+platform::Keychain& keychain() {
+    return platform::Keychain::standard();
+}
 
-OptString getString(const char* key)
-{
+OptString getString(const char* key) {
     Json v = defaults().objectForKey(key);
-    if (v.is_string())
-        return v.get<std::string>();
-    if (auto text = platform::jsonText(v))
-        return text;
+    if (v.is_string()) return v.get<std::string>();
+    if (auto text = platform::jsonText(v)) return text;
     return std::nullopt;
 }
-void setString(const std::string& key, const OptString& v) { defaults().setString(key, v); }
+void setString(const std::string& key, const OptString& v) {
+    defaults().setString(key, v);
+}
 
 const char* const kPassword = "KZQ_loginPassword";
 const char* const kAccessToken = "KZQ_accessToken";
@@ -34,30 +37,62 @@ const char* const kConnectToken = "KZQ_connentToken";
 // The connect key's secret is kept apart from its stored copy, in the keychain.
 const char* const kConnectSecret = "KZQ_connentToken.session_secret";
 
-std::string perCommunityKey(const char* prefix) { return prefix + std::to_string(KZQRule::communityId()); }
+std::string perCommunityKey(const char* prefix) {
+    return prefix + std::to_string(KZQRule::communityId());
+}
 
 // A value the store keeps is "empty" when it is an empty dictionary, array or text.
-bool emptyValue(const Json& v) { return v.is_null() || ((v.is_object() || v.is_array() || v.is_string()) && v.empty()); }
+bool emptyValue(const Json& v) {
+    return v.is_null() || ((v.is_object() || v.is_array() || v.is_string()) && v.empty());
+}
 
 } // namespace
 
 // ---- Session and sign-in ----
 
-OptString KZQRule::loginUser() { return getString("KZQ_loginUser"); }
-void KZQRule::setLoginUser(const OptString& v) { setString("KZQ_loginUser", v); }
-OptString KZQRule::loginPassword() { return keychain().get(kPassword); }
-void KZQRule::setLoginPassword(const OptString& v) { keychain().set(kPassword, v); }
-OptString KZQRule::loginPhone() { return getString("KZQ_loginPhone"); }
-void KZQRule::setLoginPhone(const OptString& v) { setString("KZQ_loginPhone", v); }
-OptString KZQRule::uid() { return getString("KZQ_uid"); }
-void KZQRule::setUid(const OptString& v) { setString("KZQ_uid", v); }
-OptString KZQRule::accessToken() { return keychain().get(kAccessToken); }
-void KZQRule::setAccessToken(const OptString& v) { keychain().set(kAccessToken, v); }
-std::int64_t KZQRule::loginCount() { return defaults().integerForKey("KZQ_loginCount"); }
-void KZQRule::setLoginCount(std::int64_t v) { defaults().setInteger("KZQ_loginCount", v); }
+OptString KZQRule::loginUser() {
+    return getString("KZQ_loginUser");
+}
+void KZQRule::setLoginUser(const OptString& v) {
+    setString("KZQ_loginUser", v);
+}
+OptString KZQRule::loginPassword() {
+    return keychain().get(kPassword);
+}
+void KZQRule::setLoginPassword(const OptString& v) {
+    keychain().set(kPassword, v);
+}
+OptString KZQRule::loginPhone() {
+    return getString("KZQ_loginPhone");
+}
+void KZQRule::setLoginPhone(const OptString& v) {
+    setString("KZQ_loginPhone", v);
+}
+OptString KZQRule::uid() {
+    return getString("KZQ_uid");
+}
+void KZQRule::setUid(const OptString& v) {
+    setString("KZQ_uid", v);
+}
+OptString KZQRule::accessToken() {
+    return keychain().get(kAccessToken);
+}
+void KZQRule::setAccessToken(const OptString& v) {
+    keychain().set(kAccessToken, v);
+}
+std::int64_t KZQRule::loginCount() {
+    return defaults().integerForKey("KZQ_loginCount");
+}
+void KZQRule::setLoginCount(std::int64_t v) {
+    defaults().setInteger("KZQ_loginCount", v);
+}
 
-void KZQRule::setConnectToken(const Json& data)
-{
+void KZQRule::setConnectToken(const Json& data) {
+    if (!data.is_object() || data.empty()) {
+        keychain().set(kConnectSecret, std::nullopt);
+        defaults().removeObjectForKey(kConnectToken);
+        return;
+    }
     auto key = platform::fromJson<AuthorityConnect>(data);
     Json stored = platform::toJson(key);
     stored.erase("session_secret");
@@ -65,11 +100,9 @@ void KZQRule::setConnectToken(const Json& data)
     defaults().setObject(kConnectToken, stored);
 }
 
-std::shared_ptr<AuthorityConnect> KZQRule::connectToken()
-{
+std::shared_ptr<AuthorityConnect> KZQRule::connectToken() {
     Json stored = defaults().objectForKey(kConnectToken);
-    if (!stored.is_object() || stored.empty())
-        return nullptr;
+    if (!stored.is_object() || stored.empty()) return nullptr;
     auto key = std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(stored));
     key->session_secret = keychain().get(kConnectSecret);
     return key;
@@ -77,56 +110,74 @@ std::shared_ptr<AuthorityConnect> KZQRule::connectToken()
 
 namespace {
 // Named by a digest of the access token, so the token itself never stands in the store.
-std::string uploadTokenKey()
-{
+std::string uploadTokenKey() {
     auto token = KZQRule::accessToken();
     return std::string("KZQ_uploadToken_") + (token ? platform::sha256Hex(*token).substr(0, 32) : "(null)");
 }
 } // namespace
 
-OptString KZQRule::uploadToken() { return getString(uploadTokenKey().c_str()); }
-void KZQRule::setUploadToken(const OptString& v) { setString(uploadTokenKey(), v); }
+OptString KZQRule::uploadToken() {
+    return getString(uploadTokenKey().c_str());
+}
+void KZQRule::setUploadToken(const OptString& v) {
+    setString(uploadTokenKey(), v);
+}
 
 // ---- Current community ----
 
-std::int64_t KZQRule::communityId() { return defaults().integerForKey("KZQ_communityId"); }
-void KZQRule::setCommunityId(std::int64_t v) { defaults().setInteger("KZQ_communityId", v); }
-OptString KZQRule::communityName() { return getString("KZQ_communityName"); }
-void KZQRule::setCommunityName(const OptString& v) { setString("KZQ_communityName", v); }
-OptString KZQRule::communityShortName() { return getString("KZQ_communityShortName"); }
-void KZQRule::setCommunityShortName(const OptString& v) { setString("KZQ_communityShortName", v); }
+std::int64_t KZQRule::communityId() {
+    return defaults().integerForKey("KZQ_communityId");
+}
+void KZQRule::setCommunityId(std::int64_t v) {
+    defaults().setInteger("KZQ_communityId", v);
+}
+OptString KZQRule::communityName() {
+    return getString("KZQ_communityName");
+}
+void KZQRule::setCommunityName(const OptString& v) {
+    setString("KZQ_communityName", v);
+}
+OptString KZQRule::communityShortName() {
+    return getString("KZQ_communityShortName");
+}
+void KZQRule::setCommunityShortName(const OptString& v) {
+    setString("KZQ_communityShortName", v);
+}
 
 // ---- Archives ----
 
 namespace {
-std::string userInfoKey() { return "userInfo_" + KZQRule::uid().value_or("(null)"); }
+std::string userInfoKey() {
+    return "userInfo_" + KZQRule::uid().value_or("(null)");
+}
 } // namespace
 
-void KZQRule::setUserInfo(const Json& dictionary) { defaults().setObject(userInfoKey(), dictionary); }
+void KZQRule::setUserInfo(const Json& dictionary) {
+    defaults().setObject(userInfoKey(), dictionary);
+}
 
-std::optional<CommunityMessageModel> KZQRule::userInfo()
-{
+std::optional<CommunityMessageModel> KZQRule::userInfo() {
     Json v = defaults().objectForKey(userInfoKey());
-    if (!v.is_object() || v.empty())
-        return std::nullopt;
+    if (!v.is_object() || v.empty()) return std::nullopt;
     return platform::fromJson<CommunityMessageModel>(v);
 }
 
-void KZQRule::setAppConf(const Json& dictionary) { defaults().setObject(perCommunityKey("appConf_"), dictionary); }
-Json KZQRule::appConf()
-{
+void KZQRule::setAppConf(const Json& dictionary) {
+    defaults().setObject(perCommunityKey("appConf_"), dictionary);
+}
+Json KZQRule::appConf() {
     Json v = defaults().objectForKey(perCommunityKey("appConf_"));
     return emptyValue(v) ? Json() : v;
 }
-void KZQRule::setAppAdver(const Json& array) { defaults().setObject(perCommunityKey("appAdver_"), array); }
-Json KZQRule::appAdver()
-{
+void KZQRule::setAppAdver(const Json& array) {
+    defaults().setObject(perCommunityKey("appAdver_"), array);
+}
+Json KZQRule::appAdver() {
     Json v = defaults().objectForKey(perCommunityKey("appAdver_"));
     return emptyValue(v) ? Json() : v;
 }
 
-std::vector<AdInfoModel> KZQRule::appAdverForAdPositionCode(const std::string& code)
-{
+std::vector<AdInfoModel> KZQRule::appAdverForAdPositionCode(const std::string& code) {
     std::vector<AdInfoModel> result;
     for (const auto& page : platform::arrayFromJson<AdPageModel>(appAdver())) {
         if (page.code && *page.code == code)
@@ -137,16 +188,15 @@ std::vector<AdInfoModel> KZQRule::appAdverForAdPositionCode(const std::string& c
 
 // ---- User profile ----
 
-void KZQRule::setUserMessage(const Json& dictionary)
-{
+void KZQRule::setUserMessage(const Json& dictionary) {
     auto m = platform::fromJson<CommunityMessageModel>(dictionary);
-    auto num = [](const std::optional<double>& v) { return v ? Json(*v) : Json(); };
+    auto num = [](const std::optional<std::int64_t>& v) { return v ? Json(*v) : Json(); };
     auto text = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(); };
     setObject(num(m.ID), "KZQ_id");
     setObject(text(m.accoutId), "KZQ_accoutId");
     setObject(text(m.tezid), "KZQ_tezid");
     setObject(text(m.name), "KZQ_name");
-    setGender(m.gender ? static_cast<std::int64_t>(*m.gender) : 0);
+    setGender(m.gender.value_or(0));
     setObject(text(m.nickname), "KZQ_nickname");
     setObject(text(m.mobile), "KZQ_mobile");
     setObject(text(m.email), "KZQ_email");
@@ -184,85 +234,184 @@ void KZQRule::setUserMessage(const Json& dictionary)
     setUserInfo(platform::toJson(m));
 }
 
-std::int64_t KZQRule::accoutId() { return defaults().integerForKey("KZQ_accoutId"); }
-std::int64_t KZQRule::tezid() { return defaults().integerForKey("KZQ_tezid"); }
-OptString KZQRule::name() { return getString("KZQ_name"); }
-void KZQRule::setName(const OptString& v) { setString("KZQ_name", v); }
-OptString KZQRule::gender() { return getString("KZQ_gender"); }
-void KZQRule::setGender(std::int64_t v) { setString("KZQ_gender", std::string(v ? "男" : "女")); }
-OptString KZQRule::nickname() { return getString("KZQ_nickname"); }
-void KZQRule::setNickName(const OptString& v) { setString("KZQ_nickname", v); }
-OptString KZQRule::mobile() { return getString("KZQ_mobile"); }
-void KZQRule::setMobile(const OptString& v) { setString("KZQ_mobile", v); }
-OptString KZQRule::email() { return getString("KZQ_email"); }
-void KZQRule::setEmail(const OptString& v) { setString("KZQ_email", v); }
-OptString KZQRule::portrait() { return getString("KZQ_portrait"); }
-void KZQRule::setPortrait(const OptString& v) { setString("KZQ_portrait", v); }
-float KZQRule::locationX() { return defaults().floatForKey("KZQ_locationX"); }
-void KZQRule::setLocationX(float v) { defaults().setDouble("KZQ_locationX", v); }
-float KZQRule::locationY() { return defaults().floatForKey("KZQ_locationY"); }
-void KZQRule::setLocationY(float v) { defaults().setDouble("KZQ_locationY", v); }
-std::int64_t KZQRule::groupId() { return defaults().integerForKey("KZQ_groupId"); }
-std::int64_t KZQRule::buildId() { return defaults().integerForKey("KZQ_buildId"); }
-std::int64_t KZQRule::buildUnitId() { return defaults().integerForKey("KZQ_buildUnitId"); }
-std::int64_t KZQRule::roomId() { return defaults().integerForKey("KZQ_roomId"); }
-OptString KZQRule::groupName() { return getString("KZQ_groupName"); }
-OptString KZQRule::buildName() { return getString("KZQ_buildName"); }
-OptString KZQRule::buildUnitName() { return getString("KZQ_buildUnitName"); }
-OptString KZQRule::roomName() { return getString("KZQ_roomName"); }
-OptString KZQRule::createTime() { return getString("KZQ_createTime"); }
-OptString KZQRule::synctime() { return getString("KZQ_synctime"); }
-OptString KZQRule::inviteCode() { return getString("KZQ_inviteCode"); }
-bool KZQRule::isSetPass() { return defaults().boolForKey("KZQ_isSetPass"); }
-void KZQRule::setIsSetPass(bool v) { defaults().setBool("KZQ_isSetPass", v); }
-bool KZQRule::isDeleted() { return defaults().boolForKey("KZQ_isDeleted"); }
-bool KZQRule::isDisabled() { return defaults().boolForKey("KZQ_isDisabled"); }
-bool KZQRule::isAudit() { return defaults().boolForKey("KZQ_isAudit"); }
-bool KZQRule::isActivity() { return defaults().boolForKey("KZQ_isActivity"); }
-bool KZQRule::isSync() { return defaults().boolForKey("KZQ_isSync"); }
-bool KZQRule::isOwner() { return defaults().boolForKey("KZQ_isOwner"); }
-std::int64_t KZQRule::regType() { return defaults().integerForKey("KZQ_regType"); }
-std::int64_t KZQRule::ownerType() { return defaults().integerForKey("KZQ_ownerType"); }
-std::int64_t KZQRule::residentCertiStatus() { return defaults().integerForKey("KZQ_residentCertiStatus"); }
-void KZQRule::setResidentCertiStatus(std::int64_t v) { defaults().setInteger("KZQ_residentCertiStatus", v); }
-bool KZQRule::weixinbanding() { return defaults().boolForKey("KZQ_weixinbanding"); }
-void KZQRule::setWeixinbanding(bool v) { defaults().setBool("KZQ_weixinbanding", v); }
-bool KZQRule::qqbanding() { return defaults().boolForKey("KZQ_qqbanding"); }
-void KZQRule::setQqbanding(bool v) { defaults().setBool("KZQ_qqbanding", v); }
-bool KZQRule::weibobanding() { return defaults().boolForKey("KZQ_weibobanding"); }
-void KZQRule::setWeibobanding(bool v) { defaults().setBool("KZQ_weibobanding", v); }
+std::int64_t KZQRule::accoutId() {
+    return defaults().integerForKey("KZQ_accoutId");
+}
+std::int64_t KZQRule::tezid() {
+    return defaults().integerForKey("KZQ_tezid");
+}
+OptString KZQRule::name() {
+    return getString("KZQ_name");
+}
+void KZQRule::setName(const OptString& v) {
+    setString("KZQ_name", v);
+}
+OptString KZQRule::gender() {
+    return getString("KZQ_gender");
+}
+void KZQRule::setGender(std::int64_t v) {
+    setString("KZQ_gender", std::string(v ? "男" : "女"));
+}
+OptString KZQRule::nickname() {
+    return getString("KZQ_nickname");
+}
+void KZQRule::setNickName(const OptString& v) {
+    setString("KZQ_nickname", v);
+}
+OptString KZQRule::mobile() {
+    return getString("KZQ_mobile");
+}
+void KZQRule::setMobile(const OptString& v) {
+    setString("KZQ_mobile", v);
+}
+OptString KZQRule::email() {
+    return getString("KZQ_email");
+}
+void KZQRule::setEmail(const OptString& v) {
+    setString("KZQ_email", v);
+}
+OptString KZQRule::portrait() {
+    return getString("KZQ_portrait");
+}
+void KZQRule::setPortrait(const OptString& v) {
+    setString("KZQ_portrait", v);
+}
+float KZQRule::locationX() {
+    return defaults().floatForKey("KZQ_locationX");
+}
+void KZQRule::setLocationX(float v) {
+    defaults().setDouble("KZQ_locationX", v);
+}
+float KZQRule::locationY() {
+    return defaults().floatForKey("KZQ_locationY");
+}
+void KZQRule::setLocationY(float v) {
+    defaults().setDouble("KZQ_locationY", v);
+}
+std::int64_t KZQRule::groupId() {
+    return defaults().integerForKey("KZQ_groupId");
+}
+std::int64_t KZQRule::buildId() {
+    return defaults().integerForKey("KZQ_buildId");
+}
+std::int64_t KZQRule::buildUnitId() {
+    return defaults().integerForKey("KZQ_buildUnitId");
+}
+std::int64_t KZQRule::roomId() {
+    return defaults().integerForKey("KZQ_roomId");
+}
+OptString KZQRule::groupName() {
+    return getString("KZQ_groupName");
+}
+OptString KZQRule::buildName() {
+    return getString("KZQ_buildName");
+}
+OptString KZQRule::buildUnitName() {
+    return getString("KZQ_buildUnitName");
+}
+OptString KZQRule::roomName() {
+    return getString("KZQ_roomName");
+}
+OptString KZQRule::createTime() {
+    return getString("KZQ_createTime");
+}
+OptString KZQRule::synctime() {
+    return getString("KZQ_synctime");
+}
+OptString KZQRule::inviteCode() {
+    return getString("KZQ_inviteCode");
+}
+bool KZQRule::isSetPass() {
+    return defaults().boolForKey("KZQ_isSetPass");
+}
+void KZQRule::setIsSetPass(bool v) {
+    defaults().setBool("KZQ_isSetPass", v);
+}
+bool KZQRule::isDeleted() {
+    return defaults().boolForKey("KZQ_isDeleted");
+}
+bool KZQRule::isDisabled() {
+    return defaults().boolForKey("KZQ_isDisabled");
+}
+bool KZQRule::isAudit() {
+    return defaults().boolForKey("KZQ_isAudit");
+}
+bool KZQRule::isActivity() {
+    return defaults().boolForKey("KZQ_isActivity");
+}
+bool KZQRule::isSync() {
+    return defaults().boolForKey("KZQ_isSync");
+}
+bool KZQRule::isOwner() {
+    return defaults().boolForKey("KZQ_isOwner");
+}
+std::int64_t KZQRule::regType() {
+    return defaults().integerForKey("KZQ_regType");
+}
+std::int64_t KZQRule::ownerType() {
+    return defaults().integerForKey("KZQ_ownerType");
+}
+std::int64_t KZQRule::residentCertiStatus() {
+    return defaults().integerForKey("KZQ_residentCertiStatus");
+}
+void KZQRule::setResidentCertiStatus(std::int64_t v) {
+    defaults().setInteger("KZQ_residentCertiStatus", v);
+}
+bool KZQRule::weixinbanding() {
+    return defaults().boolForKey("KZQ_weixinbanding");
+}
+void KZQRule::setWeixinbanding(bool v) {
+    defaults().setBool("KZQ_weixinbanding", v);
+}
+bool KZQRule::qqbanding() {
+    return defaults().boolForKey("KZQ_qqbanding");
+}
+void KZQRule::setQqbanding(bool v) {
+    defaults().setBool("KZQ_qqbanding", v);
+}
+bool KZQRule::weibobanding() {
+    return defaults().boolForKey("KZQ_weibobanding");
+}
+void KZQRule::setWeibobanding(bool v) {
+    defaults().setBool("KZQ_weibobanding", v);
+}
 
 // ---- Generic access and utilities ----
 
-void KZQRule::setObject(const Json& value, const std::string& key) { defaults().setObject(key, value); }
-Json KZQRule::getObjectWithKey(const std::string& key) { return defaults().objectForKey(key); }
-void KZQRule::removeObjectWithKey(const std::string& key) { defaults().removeObjectForKey(key); }
-std::string KZQRule::deviceId() { return keychain().deviceIdentifier(); }
+void KZQRule::setObject(const Json& value, const std::string& key) {
+    defaults().setObject(key, value);
+}
+Json KZQRule::getObjectWithKey(const std::string& key) {
+    return defaults().objectForKey(key);
+}
+void KZQRule::removeObjectWithKey(const std::string& key) {
+    defaults().removeObjectForKey(key);
+}
+std::string KZQRule::deviceId() {
+    return keychain().deviceIdentifier();
+}
 
-Json KZQRule::dictionaryWithJsonString(const OptString& text)
-{
-    if (!text)
-        return Json();
-    try {
-        return Json::parse(*text);
-    } catch (const std::exception& e) {
-        platform::debugLog(std::string("json解析失败：") + e.what());
+Json KZQRule::dictionaryWithJsonString(const OptString& text) {
+    if (!text) return Json();
+    std::string problem;
+    auto parsed = platform::parseJson(*text, &problem);
+    if (!parsed) {
+        platform::debugLog("json解析失败：" + problem);
         return Json();
     }
+    return std::move(*parsed);
 }
 
 // ---- Shared instance ----
 
-KZQRule& KZQRule::instanceSingleton()
-{
+KZQRule& KZQRule::instanceSingleton() {
     static platform::Once once;
     static KZQRule* instance = nullptr;
     once.call([] { instance = new KZQRule(); });
     return *instance;
 }
 
-void KZQRule::resetForLaunch()
-{
+void KZQRule::resetForLaunch() {
     firstTurnLogin = true;
     didSuccessLogin = false;
     nowInLoginMain = false;

@@ -16,14 +16,14 @@
 namespace platform {
 class Image;
 class ViewController;
-}
+} // namespace platform
 
 namespace vuvar {
 
 using OptString = std::optional<std::string>;
 
 class KZQRule {
-public:
+  public:
     // ---- Session and sign-in ----
     static OptString loginUser();
     static void setLoginUser(const OptString& v);
@@ -39,7 +39,8 @@ public:
     static void setAccessToken(const OptString& v);
     static std::int64_t loginCount();
     static void setLoginCount(std::int64_t v);
-    // The copy of the last connect key; its secret is kept in the keychain.
+    // The copy of the last connect key; its secret is kept in the keychain. No key (null or an
+    // empty dictionary) removes the copy.
     static void setConnectToken(const platform::Json& data);
     static std::shared_ptr<AuthorityConnect> connectToken();
     // The last upload token, under a key named by a digest of the stored access token.
@@ -58,9 +59,9 @@ public:
     static void setUserInfo(const platform::Json& dictionary);
     static std::optional<CommunityMessageModel> userInfo();
     static void setAppConf(const platform::Json& dictionary);
-    static platform::Json appConf();   // null when absent or empty
+    static platform::Json appConf(); // null when absent or empty
     static void setAppAdver(const platform::Json& array);
-    static platform::Json appAdver();  // null when absent or empty
+    static platform::Json appAdver(); // null when absent or empty
     static std::vector<AdInfoModel> appAdverForAdPositionCode(const std::string& code);
 
     // ---- User profile ----
@@ -167,7 +168,7 @@ public:
     static bool stringContainsEmoji(const std::optional<std::string>& text);
     static bool isSaveInArr(const platform::Json& array, const platform::Json& object);
 
-private:
+  private:
     KZQRule() = default;
 };
 

@@ -1,5 +1,6 @@
 #include "core/RequestManager.h"
 
+#include "core/ConnectKeyFetch.h"
 #include "core/KZQAPIUrl.h"
 #include "core/QuorvelAppSignatureMd5.h"
 #include "core/RunSession.h"
@@ -8,65 +9,86 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Strings.h"
 #include "platform/net/UrlCodec.h"
+#include "platform/ui/Device.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace vuvar {
 
 namespace {
 
 // The application info every signed request carries: bundle identifier "_iOS_" short version.
-std::string applicationInfo()
-{
+std::string applicationInfo() {
     const auto& settings = platform::Settings::shared();
     return settings.string("app.bundleIdentifier") + "_iOS_" + settings.string("app.shortVersion");
 }
 
-bool hasElements(const Json& data)
-{
-    if (data.is_null())
-        return false;
-    if (data.is_array() || data.is_object())
-        return !data.empty();
+bool hasElements(const Json& data) {
+    if (data.is_null()) return false;
+    if (data.is_array() || data.is_object()) return !data.empty();
     return true;
+}
+
+// The reply's code: absent or null reads as 0, a number as its integer value, a text of digits
+// (blanks around it allowed) as its value. nullopt for what cannot be an integer code: a number
+// outside the 64-bit range, any other text, a boolean, array or object.
+std::optional<std::int64_t> replyCode(const Json& reply) {
+    auto it = reply.find("code");
+    if (it == reply.end() || it->is_null()) return 0;
+    if (it->is_number_unsigned()) {
+        auto u = it->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (it->is_number_integer()) return it->get<std::int64_t>();
+    if (it->is_number_float()) {
+        // Only a value inside [-2^63, 2^63) converts without undefined behaviour.
+        constexpr double kLimit = 9223372036854775808.0;
+        double d = it->get<double>();
+        if (!std::isfinite(d) || d < -kLimit || d >= kLimit) return std::nullopt;
+        return static_cast<std::int64_t>(d);
+    }
+    if (it->is_string()) {
+        std::string_view text = it->get_ref<const std::string&>();
+        const auto first = text.find_first_not_of(" \t\r\n");
+        const auto last = text.find_last_not_of(" \t\r\n");
+        if (first == std::string_view::npos) return std::nullopt;
+        text = text.substr(first, last - first + 1);
+        if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
+        std::int64_t value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+// The reply's msg_cn for people: a text as it is; absent or null stays absent; any other kind of
+// value would show as nothing, so it becomes the neutral failure text.
+Message replyMessage(const Json& reply) {
+    auto it = reply.find("msg_cn");
+    if (it == reply.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return it->get<std::string>();
+    return platform::Bundle::main().localizedString("alert_failure");
 }
 
 double g_defaultTimeInterval = 45.0;
 
 } // namespace
 
-// The operation a started request hands back. Cancelling it stops the transfer and reports the
-// cancellation once to the network-error block, as any other transport failure.
-class RequestManager::Operation final : public platform::HttpOperation {
-public:
-    explicit Operation(std::shared_ptr<RequestManager> request) : m_request(std::move(request)) {}
-    void cancel() override
-    {
-        if (m_finished || m_cancelled)
-            return;
-        m_cancelled = true;
-        if (m_http)
-            m_http->cancel();
-        platform::RunLoop::main().post([request = m_request] {
-            platform::HttpResponse r;
-            r.error = {platform::HttpError::Kind::Cancelled, "cancelled"};
-            request->handleReply(r);
-        });
-    }
-    bool isFinished() const override { return m_finished; }
-    bool isCancelled() const override { return m_cancelled; }
+void RequestManager::setDefaultTimeInterval(double seconds) {
+    g_defaultTimeInterval = seconds;
+}
+double RequestManager::defaultTimeInterval() {
+    return g_defaultTimeInterval;
+}
 
-    std::shared_ptr<RequestManager> m_request;
-    std::shared_ptr<platform::HttpOperation> m_http;
-    bool m_finished = false;
-    bool m_cancelled = false;
-};
-
-void RequestManager::setDefaultTimeInterval(double seconds) { g_defaultTimeInterval = seconds; }
-double RequestManager::defaultTimeInterval() { return g_defaultTimeInterval; }
-
-std::shared_ptr<RequestManager> RequestManager::create(std::int32_t type, const std::string& url, Json parameters,
-                                                       RequestSuccessBlock success, RequestDataErrorBlock errorBlock,
-                                                       RequestNetErrorBlock netErrorBlock)
-{
+std::shared_ptr<RequestManager> RequestManager::create(std::int32_t type, const std::string& url,
+                                                       Json parameters, RequestSuccessBlock success,
+                                                       RequestDataErrorBlock errorBlock,
+                                                       RequestNetErrorBlock netErrorBlock) {
     std::shared_ptr<RequestManager> request(new RequestManager());
     request->m_type = type;
     request->m_mUrl = url;
@@ -79,11 +101,10 @@ std::shared_ptr<RequestManager> RequestManager::create(std::int32_t type, const 
     return request;
 }
 
-std::shared_ptr<RequestManager> RequestManager::requestWithType(std::int32_t type, const std::string& url,
-                                                                const Json& parameters, OldSuccessBlock successBlock,
-                                                                OldNodataBlock nodataBlock, OldErrorBlock errorBlock,
-                                                                RequestNetErrorBlock netErrorBlock)
-{
+std::shared_ptr<RequestManager>
+RequestManager::requestWithType(std::int32_t type, const std::string& url, const Json& parameters,
+                                OldSuccessBlock successBlock, OldNodataBlock nodataBlock,
+                                OldErrorBlock errorBlock, RequestNetErrorBlock netErrorBlock) {
     auto request = create(type, url, parameters, nullptr, nullptr, std::move(netErrorBlock));
     request->m_old = true;
     request->m_oldSuccess = std::move(successBlock);
@@ -92,25 +113,21 @@ std::shared_ptr<RequestManager> RequestManager::requestWithType(std::int32_t typ
     // The older client asks for JSON. Its POST body is form-encoded, so only a GET (which has
     // no body) declares a JSON content type: a form labelled as JSON would not be read.
     request->m_headers.emplace_back("Accept", "application/json");
-    if (type == GET)
-        request->m_headers.emplace_back("Content-Type", "application/json");
+    if (type == GET) request->m_headers.emplace_back("Content-Type", "application/json");
     request->startRequest();
     return request;
 }
 
-std::string RequestManager::classBuildParamsUrl(std::int32_t type, const std::string& oldUrl, const Json& parameters)
-{
+std::string RequestManager::classBuildParamsUrl(std::int32_t type, const std::string& oldUrl,
+                                                const Json& parameters) {
     auto fresh = create(type, oldUrl, parameters, nullptr, nullptr, nullptr);
     return fresh->buildParamsUrl(type, oldUrl, parameters);
 }
 
-std::optional<std::string> RequestManager::sortParamsJson(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
+std::optional<std::string> RequestManager::sortParamsJson(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
     auto parsed = platform::parseJson(*text);
-    if (!parsed)
-        return std::nullopt;
+    if (!parsed) return std::nullopt;
     // nlohmann keeps object members sorted by key and writes compactly; strings escape only
     // the quotation mark, the backslash and control characters, as the server expects.
     try {
@@ -120,8 +137,8 @@ std::optional<std::string> RequestManager::sortParamsJson(const std::optional<st
     }
 }
 
-std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::string& oldUrl, const Json& parameters)
-{
+std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::string& oldUrl,
+                                           const Json& parameters) {
     // 1. Base and query of the method URL; the query's first pair becomes a form field.
     std::string base = oldUrl;
     std::string query;
@@ -133,18 +150,19 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
     }
     if (!query.empty() && platform::contains(query, "=")) {
         auto kv = platform::split(query, "=");
-        if (kv.size() >= 2)
-            form.emplace_back(kv[0], kv[1]);
+        if (kv.size() >= 2) form.emplace_back(kv[0], kv[1]);
     }
 
     // 2-3. The session parts, while a connect key is held.
     const auto key = RunSession::shared().connectInfo();
+    m_signedWith = key;
     const std::string appInfo = applicationInfo();
     if (key) {
         std::string ver = key->ver.value_or("");
         std::string timestamp = platform::formatWhole(key->timestamp());
         std::string sessionKey = key->session_key.value_or("");
-        query += "&appInfo=" + appInfo + "&ver=" + ver + "&timestamp=" + timestamp + "&session_key=" + sessionKey;
+        query +=
+            "&appInfo=" + appInfo + "&ver=" + ver + "&timestamp=" + timestamp + "&session_key=" + sessionKey;
         form.emplace_back("appInfo", appInfo);
         form.emplace_back("ver", ver);
         form.emplace_back("timestamp", timestamp);
@@ -153,21 +171,19 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
 
     // 4. The parameters with the held access token.
     Json params = parameters.is_object() ? parameters : Json::object();
-    if (const auto& token = RunSession::shared().accessToken())
-        params["accessToken"] = *token;
+    if (const auto& token = RunSession::shared().accessToken()) params["accessToken"] = *token;
 
     // 5. The JSON text: sorted, compact, every "/" written "\/".
     std::optional<std::string> json;
     if (auto written = KZQAPIUrl::objectToJsonString(params))
-        if (auto sorted = sortParamsJson(written))
-            json = platform::replaceAll(*sorted, "/", "\\/");
+        if (auto sorted = sortParamsJson(written)) json = platform::replaceAll(*sorted, "/", "\\/");
 
     // 6-7. Signing text and signature.
     std::string signing = query;
-    if (json)
-        signing += "&params=" + platform::base64Encode(*json);
+    if (json) signing += "&params=" + platform::base64Encode(*json);
     if (key) {
-        std::string sign = QuorvelAppSignatureMd5::sign_andQueryString(key->session_secret.value_or(""), signing);
+        std::string sign =
+            QuorvelAppSignatureMd5::sign_andQueryString(key->session_secret.value_or(""), signing);
         query += "&sign=" + sign;
         form.emplace_back("sign", sign);
     }
@@ -183,10 +199,9 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
     return base + "?" + query;
 }
 
-std::shared_ptr<platform::HttpOperation> RequestManager::startRequest()
-{
-    if (m_type != GET && m_type != POST)
-        return nullptr;
+std::shared_ptr<platform::HttpOperation> RequestManager::startRequest() {
+    platform::assertMainThread("RequestManager::startRequest");
+    if (m_type != GET && m_type != POST) return nullptr;
     m_url = buildParamsUrl(m_type, m_mUrl, m_parameters);
 
     platform::HttpRequest http;
@@ -200,69 +215,66 @@ std::shared_ptr<platform::HttpOperation> RequestManager::startRequest()
         http.url = m_mUrl;
         http.form = m_postParameters;
     }
-    // The completion keeps the request alive until its reply arrives.
-    auto operation = std::make_shared<Operation>(shared_from_this());
-    std::weak_ptr<Operation> weakOperation = operation;
-    operation->m_http = m_manager->send(std::move(http), [self = shared_from_this(), weakOperation](
-                                                             const platform::HttpResponse& r) {
-        if (auto op = weakOperation.lock()) {
-            if (op->m_cancelled)
-                return;
-            op->m_finished = true;
-            op->m_request.reset();
-        }
+    // Cancelling stops the transfer and reports the cancellation once to the network-error block,
+    // as any other transport failure. The completion keeps the request alive until its reply.
+    auto transfer = std::make_shared<std::shared_ptr<platform::HttpOperation>>();
+    auto operation = platform::OnceOperation::create([self = shared_from_this(), transfer] {
+        if (*transfer) (*transfer)->cancel();
+        platform::RunLoop::main().post([self] {
+            platform::HttpResponse r;
+            r.error = platform::HttpError::cancelled();
+            self->handleReply(r);
+        });
+    });
+    *transfer = m_manager->send(std::move(http), [self = shared_from_this(),
+                                                  weak = std::weak_ptr<platform::OnceOperation>(operation)](
+                                                     const platform::HttpResponse& r) {
+        // A caller that let go of the operation still hears the reply.
+        if (auto op = weak.lock(); op && !op->finish()) return;
         self->handleReply(r);
     });
     return operation;
 }
 
-void RequestManager::handleReply(const platform::HttpResponse& response)
-{
+void RequestManager::handleReply(const platform::HttpResponse& response) {
     if (!response.ok() || !response.json.is_object()) {
         platform::HttpError error = response.error;
         if (response.ok()) {
             error.kind = platform::HttpError::Kind::Parse;
             error.message = "reply is not a JSON object";
         }
-        if (m_netError)
-            m_netError(error);
+        if (m_netError) m_netError(error);
         return;
     }
     const Json& reply = response.json;
-    Json data = reply.contains("data") ? reply["data"] : Json();
-    std::int64_t code = 0;
-    if (auto it = reply.find("code"); it != reply.end()) {
-        if (it->is_number_integer())
-            code = it->get<std::int64_t>();
-        else if (it->is_number())
-            code = static_cast<std::int64_t>(it->get<double>());
-        else if (it->is_string())
-            code = platform::intValue(it->get_ref<const std::string&>());
+    const auto code = replyCode(reply);
+    if (!code) {
+        if (m_netError) m_netError({platform::HttpError::Kind::Parse, "reply code is not an integer"});
+        return;
     }
-    Message msg;
-    if (auto it = reply.find("msg_cn"); it != reply.end())
-        msg = platform::jsonText(*it);
+    Json data = reply.contains("data") ? reply["data"] : Json();
+    const Message msg = replyMessage(reply);
+    // The server no longer knows the key this request was signed with: drop it at once (unless a
+    // newer one has come meanwhile), so the next request fetches a key instead of failing alike.
+    if (ConnectKeyFetch::isKeyRefusal(*code) && m_signedWith &&
+        RunSession::shared().connectInfo() == m_signedWith)
+        ConnectKeyFetch::forgetKey();
 
     if (m_old) {
-        if (code != 0) {
-            if (m_oldError)
-                m_oldError(msg);
+        if (*code != 0) {
+            if (m_oldError) m_oldError(msg);
         } else if (hasElements(data)) {
-            if (m_oldSuccess)
-                m_oldSuccess(data, msg);
+            if (m_oldSuccess) m_oldSuccess(data, msg);
         } else {
             platform::RunLoop::main().post([self = shared_from_this(), data, msg] {
-                if (self->m_oldSuccess)
-                    self->m_oldSuccess(data, msg);
-                if (self->m_oldNodata)
-                    self->m_oldNodata(data);
+                if (self->m_oldSuccess) self->m_oldSuccess(data, msg);
+                if (self->m_oldNodata) self->m_oldNodata(data);
             });
         }
         return;
     }
-    if (code != 0) {
-        if (m_dataError)
-            m_dataError(code, msg);
+    if (*code != 0) {
+        if (m_dataError) m_dataError(*code, msg);
     } else if (m_success) {
         m_success(data, msg);
     }

@@ -1,6 +1,14 @@
 #pragma once
 // One call of the server: an HTTP GET or POST of one service method with its parameters, signed
 // while a connect key is held, whose reply reaches exactly one of three result blocks.
+//
+// Reading a reply: `code` absent or null reads as 0, a number or a text of digits as its integer
+// value; a code that cannot be an integer (outside the 64-bit range, any other text, a boolean,
+// array or object) makes the reply malformed, a transport error of kind Parse. `msg_cn` is passed
+// on when it is a text, stays absent when absent or null, and any other kind of value becomes the
+// string table's neutral failure text. A code of 1101 or 1103 drops the held connect key when it is
+// the key the request was signed with (ConnectKeyFetch::forgetKey). Main thread only.
+#include "core/AuthorityConnect.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/ModelMapper.h"
 #include "platform/net/HttpClient.h"
@@ -33,7 +41,7 @@ using OldErrorBlock = std::function<void(const Message& msg)>;
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 class RequestManager : public std::enable_shared_from_this<RequestManager> {
-public:
+  public:
     enum Type : std::int32_t { GET = 0, POST = 1 };
 
     // Creates a request without starting it (the base screen's queue and the upload use this).
@@ -41,81 +49,72 @@ public:
     static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
                                                            const Bean& objParams, RequestSuccessBlock success,
                                                            RequestDataErrorBlock codeErrorBlock,
-                                                           RequestNetErrorBlock netErrorBlock)
-    {
+                                                           RequestNetErrorBlock netErrorBlock) {
         return create(type, url, platform::toJson(objParams), std::move(success), std::move(codeErrorBlock),
                       std::move(netErrorBlock));
     }
     static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
                                                            std::nullptr_t, RequestSuccessBlock success,
                                                            RequestDataErrorBlock codeErrorBlock,
-                                                           RequestNetErrorBlock netErrorBlock)
-    {
-        return create(type, url, Json(), std::move(success), std::move(codeErrorBlock), std::move(netErrorBlock));
+                                                           RequestNetErrorBlock netErrorBlock) {
+        return create(type, url, Json(), std::move(success), std::move(codeErrorBlock),
+                      std::move(netErrorBlock));
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager> getWithUrl(const std::string& url, const Bean& objParams,
-                                                      RequestSuccessBlock success, RequestDataErrorBlock codeErrorBlock,
-                                                      RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    getWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
+               RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
         return requestWithType(GET, url, objParams, std::move(success), std::move(codeErrorBlock),
                                std::move(netErrorBlock));
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager> postWithUrl(const std::string& url, const Bean& objParams,
-                                                       RequestSuccessBlock success,
-                                                       RequestDataErrorBlock codeErrorBlock,
-                                                       RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    postWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
+                RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
         return requestWithType(POST, url, objParams, std::move(success), std::move(codeErrorBlock),
                                std::move(netErrorBlock));
     }
 
     // Creates the request and starts it at once (the base screen's one-off requests).
     template <typename Bean>
-    static std::shared_ptr<RequestManager> requestParallelWithType(std::int32_t type, const std::string& url,
-                                                                   const Bean& objParams,
-                                                                   RequestSuccessBlock success,
-                                                                   RequestDataErrorBlock codeErrorBlock,
-                                                                   RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    requestParallelWithType(std::int32_t type, const std::string& url, const Bean& objParams,
+                            RequestSuccessBlock success, RequestDataErrorBlock codeErrorBlock,
+                            RequestNetErrorBlock netErrorBlock) {
         auto request = requestWithType(type, url, objParams, std::move(success), std::move(codeErrorBlock),
                                        std::move(netErrorBlock));
         request->startRequest();
         return request;
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager> requestParallelGetWithUrl(const std::string& url, const Bean& objParams,
-                                                                     RequestSuccessBlock success,
-                                                                     RequestDataErrorBlock codeErrorBlock,
-                                                                     RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    requestParallelGetWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
+                              RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
         return requestParallelWithType(GET, url, objParams, std::move(success), std::move(codeErrorBlock),
                                        std::move(netErrorBlock));
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager> requestParallelPostWithUrl(const std::string& url,
-                                                                      const Bean& objParams,
-                                                                      RequestSuccessBlock success,
-                                                                      RequestDataErrorBlock codeErrorBlock,
-                                                                      RequestNetErrorBlock netErrorBlock)
-    {
+    static std::shared_ptr<RequestManager>
+    requestParallelPostWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
+                               RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
         return requestParallelWithType(POST, url, objParams, std::move(success), std::move(codeErrorBlock),
                                        std::move(netErrorBlock));
     }
 
     // The older form: a parameters dictionary, four blocks, started at once.
-    static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
-                                                           const Json& parameters, OldSuccessBlock successBlock,
-                                                           OldNodataBlock nodataBlock, OldErrorBlock errorBlock,
-                                                           RequestNetErrorBlock netErrorBlock);
+    static std::shared_ptr<RequestManager>
+    requestWithType(std::int32_t type, const std::string& url, const Json& parameters,
+                    OldSuccessBlock successBlock, OldNodataBlock nodataBlock, OldErrorBlock errorBlock,
+                    RequestNetErrorBlock netErrorBlock);
 
     // The GET URL a fresh request would build (offered to callers that only need the URL).
-    static std::string classBuildParamsUrl(std::int32_t type, const std::string& oldUrl, const Json& parameters);
+    static std::string classBuildParamsUrl(std::int32_t type, const std::string& oldUrl,
+                                           const Json& parameters);
 
     // Stores type, method URL and parameters (a dictionary, or null for none) with the blocks.
     static std::shared_ptr<RequestManager> create(std::int32_t type, const std::string& url, Json parameters,
-                                                  RequestSuccessBlock success, RequestDataErrorBlock errorBlock,
+                                                  RequestSuccessBlock success,
+                                                  RequestDataErrorBlock errorBlock,
                                                   RequestNetErrorBlock netErrorBlock);
 
     // Builds the URL and form fields and sends the request; returns the HTTP operation, which the
@@ -139,9 +138,8 @@ public:
     const FormFields& postParameters() const { return m_postParameters; }
     const std::string& url() const { return m_url; }
 
-private:
+  private:
     RequestManager() = default;
-    class Operation;
     void handleReply(const platform::HttpResponse& response);
 
     std::string m_mUrl;
@@ -152,6 +150,8 @@ private:
     FormFields m_postParameters;
     std::string m_url;
     std::vector<std::pair<std::string, std::string>> m_headers;
+    // The connect key the last start signed with (none when it went unsigned).
+    std::shared_ptr<AuthorityConnect> m_signedWith;
 
     RequestSuccessBlock m_success;
     RequestDataErrorBlock m_dataError;

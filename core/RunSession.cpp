@@ -2,14 +2,17 @@
 
 namespace vuvar {
 
-RunSession& RunSession::shared()
-{
+RunSession& RunSession::shared() {
     static RunSession session;
     return session;
 }
 
-void RunSession::reset()
-{
+std::shared_ptr<AuthorityConnect> RunSession::connectInfo() const {
+    if (m_connectInfo && m_connectInfo->isExpired()) return nullptr;
+    return m_connectInfo;
+}
+
+void RunSession::reset() {
     m_connectInfo.reset();
     m_accessToken.reset();
 }

@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -41,6 +42,27 @@ void ensureDirectory(const fs::path& dir) {
     if (ec) debugLog("AppData: cannot create " + dir.string() + ": " + ec.message());
 }
 
+// An open file descriptor, closed when it goes.
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+    ~UniqueFd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    // Closes now and says whether the close succeeded (a write is only safe once it has).
+    bool close() {
+        int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+  private:
+    int m_fd;
+};
+
 // write(2) until everything is out; false on any error.
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -54,12 +76,41 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// read(2) to the end; false on any error.
+bool readAll(int fd, std::string& out) {
+    char buf[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 void syncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // The rename is done; a folder that cannot be synced only makes it less durable.
-    (void)::fsync(fd);
-    ::close(fd);
+    if (fd) (void)::fsync(fd.get());
+}
+
+// The name writeFileAtomically gives its temporary files beside `path`, up to the random part.
+std::string temporaryPrefix(const fs::path& path) {
+    return "." + path.filename().string() + ".tmp-";
+}
+
+// Removes the temporary files an interrupted write of `path` left beside it.
+void removeStaleTemporaries(const fs::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !entry.is_regular_file(ec)) continue;
+        if (fs::remove(entry.path(), ec))
+            debugLog("AppData: removed " + name + ", left behind by an interrupted write");
+    }
 }
 
 bool pathTaken(const fs::path& p) {
@@ -127,47 +178,50 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned 
 
     // mkostemp opens with O_CREAT|O_EXCL under a unique name beside the target, so the rename
     // below stays within one file system and no two writers share a temporary file.
-    std::string tmpl = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    auto fail = [&](bool open) {
-        if (open) ::close(fd);
+    std::string tmpl = (dir / (temporaryPrefix(path) + "XXXXXX")).string();
+    UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (!fd) return false;
+    // fchmod is not filtered by the umask, so the file gets exactly the bits asked for.
+    const bool written = ::fchmod(fd.get(), static_cast<mode_t>(mode & 07777)) == 0 &&
+                         writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (!fd.close() || !written || ::rename(tmpl.c_str(), path.c_str()) != 0) {
         ::unlink(tmpl.c_str());
         return false;
-    };
-    // fchmod is not filtered by the umask, so the file gets exactly the bits asked for.
-    if (::fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) return fail(true);
-    if (!writeAll(fd, bytes)) return fail(true);
-    if (::fsync(fd) != 0) return fail(true);
-    if (::close(fd) != 0) return fail(false);
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) return fail(false);
+    }
     syncDirectory(dir);
     return true;
 }
 
 std::optional<std::string> readFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
     std::string out;
     if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    if (!readAll(fd.get(), out)) return std::nullopt;
     return out;
+}
+
+FileRead readRegularFile(const fs::path& path) {
+    using Status = FileRead::Status;
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return {Status::Missing, {}, std::strerror(err)};
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return {Status::NotRegular, {}, "not a regular file"};
+        return {Status::Unreadable, {}, std::strerror(err)};
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return {Status::Unreadable, {}, std::strerror(errno)};
+    if (!S_ISREG(st.st_mode)) return {Status::NotRegular, {}, "not a regular file"};
+    FileRead read{Status::Read, {}, {}};
+    if (st.st_size > 0) read.text.reserve(static_cast<std::size_t>(st.st_size));
+    if (!readAll(fd.get(), read.text)) return {Status::Unreadable, {}, std::strerror(errno)};
+    return read;
 }
 
 std::optional<fs::path> moveAside(const fs::path& path) {
@@ -194,27 +248,37 @@ std::optional<fs::path> moveAside(const fs::path& path) {
 }
 
 std::optional<Json> loadStoreFile(const fs::path& path, const std::function<bool(const Json&)>& valid) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return Json::object();
-
-    std::optional<Json> parsed;
-    if (auto text = readFile(path)) parsed = parseJson(*text);
-    if (parsed && parsed->is_object() && (!valid || valid(*parsed))) return std::move(*parsed);
-
+    removeStaleTemporaries(path);
     const std::string name = path.filename().string();
+    FileRead file = readRegularFile(path);
+    if (file.status == FileRead::Status::Missing) return Json::object();
+    if (file.status != FileRead::Status::Read) {
+        // Nothing says the file is damaged: keep it for a later run that can read it.
+        debugLog("AppData: " + name + " cannot be read (" + file.problem +
+                 "); leaving it as it is and keeping this run's values in memory only");
+        return std::nullopt;
+    }
+
+    std::string problem;
+    std::optional<Json> parsed = parseJson(file.text, &problem);
+    if (parsed && !parsed->is_object()) problem = "not a JSON object";
+    if (parsed && parsed->is_object() && valid && !valid(*parsed)) problem = "unexpected values";
+    if (parsed && problem.empty()) return std::move(*parsed);
+
     if (auto aside = moveAside(path)) {
-        debugLog("AppData: " + name + " is unreadable or damaged; moved aside to " + aside->string() +
+        debugLog("AppData: " + name + " is damaged (" + problem + "); moved aside to " + aside->string() +
                  ", starting empty");
         return Json::object();
     }
     const int err = errno;
-    debugLog("AppData: " + name + " is unreadable or damaged and could not be moved aside (" +
+    debugLog("AppData: " + name + " is damaged (" + problem + ") and could not be moved aside (" +
              std::string(std::strerror(err)) + "); keeping it and not writing over it");
     return std::nullopt;
 }
 
 std::string storeFileText(const Json& values) {
-    return values.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    // Compact: indentation would grow with the square of the nesting depth.
+    return writeJson(values) + "\n";
 }
 
 } // namespace platform

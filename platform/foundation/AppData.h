@@ -35,16 +35,36 @@ fs::path resourcesDir();
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned mode = 0644);
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const fs::path& path);
+
+// What reading a file the app keeps its data in found.
+struct FileRead {
+    enum class Status {
+        Read,       // `text` holds the whole file
+        Missing,    // nothing there
+        NotRegular, // a FIFO, folder, device or socket: never opened for reading
+        Unreadable, // there, but it could not be read (permission denied, I/O error)
+    };
+    Status status = Status::Missing;
+    std::string text;
+    std::string problem; // for the log: why it was not read
+};
+// Reads a regular file whole. Never blocks: a FIFO in the file's place is reported, not read.
+FileRead readRegularFile(const fs::path& path);
+
 // Moves a damaged file aside as "<name>.corrupt-<YYYYmmdd-HHMMSS>[-n]" and returns the new path.
 std::optional<fs::path> moveAside(const fs::path& path);
 
-// Opens a store's JSON file (user defaults, keychain). A missing file gives an empty object. A
-// file that cannot be read, is not a JSON object or fails `valid` is moved aside, logged, and
-// also gives an empty object. nullopt only when the damaged file could not be moved away: the
-// caller then must not write over it.
+// Opens a store's JSON file (user defaults, keychain) and removes the temporary files an
+// interrupted write of it left behind.
+//  - A missing file gives an empty object.
+//  - A file that was read but is damaged (not JSON, nested too deep, not an object, fails
+//    `valid`) is moved aside, logged, and gives an empty object.
+//  - A file that cannot be read (permission denied, not a regular file) is left exactly as it
+//    is and logged; so is a damaged file that could not be moved away. Both give nullopt: the
+//    caller then runs on an in-memory store and must not write over the file.
 std::optional<Json> loadStoreFile(const fs::path& path,
                                   const std::function<bool(const Json&)>& valid = nullptr);
-// The text a store writes: indented JSON, UTF-8 as it is (invalid sequences replaced, never thrown).
+// The text a store writes: compact JSON, UTF-8 as it is (invalid sequences replaced, never thrown).
 std::string storeFileText(const Json& values);
 
 } // namespace platform

@@ -1,35 +1,33 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
-RunLoop& RunLoop::main()
-{
+RunLoop& RunLoop::main() {
     static RunLoop* loop = new RunLoop(); // never destroyed: other threads may still post at exit
     return *loop;
 }
 
 RunLoop::RunLoop() : m_clock(std::make_shared<RealClock>()), m_thread(std::this_thread::get_id()) {}
 
-void RunLoop::setClock(std::shared_ptr<Clock> clock)
-{
+void RunLoop::setClock(std::shared_ptr<Clock> clock) {
     std::lock_guard lock(m_mutex);
     m_clock = std::move(clock);
     m_delayed.clear();
     m_delayedIndex.clear();
 }
 
-ManualClock& RunLoop::useManualClock(double wallStart)
-{
+ManualClock& RunLoop::useManualClock(double wallStart) {
     auto clock = std::make_shared<ManualClock>(wallStart);
     ManualClock& ref = *clock;
     setClock(std::move(clock));
     return ref;
 }
 
-void RunLoop::reset()
-{
+void RunLoop::reset() {
     std::deque<Task> posted;
     std::map<std::pair<double, std::uint64_t>, std::pair<TaskId, Task>> delayed;
     {
@@ -46,8 +44,7 @@ void RunLoop::reset()
     claimThread();
 }
 
-void RunLoop::post(Task fn)
-{
+void RunLoop::post(Task fn) {
     {
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(fn));
@@ -56,8 +53,7 @@ void RunLoop::post(Task fn)
     m_cv.notify_all();
 }
 
-TaskId RunLoop::postAfter(Duration delay, Task fn)
-{
+TaskId RunLoop::postAfter(Duration delay, Task fn) {
     TaskId id;
     {
         std::lock_guard lock(m_mutex);
@@ -71,14 +67,12 @@ TaskId RunLoop::postAfter(Duration delay, Task fn)
     return id;
 }
 
-void RunLoop::cancel(TaskId id)
-{
+void RunLoop::cancel(TaskId id) {
     Task dropped;
     {
         std::lock_guard lock(m_mutex);
         auto it = m_delayedIndex.find(id);
-        if (it == m_delayedIndex.end())
-            return;
+        if (it == m_delayedIndex.end()) return;
         auto d = m_delayed.find(it->second);
         if (d != m_delayed.end()) {
             dropped = std::move(d->second.second);
@@ -88,35 +82,37 @@ void RunLoop::cancel(TaskId id)
     }
 }
 
-void RunLoop::claimThread()
-{
+void RunLoop::claimThread() {
     std::lock_guard lock(m_mutex);
     m_thread = std::this_thread::get_id();
 }
 
-bool RunLoop::isCurrentThread() const
-{
+bool RunLoop::isCurrentThread() const {
     std::lock_guard lock(m_mutex);
     return m_thread == std::this_thread::get_id();
 }
 
-std::size_t RunLoop::pendingDelayed() const
-{
+#ifndef NDEBUG
+void assertMainThread(const char* where) {
+    if (RunLoop::main().isCurrentThread()) return;
+    std::fprintf(stderr, "%s: called off the main thread\n", where);
+    std::abort();
+}
+#endif
+
+std::size_t RunLoop::pendingDelayed() const {
     std::lock_guard lock(m_mutex);
     return m_delayed.size();
 }
 
-bool RunLoop::hasReadyWork() const
-{
+bool RunLoop::hasReadyWork() const {
     std::lock_guard lock(m_mutex);
-    if (!m_posted.empty())
-        return true;
+    if (!m_posted.empty()) return true;
     return !m_delayed.empty() && m_delayed.begin()->first.first <= m_clock->uptime();
 }
 
 // Runs one ready task: posted tasks first, then the earliest due delayed task.
-bool RunLoop::runOneReady()
-{
+bool RunLoop::runOneReady() {
     Task task;
     {
         std::lock_guard lock(m_mutex);
@@ -132,13 +128,11 @@ bool RunLoop::runOneReady()
             return false;
         }
     }
-    if (task)
-        task();
+    if (task) task();
     return true;
 }
 
-std::size_t RunLoop::runUntilIdle()
-{
+std::size_t RunLoop::runUntilIdle() {
     claimThread();
     std::size_t count = 0;
     while (runOneReady())
@@ -146,18 +140,15 @@ std::size_t RunLoop::runUntilIdle()
     return count;
 }
 
-bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit)
-{
+bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
     claimThread();
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(realLimit);
     for (;;) {
         while (runOneReady()) {
-            if (cond())
-                return true;
+            if (cond()) return true;
         }
-        if (cond())
-            return true;
+        if (cond()) return true;
         // A reply is usually a moment away: watch for it briefly before sleeping, which saves
         // the thread wake-up on every network round trip.
         {
@@ -166,8 +157,7 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit)
             while (m_postCount.load(std::memory_order_acquire) == seen &&
                    std::chrono::steady_clock::now() < std::min(spinUntil, deadline))
                 std::this_thread::yield();
-            if (m_postCount.load(std::memory_order_acquire) != seen)
-                continue;
+            if (m_postCount.load(std::memory_order_acquire) != seen) continue;
         }
         std::unique_lock lock(m_mutex);
         auto wakeAt = deadline;
@@ -178,15 +168,13 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit)
                            Duration(std::max(0.0, wait)));
             wakeAt = std::min(wakeAt, due);
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return cond();
+        if (std::chrono::steady_clock::now() >= deadline) return cond();
         std::uint64_t seq = m_seq;
         m_cv.wait_until(lock, wakeAt, [&] { return !m_posted.empty() || m_seq != seq; });
     }
 }
 
-void RunLoop::advance(Duration d)
-{
+void RunLoop::advance(Duration d) {
     claimThread();
     ManualClock* manual = nullptr;
     std::shared_ptr<Clock> keep;
@@ -195,28 +183,24 @@ void RunLoop::advance(Duration d)
         keep = m_clock;
         manual = dynamic_cast<ManualClock*>(m_clock.get());
     }
-    if (!manual)
-        return; // a real clock moves by itself
+    if (!manual) return; // a real clock moves by itself
     double target = manual->uptime() + std::max(0.0, d.count());
     runUntilIdle();
     for (;;) {
         double nextDue;
         {
             std::lock_guard lock(m_mutex);
-            if (m_delayed.empty() || m_delayed.begin()->first.first > target)
-                break;
+            if (m_delayed.empty() || m_delayed.begin()->first.first > target) break;
             nextDue = m_delayed.begin()->first.first;
         }
-        if (nextDue > manual->uptime())
-            manual->setUptime(nextDue);
+        if (nextDue > manual->uptime()) manual->setUptime(nextDue);
         runUntilIdle();
     }
     manual->setUptime(target);
     runUntilIdle();
 }
 
-void RunLoop::run()
-{
+void RunLoop::run() {
     claimThread();
     {
         std::lock_guard lock(m_mutex);
@@ -226,10 +210,8 @@ void RunLoop::run()
         while (runOneReady()) {
         }
         std::unique_lock lock(m_mutex);
-        if (m_quit)
-            return;
-        if (!m_posted.empty())
-            continue;
+        if (m_quit) return;
+        if (!m_posted.empty()) continue;
         // A new delayed task may fall due earlier than the one we wait for: its posting bumps
         // m_seq, which wakes the wait.
         std::uint64_t seq = m_seq;
@@ -238,14 +220,12 @@ void RunLoop::run()
             m_cv.wait(lock, woken);
         } else {
             double wait = m_delayed.begin()->first.first - m_clock->uptime();
-            if (wait > 0)
-                m_cv.wait_for(lock, Duration(wait), woken);
+            if (wait > 0) m_cv.wait_for(lock, Duration(wait), woken);
         }
     }
 }
 
-void RunLoop::quit()
-{
+void RunLoop::quit() {
     {
         std::lock_guard lock(m_mutex);
         m_quit = true;

@@ -6,11 +6,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <deque>
 #include <thread>
 
 namespace platform {
@@ -19,7 +19,7 @@ using Task = std::function<void()>;
 using TaskId = std::uint64_t;
 
 class RunLoop {
-public:
+  public:
     static RunLoop& main();
 
     // The clock the loop runs on; a new clock drops every pending delayed task.
@@ -56,7 +56,7 @@ public:
     std::size_t pendingDelayed() const;
     bool hasReadyWork() const;
 
-private:
+  private:
     RunLoop();
     struct Delayed {
         double due;
@@ -79,5 +79,13 @@ private:
     std::atomic<std::uint64_t> m_postCount{0};
     std::thread::id m_thread;
 };
+
+// Says a "main thread only" contract in code: in debug builds a call from any thread but the one
+// driving the main run loop stops the program, naming `where`; release builds check nothing.
+#ifdef NDEBUG
+inline void assertMainThread(const char*) {}
+#else
+void assertMainThread(const char* where);
+#endif
 
 } // namespace platform

@@ -8,18 +8,24 @@ namespace platform {
 
 namespace {
 
-// The file as a JSON object, or nullopt (with a log line) when it is absent, unreadable or not
-// an object. The user's override file is never moved or changed: it is their configuration.
+// The file as a JSON object, or nullopt (with a log line) when it is absent, cannot be read or
+// is not a JSON object within the nesting bound. The user's override file is never moved or
+// changed: it is their configuration.
 std::optional<Json> readSettingsFile(const fs::path& path, bool required) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    FileRead file = readRegularFile(path);
+    if (file.status == FileRead::Status::Missing) {
         if (required) debugLog("Settings: " + path.string() + " is missing");
         return std::nullopt;
     }
-    std::optional<Json> parsed;
-    if (auto text = readFile(path)) parsed = parseJson(*text);
+    if (file.status != FileRead::Status::Read) {
+        debugLog("Settings: " + path.string() + " cannot be read (" + file.problem + "); ignoring it");
+        return std::nullopt;
+    }
+    std::string problem;
+    std::optional<Json> parsed = parseJson(file.text, &problem);
+    if (parsed && !parsed->is_object()) problem = "not a JSON object";
     if (!parsed || !parsed->is_object()) {
-        debugLog("Settings: " + path.string() + " is unreadable or not a JSON object; ignoring it");
+        debugLog("Settings: " + path.string() + " is damaged (" + problem + "); ignoring it");
         return std::nullopt;
     }
     return parsed;

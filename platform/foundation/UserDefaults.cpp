@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/AppData.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Strings.h"
 
 #include <cmath>
@@ -74,6 +75,19 @@ Json UserDefaults::objectForKey(const std::string& key) const {
 }
 
 bool UserDefaults::setObject(const std::string& key, const Json& value) {
+    if (!value.is_null()) {
+        // The file holds the value one level down, and is read back through the same bound.
+        if (jsonDepth(value) >= kMaxJsonDepth) {
+            debugLog("UserDefaults: refused the value of " + key + ": nested deeper than " +
+                     std::to_string(kMaxJsonDepth - 1) + " levels");
+            return false;
+        }
+        if (std::size_t bytes = writeJson(value).size(); bytes > kMaxValueBytes) {
+            debugLog("UserDefaults: refused the value of " + key + ": " + std::to_string(bytes) +
+                     " bytes, over the bound of " + std::to_string(kMaxValueBytes));
+            return false;
+        }
+    }
     if (value.is_null())
         m_values.erase(key);
     else

@@ -1,10 +1,16 @@
 #pragma once
 // The persistent key-value store (one JSON file, defaults.json, in the app data directory).
 // Every setter writes through to disk at once, atomically. Keys are arbitrary text and never
-// become file names. A corrupt or unreadable file at start is moved aside and the store starts
-// empty; nothing is silently overwritten.
+// become file names. A damaged file at start is moved aside and the store starts empty; a file
+// that cannot be read is left alone and the store keeps its values in memory only; nothing is
+// silently overwritten.
+//
+// The whole file is rewritten on every setter, so a single value is bounded: one nested deeper
+// than the JSON bound allows (the file adds a level) or larger than kMaxValueBytes written out is
+// refused with a log line and the key keeps what it held.
 #include "platform/foundation/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,22 +19,25 @@
 namespace platform {
 
 class UserDefaults {
-public:
+  public:
     // The store of the current app data directory (reopened when the directory changes).
     static UserDefaults& standard();
     explicit UserDefaults(std::filesystem::path file);
 
+    static constexpr std::size_t kMaxValueBytes = 1024 * 1024;
+
     // The stored value, or null when absent.
     Json objectForKey(const std::string& key) const;
-    // Stores value; a null value removes the key. Returns false when the write failed (the
-    // previous file stays as it was and the value is kept in memory).
+    // Stores value; a null value removes the key. Returns false when the value was refused (over
+    // a bound: nothing changes) or the write failed (the previous file stays as it was and the
+    // value is kept in memory).
     bool setObject(const std::string& key, const Json& value);
     bool removeObjectForKey(const std::string& key);
 
     std::optional<std::string> stringForKey(const std::string& key) const; // strings only
-    std::int64_t integerForKey(const std::string& key) const; // number or numeric string, else 0
-    bool boolForKey(const std::string& key) const;            // NO when absent
-    double doubleForKey(const std::string& key) const;        // 0.0 when absent
+    std::int64_t integerForKey(const std::string& key) const;              // number or numeric string, else 0
+    bool boolForKey(const std::string& key) const;                         // NO when absent
+    double doubleForKey(const std::string& key) const;                     // 0.0 when absent
     float floatForKey(const std::string& key) const { return static_cast<float>(doubleForKey(key)); }
 
     bool setInteger(const std::string& key, std::int64_t v) { return setObject(key, v); }
@@ -41,7 +50,7 @@ public:
     const std::filesystem::path& file() const { return m_file; }
     const Json& dictionaryRepresentation() const { return m_values; }
 
-private:
+  private:
     void load();
     bool save();
     std::filesystem::path m_file;

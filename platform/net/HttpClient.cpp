@@ -70,6 +70,32 @@ bool hasHeader(const Fields& headers, const std::string& name) {
                        [&](const auto& h) { return lowerAscii(h.first) == wanted; });
 }
 
+// Every curl handle is owned by one of these, so no path can leak or free one twice.
+struct CurlEasyDeleter {
+    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+};
+struct CurlMultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct CurlSlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct CurlMimeDeleter {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
+using CurlHeaders = std::unique_ptr<curl_slist, CurlSlistDeleter>;
+using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
+
+// Appends one line; on failure curl leaves the list as it was.
+void appendHeader(CurlHeaders& list, const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(list.get(), line.c_str())) {
+        (void)list.release(); // the same list, grown (or a new one when it was empty)
+        list.reset(grown);
+    }
+}
+
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -78,45 +104,37 @@ void initCurlOnce() {
 struct Core;
 
 // One request. The network thread owns the curl side; the main thread owns `completion`, which
-// only the side that moves `state` out of Running may touch (so it is never destroyed on the
+// only the side that moves `operation` out of running may touch (so it is never destroyed on the
 // network thread, where it could end the life of a screen).
 struct Transfer {
-    enum State : int { Running, Delivered, Cancelled };
-
     std::shared_ptr<Core> core;
-    std::atomic<int> state{Running};
+    // The caller's handle; its state is the request's (running, delivered, cancelled).
+    std::shared_ptr<OnceOperation> operation;
     HttpClient::Completion completion;
 
     HttpRequest request;
     std::string safeUrl;
     std::string postBody;
     std::size_t maxBody = HttpClient::kMaxBodyBytes;
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    curl_mime* mime = nullptr;
+    // Declared so that they go in the order curl wants: the mime part, the handle, the headers.
+    CurlHeaders headers;
+    CurlEasy easy;
+    CurlMime mime;
     std::string body;
     bool tooLarge = false;
 
     ~Transfer();
     void releaseCurl() {
-        if (mime) curl_mime_free(mime);
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
-        mime = nullptr;
-        easy = nullptr;
-        headers = nullptr;
-    }
-    // Moves the request out of Running; true for the one caller that wins.
-    bool settle(State to) {
-        int expected = Running;
-        return state.compare_exchange_strong(expected, to);
+        mime.reset();
+        easy.reset();
+        headers.reset();
     }
 };
 
 // What the client shares with its requests and operations; outlives the client if they do.
 struct Core {
     std::mutex mutex;
-    CURLM* multi = nullptr; // null once the client is gone
+    CurlMulti multi; // null once the client is gone
     std::vector<std::shared_ptr<Transfer>> added;
     bool stopping = false;
     std::atomic<std::size_t> inFlight{0};
@@ -125,14 +143,14 @@ struct Core {
     // Wakes the network thread out of curl_multi_poll.
     void wake() {
         std::lock_guard lock(mutex);
-        if (multi) curl_multi_wakeup(multi);
+        if (multi) curl_multi_wakeup(multi.get());
     }
 };
 
 Transfer::~Transfer() {
     releaseCurl();
     // A completion dropped undelivered (the run loop was reset) still leaves the count.
-    if (state.load() == Running) core->inFlight.fetch_sub(1);
+    if (operation && operation->finish()) core->inFlight.fetch_sub(1);
 }
 
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -146,29 +164,21 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
-class Operation final : public HttpOperation {
-public:
-    explicit Operation(std::shared_ptr<Transfer> transfer) : m_transfer(std::move(transfer)) {}
-
-    void cancel() override {
-        if (!m_transfer->settle(Transfer::Cancelled)) return;
-        m_transfer->core->inFlight.fetch_sub(1);
-        m_transfer->completion = nullptr;
-        m_transfer->core->wake(); // the network thread drops the transfer
-    }
-    bool isFinished() const override { return m_transfer->state.load() == Transfer::Delivered; }
-    bool isCancelled() const override { return m_transfer->state.load() == Transfer::Cancelled; }
-
-private:
-    std::shared_ptr<Transfer> m_transfer;
-};
+// The handle a request hands back: cancelling stops the transfer and drops its completion.
+std::shared_ptr<OnceOperation> makeOperation(const std::shared_ptr<Transfer>& transfer) {
+    return OnceOperation::create([weak = std::weak_ptr<Transfer>(transfer), core = transfer->core] {
+        core->inFlight.fetch_sub(1);
+        if (auto t = weak.lock()) t->completion = nullptr;
+        core->wake(); // the network thread drops the transfer
+    });
+}
 
 // Builds the curl side of a request. Returns an error message when it cannot be started.
 std::string prepare(Transfer& t) {
     const HttpRequest& r = t.request;
-    t.easy = curl_easy_init();
+    t.easy.reset(curl_easy_init());
     if (!t.easy) return "could not start a request to " + t.safeUrl;
-    CURL* e = t.easy;
+    CURL* e = t.easy.get();
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L); // "/a/../b" goes out as written
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -184,15 +194,16 @@ std::string prepare(Transfer& t) {
 
     Fields headers = r.headers;
     if (!r.multipart.empty()) {
-        t.mime = curl_mime_init(e);
+        t.mime.reset(curl_mime_init(e));
+        if (!t.mime) return "could not start a request to " + t.safeUrl;
         for (const MultipartPart& p : r.multipart) {
-            curl_mimepart* part = curl_mime_addpart(t.mime);
+            curl_mimepart* part = curl_mime_addpart(t.mime.get());
             curl_mime_name(part, p.name.c_str());
             curl_mime_data(part, p.data.data(), p.data.size());
             if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
             if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
         }
-        curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+        curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime.get());
     } else if (r.method == HttpRequest::Method::Post) {
         t.postBody = formEncode(r.form);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
@@ -205,11 +216,11 @@ std::string prepare(Transfer& t) {
     for (const auto& [name, value] : headers) {
         // curl drops a header written "Name:"; "Name;" is how it sends one empty.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        t.headers = curl_slist_append(t.headers, line.c_str());
+        appendHeader(t.headers, line);
     }
     if (r.method == HttpRequest::Method::Post || !r.multipart.empty())
-        t.headers = curl_slist_append(t.headers, "Expect:"); // no 100-continue round trip
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+        appendHeader(t.headers, "Expect:"); // no 100-continue round trip
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers.get());
     return {};
 }
 
@@ -252,9 +263,9 @@ HttpError transportError(const Transfer& t, CURLcode code) {
 // Reads a finished transfer into the reply the completion gets.
 HttpResponse finish(Transfer& t, CURLcode code) {
     HttpResponse r;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &r.status);
     char* contentType = nullptr;
-    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    if (curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         r.contentType = contentType;
     r.body = std::move(t.body);
     if (code != CURLE_OK) {
@@ -273,9 +284,10 @@ HttpResponse finish(Transfer& t, CURLcode code) {
                                                      " from " + t.safeUrl};
         return r;
     }
-    auto json = parseJson(r.body);
+    std::string problem;
+    auto json = parseJson(r.body, &problem);
     if (!json) {
-        r.error = {HttpError::Kind::Parse, "reply is not JSON (from " + t.safeUrl + ")"};
+        r.error = {HttpError::Kind::Parse, "reply is " + problem + " (from " + t.safeUrl + ")"};
         return r;
     }
     r.json = std::move(*json);
@@ -284,7 +296,7 @@ HttpResponse finish(Transfer& t, CURLcode code) {
 
 // Main thread: hands the reply to the completion unless the request was cancelled meanwhile.
 void deliver(Transfer& t, const HttpResponse& response) {
-    if (!t.settle(Transfer::Delivered)) return;
+    if (!t.operation->finish()) return;
     t.core->inFlight.fetch_sub(1);
     HttpClient::Completion completion = std::move(t.completion);
     t.completion = nullptr;
@@ -327,22 +339,22 @@ void HttpClient::Impl::run() {
         {
             std::lock_guard lock(core->mutex);
             if (core->stopping) return;
-            multi = core->multi;
+            multi = core->multi.get();
             added.swap(core->added);
         }
         for (auto& t : added) {
-            if (t->state.load() != Transfer::Running) continue;
-            if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+            if (!t->operation->isRunning()) continue;
+            if (curl_multi_add_handle(multi, t->easy.get()) != CURLM_OK) {
                 HttpResponse r;
                 r.error = {HttpError::Kind::Other, "could not start a request to " + t->safeUrl};
                 post(std::move(t), std::move(r));
                 continue;
             }
-            active.emplace(t->easy, t);
+            active.emplace(t->easy.get(), t);
         }
         // Cancelled requests leave the multi handle here, on the only thread that drives it.
         for (auto it = active.begin(); it != active.end();) {
-            if (it->second->state.load() == Transfer::Cancelled) {
+            if (it->second->operation->isCancelled()) {
                 curl_multi_remove_handle(multi, it->first);
                 it->second->releaseCurl();
                 it = active.erase(it);
@@ -368,18 +380,15 @@ void HttpClient::Impl::run() {
             post(std::move(t), std::move(response));
         }
         auto now = std::chrono::steady_clock::now();
-        if (busy)
-            hotUntil = now + kHotFor;
+        if (busy) hotUntil = now + kHotFor;
         int events = 0;
         if (now < hotUntil) {
             curl_multi_poll(multi, nullptr, 0, 0, &events);
-            if (events == 0)
-                std::this_thread::yield();
+            if (events == 0) std::this_thread::yield();
         } else {
             curl_multi_poll(multi, nullptr, 0, 1000, &events);
         }
-        if (events > 0)
-            hotUntil = std::chrono::steady_clock::now() + kHotFor;
+        if (events > 0) hotUntil = std::chrono::steady_clock::now() + kHotFor;
     }
 }
 
@@ -391,7 +400,7 @@ HttpClient& HttpClient::shared() {
 
 HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {
     initCurlOnce();
-    m_impl->core->multi = curl_multi_init();
+    m_impl->core->multi.reset(curl_multi_init());
 }
 
 HttpClient::~HttpClient() {
@@ -399,42 +408,38 @@ HttpClient::~HttpClient() {
     {
         std::lock_guard lock(core.mutex);
         core.stopping = true;
-        if (core.multi) curl_multi_wakeup(core.multi);
+        if (core.multi) curl_multi_wakeup(core.multi.get());
     }
     if (m_impl->thread.joinable()) m_impl->thread.join();
 
     std::vector<std::shared_ptr<Transfer>> dropped;
-    CURLM* multi = nullptr;
+    CurlMulti multi;
     {
         std::lock_guard lock(core.mutex);
-        multi = core.multi;
-        core.multi = nullptr;
+        multi = std::move(core.multi);
         dropped.swap(core.added);
     }
     for (auto& [easy, t] : m_impl->active) {
-        curl_multi_remove_handle(multi, easy);
+        curl_multi_remove_handle(multi.get(), easy);
         dropped.push_back(std::move(t));
     }
     m_impl->active.clear();
     for (auto& t : dropped) {
         t->releaseCurl();
-        if (t->settle(Transfer::Cancelled)) {
-            core.inFlight.fetch_sub(1);
-            t->completion = nullptr;
-        }
+        t->operation->cancel(); // dropped without a call back
     }
-    if (multi) curl_multi_cleanup(multi);
 }
 
 std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, Completion completion) {
     auto t = std::make_shared<Transfer>();
     t->core = m_impl->core;
+    t->operation = makeOperation(t);
     t->completion = std::move(completion);
     t->safeUrl = urlForMessages(request.url);
     t->request = std::move(request);
     t->maxBody = m_impl->core->maxBody.load();
     m_impl->core->inFlight.fetch_add(1);
-    auto operation = std::make_shared<Operation>(t);
+    std::shared_ptr<HttpOperation> operation = t->operation;
 
     std::string problem = prepare(*t);
     Core& core = *m_impl->core;
@@ -451,7 +456,7 @@ std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, Completion 
         m_impl->started = true;
         m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
     } else {
-        curl_multi_wakeup(core.multi);
+        curl_multi_wakeup(core.multi.get());
     }
     return operation;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // HTTP on libcurl: one multi handle driven by one network thread; every completion is posted to
 // the main run loop. A reply expected as JSON counts only with a 2xx status, a JSON content type
-// ("application/json", "text/json", "text/javascript") and a body that parses; anything else is
-// a transport error with a clear message.
+// ("application/json", "text/json", "text/javascript") and a body that parses within the JSON
+// nesting bound; anything else is a transport error with a clear message.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
+#include "platform/net/HttpOperation.h"
 
 #include <cstddef>
 #include <functional>
@@ -22,13 +23,15 @@ struct HttpError {
         Timeout,
         Status,      // HTTP status outside 200-299
         ContentType, // not a JSON content type where JSON was expected
-        Parse,       // body is not JSON
+        Parse,       // body is not JSON, nests too deep, or is not the shape the reader needs
         TooLarge,    // body over the size bound
         Cancelled,
         Other,
     };
     Kind kind = Kind::None;
     std::string message; // clear, for people: "HTTP 500 from http://...", "timed out after 45 s"
+
+    static HttpError cancelled() { return {Kind::Cancelled, "cancelled"}; }
 };
 
 struct MultipartPart {
@@ -58,17 +61,8 @@ struct HttpResponse {
     bool ok() const { return error.kind == HttpError::Kind::None; }
 };
 
-class HttpOperation {
-public:
-    virtual ~HttpOperation() = default;
-    // Idempotent; safe after completion. After cancel() no callback runs.
-    virtual void cancel() = 0;
-    virtual bool isFinished() const = 0;
-    virtual bool isCancelled() const = 0;
-};
-
 class HttpClient {
-public:
+  public:
     using Completion = std::function<void(const HttpResponse&)>;
 
     // The client shared by the whole app (one network thread).
@@ -94,7 +88,7 @@ public:
     // Lowers (or raises) the reply bound for requests sent afterwards; tests use a small one.
     void setMaxBodyBytes(std::size_t bytes);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -153,3 +153,49 @@ TEST_F(LoginScreen, TellsTheBaseScreensWhileItIsShowing) {
     window->setRootViewController(platform::ViewController::create());
     EXPECT_FALSE(KZQRule::instanceSingleton().nowInLoginMain);
 }
+
+TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
+    struct Case {
+        const char* name;
+        std::function<void()> forget; // what happens between the two sign-ins
+        int presses;                  // presses of "登录" until the second sign-in
+    };
+    const Case cases[] = {
+        // The first press meets "会话已失效" and drops the dead key; the second fetches a new one.
+        {"the server restarts", [&] { server->restart(); }, 2},
+        // A key past its expiry on the server's clock is no key: the press fetches a new one.
+        {"the key's expiry passes", [] { platform::RunLoop::main().advance(platform::Duration(7201.0)); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KZQRule::setLoginUser(std::nullopt);
+        showLogin();
+        typeInto("请输入工号", "10086");
+        typeInto("请输入密码", "123456");
+        ASSERT_TRUE(window->tapViewWithText("登录"));
+        ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }));
+        const auto firstKey = RunSession::shared().connectInfo();
+        ASSERT_TRUE(firstKey);
+
+        c.forget();
+        *mainScreens = 0;
+        showLogin(); // back at the login screen, the staff number filled in
+        typeInto("请输入密码", "123456");
+        for (int press = 1; press < c.presses; ++press) {
+            SCOPED_TRACE("press " + std::to_string(press));
+            ASSERT_TRUE(window->tapViewWithText("登录"));
+            ASSERT_TRUE(pumpUntil([&] { return window->findViewWithText("会话已失效") != nullptr; }));
+            EXPECT_FALSE(RunSession::shared().connectInfo()) << "the dead key is dropped at once";
+            EXPECT_FALSE(KZQRule::connectToken()) << "and so is its stored copy";
+            platform::RunLoop::main().advance(platform::Duration(2.0)); // the alert leaves
+        }
+        ASSERT_TRUE(window->tapViewWithText("登录"));
+        ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); })) << "signed in on press " << c.presses;
+        const auto secondKey = RunSession::shared().connectInfo();
+        ASSERT_TRUE(secondKey);
+        EXPECT_NE(secondKey->session_key, firstKey->session_key);
+        EXPECT_TRUE(loginRequests().back().signatureValid);
+        window->setRootViewController(nullptr);
+        platform::RunLoop::main().runUntilIdle();
+    }
+}

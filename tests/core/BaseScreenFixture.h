@@ -14,6 +14,7 @@
 #include "tests/support/DevServer.h"
 #include "uikit/ZIZAlertView.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,13 @@ class BaseScreenTest : public CoreTest {
 
     static std::string url(const std::string& method) { return KZQAPIUrl::appBaseUrl() + method; }
 
+    static constexpr const char* kGetKey = "account.authority.getkey";
+
+    // How often the server saw that service method.
+    std::size_t count(const std::string& method) const {
+        auto all = methods();
+        return static_cast<std::size_t>(std::count(all.begin(), all.end(), method));
+    }
     // The service methods the server saw, in order.
     std::vector<std::string> methods() const {
         std::vector<std::string> names;

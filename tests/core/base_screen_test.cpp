@@ -13,8 +13,6 @@ using platform::Json;
 
 namespace {
 
-const char* kGetKey = "account.authority.getkey";
-
 std::shared_ptr<KZQBgLoadingView> bgOf(const std::shared_ptr<KZQBaseViewController>& screen) {
     return std::dynamic_pointer_cast<KZQBgLoadingView>(screen->loadingDelegate());
 }
@@ -31,10 +29,6 @@ class BaseScreen : public BaseScreenTest {
     std::vector<std::string> methodsFrom(std::size_t from) const {
         auto all = methods();
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
-    }
-    std::size_t count(const std::string& method) const {
-        auto all = methods();
-        return static_cast<std::size_t>(std::count(all.begin(), all.end(), method));
     }
 };
 
@@ -130,6 +124,7 @@ TEST_F(BaseScreen, KeyRefusalPutsAKeyRequestInFrontOfTheFailedRequest) {
         platform::RunLoop::main().runUntilIdle();
 
         EXPECT_EQ(a.code, code);
+        EXPECT_FALSE(RunSession::shared().connectInfo()) << "the refused key is dropped at once";
         auto queue = screen->requestsArray();
         ASSERT_EQ(queue.size(), 2u);
         EXPECT_EQ(queue[0]->mUrl(), KZQAPIUrl::urlForAutorityConnectInfo());
@@ -164,6 +159,53 @@ TEST_F(BaseScreen, RefusedKeyRequestAsksForNoOtherAndReturnsToLoginTheFirstTime)
     EXPECT_EQ(a.total(), 0);
     screen.reset();
     EXPECT_TRUE(weak.expired()) << "the screen the login screen replaced is gone";
+}
+
+TEST_F(BaseScreen, KeyReplyWithoutAUsableKeyIsAFailureAndNothingAsksAgainUntilTheReload) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    const double now = clock->now();
+    auto key = [&](Json members) {
+        Json data{{"ver", "1.0"}, {"timestamp", now}, {"session_key", "K"}, {"session_secret", "S"}};
+        data.update(members);
+        return Json{{"code", 0}, {"data", data}}.dump();
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"data a text", R"({"code":0,"data":"K"})"},
+        {"no data", R"({"code":0})"},
+        {"code null and an empty object", R"({"code":null,"data":{}})"},
+        {"no session key", key({{"session_key", nullptr}})},
+        {"an empty secret", key({{"session_secret", ""}})},
+        {"expired when it came", key({{"expire_time", now - 1}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = show();
+        const auto keysBefore = count(kGetKey);
+        Outcome a;
+        server->server().hookNext(kGetKey, devserver::Hook::raw(200, "application/json", c.body));
+        answer("test.a", 0);
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+        auto bg = bgOf(screen);
+        ASSERT_TRUE(pumpUntil([&] { return attached(bg->netProblemView()); }));
+        platform::RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(count(kGetKey) - keysBefore, 1u);
+        EXPECT_EQ(platform::HttpClient::shared().inFlight(), 0u) << "asked again without a user action";
+        EXPECT_EQ(a.total(), 0);
+        EXPECT_FALSE(RunSession::shared().connectInfo());
+        EXPECT_FALSE(KZQRule::connectToken());
+        ASSERT_EQ(screen->requestsArray().size(), 2u); // [key request, test.a], stopped
+
+        bg->onClickTouch()(); // the user taps the no-network view: a real key this time
+        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }));
+        EXPECT_EQ(count(kGetKey) - keysBefore, 2u);
+        ConnectKeyFetch::forgetKey(); // the next row starts without a key again
+    }
 }
 
 TEST_F(BaseScreen, NotSignedInShowsTheAlertThenReturnsToLogin) {

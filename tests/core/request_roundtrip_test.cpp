@@ -146,13 +146,18 @@ TEST_F(RoundTrip, AlteredOrUnknownKeysAreRefusedWithTheirCodes) {
     auto wrongSecret = run(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), login());
     EXPECT_EQ(wrongSecret.code, 1103);
     EXPECT_FALSE(server->server().requestLog().back().signatureValid);
+    // The refused key is dropped at once, its stored copy with it.
+    EXPECT_FALSE(RunSession::shared().connectInfo());
+    EXPECT_FALSE(KZQRule::connectToken());
 
     held->session_secret = secret;
+    RunSession::shared().setConnectInfo(held);
     held->local_server_delta += 5; // a different timestamp than the one signed is fine: both move
     EXPECT_EQ(run(RequestManager::GET, KZQAPIUrl::urlForMainLogin(), login()).successes, 1);
 
     server->server().expireSessionKeys();
     EXPECT_EQ(run(RequestManager::GET, KZQAPIUrl::urlForMainLogin(), login()).code, 1101);
+    EXPECT_FALSE(RunSession::shared().connectInfo());
 }
 
 TEST_F(RoundTrip, KeyRequestWhileAKeyIsHeldIsSignedWithIt) {
@@ -211,6 +216,90 @@ TEST_F(RoundTrip, RepliesReachTheirBlocks) {
     auto o = run(RequestManager::GET, KZQAPIUrl::urlForOperate());
     EXPECT_TRUE(o.data.is_null());
     EXPECT_EQ(o.msg, "好");
+}
+
+TEST_F(RoundTrip, CodesAndMessagesOfTheWrongKindTakeTheirDocumentedPath) {
+    enum Path { Success, DataError, NetError };
+    struct Case {
+        const char* name;
+        std::string body;
+        Path path;
+        std::int64_t code = 0;
+        Message msg = std::nullopt;
+    };
+    const std::string hugeMessage(1 << 20, 'x');
+    const Case cases[] = {
+        // A code that cannot be an integer is a malformed reply, never an out-of-range cast.
+        {"code 1e29", R"({"code":1e29,"data":{}})", NetError},
+        {"code -1e300", R"({"code":-1e300})", NetError},
+        {"code past the 64-bit range", R"({"code":18446744073709551615})", NetError},
+        {"code a text that is no number", R"({"code":"abc","data":{}})", NetError},
+        {"code a number with a tail", R"({"code":"12abc"})", NetError},
+        {"code an object", R"({"code":{"a":1},"data":{}})", NetError},
+        {"code a boolean", R"({"code":true})", NetError},
+        // Numbers and numeric texts read as their integer value; absent or null as 0.
+        {"code 1101.0", R"({"code":1101.0,"msg_cn":"会话已失效"})", DataError, 1101, "会话已失效"},
+        {"code a numeric text", R"({"code":" -7 ","msg_cn":"不行"})", DataError, -7, "不行"},
+        {"code the largest integer", R"({"code":9223372036854775807})", DataError, INT64_MAX},
+        {"code null", R"({"code":null,"msg_cn":"好"})", Success, 0, "好"},
+        {"code +0", R"({"code":"+0"})", Success},
+        // A message that is not a text shows the neutral failure text, never an empty alert.
+        {"msg_cn an object", R"({"code":3,"msg_cn":{"a":1}})", DataError, 3, "操作失败"},
+        {"msg_cn an array", R"({"code":3,"msg_cn":["x"]})", DataError, 3, "操作失败"},
+        {"msg_cn a number", R"({"code":3,"msg_cn":12})", DataError, 3, "操作失败"},
+        {"msg_cn null", R"({"code":3,"msg_cn":null})", DataError, 3, std::nullopt},
+        {"msg_cn of a megabyte", R"({"code":3,"msg_cn":")" + hugeMessage + R"("})", DataError, 3,
+         hugeMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->server().hookNext("base.appRdService.appRd",
+                                  devserver::Hook::raw(200, "application/json", c.body));
+        auto o = run(RequestManager::GET, KZQAPIUrl::urlForOperate());
+        EXPECT_EQ(o.successes, c.path == Success ? 1 : 0);
+        EXPECT_EQ(o.dataErrors, c.path == DataError ? 1 : 0);
+        EXPECT_EQ(o.netErrors, c.path == NetError ? 1 : 0);
+        if (c.path == NetError) {
+            EXPECT_EQ(o.error.kind, platform::HttpError::Kind::Parse);
+            EXPECT_EQ(o.error.message, "reply code is not an integer");
+        } else {
+            EXPECT_EQ(o.msg, c.msg);
+        }
+        if (c.path == DataError) {
+            EXPECT_EQ(o.code, c.code);
+        }
+    }
+}
+
+TEST_F(RoundTrip, AKeyRefusalDropsOnlyTheKeyTheRequestWasSignedWith) {
+    connect();
+    const auto first = RunSession::shared().connectInfo();
+    // The request is signed with the first key; a second key comes before its refusal does.
+    server->server().hookNext("base.appRdService.appRd", devserver::Hook::answer(1101, "会话已失效"));
+    Outcome o;
+    make(RequestManager::GET, KZQAPIUrl::urlForOperate(), Json::object(), o)->startRequest();
+    const auto second = std::make_shared<AuthorityConnect>(*first);
+    second->session_key = "newer";
+    RunSession::shared().setConnectInfo(second);
+    ASSERT_TRUE(pumpUntil([&] { return o.total() > 0; }, "the request's outcome"));
+    EXPECT_EQ(o.code, 1101);
+    EXPECT_EQ(RunSession::shared().connectInfo(), second);
+    EXPECT_TRUE(KZQRule::connectToken());
+}
+
+TEST_F(RoundTrip, AKeyPastItsExpiryOnTheServersClockIsNoKey) {
+    server->server().setClockOffset(std::chrono::seconds(-5000)); // the phone's clock is off
+    connect();
+    const auto key = RunSession::shared().connectInfo();
+    ASSERT_TRUE(key);
+    EXPECT_NEAR(key->expire_time - key->timestamp(), 7200, 1);
+    platform::RunLoop::main().advance(platform::Duration(7198.5));
+    EXPECT_EQ(RunSession::shared().connectInfo(), key);
+    platform::RunLoop::main().advance(platform::Duration(2));
+    EXPECT_FALSE(RunSession::shared().connectInfo());
+    // Requests then go unsigned, as without a key.
+    run(RequestManager::GET, KZQAPIUrl::urlForOperate());
+    EXPECT_FALSE(server->server().requestLog().back().fields.count("sign"));
 }
 
 TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce) {

@@ -7,29 +7,32 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <fstream>
+#include <regex>
 
 using namespace vuvar;
-using vuvar::test::CoreTest;
 using platform::Json;
+using vuvar::test::CoreTest;
 
 namespace {
-std::string defaultsFileText()
-{
+std::string defaultsFileText() {
     return platform::readFile(platform::appDataDir() / "defaults.json").value_or("");
 }
 } // namespace
 
 class SessionStore : public CoreTest {};
 
-TEST_F(SessionStore, SignInValuesWriteThroughAndSecretsStayOutOfTheDefaultsFile)
-{
+TEST_F(SessionStore, SignInValuesWriteThroughAndSecretsStayOutOfTheDefaultsFile) {
     KZQRule::setLoginUser("10086");
     KZQRule::setLoginPassword("pässword-123");
     KZQRule::setUid("20001");
     KZQRule::setAccessToken("token-abc-123");
     KZQRule::setLoginCount(7);
-    KZQRule::setConnectToken(Json{{"ver", "1"}, {"session_key", "key-1"}, {"session_secret", "secret-xyz"},
-                                  {"timestamp", 1765000000}, {"expire_time", 1}, {"create_time", 2}});
+    KZQRule::setConnectToken(Json{{"ver", "1"},
+                                  {"session_key", "key-1"},
+                                  {"session_secret", "secret-xyz"},
+                                  {"timestamp", 1765000000},
+                                  {"expire_time", 1},
+                                  {"create_time", 2}});
     KZQRule::setUploadToken("upload-1");
 
     // Another reader of the same file sees every value at once.
@@ -54,8 +57,7 @@ TEST_F(SessionStore, SignInValuesWriteThroughAndSecretsStayOutOfTheDefaultsFile)
     EXPECT_EQ(KZQRule::loginUser(), "10086");
 }
 
-TEST_F(SessionStore, TypedGettersReadAbsentAsZero)
-{
+TEST_F(SessionStore, TypedGettersReadAbsentAsZero) {
     EXPECT_EQ(KZQRule::communityId(), 0);
     EXPECT_EQ(KZQRule::loginCount(), 0);
     EXPECT_FALSE(KZQRule::isSetPass());
@@ -67,12 +69,12 @@ TEST_F(SessionStore, TypedGettersReadAbsentAsZero)
     EXPECT_EQ(KZQRule::communityId(), 12);
 }
 
-TEST_F(SessionStore, ArchivesFollowTheCurrentCommunity)
-{
-    Json positions12 = Json::array({{{"code", "WPD_START_001"}, {"advertisementInfo", {{{"imageUrl", "http://a/1.png"}}}}},
-                                    {{"code", "OTHER"}, {"advertisementInfo", {{{"imageUrl", "http://a/x.png"}}}}},
-                                    {{"code", "WPD_START_001"},
-                                     {"advertisementInfo", {{{"imageUrl", "http://a/2.png"}}, {{"imageUrl", "http://a/3.png"}}}}}});
+TEST_F(SessionStore, ArchivesFollowTheCurrentCommunity) {
+    Json positions12 = Json::array(
+        {{{"code", "WPD_START_001"}, {"advertisementInfo", {{{"imageUrl", "http://a/1.png"}}}}},
+         {{"code", "OTHER"}, {"advertisementInfo", {{{"imageUrl", "http://a/x.png"}}}}},
+         {{"code", "WPD_START_001"},
+          {"advertisementInfo", {{{"imageUrl", "http://a/2.png"}}, {{"imageUrl", "http://a/3.png"}}}}}});
     EXPECT_EQ(ReqCommunityId().communityId, 0);
     EXPECT_TRUE(KZQRule::appAdverForAdPositionCode("WPD_START_001").empty());
 
@@ -97,12 +99,19 @@ TEST_F(SessionStore, ArchivesFollowTheCurrentCommunity)
     EXPECT_TRUE(KZQRule::appConf().is_null());
 }
 
-TEST_F(SessionStore, UserMessageFillsTheProfileKeysAndThePerUserArchive)
-{
+TEST_F(SessionStore, UserMessageFillsTheProfileKeysAndThePerUserArchive) {
     KZQRule::setUid("u1");
-    KZQRule::setUserMessage(Json{{"id", 9},           {"name", "王管家"}, {"gender", 2},       {"mobile", "13800138000"},
-                                 {"locationX", "1.5"}, {"communityId", 5}, {"isSetPass", 1},    {"room", "301"},
-                                 {"accoutId", "77"},  {"weixinbanding", 0}, {"isDefault", 1}});
+    KZQRule::setUserMessage(Json{{"id", 9},
+                                 {"name", "王管家"},
+                                 {"gender", 2},
+                                 {"mobile", "13800138000"},
+                                 {"locationX", "1.5"},
+                                 {"communityId", 5},
+                                 {"isSetPass", 1},
+                                 {"room", "301"},
+                                 {"accoutId", "77"},
+                                 {"weixinbanding", 0},
+                                 {"isDefault", 1}});
     EXPECT_EQ(KZQRule::name(), "王管家");
     EXPECT_EQ(KZQRule::gender(), "男");
     EXPECT_EQ(KZQRule::mobile(), "13800138000");
@@ -124,8 +133,35 @@ TEST_F(SessionStore, UserMessageFillsTheProfileKeysAndThePerUserArchive)
     EXPECT_FALSE(KZQRule::userInfo()); // another user's archive
 }
 
-TEST_F(SessionStore, DictionaryWithJsonStringReadsOrLogs)
-{
+TEST_F(SessionStore, ProfileIdsAndFlagsAreStoredAsExactIntegers) {
+    KZQRule::setUid("u1");
+    KZQRule::setUserMessage(Json{{"id", 9007199254740993},
+                                 {"communityId", 3001.0},
+                                 {"groupId", "9007199254740995"},
+                                 {"isSetPass", 1},
+                                 {"gender", 1},
+                                 {"locationX", 121.5},
+                                 {"roomId", -42}});
+    EXPECT_EQ(KZQRule::getObjectWithKey("KZQ_id"), Json(9007199254740993));
+    EXPECT_EQ(KZQRule::groupId(), 9007199254740995);
+    EXPECT_EQ(KZQRule::communityId(), 3001);
+    EXPECT_EQ(KZQRule::roomId(), -42);
+    EXPECT_FLOAT_EQ(KZQRule::locationX(), 121.5f);
+    auto info = KZQRule::userInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->ID, 9007199254740993);
+    EXPECT_EQ(info->groupId, 9007199254740995);
+
+    // What the file holds, read as text: integers without a fraction.
+    const auto text = defaultsFileText();
+    for (const char* expected :
+         {R"("KZQ_id":9007199254740993[,}])", R"("KZQ_communityId":3001[,}])",
+          R"("KZQ_groupId":9007199254740995[,}])", R"("KZQ_isSetPass":1[,}])", R"("KZQ_roomId":-42[,}])",
+          R"("id":9007199254740993[,}])", R"("communityId":3001[,}])"})
+        EXPECT_TRUE(std::regex_search(text, std::regex(expected))) << expected << " in " << text;
+}
+
+TEST_F(SessionStore, DictionaryWithJsonStringReadsOrLogs) {
     platform::LogCapture log;
     EXPECT_EQ(KZQRule::dictionaryWithJsonString(std::string(R"({"key1":"v"})"))["key1"], "v");
     EXPECT_TRUE(KZQRule::dictionaryWithJsonString(std::nullopt).is_null());
@@ -133,18 +169,21 @@ TEST_F(SessionStore, DictionaryWithJsonStringReadsOrLogs)
     EXPECT_TRUE(KZQRule::dictionaryWithJsonString(std::string("not json")).is_null());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("json解析失败：", 0), 0u);
+    // Router parameters come from the server: nesting past the bound is refused, not a crash.
+    EXPECT_TRUE(
+        KZQRule::dictionaryWithJsonString(std::string(200'000, '[') + std::string(200'000, ']')).is_null());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[1], "json解析失败：nested deeper than 512 levels");
 }
 
-TEST_F(SessionStore, DeviceIdIsStableAcrossRuns)
-{
+TEST_F(SessionStore, DeviceIdIsStableAcrossRuns) {
     auto first = KZQRule::deviceId();
     EXPECT_FALSE(first.empty());
     platform::Keychain again(platform::appDataDir() / "keychain.json");
     EXPECT_EQ(again.deviceIdentifier(), first);
 }
 
-TEST_F(SessionStore, CorruptStoreAtStartIsMovedAsideAndTheAppStartsClean)
-{
+TEST_F(SessionStore, CorruptStoreAtStartIsMovedAsideAndTheAppStartsClean) {
     KZQRule::setLoginUser("10086");
     auto dir = platform::appDataDir();
     {
@@ -163,8 +202,7 @@ TEST_F(SessionStore, CorruptStoreAtStartIsMovedAsideAndTheAppStartsClean)
     EXPECT_EQ(asides, 1);
 }
 
-TEST_F(SessionStore, BeansCarryTheCommunityOfTheirMaking)
-{
+TEST_F(SessionStore, BeansCarryTheCommunityOfTheirMaking) {
     KZQRule::setCommunityId(12);
     AppidReq advert;
     EXPECT_EQ(platform::toJson(advert), (Json{{"appId", 2}, {"communityId", 12}}));
@@ -176,8 +214,7 @@ TEST_F(SessionStore, BeansCarryTheCommunityOfTheirMaking)
     EXPECT_EQ(platform::toJson(device)["deviceId"], *device.deviceId);
 }
 
-TEST(ConnectKey, ServerClockOffsetFromTheKeyReply)
-{
+TEST(ConnectKey, ServerClockOffsetFromTheKeyReply) {
     platform::RunLoop::main().reset();
     auto& clock = platform::RunLoop::main().useManualClock(1'765'000'000.0);
     auto ahead = platform::fromJson<AuthorityConnect>(Json{{"timestamp", clock.now() + 1000}, {"ver", "1"}});
@@ -190,7 +227,8 @@ TEST(ConnectKey, ServerClockOffsetFromTheKeyReply)
 
     auto noTime = platform::fromJson<AuthorityConnect>(Json{{"ver", "1"}});
     EXPECT_EQ(noTime.local_server_delta, 0);
-    auto asText = platform::fromJson<AuthorityConnect>(Json{{"timestamp", std::to_string(long(clock.now()) - 5)}});
+    auto asText =
+        platform::fromJson<AuthorityConnect>(Json{{"timestamp", std::to_string(long(clock.now()) - 5)}});
     EXPECT_NEAR(asText.timestamp() - clock.now(), -5, 1e-6);
     platform::fillFromJson(ahead, Json{{"timestamp", clock.now()}});
     EXPECT_DOUBLE_EQ(ahead.local_server_delta, 0); // a second reply resets the offset

@@ -174,6 +174,8 @@ TEST_F(SignInRoad, SmallOperations) {
     auto conf = screen->netToGetAppConf();
     EXPECT_EQ(conf.communityId, 3002);
     EXPECT_EQ(conf.versionNo, 7);
+    KZQRule::setAppConf(Json{{"versionNo", 1e29}});
+    EXPECT_EQ(screen->netToGetAppConf().versionNo, INT32_MAX); // clamped, never an out-of-range cast
 
     struct Case {
         Json sender;

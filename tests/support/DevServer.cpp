@@ -20,6 +20,14 @@ std::unique_ptr<DevServer> DevServer::start(devserver::Options options) {
     return dev;
 }
 
+void DevServer::restart() {
+    options_.port = server_->port();
+    server_->stop();
+    server_.reset();
+    server_ = std::make_unique<devserver::Server>(options_);
+    server_->start();
+}
+
 DevServer::~DevServer() {
     if (server_) server_->stop();
 }

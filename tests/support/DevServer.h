@@ -17,6 +17,10 @@ class DevServer {
     static std::unique_ptr<DevServer> start(devserver::Options options);
     ~DevServer();
 
+    // Stops the server and starts a fresh one on the same port, as a restart of the real server
+    // would: the fixtures as loaded, every connect key and access token forgotten.
+    void restart();
+
     devserver::Server& server() { return *server_; }
     std::string host() const { return server_->baseHost(); } // "127.0.0.1:PORT"
     std::string baseUrl() const { return "http://" + host(); }
@@ -25,8 +29,8 @@ class DevServer {
   private:
     DevServer() = default;
     std::unique_ptr<TempDir> uploads_; // outlives the server
-    devserver::Options options_;
     std::unique_ptr<devserver::Server> server_;
+    devserver::Options options_;
 };
 
 } // namespace support

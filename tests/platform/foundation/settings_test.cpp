@@ -1,9 +1,14 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
+#include "tests/support/NestedJson.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unreadable.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -72,6 +77,55 @@ TEST(SettingsTest, ADamagedOverrideIsIgnoredAndLeftWhereItIs) {
         EXPECT_EQ(readFile(override), bytes);
         EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 1) << bytes;
     }
+}
+
+TEST(SettingsTest, AnOverrideTooDeepUnreadableOrNotAFileIsIgnoredAndLeftAsItIs) {
+    using support::nestedJson;
+    using support::Nesting;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"nested 60,000 levels",
+         [](const fs::path& f) {
+             ASSERT_TRUE(
+                 writeFileAtomically(f, R"({"server":)" + nestedJson(60'000, Nesting::Objects) + "}"));
+         },
+         "nested deeper than 512 levels"},
+        {"nested 300,000 levels of arrays",
+         [](const fs::path& f) {
+             ASSERT_TRUE(writeFileAtomically(f, R"({"push":)" + nestedJson(300'000, Nesting::Arrays) + "}"));
+         },
+         "nested deeper than 512 levels"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "not a regular file"},
+        {"a folder", [](const fs::path& f) { ASSERT_TRUE(fs::create_directory(f)); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempHome home;
+        const auto override = home.path() / "settings.json";
+        c.make(override);
+        LogCapture log;
+        const Settings s = loaded(); // (a FIFO read would wait here for ever)
+        EXPECT_EQ(s.string("server.productionHost"), "api.vuvar.example");
+        EXPECT_TRUE(log.containsText(c.logged));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(override)));
+        EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 1);
+    }
+
+    support::TempHome home;
+    const auto override = home.path() / "settings.json";
+    ASSERT_TRUE(writeFileAtomically(override, R"({"server": {"productionHost": "127.0.0.1:1"}})"));
+    {
+        support::UnreadableFile unreadable(override);
+        if (!unreadable.active()) GTEST_SKIP() << "cannot make a file unreadable here";
+        LogCapture log;
+        EXPECT_EQ(loaded().string("server.productionHost"), "api.vuvar.example");
+        EXPECT_TRUE(log.containsText("cannot be read (Permission denied)"));
+    }
+    EXPECT_EQ(loaded().string("server.productionHost"), "127.0.0.1:1");
 }
 
 TEST(SettingsTest, StringFallsBackWhenThePathIsAbsentOrNotText) {

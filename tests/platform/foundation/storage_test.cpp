@@ -2,12 +2,17 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/NestedJson.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unreadable.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <map>
 #include <pwd.h>
 #include <regex>
@@ -366,8 +371,174 @@ TEST_F(UserDefaultsTest, AStrayTemporaryFileFromAKilledWriterIsHarmless) {
     UserDefaults defaults(file);
     EXPECT_EQ(defaults.stringForKey("token"), "abc");
     EXPECT_EQ(contentOf(file), before);
+    EXPECT_EQ(namesIn(home.path()), std::set<std::string>{"defaults.json"}); // removed at start
     ASSERT_TRUE(defaults.setString("token", "def"));
     EXPECT_EQ(UserDefaults(file).stringForKey("token"), "def");
+}
+
+TEST_F(UserDefaultsTest, TheFileIsCompactAndEachValueIsBounded) {
+    using support::nestedJson;
+    using support::Nesting;
+    UserDefaults defaults(file);
+    ASSERT_TRUE(defaults.setObject("kept", {{"a", {1, 2}}, {"b", "中"}}));
+    EXPECT_EQ(contentOf(file), R"({"kept":{"a":[1,2],"b":"中"}})"
+                               "\n");
+
+    struct Case {
+        const char* name;
+        Json value;
+        bool stored;
+    };
+    const Case cases[] = {
+        // The file adds one level, and it is read back through the same bound.
+        {"one level under the bound", *parseJson(nestedJson(kMaxJsonDepth - 1, Nesting::Arrays)), true},
+        {"at the bound", *parseJson(nestedJson(kMaxJsonDepth, Nesting::Arrays)), false},
+        {"1 MiB written out", std::string(UserDefaults::kMaxValueBytes - 2, 'x'), true},
+        {"a byte over 1 MiB", std::string(UserDefaults::kMaxValueBytes - 1, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(defaults.setString("probe", "before"));
+        LogCapture log;
+        EXPECT_EQ(defaults.setObject("probe", c.value), c.stored);
+        UserDefaults reopened(file);
+        EXPECT_EQ(reopened.objectForKey("probe"), c.stored ? c.value : Json("before"));
+        EXPECT_EQ(reopened.objectForKey("kept"), defaults.objectForKey("kept"));
+        EXPECT_EQ(log.containsText("refused the value of probe"), !c.stored);
+    }
+}
+
+// --- hostile data folders ---------------------------------------------------------------------
+
+namespace {
+
+// The two stores, seen the same way: open the file, read "token", then try to store "token".
+struct StoreUnderTest {
+    const char* fileName;
+    std::function<std::optional<std::string>(const fs::path& file, bool* wrote)> openReadWrite;
+};
+
+const StoreUnderTest kStores[] = {
+    {"defaults.json",
+     [](const fs::path& file, bool* wrote) {
+         UserDefaults defaults(file);
+         auto token = defaults.stringForKey("token");
+         *wrote = defaults.setString("token", "new");
+         EXPECT_EQ(defaults.stringForKey("token"), "new"); // in memory at least
+         return token;
+     }},
+    {"keychain.json",
+     [](const fs::path& file, bool* wrote) {
+         Keychain keychain(file);
+         auto token = keychain.get("token");
+         *wrote = keychain.set("token", "new");
+         EXPECT_EQ(keychain.get("token"), "new");
+         return token;
+     }},
+};
+
+} // namespace
+
+TEST(HostileDataFolder, ADeepButValidStoreFileIsMovedAsideAndTheStoreStartsEmpty) {
+    using support::nestedJson;
+    using support::Nesting;
+    for (const auto& store : kStores) {
+        for (auto [depth, kind] :
+             {std::pair{kMaxJsonDepth + 1, Nesting::Objects}, std::pair{60'000, Nesting::Objects},
+              std::pair{300'000, Nesting::Arrays}}) {
+            SCOPED_TRACE(std::string(store.fileName) + " nested " + std::to_string(depth));
+            support::TempHome home;
+            const fs::path file = home.path() / store.fileName;
+            const std::string bytes = R"({"token":)" + nestedJson(depth, kind) + "}";
+            writeRaw(file, bytes);
+
+            LogCapture log;
+            bool wrote = false;
+            EXPECT_EQ(store.openReadWrite(file, &wrote), std::nullopt);
+            EXPECT_TRUE(wrote);
+            EXPECT_TRUE(log.containsText("nested deeper than 512 levels"));
+            std::vector<fs::path> aside;
+            for (const auto& e : fs::directory_iterator(home.path()))
+                if (e.path() != file) aside.push_back(e.path());
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(contentOf(aside[0]), bytes);
+            EXPECT_EQ(store.openReadWrite(file, &wrote), "new");
+        }
+    }
+}
+
+TEST(HostileDataFolder, AnUnreadableStoreFileIsLeftAloneAndTheRunKeepsItsValuesInMemory) {
+    for (const auto& store : kStores) {
+        SCOPED_TRACE(store.fileName);
+        support::TempHome home;
+        const fs::path file = home.path() / store.fileName;
+        writeRaw(file, R"({"token":"signed in"})");
+        const unsigned mode = modeOf(file);
+        {
+            support::UnreadableFile unreadable(file);
+            if (!unreadable.active())
+                GTEST_SKIP() << "cannot make a file unreadable here (no way to drop the file capabilities)";
+            LogCapture log;
+            bool wrote = true;
+            EXPECT_EQ(store.openReadWrite(file, &wrote), std::nullopt);
+            EXPECT_FALSE(wrote);
+            EXPECT_TRUE(
+                log.containsText(std::string(store.fileName) + " cannot be read (Permission denied)"));
+        }
+        EXPECT_EQ(namesIn(home.path()), std::set<std::string>{store.fileName});
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_EQ(contentOf(file), R"({"token":"signed in"})");
+        bool wrote = false;
+        EXPECT_EQ(store.openReadWrite(file, &wrote), "signed in"); // the sign-in is still there
+    }
+}
+
+TEST(HostileDataFolder, AFifoInPlaceOfAStoreFileNeitherBlocksTheStartNorIsMoved) {
+    for (const auto& store : kStores) {
+        SCOPED_TRACE(store.fileName);
+        support::TempHome home;
+        const fs::path file = home.path() / store.fileName;
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+
+        LogCapture log; // (the sink is process-wide, so it hears the other thread too)
+        bool wrote = true;
+        auto opened = std::async(std::launch::async, [&] { return store.openReadWrite(file, &wrote); });
+        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "opening the store did not return within 10 s: it waits on the FIFO";
+            // Let the blocked reader go: a writer that comes and leaves gives it an end of file.
+            int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_EQ(opened.get(), std::nullopt);
+        EXPECT_FALSE(wrote);
+        EXPECT_TRUE(log.containsText("not a regular file"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(namesIn(home.path()), std::set<std::string>{store.fileName});
+    }
+}
+
+TEST(HostileDataFolder, TemporaryFilesLeftByAKilledWriterAreRemovedAtStart) {
+    for (const auto& store : kStores) {
+        SCOPED_TRACE(store.fileName);
+        support::TempHome home;
+        const fs::path file = home.path() / store.fileName;
+        writeRaw(file, R"({"token":"abc"})");
+        const std::string own = std::string(".") + store.fileName + ".tmp-";
+        writeRaw(home.path() / (own + "Zq81xx"), R"({"token": "half-writ)");
+        writeRaw(home.path() / (own + "A0b1C2"), "");
+        // Not this store's: another file's temporaries and a damaged copy kept aside.
+        writeRaw(home.path() / ".settings.json.tmp-Zq81xx", "x");
+        writeRaw(home.path() / (std::string(store.fileName) + ".corrupt-20250101-000000"), "x");
+
+        bool wrote = false;
+        EXPECT_EQ(store.openReadWrite(file, &wrote), "abc");
+        EXPECT_TRUE(wrote);
+        EXPECT_EQ(namesIn(home.path()),
+                  (std::set<std::string>{store.fileName, ".settings.json.tmp-Zq81xx",
+                                         std::string(store.fileName) + ".corrupt-20250101-000000"}));
+    }
 }
 
 // --- keychain ---------------------------------------------------------------------------------

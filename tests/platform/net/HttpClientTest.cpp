@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlCodec.h"
+#include "tests/support/NestedJson.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ int closedPort() {
 
 // The server side: a few routes that answer the way servers do, and record what they got.
 class Peer {
-public:
+  public:
     Peer() {
         routes();
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -79,7 +80,7 @@ public:
         return m_last;
     }
 
-private:
+  private:
     void routes() {
         auto record = [this](const httplib::Request& req) {
             {
@@ -114,6 +115,14 @@ private:
         m_server.Get("/notjson", [=](const httplib::Request& req, httplib::Response& res) {
             record(req);
             res.set_content("{\"a\":", "application/json");
+        });
+        m_server.Get("/deep", [=](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            const auto kind = req.get_param_value("kind") == "arrays" ? support::Nesting::Arrays
+                                                                      : support::Nesting::Objects;
+            res.set_content(R"({"code":0,"data":)" +
+                                support::nestedJson(std::stoi(req.get_param_value("n")), kind) + "}",
+                            "application/json");
         });
         m_server.Get("/picture", [=](const httplib::Request& req, httplib::Response& res) {
             record(req);
@@ -172,7 +181,7 @@ struct Outcome {
 };
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { RunLoop::main().reset(); }
     void TearDown() override { RunLoop::main().reset(); }
 
@@ -288,6 +297,33 @@ TEST_F(HttpClientTest, RepliesOverTheBoundAreErrorsAtTheBoundItself) {
             EXPECT_EQ(out.response.body, std::string(c.size, 'b'));
         } else {
             EXPECT_LE(out.response.body.size(), c.bound);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, RepliesNestedPastTheBoundAreParseErrorsNotCrashes) {
+    struct Case {
+        int depth; // of the reply's "data"; the reply itself is one level more
+        const char* kind;
+        Kind expected;
+    } cases[] = {
+        {kMaxJsonDepth - 1, "objects", Kind::None}, {kMaxJsonDepth - 1, "arrays", Kind::None},
+        {kMaxJsonDepth, "objects", Kind::Parse},    {1000, "arrays", Kind::Parse},
+        {60'000, "objects", Kind::Parse},           {1'000'000, "arrays", Kind::Parse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " levels of " + c.kind);
+        const std::string url =
+            peer.url("/deep?kind=" + std::string(c.kind) + "&n=" + std::to_string(c.depth));
+        Outcome out = sendAndWait(getRequest(url));
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_EQ(out.response.error.kind, c.expected);
+        if (c.expected == Kind::Parse) {
+            EXPECT_EQ(out.response.error.message,
+                      "reply is nested deeper than 512 levels (from " + peer.url("/deep") + ")");
+            EXPECT_TRUE(out.response.json.is_null()); // nothing of it was built
+        } else {
+            EXPECT_EQ(out.response.json["code"], 0);
         }
     }
 }
