@@ -193,6 +193,12 @@ TEST_F(ScriptRunnerTest, ShotWritesTheWindowAsPng) {
     EXPECT_EQ(image->pixelWidth(), 750);
     EXPECT_EQ(image->pixelHeight(), 1334);
     EXPECT_EQ(image->pixel(700, 1300), Color::white()); // the screen's background, drawn
+    // The status bar over the top strip: its time, marks and battery in dark ink.
+    int ink = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < image->pixelWidth(); ++x)
+            if (Color c = image->pixel(x, y); c.r + c.g + c.b < 0.5) ++ink;
+    EXPECT_GT(ink, 300);
 
     // A shots folder that cannot be made (a file stands in its way).
     std::ofstream(shots.path() / "file") << "x";
