@@ -34,14 +34,6 @@ constexpr double kNoHeight = 0.01;
 // Taps still needed on the hidden entrance; one count for every login screen of the run.
 int s_switcherCount = LoginViewController::kSwitcherTaps;
 
-void setKeyboardSwitches(bool on) {
-    auto& keyboard = platform::KeyboardManager::shared();
-    keyboard.setEnable(on);
-    keyboard.setEnableAutoToolbar(on);
-    keyboard.setShouldResignOnTouchOutside(on);
-    keyboard.setShouldToolbarUsesTextFieldTintColor(on);
-}
-
 } // namespace
 
 std::shared_ptr<LoginViewController> LoginViewController::create() {
@@ -74,13 +66,13 @@ void LoginViewController::viewDidAppear(bool animated) {
     KZQBaseViewController::viewDidAppear(animated);
     platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::defaultStyle);
     KZQRule::instanceSingleton().nowInLoginMain = true;
-    setKeyboardSwitches(true);
+    platform::KeyboardManager::shared().setSwitches(true);
 }
 
 void LoginViewController::viewDidDisappear(bool animated) {
     KZQBaseViewController::viewDidDisappear(animated);
     KZQRule::instanceSingleton().nowInLoginMain = false;
-    setKeyboardSwitches(false);
+    platform::KeyboardManager::shared().setSwitches(false);
 }
 
 void LoginViewController::loadTableView() {

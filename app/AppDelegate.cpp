@@ -143,12 +143,7 @@ void AppDelegate::setupAnalytics() {
 }
 
 void AppDelegate::setupKeyboardManager() {
-    auto& keyboard = platform::KeyboardManager::shared();
-    keyboard.setEnable(false);
-    keyboard.setEnableAutoToolbar(false);
-    keyboard.setShouldResignOnTouchOutside(false);
-    keyboard.setShouldToolbarUsesTextFieldTintColor(false);
-    keyboard.setEnableAutoToolbar(false);
+    platform::KeyboardManager::shared().setSwitches(false);
 }
 
 void AppDelegate::chooseRootController() {

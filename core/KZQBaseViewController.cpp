@@ -21,8 +21,6 @@
 #include "uikit/ZIZAlertView.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cxxabi.h>
 
 namespace vuvar {
 
@@ -121,38 +119,18 @@ void KZQBaseViewController::viewWillAppear(bool animated) {
 
 void KZQBaseViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
-    auto& keyboard = platform::KeyboardManager::shared();
-    keyboard.setEnable(true);
-    keyboard.setEnableAutoToolbar(true);
-    keyboard.setShouldResignOnTouchOutside(true);
-    keyboard.setShouldToolbarUsesTextFieldTintColor(true);
-    keyboard.setEnableAutoToolbar(true);
+    platform::KeyboardManager::shared().setSwitches(true);
     KZQRule::instanceSingleton().currentViewController = weak_from_this();
 }
 
 void KZQBaseViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     platform::AnalyticsClient::shared().endLogPageView(className());
-    auto& keyboard = platform::KeyboardManager::shared();
-    keyboard.setEnable(false);
-    keyboard.setEnableAutoToolbar(false);
-    keyboard.setShouldResignOnTouchOutside(false);
-    keyboard.setShouldToolbarUsesTextFieldTintColor(false);
-    keyboard.setEnableAutoToolbar(false);
+    platform::KeyboardManager::shared().setSwitches(false);
 }
 
 void KZQBaseViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
-}
-
-std::string KZQBaseViewController::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto at = name.rfind("::"); at != std::string::npos) name = name.substr(at + 2);
-    return name;
 }
 
 // ---- loading views ----

@@ -76,8 +76,7 @@ class KZQBaseViewController : public platform::ViewController,
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     virtual void didReceiveMemoryWarning() {}
-    // The page name the analytics service logs: the screen's class name.
-    virtual std::string className() const;
+    // The page name the analytics service logs is the screen's class name (className()).
 
     // ---- loading views ----
     // The background view over the root view, or the toast over the window; either becomes the

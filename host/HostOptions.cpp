@@ -51,6 +51,8 @@ std::string hostUsage() {
            "  --headless     no window: run the tour script on a manual clock\n"
            "  --script FILE  the tour: tap TEXT | tap X Y | type TEXT | return | wait SECONDS |\n"
            "                 settle | shot NAME | expect TEXT | expect-not TEXT | dump\n"
+           "                 (type \"TEXT\" keeps the spaces at its ends; replies from the server\n"
+           "                 come in only during wait and settle)\n"
            "  --shots DIR    where `shot NAME` writes NAME.png (default: the current folder)\n"
            "  --smoke-test   draw the first frames in the window, check they are not blank, quit\n";
 }

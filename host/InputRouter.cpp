@@ -1,22 +1,19 @@
 #include "host/InputRouter.h"
 
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInputOrder.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vuvar {
 
 using platform::Point;
 
 namespace {
-
-bool onKeyboard(Point point) {
-    auto& keyboard = platform::Keyboard::shared();
-    return keyboard.isVisible() && keyboard.frame().contains(point);
-}
 
 // The nearest scroll view under the point that can scroll vertically.
 std::shared_ptr<platform::ScrollView> scrollViewAt(platform::Window& window, Point point) {
@@ -35,7 +32,6 @@ std::shared_ptr<platform::ScrollView> scrollViewAt(platform::Window& window, Poi
 
 bool InputRouter::press(platform::Window& window, Point point) {
     m_pointer = point;
-    if (onKeyboard(point)) return false;
     m_pressed = true;
     m_moved = false;
     m_downAt = point;
@@ -93,6 +89,69 @@ bool InputRouter::returnKey(platform::Window& window) {
 
 bool InputRouter::backspace(platform::Window& window) {
     return !m_composing && window.deleteBackward();
+}
+
+bool InputRouter::editKey(platform::Window& window, EditKey key, bool shift) {
+    using platform::CaretMovement;
+    return edit(window, [&](platform::KeyInput& input) {
+        switch (key) {
+        case EditKey::tab:
+            if (auto view = window.firstResponder())
+                platform::moveToNeighbouringTextInput(*view, shift ? -1 : 1);
+            break;
+        case EditKey::deleteForward:
+            input.deleteForward();
+            break;
+        default: {
+            static const std::map<EditKey, CaretMovement> movements{
+                {EditKey::left, CaretMovement::left},      {EditKey::right, CaretMovement::right},
+                {EditKey::up, CaretMovement::up},          {EditKey::down, CaretMovement::down},
+                {EditKey::home, CaretMovement::lineStart}, {EditKey::end, CaretMovement::lineEnd},
+            };
+            input.moveCaret(movements.at(key), shift);
+        }
+        }
+        return true;
+    });
+}
+
+bool InputRouter::selectAll(platform::Window& window) {
+    return edit(window, [](platform::KeyInput& input) {
+        input.selectAll();
+        return true;
+    });
+}
+
+bool InputRouter::copy(platform::Window& window) {
+    return edit(window, [this](platform::KeyInput& input) { return toClipboard(input.copySelection()); });
+}
+
+bool InputRouter::cut(platform::Window& window) {
+    return edit(window, [this](platform::KeyInput& input) { return toClipboard(input.cutSelection()); });
+}
+
+bool InputRouter::paste(platform::Window& window) {
+    return edit(window, [this](platform::KeyInput& input) {
+        input.paste(m_clipboard.read ? m_clipboard.read() : m_ownClipboard);
+        return true;
+    });
+}
+
+// The editing keys act on the input being edited, unless the input method is composing.
+bool InputRouter::edit(platform::Window& window, const std::function<bool(platform::KeyInput&)>& action) {
+    auto* input = m_composing ? nullptr : window.keyInput();
+    if (!input || !action(*input)) return false;
+    window.layoutIfNeeded();
+    return true;
+}
+
+bool InputRouter::toClipboard(const std::optional<std::string>& text) {
+    if (!text) return false;
+    if (m_clipboard.write)
+        m_clipboard.write(*text);
+    else
+        m_ownClipboard = *text;
+    return true;
 }
 
 } // namespace vuvar

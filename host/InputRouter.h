@@ -2,21 +2,35 @@
 // Turns a desktop's mouse and keyboard into the phone's touches and keys on a window: a press and
 // release that barely moved is a tap, a press that moves is a finger dragging, the wheel drags
 // the scroll view under the pointer, typed and composed text goes to the first responder, Enter
-// is the return key and Backspace the delete key. The keyboard drawn over the bottom of the
-// screen is not part of the app: a press on it touches nothing.
+// is the return key and Backspace the delete key. The on-screen keyboard is part of the window:
+// a press on it presses its keys. The desktop's editing keys edit the text being edited: Tab and
+// Shift+Tab move to the next and the previous input of the screen, the arrows, Home and End move
+// the caret (with Shift they select), Delete deletes forward, and select all, copy, cut and
+// paste go through the clipboard given.
 #include "platform/gfx/Geometry.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
+class KeyInput;
 class Window;
-}
+} // namespace platform
 
 namespace vuvar {
 
 class InputRouter {
   public:
+    enum class EditKey { tab, left, right, up, down, home, end, deleteForward };
+    // Where copied text goes and pasted text comes from; the router keeps its own text when none
+    // is given.
+    struct Clipboard {
+        std::function<std::string()> read;
+        std::function<void(const std::string&)> write;
+    };
+
     static constexpr double kTapSlop = 4;    // points a press may wander and still be a tap
     static constexpr double kWheelStep = 40; // points scrolled per wheel notch
 
@@ -32,16 +46,28 @@ class InputRouter {
     bool commit(platform::Window& window, const std::string& text);
     bool returnKey(platform::Window& window);
     bool backspace(platform::Window& window);
+    // An editing key; shift selects (arrows, Home, End) or goes backwards (Tab).
+    bool editKey(platform::Window& window, EditKey key, bool shift);
+    bool selectAll(platform::Window& window);
+    bool copy(platform::Window& window);
+    bool cut(platform::Window& window);
+    bool paste(platform::Window& window);
+    void setClipboard(Clipboard clipboard) { m_clipboard = std::move(clipboard); }
 
     bool isComposing() const { return m_composing; }
     bool isPressed() const { return m_pressed; }
 
   private:
+    bool edit(platform::Window& window, const std::function<bool(platform::KeyInput&)>& action);
+    bool toClipboard(const std::optional<std::string>& text);
+
     bool m_pressed = false;
     bool m_moved = false;
     bool m_composing = false;
     platform::Point m_downAt;
     platform::Point m_pointer;
+    Clipboard m_clipboard;
+    std::string m_ownClipboard;
 };
 
 } // namespace vuvar

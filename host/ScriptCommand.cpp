@@ -1,6 +1,7 @@
 #include "host/ScriptCommand.h"
 
 #include "platform/foundation/AppData.h"
+#include "platform/foundation/Json.h"
 
 #include <charconv>
 #include <cmath>
@@ -97,6 +98,19 @@ std::optional<ScriptCommand> parseLine(const std::string& line, std::string& mes
         command.seconds = *seconds;
         break;
     }
+    case Kind::type:
+        // Quoted, the text is a JSON string: spaces at either end stay, \" and \\ escape.
+        if (arg.front() == '"') {
+            auto quoted = platform::parseJson(arg);
+            if (!quoted || !quoted->is_string()) {
+                message = "a quoted text must be one JSON string, e.g. \"  two spaces before\"";
+                return std::nullopt;
+            }
+            command.text = quoted->get<std::string>();
+            break;
+        }
+        command.text = arg;
+        break;
     case Kind::shot:
         // The picture stays inside the shots folder.
         if (arg.find('/') != std::string::npos || arg.front() == '.') {

@@ -4,6 +4,9 @@
 //
 //   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME
 //   expect TEXT | expect-not TEXT | dump
+//
+// Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
+// is, spaces at either end included.
 #include <filesystem>
 #include <optional>
 #include <string>

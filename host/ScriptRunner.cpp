@@ -56,8 +56,7 @@ int ScriptRunner::runFile(const std::filesystem::path& path) {
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     m_failure.clear();
     for (const auto& command : commands) {
-        // Scripts read as a person acts: what the last step started has come in before the next.
-        settle(m_options.nudgeLimit);
+        runPostedTasks();
         auto window = platform::Window::keyWindow();
         if (!window) {
             fail(command, "the app has no window", nullptr);
@@ -65,12 +64,22 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
         }
         if (!execute(command, *window)) return kFailed;
     }
-    settle(m_options.nudgeLimit);
+    if (!settle(m_options.finishLimit))
+        err() << "transfers still running after " << m_options.finishLimit.count() << " s at the end\n";
     return kSucceeded;
 }
 
 bool ScriptRunner::settle(Duration limit) {
     return RunLoop::main().runUntil(quiet, limit);
+}
+
+void ScriptRunner::runPostedTasks() {
+    // A reply is only ever posted for a transfer that is counted until its reply has run, so
+    // while none is on its way no reply can be among the ready tasks; the run stops as soon as
+    // a task starts one.
+    if (HttpClient::shared().inFlight() > 0) return;
+    RunLoop::main().runUntil(
+        [] { return HttpClient::shared().inFlight() > 0 || !RunLoop::main().hasReadyWork(); }, Duration(0));
 }
 
 void ScriptRunner::wait(double seconds) {

@@ -3,6 +3,13 @@
 // screenshots and expectations, one command at a time. The app must already be launched and the
 // main run loop on a manual clock.
 //
+// Between commands the tasks a command posted run (as the phone's main queue runs them at once),
+// but no network reply comes in: replies arrive only during `wait` and `settle`, so a picture
+// taken right after a tap shows what the app shows while it waits for the server. A task that
+// starts a transfer ends that running: what is posted after it waits for the next `wait` or
+// `settle` as well. At the end of the script the transfers still on their way may finish (bounded
+// in real time), so that what they bring (a picture to keep for the next launch) is not lost.
+//
 // Outcome: 0 when the script ran to its end; 1 at the first failed expectation (or a tap that
 // found nothing, typing with nothing to type into, a shot that cannot be written), reported as
 // "line N: <the line>" with the texts on screen; 2 for a script that cannot be read.
@@ -35,8 +42,8 @@ class ScriptRunner {
         platform::Duration waitStep{0.05};
         // Real time a `settle` may take at most.
         platform::Duration settleLimit{10};
-        // Real time the short settling before each command may take at most.
-        platform::Duration nudgeLimit{1};
+        // Real time the transfers still on their way at the end may take at most.
+        platform::Duration finishLimit{10};
         // Real time a `wait` may spend, over all its steps, on replies still on the way.
         platform::Duration replyLimit{10};
     };
@@ -57,6 +64,8 @@ class ScriptRunner {
     void fail(const ScriptCommand& command, const std::string& why, platform::Window* window);
     // Lets posted tasks and replies on the way come in, up to a real-time bound.
     bool settle(platform::Duration limit);
+    // Runs the tasks that are ready, up to the first that starts a transfer.
+    void runPostedTasks();
     void wait(double seconds);
     std::ostream& out() const;
     std::ostream& err() const;

@@ -10,14 +10,22 @@
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace vuvar {
 
@@ -32,18 +40,48 @@ constexpr double kAnimationInterval = 1.0 / 30;
 // Long enough for the launch's first change of screen (the splash waits 1 s), with room to spare.
 constexpr double kSmokeSeconds = 3;
 
-struct SdlWindow {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    ~SdlWindow() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        // No SDL_Quit: it unloads the X libraries SDL opened, after which their last allocations
-        // read as leaks to the leak checker; the process ends right after this anyway.
-    }
+// The drivers that show a window on a desktop, in the order tried. Any other (SDL's offscreen or
+// dummy driver) runs only when SDL_VIDEODRIVER asks for it.
+constexpr const char* kDesktopDrivers = "x11,wayland";
+
+struct SdlDelete {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(char* text) const { SDL_free(text); }
 };
+template <class T> using SdlPtr = std::unique_ptr<T, SdlDelete>;
+
+// Declared in the order of making, so they go in the reverse one. No SDL_Quit: it unloads the X
+// libraries SDL opened, after which their last allocations read as leaks to the leak checker;
+// the process ends right after this anyway.
+struct SdlWindow {
+    SdlPtr<SDL_Window> window;
+    SdlPtr<SDL_Renderer> renderer;
+    SdlPtr<SDL_Texture> texture;
+};
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A web link goes to the desktop's browser; the browser's launcher is waited for on a thread of
+// its own so that it leaves no zombie behind.
+void openInBrowser(const std::string& url) {
+    pid_t pid = 0;
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); error != 0) {
+        std::fprintf(stderr, "vuvar: cannot open %s in the browser: xdg-open: %s\n", url.c_str(),
+                     std::strerror(error));
+        return;
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+}
 
 // Whether anything on screen animates by itself (busy pictures, animated images), so that the
 // host keeps drawing while nothing else happens.
@@ -60,8 +98,14 @@ class Host {
     Host(const AppHooks& hooks, const WindowHostOptions& options) : m_hooks(hooks), m_options(options) {}
 
     int run() {
-        if (!open()) return 1;
+        if (!open()) return WindowHost::kCannotOpenWindow;
         SDL_StartTextInput();
+        m_input.setClipboard({[] {
+                                  SdlPtr<char> text(SDL_GetClipboardText());
+                                  return text ? std::string(text.get()) : std::string();
+                              },
+                              [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+        platform::Application::shared().setWebLinkOpener(openInBrowser);
         auto& loop = RunLoop::main();
         const double started = loop.clock().uptime();
         double lastFrame = -1;
@@ -103,10 +147,20 @@ class Host {
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        // SDL would fall back to drawing nowhere when no display can be opened; only the desktop's
+        // drivers are tried, unless SDL_VIDEODRIVER (which SDL reads before this hint) names one.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, kDesktopDrivers);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "vuvar: cannot open a window: %s\n", SDL_GetError());
+            std::string display = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+            std::fprintf(stderr,
+                         "vuvar: cannot open a window: no display could be opened (DISPLAY=%s, "
+                         "WAYLAND_DISPLAY=%s): %s\n"
+                         "vuvar: without a display, run a tour headless (--headless --script FILE)\n",
+                         display.empty() ? "(unset)" : display.c_str(),
+                         wayland.empty() ? "(unset)" : wayland.c_str(), SDL_GetError());
             return false;
         }
+        m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         const auto& screen = platform::Screen::main();
         m_pixelWidth = int(std::lround(screen.bounds().width * screen.scale()));
         m_pixelHeight = int(std::lround(screen.bounds().height * screen.scale()));
@@ -117,25 +171,26 @@ class Host {
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
             fit = std::min({1.0, (usable.h - 48.0) / m_pixelHeight, (usable.w - 16.0) / m_pixelWidth});
         fit = std::max(fit, 0.25);
-        m_sdl.window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, int(m_pixelWidth * fit),
-                                        int(m_pixelHeight * fit), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        m_sdl.window.reset(SDL_CreateWindow(
+            m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(m_pixelWidth * fit),
+            int(m_pixelHeight * fit), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
         if (!m_sdl.window) {
             std::fprintf(stderr, "vuvar: cannot open a window: %s\n", SDL_GetError());
             return false;
         }
-        m_sdl.renderer = SDL_CreateRenderer(m_sdl.window, -1, SDL_RENDERER_ACCELERATED);
-        if (!m_sdl.renderer) m_sdl.renderer = SDL_CreateRenderer(m_sdl.window, -1, SDL_RENDERER_SOFTWARE);
+        m_sdl.renderer.reset(SDL_CreateRenderer(m_sdl.window.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (!m_sdl.renderer)
+            m_sdl.renderer.reset(SDL_CreateRenderer(m_sdl.window.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!m_sdl.renderer) {
             std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", SDL_GetError());
             return false;
         }
         // The renderer letterboxes the phone's picture and hands mouse positions back in its
         // pixels, whatever size the window has.
-        SDL_RenderSetLogicalSize(m_sdl.renderer, m_pixelWidth, m_pixelHeight);
+        SDL_RenderSetLogicalSize(m_sdl.renderer.get(), m_pixelWidth, m_pixelHeight);
         // Cairo's pixels are 32-bit words 0xAARRGGBB in native order: SDL's ARGB8888.
-        m_sdl.texture = SDL_CreateTexture(m_sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, m_pixelWidth, m_pixelHeight);
+        m_sdl.texture.reset(SDL_CreateTexture(m_sdl.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STREAMING, m_pixelWidth, m_pixelHeight));
         m_frame = platform::Image::create(m_pixelWidth, m_pixelHeight, screen.scale());
         if (!m_sdl.texture || !m_frame) {
             std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", SDL_GetError());
@@ -146,15 +201,15 @@ class Host {
 
     void draw(platform::Window& window) {
         platform::Renderer::renderInto(window, m_frame);
-        SDL_UpdateTexture(m_sdl.texture, nullptr, m_frame->data(), m_frame->stride());
-        SDL_SetRenderDrawColor(m_sdl.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_sdl.renderer);
-        SDL_RenderCopy(m_sdl.renderer, m_sdl.texture, nullptr, nullptr);
+        SDL_UpdateTexture(m_sdl.texture.get(), nullptr, m_frame->data(), m_frame->stride());
+        SDL_SetRenderDrawColor(m_sdl.renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(m_sdl.renderer.get());
+        SDL_RenderCopy(m_sdl.renderer.get(), m_sdl.texture.get(), nullptr, nullptr);
     }
 
     void present(platform::Window& window) {
         draw(window);
-        SDL_RenderPresent(m_sdl.renderer);
+        SDL_RenderPresent(m_sdl.renderer.get());
     }
 
     // Draws once more and reads the window's pixels back: a blank window has a single colour.
@@ -164,23 +219,24 @@ class Host {
         // leaves alone keeps a transparent mark that no window pixel has.
         constexpr std::uint32_t kUntouched = 0x00123456u;
         int width = 0, height = 0;
-        SDL_GetRendererOutputSize(m_sdl.renderer, &width, &height);
+        SDL_GetRendererOutputSize(m_sdl.renderer.get(), &width, &height);
         std::vector<std::uint32_t> pixels(std::size_t(std::max(1, width)) * std::max(1, height), kUntouched);
         if (width <= 0 || height <= 0 ||
-            SDL_RenderReadPixels(m_sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+            SDL_RenderReadPixels(m_sdl.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                  width * 4) != 0) {
             std::fprintf(stderr, "vuvar: smoke test: cannot read the window's pixels: %s\n", SDL_GetError());
             return 1;
         }
         std::erase(pixels, kUntouched);
-        SDL_RenderPresent(m_sdl.renderer);
+        SDL_RenderPresent(m_sdl.renderer.get());
         std::set<std::uint32_t> colours;
         for (auto p : pixels) {
             colours.insert(p | 0xFF000000u);
             if (colours.size() > 1000) break;
         }
-        std::printf("smoke test: %zu pixels read, %s%zu colours; on screen:", pixels.size(),
-                    colours.size() > 1000 ? "over " : "", std::min<std::size_t>(colours.size(), 1000));
+        std::printf(
+            "smoke test: video driver %s; %zu pixels read, %s%zu colours; on screen:", m_driver.c_str(),
+            pixels.size(), colours.size() > 1000 ? "over " : "", std::min<std::size_t>(colours.size(), 1000));
         for (const auto& text : window.visibleTexts())
             std::printf(" \"%s\"", text.c_str());
         std::printf("\n");
@@ -195,6 +251,7 @@ class Host {
 
     // Leaving as the phone ends an app: through the background to termination.
     void quit() {
+        platform::Application::shared().setWebLinkOpener(nullptr);
         moveApplicationTo(ApplicationState::background, m_hooks);
         if (m_hooks.willTerminate) m_hooks.willTerminate();
     }
@@ -235,16 +292,51 @@ class Host {
         case SDL_TEXTINPUT:
             return window && m_input.commit(*window, event.text.text);
         case SDL_KEYDOWN:
-            if (!window) return false;
-            switch (event.key.keysym.sym) {
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                return m_input.returnKey(*window);
-            case SDLK_BACKSPACE:
-                return m_input.backspace(*window);
+            return window && handleKey(*window, event.key.keysym);
+        default:
+            return false;
+        }
+    }
+
+    bool handleKey(platform::Window& window, const SDL_Keysym& key) {
+        using Key = InputRouter::EditKey;
+        const bool shift = key.mod & KMOD_SHIFT;
+        if (key.mod & KMOD_CTRL) {
+            switch (key.sym) {
+            case SDLK_a:
+                return m_input.selectAll(window);
+            case SDLK_c:
+                return m_input.copy(window);
+            case SDLK_x:
+                return m_input.cut(window);
+            case SDLK_v:
+                return m_input.paste(window);
             default:
                 return false;
             }
+        }
+        switch (key.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return m_input.returnKey(window);
+        case SDLK_BACKSPACE:
+            return m_input.backspace(window);
+        case SDLK_TAB:
+            return m_input.editKey(window, Key::tab, shift);
+        case SDLK_LEFT:
+            return m_input.editKey(window, Key::left, shift);
+        case SDLK_RIGHT:
+            return m_input.editKey(window, Key::right, shift);
+        case SDLK_UP:
+            return m_input.editKey(window, Key::up, shift);
+        case SDLK_DOWN:
+            return m_input.editKey(window, Key::down, shift);
+        case SDLK_HOME:
+            return m_input.editKey(window, Key::home, shift);
+        case SDLK_END:
+            return m_input.editKey(window, Key::end, shift);
+        case SDLK_DELETE:
+            return m_input.editKey(window, Key::deleteForward, shift);
         default:
             return false;
         }
@@ -285,7 +377,7 @@ class Host {
         if (!responder) return;
         platform::Rect r = window.visibleRect(*responder);
         int w = 0, h = 0;
-        SDL_GetWindowSize(m_sdl.window, &w, &h);
+        SDL_GetWindowSize(m_sdl.window.get(), &w, &h);
         double k =
             std::min(double(w) / m_pixelWidth, double(h) / m_pixelHeight) * platform::Screen::main().scale();
         SDL_Rect rect{int(r.x * k), int(r.y * k), int(r.width * k), int(r.height * k)};
@@ -296,6 +388,7 @@ class Host {
     WindowHostOptions m_options;
     SdlWindow m_sdl;
     std::shared_ptr<platform::Image> m_frame;
+    std::string m_driver;
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
     bool m_running = true;

@@ -16,8 +16,12 @@ struct WindowHostOptions {
 
 class WindowHost {
   public:
+    static constexpr int kCannotOpenWindow = 3;
+
     // Returns the process's exit code: 0 after the window was closed (or a passed smoke test),
-    // 1 when no window could be opened or the smoke test saw a blank window.
+    // 1 when the smoke test saw a blank window, kCannotOpenWindow when no window could be opened
+    // on the desktop (no display, or one that cannot be reached: the host never runs unseen,
+    // unless SDL_VIDEODRIVER asks for SDL's offscreen driver).
     static int run(const AppHooks& hooks, const WindowHostOptions& options);
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -269,6 +270,29 @@ double TextLayout::ascender(const Font& font) {
 double TextLayout::descender(const Font& font) {
     const Metrics& m = metricsFor(font);
     return m.ascent - m.lineHeight;
+}
+
+Rect TextLayout::caretRect(std::string_view text, const TextStyle& style, Size maxSize, std::size_t offset) {
+    const double lineHeight = metricsFor(style.font).lineHeight;
+    LaidOutText laid = layOut(text, style, maxSize);
+    const char* laidText = pango_layout_get_text(laid.layout.get());
+    const std::size_t length = laidText ? std::strlen(laidText) : 0;
+    if (length == 0) {
+        // Nothing laid out: the caret stands where the alignment puts the first character.
+        double width = bounded(maxSize.width) ? maxSize.width : 0;
+        double x = style.alignment == TextAlignment::center  ? width / 2
+                   : style.alignment == TextAlignment::right ? width
+                                                             : 0;
+        return {x, 0, 0, lineHeight};
+    }
+    // Pango wants the index of a character's first byte.
+    std::size_t index = std::min(offset, length);
+    while (index > 0 && index < length && (static_cast<unsigned char>(laidText[index]) & 0xC0) == 0x80)
+        --index;
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(laid.layout.get(), static_cast<int>(index), &strong, nullptr);
+    return {double(strong.x) / PANGO_SCALE, double(strong.y) / PANGO_SCALE, 0,
+            double(strong.height) / PANGO_SCALE};
 }
 
 int TextLayout::unknownGlyphs(std::string_view text, const Font& font) {

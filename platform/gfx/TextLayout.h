@@ -40,6 +40,11 @@ class TextLayout {
     // From the baseline down to the bottom of the line: negative, as the phone platform has it.
     static double descender(const Font& font);
 
+    // Where the caret stands before the byte `offset` of the text laid out as measureText lays it
+    // out (alignment included): x and y of the line's top, width 0, the line's height. Offsets
+    // past the end are the end of the text. Editable text draws its caret and selection with it.
+    static Rect caretRect(std::string_view text, const TextStyle& style, Size maxSize, std::size_t offset);
+
     // How many characters of the text no font on the system can show (they would be drawn as
     // boxes). 0 for text the app can show.
     static int unknownGlyphs(std::string_view text, const Font& font);

@@ -64,6 +64,7 @@ void Application::reset() {
     m_openableSchemes = defaultOpenableSchemes();
     m_openedURLs.clear();
     m_requestedURLs.clear();
+    m_webLinkOpener = nullptr;
 }
 
 void Application::setApplicationState(ApplicationState state) {
@@ -136,6 +137,8 @@ bool Application::openURL(const std::string& url) {
         return false;
     }
     m_openedURLs.push_back(url);
+    if (auto scheme = schemeOf(url); m_webLinkOpener && (scheme == "http" || scheme == "https"))
+        m_webLinkOpener(url);
     return true;
 }
 

@@ -61,14 +61,20 @@ class Application {
     void deliverDeviceToken(const std::string& token);
     void deliverRegistrationFailure(const std::string& error);
 
-    // The URL opener never launches anything. A URL can be opened when its scheme is in the
-    // openable set (http, https, tel, sms and mailto unless a test sets others).
+    // A URL can be opened when its scheme is in the openable set (http, https, tel, sms and
+    // mailto unless a test sets others).
     bool canOpenURL(const std::string& url) const;
-    // Records every URL asked for; those it could open are also kept in openedURLs().
+    // Records every URL asked for; those it could open are also kept in openedURLs() and handed
+    // to the front end's browser, if it set one.
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
     const std::vector<std::string>& requestedURLs() const { return m_requestedURLs; }
     void setOpenableSchemes(std::set<std::string> schemes) { m_openableSchemes = std::move(schemes); }
+    // Who opens web links (http and https) outside the app. Only the window host sets one (the
+    // desktop's browser); tests and headless runs never launch anything.
+    void setWebLinkOpener(std::function<void(const std::string& url)> opener) {
+        m_webLinkOpener = std::move(opener);
+    }
 
     // Sends an action up the responder chain; the one the app uses is "resignFirstResponder"
     // with no target, which ends editing in the key window. Returns whether anyone took it.
@@ -90,6 +96,7 @@ class Application {
     std::set<std::string> m_openableSchemes;
     std::vector<std::string> m_openedURLs;
     std::vector<std::string> m_requestedURLs;
+    std::function<void(const std::string&)> m_webLinkOpener;
 };
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/KeyboardView.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 
@@ -11,49 +13,93 @@ Json frameJson(const Rect& r) {
     return Json::array({r.x, r.y, r.width, r.height});
 }
 
+void announce(const char* will, const char* did, const Rect& begin, const Rect& end) {
+    Json info = {{Keyboard::kFrameBeginKey, frameJson(begin)},
+                 {Keyboard::kFrameEndKey, frameJson(end)},
+                 {Keyboard::kDurationKey, Keyboard::kAnimationDuration},
+                 {Keyboard::kCurveKey, 7}};
+    NotificationCenter::defaultCenter().post(will, {}, info);
+    NotificationCenter::defaultCenter().post(did, {}, info);
+}
+
 } // namespace
 
 Keyboard& Keyboard::shared() {
-    static Keyboard keyboard;
-    return keyboard;
+    // Never destroyed: text inputs that outlive main() still ask it whether they are edited.
+    static Keyboard* keyboard = new Keyboard();
+    return *keyboard;
+}
+
+double Keyboard::accessoryHeight() const {
+    return m_accessory ? m_accessory->frame().height : 0;
 }
 
 Rect Keyboard::frame() const {
     Rect screen = Screen::main().bounds();
+    double height = kHeight + accessoryHeight();
+    return {0, screen.height - height, screen.width, height};
+}
+
+Rect Keyboard::keysFrame() const {
+    Rect screen = Screen::main().bounds();
     return {0, screen.height - kHeight, screen.width, kHeight};
 }
 
-void Keyboard::show(KeyInput* input, KeyboardType type) {
-    Rect end = frame();
-    Rect begin = m_visible ? end : end.offsetBy(0, kHeight);
+const std::shared_ptr<KeyboardView>& Keyboard::view() {
+    if (!m_view) m_view = KeyboardView::create();
+    return m_view;
+}
+
+void Keyboard::show(KeyInput* input) {
+    if (!input) return;
+    const bool wasVisible = m_visible;
+    const bool newInput = input != m_input;
+    const Rect before = frame();
     m_input = input;
-    m_type = type;
+    m_type = input->keyboardType();
+    m_returnKeyType = input->returnKeyType();
+    m_accessory = input->inputAccessoryView();
     m_visible = true;
-    Json info = {{kFrameBeginKey, frameJson(begin)},
-                 {kFrameEndKey, frameJson(end)},
-                 {kDurationKey, kAnimationDuration},
-                 {kCurveKey, 7}};
-    NotificationCenter::defaultCenter().post(kWillShowNotification, {}, info);
-    NotificationCenter::defaultCenter().post(kDidShowNotification, {}, info);
+
+    const auto& keys = view();
+    keys->setAccessoryView(m_accessory);
+    if (newInput || !wasVisible) keys->resetPage();
+    const Rect end = frame();
+    // The keyboard shows in the window of the input being edited, over everything there.
+    auto* inputView = dynamic_cast<View*>(input);
+    if (auto window = inputView ? inputView->window() : nullptr) {
+        keys->setFrame(end.offsetBy(-window->frame().x, -window->frame().y));
+        if (keys->superviewPtr() != window.get()) window->addOverlay(keys, Window::kKeyboardLevel);
+        keys->setNeedsLayout();
+        keys->layoutIfNeeded();
+    } else {
+        detachView();
+    }
+    announce(kWillShowNotification, kDidShowNotification, wasVisible ? before : end.offsetBy(0, end.height),
+             end);
 }
 
 void Keyboard::hide(KeyInput* input) {
     if (!m_visible || (input && input != m_input)) return;
-    Rect begin = frame();
-    Rect end = begin.offsetBy(0, kHeight);
+    const Rect begin = frame();
     m_visible = false;
     m_input = nullptr;
-    Json info = {{kFrameBeginKey, frameJson(begin)},
-                 {kFrameEndKey, frameJson(end)},
-                 {kDurationKey, kAnimationDuration},
-                 {kCurveKey, 7}};
-    NotificationCenter::defaultCenter().post(kWillHideNotification, {}, info);
-    NotificationCenter::defaultCenter().post(kDidHideNotification, {}, info);
+    m_accessory.reset();
+    detachView();
+    announce(kWillHideNotification, kDidHideNotification, begin, begin.offsetBy(0, begin.height));
 }
 
 void Keyboard::reset() {
     m_visible = false;
     m_input = nullptr;
+    m_accessory.reset();
+    detachView();
+}
+
+void Keyboard::detachView() {
+    if (!m_view) return;
+    m_view->setAccessoryView(nullptr);
+    if (m_view->superviewPtr()) m_view->removeFromSuperview();
 }
 
 } // namespace platform

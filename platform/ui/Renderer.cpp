@@ -1,7 +1,9 @@
 #include "platform/ui/Renderer.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -46,35 +48,6 @@ void Renderer::drawView(View& view, Canvas& canvas) {
     canvas.restore();
 }
 
-void Renderer::drawKeyboard(Canvas& canvas, const Rect& frame, bool chinese) {
-    canvas.fillRect(frame, Color::fromRGB255(209, 213, 219));
-    Rect keys = frame;
-    if (chinese) {
-        canvas.fillRect({frame.x, frame.y, frame.width, Keyboard::kInputMethodBarHeight},
-                        Color::fromRGB255(236, 238, 241));
-        keys = {frame.x, frame.y + Keyboard::kInputMethodBarHeight, frame.width,
-                frame.height - Keyboard::kInputMethodBarHeight};
-    }
-    // Four rows of plain keys: 10, 9, 7 and the space bar row.
-    const int counts[] = {10, 9, 7, 3};
-    double rowHeight = keys.height / 4;
-    for (int row = 0; row < 4; ++row) {
-        double y = keys.y + row * rowHeight + 5;
-        double keyWidth = frame.width / 10;
-        int n = counts[row];
-        // The bottom row: two side keys of a fifth and a space bar of half the width.
-        double rowWidth = row == 3 ? frame.width * 0.9 : n * keyWidth;
-        double x = frame.x + (frame.width - rowWidth) / 2;
-        for (int k = 0; k < n; ++k) {
-            double w = keyWidth;
-            if (row == 3) w = k == 1 ? frame.width * 0.5 : frame.width * 0.2;
-            Rect key{x + 3, y, w - 6, rowHeight - 10};
-            canvas.fillRoundedRect(key, 5, Color::white());
-            x += w;
-        }
-    }
-}
-
 void Renderer::renderInto(Window& window, const std::shared_ptr<Image>& target, const Options& options) {
     if (!target) return;
     window.layoutIfNeeded();
@@ -84,8 +57,11 @@ void Renderer::renderInto(Window& window, const std::shared_ptr<Image>& target, 
     canvas.setBlendMode(BlendMode::normal);
     // The window's own frame places it on the screen.
     drawView(window, canvas);
-    if (options.drawKeyboard && Keyboard::shared().isVisible() && !window.isHidden())
-        drawKeyboard(canvas, Keyboard::shared().frame(), Keyboard::shared().isChinese());
+    if (options.drawStatusBar && !window.isHidden() && !Screen::main().statusBarHidden()) {
+        Rect screen = Screen::main().bounds();
+        StatusBar::draw(canvas, {screen.x, screen.y, screen.width, StatusBar::kHeight},
+                        Application::shared().statusBarStyle(), RunLoop::main().clock().now());
+    }
 }
 
 std::shared_ptr<Image> Renderer::render(Window& window) {

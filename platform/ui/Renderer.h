@@ -5,7 +5,8 @@
 // radius), its own content (draw, then the draw hook), the subviews in order, drawOverSubviews,
 // then the layer's border. Alpha multiplies down the tree; the transform scales around the
 // centre; clipsToBounds clips content and subviews (to the rounded shape when cornerRadius is
-// set). Shadows are not drawn. The window is laid out first.
+// set). Shadows are not drawn. The window is laid out first. The keyboard is part of the window
+// while it is up (see Keyboard); the status bar is drawn over the window's top unless hidden.
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 
@@ -19,8 +20,8 @@ class View;
 class Window;
 
 struct RenderOptions {
-    // A plain grey keyboard over the bottom of the window while the keyboard is up.
-    bool drawKeyboard = true;
+    // The status bar over the top of the screen (unless the application hides it).
+    bool drawStatusBar = true;
     // The colour under everything (the screen behind the window).
     Color background = Color::black();
 };
@@ -42,7 +43,6 @@ class Renderer {
 
     // Draws a view (placed by its frame in the canvas's current coordinates) and its subviews.
     static void drawView(View& view, Canvas& canvas);
-    static void drawKeyboard(Canvas& canvas, const Rect& frame, bool chinese);
 };
 
 } // namespace platform

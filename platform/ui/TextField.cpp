@@ -18,6 +18,9 @@ std::size_t characterCount(std::string_view s) {
 }
 
 constexpr double kClearButtonSize = 19;
+constexpr double kCaretWidth = 2;
+// What secure entry shows for each character.
+constexpr const char* kDot = "\u2022";
 
 } // namespace
 
@@ -30,22 +33,25 @@ TextField::TextField(const Rect& frame) : Control(frame) {
     setContentVerticalAlignment(ControlContentVerticalAlignment::center);
 }
 
-TextField::~TextField() {
-    // Going away while editing: the keyboard just disappears (nobody is left to tell).
-    if (Keyboard::shared().input() == static_cast<KeyInput*>(this)) Keyboard::shared().reset();
-}
+TextField::~TextField() = default;
 
 void TextField::setText(const std::string& text) {
-    m_buffer.setText(text);
+    setBufferText(text);
     setNeedsLayout();
 }
 
 std::string TextField::displayedText() const {
-    if (!m_secure) return m_buffer.text;
+    if (!m_secure) return text();
     std::string dots;
-    for (std::size_t i = characterCount(m_buffer.text); i > 0; --i)
-        dots += "\u2022";
+    for (std::size_t i = characterCount(text()); i > 0; --i)
+        dots += kDot;
     return dots;
+}
+
+std::size_t TextField::displayedOffset(std::size_t location) const {
+    std::size_t byte = utf8OffsetForUtf16(text(), location);
+    if (!m_secure) return byte;
+    return characterCount(std::string_view(text()).substr(0, byte)) * std::string_view(kDot).size();
 }
 
 void TextField::setLeftView(std::shared_ptr<View> v) {
@@ -60,13 +66,6 @@ void TextField::setRightView(std::shared_ptr<View> v) {
     m_rightView = std::move(v);
     if (m_rightView) addSubview(m_rightView);
     setNeedsLayout();
-}
-
-void TextField::setSelectedRange(TextRange r) {
-    std::size_t n = utf16Length(m_buffer.text);
-    r.location = std::min(r.location, n);
-    r.length = std::min(r.length, n - r.location);
-    m_buffer.selection = r;
 }
 
 bool TextField::shows(TextFieldViewMode mode) const {
@@ -91,52 +90,19 @@ void TextField::post(const char* name) {
     NotificationCenter::defaultCenter().post(name, object);
 }
 
+// ---- editing ----
+
+bool TextField::shouldChangeText(TextRange range, const std::string& replacement) {
+    auto d = delegate();
+    return !d || d->textField_shouldChangeCharactersInRange(*this, range, replacement);
+}
+
 void TextField::textDidChange() {
     auto keep = weak_from_this().lock();
     setNeedsLayout();
     if (auto d = delegate()) d->textFieldDidChange(*this);
     sendActionsForControlEvents(ControlEventEditingChanged);
     post(kTextDidChangeNotification);
-}
-
-// ---- typing ----
-
-void TextField::insertText(const std::string& text) {
-    if (m_buffer.marked) {
-        // The input method commits: its text replaces the provisional one.
-        m_buffer.replace(*m_buffer.marked, text);
-        return textDidChange();
-    }
-    TextRange range = m_buffer.insertionRange();
-    if (auto d = delegate(); d && !d->textField_shouldChangeCharactersInRange(*this, range, text)) return;
-    m_buffer.replace(range, text);
-    textDidChange();
-}
-
-void TextField::deleteBackward() {
-    if (m_buffer.marked) {
-        std::string marked = m_buffer.markedText();
-        TextRange last = characterRangeBefore(marked, utf16Length(marked));
-        setMarkedText(substringUtf16(marked, {0, last.location}));
-        return;
-    }
-    TextRange range = m_buffer.deletionRange();
-    if (range.length == 0) return;
-    if (auto d = delegate(); d && !d->textField_shouldChangeCharactersInRange(*this, range, "")) return;
-    m_buffer.replace(range, "");
-    textDidChange();
-}
-
-void TextField::setMarkedText(const std::string& text) {
-    if (!m_buffer.marked && text.empty()) return;
-    m_buffer.setMarked(text);
-    textDidChange();
-}
-
-void TextField::unmarkText() {
-    if (!m_buffer.marked) return;
-    m_buffer.marked.reset();
-    textDidChange();
 }
 
 void TextField::returnKeyPressed() {
@@ -172,20 +138,22 @@ bool TextField::resignFirstResponder() {
 void TextField::didBecomeFirstResponder() {
     auto keep = weak_from_this().lock();
     m_editing = true;
-    if (m_clearsOnBegin) m_buffer.setText("");
-    Keyboard::shared().show(this, m_keyboardType);
+    if (m_clearsOnBegin) setBufferText("");
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
     post(kTextDidBeginEditingNotification);
+    // After the news of the beginning, as on the phone: what was set up for this input then (a
+    // toolbar above the keys) comes up with the keyboard.
+    if (isFirstResponder()) showKeyboard();
     setNeedsLayout();
 }
 
 void TextField::didResignFirstResponder() {
     auto keep = weak_from_this().lock();
     m_editing = false;
-    if (m_buffer.marked) m_buffer.marked.reset();
-    // When the focus only moves to another input, the keyboard stays up.
-    if (!Responder::isTransferringFirstResponder()) Keyboard::shared().hide(this);
+    dropMarkedText();
+    m_scroll = 0;
+    hideKeyboard();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
     post(kTextDidEndEditingNotification);
@@ -201,7 +169,7 @@ void TextField::touchesEnded(const std::vector<Touch>& touches) {
     if (m_editing && shows(m_clearMode) && hasText() &&
         clearButtonRectForBounds(bounds()).insetBy(-8, -8).contains(p)) {
         if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
-        m_buffer.setText("");
+        setBufferText("");
         textDidChange();
         return;
     }
@@ -244,6 +212,47 @@ void TextField::layoutSubviews() {
     }
 }
 
+struct TextField::Line {
+    Rect textRect;   // where text may show
+    Rect line;       // the line's box: as wide as the text rectangle, or as the text when it scrolls
+    TextStyle style; // how the text is set in that box
+};
+
+TextField::Line TextField::lineIn(const Rect& bounds) {
+    Line l;
+    l.textRect = textRectForBounds(bounds);
+    const double lineHeight = TextLayout::lineHeight(m_font);
+    l.line = {l.textRect.x, l.textRect.midY() - lineHeight / 2, l.textRect.width, lineHeight};
+    l.style.font = m_font;
+    l.style.alignment = m_alignment;
+    l.style.lineBreakMode = LineBreakMode::clip;
+    l.style.numberOfLines = 1;
+    const std::string shown = displayedText();
+    const double width = shown.empty() ? 0 : TextLayout::measureText(shown, l.style, {0, 0}).width;
+    const double room = l.textRect.width - kCaretWidth;
+    if (!m_editing || width <= room) {
+        m_scroll = 0;
+        return l;
+    }
+    // Too long for the field: a left-aligned line that slides the least to keep the caret in view.
+    double caret = TextLayout::caretRect(shown, l.style, {0, 0}, displayedOffset(caretLocation())).x;
+    if (caret - m_scroll > room) m_scroll = caret - room;
+    if (caret - m_scroll < 0) m_scroll = caret;
+    m_scroll = std::clamp(m_scroll, 0.0, width - room);
+    l.style.alignment = TextAlignment::left;
+    l.line.x = l.textRect.x - m_scroll;
+    l.line.width = width;
+    return l;
+}
+
+Rect TextField::caretRect() {
+    if (!m_editing) return {};
+    Line l = lineIn(bounds());
+    Rect at =
+        TextLayout::caretRect(displayedText(), l.style, {l.line.width, 0}, displayedOffset(caretLocation()));
+    return {l.line.x + at.x, l.line.y, kCaretWidth, l.line.height};
+}
+
 void TextField::draw(Canvas& canvas, const Rect& rect) {
     switch (m_borderStyle) {
     case TextBorderStyle::roundedRect:
@@ -257,41 +266,47 @@ void TextField::draw(Canvas& canvas, const Rect& rect) {
     case TextBorderStyle::none:
         break;
     }
-    Rect textRect = textRectForBounds(rect);
-    double lineHeight = TextLayout::lineHeight(m_font);
-    Rect line{textRect.x, textRect.midY() - lineHeight / 2, textRect.width, lineHeight};
-    TextStyle style;
-    style.font = m_font;
-    style.alignment = m_alignment;
-    style.lineBreakMode = LineBreakMode::clip;
-    style.numberOfLines = 1;
+    Line l = lineIn(rect);
     std::string shown = displayedText();
-    if (shown.empty()) {
-        style.color = m_placeholderColor;
-        if (!m_placeholder.empty()) canvas.drawText(m_placeholder, line, style);
-    } else {
-        style.color = isEnabled() ? m_textColor : m_textColor.withAlpha(m_textColor.a * 0.5);
-        canvas.drawText(shown, line, style);
+    // Where a UTF-16 position of the text stands on the line.
+    auto xAt = [&](std::size_t location) {
+        return l.line.x +
+               TextLayout::caretRect(shown, l.style, {l.line.width, 0}, displayedOffset(location)).x;
+    };
+    canvas.save();
+    canvas.clipToRect({l.textRect.x, rect.y, l.textRect.width, rect.height});
+    const TextRange selection = selectedRange();
+    if (m_editing && selection.length > 0) {
+        double from = xAt(selection.location), to = xAt(selection.end());
+        canvas.fillRect({from, l.line.y, to - from, l.line.height}, tintColor().withAlpha(0.25));
     }
-    if (m_editing) {
-        double w = shown.empty()
-                       ? 0
-                       : std::min(textRect.width, TextLayout::measureText(shown, m_font, {0, 0}).width);
-        double x = m_alignment == TextAlignment::center  ? textRect.midX() + w / 2
-                   : m_alignment == TextAlignment::right ? textRect.maxX()
-                                                         : textRect.x + w;
-        canvas.fillRect({x, line.y + 1, 2, lineHeight - 2}, tintColor());
-        if (shows(m_clearMode) && hasText()) {
-            Rect c = clearButtonRectForBounds(rect);
-            canvas.fillEllipse(c, Color{0.7, 0.7, 0.7, 1});
-            canvas.setLineWidth(1.5);
-            canvas.beginPath();
-            canvas.moveTo({c.x + 6, c.y + 6});
-            canvas.lineTo({c.maxX() - 6, c.maxY() - 6});
-            canvas.moveTo({c.maxX() - 6, c.y + 6});
-            canvas.lineTo({c.x + 6, c.maxY() - 6});
-            canvas.strokePath(Color::white());
-        }
+    if (shown.empty()) {
+        l.style.color = m_placeholderColor;
+        if (!m_placeholder.empty()) canvas.drawText(m_placeholder, l.line, l.style);
+    } else {
+        l.style.color = isEnabled() ? m_textColor : m_textColor.withAlpha(m_textColor.a * 0.5);
+        canvas.drawText(shown, l.line, l.style);
+    }
+    if (auto marked = markedTextRange(); m_editing && marked) {
+        // The input method's provisional text is underlined.
+        double from = xAt(marked->location), to = xAt(marked->end());
+        canvas.fillRect({from, l.line.maxY() - 1, to - from, 1}, m_textColor.withAlpha(0.6));
+    }
+    if (m_editing && selection.length == 0) {
+        double x = std::min(xAt(caretLocation()), l.textRect.maxX() - kCaretWidth);
+        canvas.fillRect({x, l.line.y + 1, kCaretWidth, l.line.height - 2}, tintColor());
+    }
+    canvas.restore();
+    if (m_editing && shows(m_clearMode) && hasText()) {
+        Rect c = clearButtonRectForBounds(rect);
+        canvas.fillEllipse(c, Color{0.7, 0.7, 0.7, 1});
+        canvas.setLineWidth(1.5);
+        canvas.beginPath();
+        canvas.moveTo({c.x + 6, c.y + 6});
+        canvas.lineTo({c.maxX() - 6, c.maxY() - 6});
+        canvas.moveTo({c.maxX() - 6, c.y + 6});
+        canvas.lineTo({c.x + 6, c.maxY() - 6});
+        canvas.strokePath(Color::white());
     }
 }
 

@@ -4,10 +4,13 @@
 // textFieldDidChange, the editingChanged actions and the "UITextFieldTextDidChangeNotification"
 // (object: the std::shared_ptr<TextField>). Input-method text (setMarkedText) is part of text()
 // while composing and is not offered to the delegate, but does post the change. Setting text
-// from code tells nobody. Becoming first responder shows the keyboard.
+// from code tells nobody. Becoming first responder tells the delegate, the editingDidBegin
+// actions and the "UITextFieldTextDidBeginEditingNotification", then shows the keyboard.
+//
+// A text longer than the field scrolls sideways while it is edited so that the caret stays in
+// view; when editing ends the field shows the text's start again.
 #include "platform/ui/Control.h"
-#include "platform/ui/KeyInput.h"
-#include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextInput.h"
 
 #include <string>
 
@@ -34,7 +37,7 @@ class TextFieldDelegate {
 enum class TextBorderStyle { none, line, bezel, roundedRect };
 enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
 
-class TextField : public Control, public KeyInput {
+class TextField : public Control, public TextInput {
   public:
     static constexpr const char* kTextDidBeginEditingNotification =
         "UITextFieldTextDidBeginEditingNotification";
@@ -45,7 +48,6 @@ class TextField : public Control, public KeyInput {
     explicit TextField(const Rect& frame = {});
     ~TextField() override;
 
-    const std::string& text() const { return m_buffer.text; }
     void setText(const std::string& text);
     // What is drawn: the text, or a dot per character for secure entry.
     std::string displayedText() const;
@@ -79,15 +81,16 @@ class TextField : public Control, public KeyInput {
         m_rightMode = m;
         setNeedsLayout();
     }
-    // Kept for the app to set; the keyboard stand-in does not show other views.
-    const std::shared_ptr<View>& inputAccessoryView() const { return m_accessoryView; }
+    // Shown by the keyboard above its keys while this field is edited.
+    std::shared_ptr<View> inputAccessoryView() const override { return m_accessoryView; }
     void setInputAccessoryView(std::shared_ptr<View> v) { m_accessoryView = std::move(v); }
+    // Kept for the app to set; the keyboard stand-in always shows its own keys.
     const std::shared_ptr<View>& inputView() const { return m_inputView; }
     void setInputView(std::shared_ptr<View> v) { m_inputView = std::move(v); }
 
     KeyboardType keyboardType() const override { return m_keyboardType; }
     void setKeyboardType(KeyboardType t) { m_keyboardType = t; }
-    ReturnKeyType returnKeyType() const { return m_returnKeyType; }
+    ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
     void setReturnKeyType(ReturnKeyType t) { m_returnKeyType = t; }
     bool isSecureTextEntry() const { return m_secure; }
     void setSecureTextEntry(bool s) { m_secure = s; }
@@ -102,17 +105,8 @@ class TextField : public Control, public KeyInput {
     std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
 
     bool isEditing() const { return m_editing; }
-    TextRange selectedRange() const { return m_buffer.selection; }
-    void setSelectedRange(TextRange r);
-    std::optional<TextRange> markedTextRange() const { return m_buffer.marked; }
-    std::string markedText() const { return m_buffer.markedText(); }
+    void setSelectedRange(TextRange r) { setSelection(r); }
 
-    // KeyInput: what the keyboard does.
-    bool hasText() const override { return !m_buffer.text.empty(); }
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    void setMarkedText(const std::string& text) override;
-    void unmarkText() override;
     void returnKeyPressed() override;
 
     bool canBecomeFirstResponder() const override;
@@ -121,6 +115,9 @@ class TextField : public Control, public KeyInput {
 
     Rect textRectForBounds(const Rect& bounds) const;
     Rect clearButtonRectForBounds(const Rect& bounds) const;
+    // Where the caret is drawn, in the field's bounds (after the sideways scrolling); empty while
+    // the field is not edited.
+    Rect caretRect();
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void draw(Canvas& canvas, const Rect& rect) override;
@@ -130,12 +127,22 @@ class TextField : public Control, public KeyInput {
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
-  private:
-    bool shows(TextFieldViewMode mode) const;
-    void textDidChange();
-    void post(const char* name);
+    // TextInput
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textDidChange() override;
+    void selectionDidChange() override { setNeedsLayout(); }
+    bool hidesText() const override { return m_secure; }
+    bool isSingleLine() const override { return true; }
 
-    TextBuffer m_buffer;
+  private:
+    struct Line;
+    bool shows(TextFieldViewMode mode) const;
+    void post(const char* name);
+    // The shown text's line in the text rectangle, scrolled to keep the caret in view.
+    Line lineIn(const Rect& bounds);
+    // The byte offset in displayedText() of a UTF-16 position of the text.
+    std::size_t displayedOffset(std::size_t location) const;
+
     std::string m_placeholder;
     Color m_placeholderColor = Color{0.78, 0.78, 0.80, 1};
     Font m_font = Font::system(17);
@@ -155,6 +162,9 @@ class TextField : public Control, public KeyInput {
     bool m_enablesReturn = false;
     std::weak_ptr<TextFieldDelegate> m_delegate;
     bool m_editing = false;
+    // How far the shown text is scrolled to the left (points), kept between frames so that the
+    // line moves no more than the caret needs.
+    double m_scroll = 0;
 };
 
 } // namespace platform

@@ -84,4 +84,15 @@ TextRange characterRangeBefore(std::string_view text, std::size_t offset) {
     return {lastStart, lastLen};
 }
 
+TextRange characterRangeAfter(std::string_view text, std::size_t offset) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        auto [bytes, u] = character(text, i);
+        if (units >= offset) return {units, u};
+        units += u;
+        i += bytes;
+    }
+    return {units, 0};
+}
+
 } // namespace platform

@@ -26,5 +26,7 @@ std::string replacingUtf16Range(std::string_view text, TextRange range, std::str
 std::string substringUtf16(std::string_view text, TextRange range);
 // The range of the character just before a UTF-16 position (empty at the start).
 TextRange characterRangeBefore(std::string_view text, std::size_t utf16Offset);
+// The range of the character just after a UTF-16 position (empty at the end).
+TextRange characterRangeAfter(std::string_view text, std::size_t utf16Offset);
 
 } // namespace platform

@@ -23,12 +23,10 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) {
     setAlwaysBounceVertical(false);
 }
 
-TextView::~TextView() {
-    if (Keyboard::shared().input() == static_cast<KeyInput*>(this)) Keyboard::shared().reset();
-}
+TextView::~TextView() = default;
 
 void TextView::setText(const std::string& text) {
-    m_buffer.setText(text);
+    setBufferText(text);
     updateContentSize();
 }
 
@@ -48,10 +46,11 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
 }
 
 void TextView::setSelectedRange(TextRange r) {
-    std::size_t n = utf16Length(m_buffer.text);
-    r.location = std::min(r.location, n);
-    r.length = std::min(r.length, n - r.location);
-    m_buffer.selection = r;
+    setSelection(r);
+    selectionDidChange();
+}
+
+void TextView::selectionDidChange() {
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
@@ -68,8 +67,8 @@ TextStyle TextView::style() const {
 Rect TextView::textRect() const {
     Rect b = bounds();
     double width = std::max(0.0, b.width - m_containerInset.left - m_containerInset.right - 2 * kLinePadding);
-    Size s = m_buffer.text.empty() ? Size{0, TextLayout::lineHeight(m_font)}
-                                   : TextLayout::measureText(m_buffer.text, style(), {width, 0});
+    Size s = text().empty() ? Size{0, TextLayout::lineHeight(m_font)}
+                            : TextLayout::measureText(text(), style(), {width, 0});
     return {m_containerInset.left + kLinePadding, m_containerInset.top, width, std::ceil(s.height)};
 }
 
@@ -82,8 +81,8 @@ void TextView::updateContentSize() {
 Size TextView::sizeThatFits(Size size) const {
     double width = size.width > 0 ? size.width : bounds().width;
     double inner = std::max(0.0, width - m_containerInset.left - m_containerInset.right - 2 * kLinePadding);
-    Size s = m_buffer.text.empty() ? Size{0, TextLayout::lineHeight(m_font)}
-                                   : TextLayout::measureText(m_buffer.text, style(), {inner, 0});
+    Size s = text().empty() ? Size{0, TextLayout::lineHeight(m_font)}
+                            : TextLayout::measureText(text(), style(), {inner, 0});
     return {width, std::ceil(s.height) + m_containerInset.top + m_containerInset.bottom};
 }
 
@@ -93,30 +92,31 @@ void TextView::layoutSubviews() {
     if (content != contentSize()) setContentSize(content);
 }
 
+Rect TextView::caretRectAt(std::size_t location) const {
+    Rect t = textRect();
+    Rect at = TextLayout::caretRect(text(), style(), {t.width, 0}, utf8OffsetForUtf16(text(), location));
+    return {t.x + at.x, t.y + at.y, 0, at.height};
+}
+
 void TextView::draw(Canvas& canvas, const Rect&) {
     Rect t = textRect();
-    if (!m_buffer.text.empty()) canvas.drawText(m_buffer.text, {t.x, t.y, t.width, t.height + 1}, style());
-    if (m_editing) {
-        // The cursor sits after the last line.
-        std::string text = m_buffer.text;
-        double lineHeight = TextLayout::lineHeight(m_font);
-        double x = t.x, y = t.y;
-        if (!text.empty()) {
-            auto lastBreak = text.rfind('\n');
-            std::string lastLine = lastBreak == std::string::npos ? text : text.substr(lastBreak + 1);
-            Size all = TextLayout::measureText(text, style(), {t.width, 0});
-            y = t.y + std::max(0.0, all.height - lineHeight);
-            double w = lastLine.empty() ? 0 : TextLayout::measureText(lastLine, m_font, {t.width, 0}).width;
-            if (!lastLine.empty() &&
-                TextLayout::measureText(lastLine, style(), {t.width, 0}).height > lineHeight * 1.5)
-                w = 0; // a wrapped last line: the cursor position is not worth computing exactly
-            x = t.x + std::fmod(w, std::max(1.0, t.width));
-            if (text.back() == '\n') {
-                x = t.x;
-                y = t.y + all.height;
-            }
+    const TextRange selection = selectedRange();
+    if (m_editing && selection.length > 0) {
+        // The selection's lines: from its start to the right edge, whole lines, then up to its end.
+        Rect from = caretRectAt(selection.location), to = caretRectAt(selection.end());
+        Color tint = tintColor().withAlpha(0.25);
+        if (from.y == to.y) {
+            canvas.fillRect({from.x, from.y, to.x - from.x, from.height}, tint);
+        } else {
+            canvas.fillRect({from.x, from.y, t.maxX() - from.x, from.height}, tint);
+            if (to.y > from.maxY()) canvas.fillRect({t.x, from.maxY(), t.width, to.y - from.maxY()}, tint);
+            canvas.fillRect({t.x, to.y, to.x - t.x, to.height}, tint);
         }
-        canvas.fillRect({x, y + 1, 2, lineHeight - 2}, tintColor());
+    }
+    if (!text().empty()) canvas.drawText(text(), {t.x, t.y, t.width, t.height + 1}, style());
+    if (m_editing && selection.length == 0) {
+        Rect caret = caretRectAt(caretLocation());
+        canvas.fillRect({std::min(caret.x, t.maxX() - 2), caret.y + 1, 2, caret.height - 2}, tintColor());
     }
 }
 
@@ -128,50 +128,16 @@ void TextView::post(const char* name) {
     NotificationCenter::defaultCenter().post(name, object);
 }
 
+bool TextView::shouldChangeText(TextRange range, const std::string& replacement) {
+    auto d = delegate();
+    return !d || d->textView_shouldChangeTextInRange(*this, range, replacement);
+}
+
 void TextView::textDidChange() {
     auto keep = weak_from_this().lock();
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
     post(kTextDidChangeNotification);
-}
-
-// ---- typing ----
-
-void TextView::insertText(const std::string& text) {
-    if (m_buffer.marked) {
-        m_buffer.replace(*m_buffer.marked, text);
-        return textDidChange();
-    }
-    TextRange range = m_buffer.insertionRange();
-    if (auto d = delegate(); d && !d->textView_shouldChangeTextInRange(*this, range, text)) return;
-    m_buffer.replace(range, text);
-    textDidChange();
-}
-
-void TextView::deleteBackward() {
-    if (m_buffer.marked) {
-        std::string marked = m_buffer.markedText();
-        TextRange last = characterRangeBefore(marked, utf16Length(marked));
-        setMarkedText(substringUtf16(marked, {0, last.location}));
-        return;
-    }
-    TextRange range = m_buffer.deletionRange();
-    if (range.length == 0) return;
-    if (auto d = delegate(); d && !d->textView_shouldChangeTextInRange(*this, range, "")) return;
-    m_buffer.replace(range, "");
-    textDidChange();
-}
-
-void TextView::setMarkedText(const std::string& text) {
-    if (!m_buffer.marked && text.empty()) return;
-    m_buffer.setMarked(text);
-    textDidChange();
-}
-
-void TextView::unmarkText() {
-    if (!m_buffer.marked) return;
-    m_buffer.marked.reset();
-    textDidChange();
 }
 
 void TextView::returnKeyPressed() {
@@ -197,16 +163,17 @@ bool TextView::resignFirstResponder() {
 void TextView::didBecomeFirstResponder() {
     auto keep = weak_from_this().lock();
     m_editing = true;
-    Keyboard::shared().show(this, m_keyboardType);
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
     post(kTextDidBeginEditingNotification);
+    // After the news of the beginning, as on the phone (see TextField).
+    if (isFirstResponder()) showKeyboard();
 }
 
 void TextView::didResignFirstResponder() {
     auto keep = weak_from_this().lock();
     m_editing = false;
-    m_buffer.marked.reset();
-    if (!Responder::isTransferringFirstResponder()) Keyboard::shared().hide(this);
+    dropMarkedText();
+    hideKeyboard();
     if (auto d = delegate()) d->textViewDidEndEditing(*this);
     post(kTextDidEndEditingNotification);
 }

@@ -3,9 +3,8 @@
 // change (textView_shouldChangeTextInRange, UTF-16 ranges; return inserts "\n" through it), then
 // textViewDidChange and "UITextViewTextDidChangeNotification" (object: the
 // std::shared_ptr<TextView>). It has no placeholder: screens add their own label.
-#include "platform/ui/KeyInput.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextInput.h"
 
 #include <string>
 
@@ -27,7 +26,7 @@ class TextViewDelegate : public ScrollViewDelegate {
     virtual void textViewDidChangeSelection(TextView&) {}
 };
 
-class TextView : public ScrollView, public KeyInput {
+class TextView : public ScrollView, public TextInput {
   public:
     static constexpr const char* kTextDidBeginEditingNotification =
         "UITextViewTextDidBeginEditingNotification";
@@ -38,7 +37,6 @@ class TextView : public ScrollView, public KeyInput {
     explicit TextView(const Rect& frame = {});
     ~TextView() override;
 
-    const std::string& text() const { return m_buffer.text; }
     void setText(const std::string& text);
     Font font() const { return m_font; }
     void setFont(const Font& f);
@@ -55,24 +53,20 @@ class TextView : public ScrollView, public KeyInput {
 
     KeyboardType keyboardType() const override { return m_keyboardType; }
     void setKeyboardType(KeyboardType t) { m_keyboardType = t; }
-    ReturnKeyType returnKeyType() const { return m_returnKeyType; }
+    ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
     void setReturnKeyType(ReturnKeyType t) { m_returnKeyType = t; }
     bool isSecureTextEntry() const { return false; }
+    // Shown by the keyboard above its keys while this view is edited.
+    std::shared_ptr<View> inputAccessoryView() const override { return m_accessoryView; }
+    void setInputAccessoryView(std::shared_ptr<View> v) { m_accessoryView = std::move(v); }
 
     void setDelegate(std::weak_ptr<TextViewDelegate> d);
     std::shared_ptr<TextViewDelegate> delegate() const { return m_delegate.lock(); }
 
     bool isEditing() const { return m_editing; }
-    TextRange selectedRange() const { return m_buffer.selection; }
+    // Tells the delegate (textViewDidChangeSelection).
     void setSelectedRange(TextRange r);
-    std::optional<TextRange> markedTextRange() const { return m_buffer.marked; }
-    std::string markedText() const { return m_buffer.markedText(); }
 
-    bool hasText() const override { return !m_buffer.text.empty(); }
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    void setMarkedText(const std::string& text) override;
-    void unmarkText() override;
     void returnKeyPressed() override;
 
     bool canBecomeFirstResponder() const override { return m_editable; }
@@ -90,13 +84,20 @@ class TextView : public ScrollView, public KeyInput {
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
+    // TextInput
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void textDidChange() override;
+    void selectionDidChange() override;
+    bool isSingleLine() const override { return false; }
+
   private:
-    void textDidChange();
     void post(const char* name);
     void updateContentSize();
     TextStyle style() const;
+    // The caret before a UTF-16 position, in content coordinates.
+    Rect caretRectAt(std::size_t location) const;
 
-    TextBuffer m_buffer;
+    std::shared_ptr<View> m_accessoryView;
     Font m_font = Font::system(12);
     Color m_textColor = Color::black();
     TextAlignment m_alignment = TextAlignment::left;

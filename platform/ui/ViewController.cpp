@@ -21,21 +21,29 @@ namespace {
 
 int s_refusedPresentations = 0;
 
+struct FreeDemangled {
+    void operator()(char* name) const { std::free(name); }
+};
+
 // "<KZQLoginViewController: 0x...>" for the log, as the platform names screens in its warnings.
 std::string describe(const ViewController* controller) {
     if (!controller) return "<null>";
-    const char* mangled = typeid(*controller).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto colons = name.rfind("::"); colons != std::string::npos) name = name.substr(colons + 2);
+    std::string name = controller->className();
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(controller));
     return "<" + name + ": " + address + ">";
 }
 
 } // namespace
+
+std::string ViewController::className() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, FreeDemangled> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status));
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    if (auto colons = name.rfind("::"); colons != std::string::npos) name = name.substr(colons + 2);
+    return name;
+}
 
 std::shared_ptr<ViewController> ViewController::create() {
     return std::make_shared<ViewController>();

@@ -42,6 +42,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     ViewController();
     ~ViewController() override;
 
+    // The screen's class name without its namespace ("LoginViewController"), as the platform
+    // names classes in its log.
+    virtual std::string className() const;
+
     // ---- the view ----
     // Loads the view on first use: loadView(), then viewDidLoad() once.
     std::shared_ptr<View> view();
@@ -78,8 +82,14 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     void setModalTransitionStyle(ModalTransitionStyle style) { m_modalTransitionStyle = style; }
     // Which edges the content may extend under bars (RectEdge bits), and whether under opaque
     // bars too.
-    enum RectEdge : unsigned { RectEdgeNone = 0, RectEdgeTop = 1, RectEdgeLeft = 2, RectEdgeBottom = 4,
-                               RectEdgeRight = 8, RectEdgeAll = 15 };
+    enum RectEdge : unsigned {
+        RectEdgeNone = 0,
+        RectEdgeTop = 1,
+        RectEdgeLeft = 2,
+        RectEdgeBottom = 4,
+        RectEdgeRight = 8,
+        RectEdgeAll = 15
+    };
     unsigned edgesForExtendedLayout() const { return m_edgesForExtendedLayout; }
     void setEdgesForExtendedLayout(unsigned edges) { m_edgesForExtendedLayout = edges; }
     bool extendedLayoutIncludesOpaqueBars() const { return m_extendedLayoutIncludesOpaqueBars; }

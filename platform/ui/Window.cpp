@@ -148,6 +148,10 @@ std::shared_ptr<View> Window::firstResponder() const {
     return view->shared_from_this();
 }
 
+KeyInput* Window::keyInput() const {
+    return dynamic_cast<KeyInput*>(firstResponder().get());
+}
+
 // ---- touches ----
 
 Touch Window::makeTouch(Touch::Phase phase, Point location) {

@@ -2,8 +2,8 @@
 // The root of a view tree on the screen. Window coordinates are the window's own bounds.
 //
 // Besides the ordinary subviews (the root controller's view, presented screens) a window holds
-// overlays (alerts, HUDs over everything): subviews with a higher stacking level, so they stay
-// on top, are drawn last and hit first.
+// overlays (alerts, HUDs over everything, the keyboard over those): subviews with a higher
+// stacking level, so they stay on top, are drawn last and hit first.
 //
 // The window is also where input arrives: tap, drag, typing and return, for tests, tours and the
 // window host alike. Each input event first lays out whatever needs it, then hit-tests, feeds the
@@ -19,12 +19,15 @@ namespace platform {
 
 class ViewController;
 class GestureRecognizer;
+class KeyInput;
 
 class Window : public View {
   public:
     static constexpr int kNormalLevel = 0;
     static constexpr int kStatusBarLevel = 1000;
     static constexpr int kAlertLevel = 2000;
+    // The on-screen keyboard, above everything (see Keyboard).
+    static constexpr int kKeyboardLevel = 3000;
 
     static std::shared_ptr<Window> create(const Rect& frame = Screen::main().bounds());
     explicit Window(const Rect& frame = Screen::main().bounds());
@@ -48,6 +51,8 @@ class Window : public View {
 
     // The first responder if it is in this window.
     std::shared_ptr<View> firstResponder() const;
+    // The text input being edited in this window, if any.
+    KeyInput* keyInput() const;
 
     // ---- input (window coordinates) ----
     // A finger down and up at the point. Returns false when nothing there takes touches.

@@ -2,6 +2,7 @@
 // sign-in from stored credentials, and the login button's enabling rule.
 #include "AccountFixture.h"
 
+#include "platform/services/KeyboardToolbar.h"
 #include "platform/ui/TextField.h"
 
 using namespace vuvar;
@@ -198,4 +199,30 @@ TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
         window->setRootViewController(nullptr);
         platform::RunLoop::main().runUntilIdle();
     }
+}
+
+// The keyboard as the login screen switches it on: the toolbar's arrow moves from the staff
+// number to the password, "完成" and a tap outside the fields put the keyboard away.
+TEST_F(LoginScreen, TheKeyboardsToolbarAndATapOutsideWorkOnTheForm) {
+    auto login = showLogin();
+    auto user = login->userCell()->infoTextFiled();
+    auto password = login->passwordCell()->infoTextFiled();
+    typeInto("请输入工号", "10086");
+    ASSERT_TRUE(window->findViewWithText(platform::KeyboardToolbar::kDoneTitle));
+    ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier(platform::KeyboardToolbar::kNextIdentifier));
+    EXPECT_TRUE(password->isFirstResponder());
+    ASSERT_TRUE(window->typeText("123456"));
+    EXPECT_TRUE(login->sendButton()->isEnabled());
+
+    // Above the form, on the logo: outside every field.
+    ASSERT_TRUE(window->tap({187, 40}));
+    EXPECT_EQ(window->firstResponder(), nullptr);
+    EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+
+    ASSERT_TRUE(window->tapView(user));
+    ASSERT_TRUE(window->tapViewWithText(platform::KeyboardToolbar::kDoneTitle));
+    EXPECT_EQ(window->firstResponder(), nullptr);
+    EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+    EXPECT_EQ(user->text(), "10086");
+    EXPECT_EQ(password->text(), "123456");
 }

@@ -3,11 +3,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform;
 using vuvar::InputRouter;
@@ -86,18 +89,25 @@ TEST_F(InputRouterTest, TheWheelScrollsTheViewUnderThePointerWithinItsContent) {
     EXPECT_FALSE(input.wheel(*window, 1));
 }
 
-TEST_F(InputRouterTest, APressOnTheDrawnKeyboardTouchesNothing) {
+TEST_F(InputRouterTest, APressOnTheKeyboardPressesItsKeyNeverWhatIsUnderIt) {
     ASSERT_TRUE(input.press(*window, {100, 60}));
     input.release(*window, {100, 60});
     ASSERT_TRUE(field->isFirstResponder());
     ASSERT_TRUE(Keyboard::shared().isVisible());
     const Rect keyboard = Keyboard::shared().frame();
     page->setContentOffset({0, 0});
-    button->setFrame({20, keyboard.y - 100 + 20, 120, 44}); // under the keyboard, in page coordinates
+    button->setFrame({0, keyboard.y - 100, 375, 200}); // under the keys, in page coordinates
     window->layoutIfNeeded();
-    const Point underKeyboard{80, keyboard.y + 42};
-    EXPECT_FALSE(input.press(*window, underKeyboard));
-    EXPECT_FALSE(input.release(*window, underKeyboard));
+    auto keys = Keyboard::shared().view();
+    for (const std::string label : {"h", "i"}) {
+        auto key = keys->keyLabeled(label);
+        ASSERT_TRUE(key) << label;
+        const Point at = keys->convertPointToView(key->frame.center(), nullptr);
+        ASSERT_TRUE(keyboard.contains(at));
+        EXPECT_TRUE(input.press(*window, at));
+        EXPECT_TRUE(input.release(*window, at));
+    }
+    EXPECT_EQ(field->text(), "hi");
     EXPECT_EQ(presses, 0);
 }
 
@@ -125,6 +135,78 @@ TEST_F(InputRouterTest, TypedAndComposedTextGoesToTheFirstResponder) {
     input.compose(*window, "");
     EXPECT_EQ(field->text(), "ab");
     EXPECT_TRUE(input.returnKey(*window));
+}
+
+TEST_F(InputRouterTest, EditingKeysMoveTheCaretSelectAndUseTheClipboard) {
+    using Key = InputRouter::EditKey;
+    std::string clipboard;
+    input.setClipboard({[&] { return clipboard; }, [&](const std::string& text) { clipboard = text; }});
+    EXPECT_FALSE(input.editKey(*window, Key::left, false)); // nothing being edited
+    EXPECT_FALSE(input.paste(*window));
+    field->becomeFirstResponder();
+    input.commit(*window, "物业管家");
+    struct Step {
+        std::string what;
+        std::function<bool()> act;
+        std::string text;    // the field's text afterwards
+        TextRange selection; // and its selection
+        std::string clipboard;
+    };
+    const std::vector<Step> steps{
+        {"left", [&] { return input.editKey(*window, Key::left, false); }, "物业管家", {3, 0}, ""},
+        {"shift+left", [&] { return input.editKey(*window, Key::left, true); }, "物业管家", {2, 1}, ""},
+        {"shift+home", [&] { return input.editKey(*window, Key::home, true); }, "物业管家", {0, 3}, ""},
+        {"ctrl+c", [&] { return input.copy(*window); }, "物业管家", {0, 3}, "物业管"},
+        {"end", [&] { return input.editKey(*window, Key::end, false); }, "物业管家", {4, 0}, "物业管"},
+        {"ctrl+v", [&] { return input.paste(*window); }, "物业管家物业管", {7, 0}, "物业管"},
+        {"home",
+         [&] { return input.editKey(*window, Key::home, false); },
+         "物业管家物业管",
+         {0, 0},
+         "物业管"},
+        {"delete",
+         [&] { return input.editKey(*window, Key::deleteForward, false); },
+         "业管家物业管",
+         {0, 0},
+         "物业管"},
+        {"ctrl+a", [&] { return input.selectAll(*window); }, "业管家物业管", {0, 6}, "物业管"},
+        {"ctrl+x", [&] { return input.cut(*window); }, "", {0, 0}, "业管家物业管"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(step.act()) << step.what;
+        EXPECT_EQ(field->text(), step.text) << step.what;
+        EXPECT_EQ(field->selectedRange(), step.selection) << step.what;
+        EXPECT_EQ(clipboard, step.clipboard) << step.what;
+    }
+    // A secure field gives nothing away.
+    field->setSecureTextEntry(true);
+    input.commit(*window, "123456");
+    input.selectAll(*window);
+    EXPECT_FALSE(input.copy(*window));
+    EXPECT_FALSE(input.cut(*window));
+    EXPECT_EQ(clipboard, "业管家物业管");
+    EXPECT_EQ(field->text(), "123456");
+}
+
+TEST_F(InputRouterTest, TabMovesThroughTheInputsInReadingOrder) {
+    using Key = InputRouter::EditKey;
+    // Beside the field at the top, one further down the page and one to its right.
+    auto lower = TextField::create({20, 300, 150, 40});
+    auto right = TextField::create({200, 300, 150, 40});
+    auto hidden = TextField::create({20, 200, 150, 40});
+    hidden->setHidden(true);
+    for (auto& f : {right, hidden, lower})
+        page->addSubview(f);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(input.editKey(*window, Key::tab, false)); // nothing being edited: nothing to move from
+    field->becomeFirstResponder();
+    const std::vector<std::pair<bool, std::shared_ptr<TextField>>> steps{
+        {false, lower}, {false, right}, {false, right}, {true, lower}, {true, field}, {true, field}};
+    for (const auto& [back, expected] : steps) {
+        EXPECT_TRUE(input.editKey(*window, Key::tab, back));
+        EXPECT_TRUE(expected->isFirstResponder()) << (back ? "shift+tab" : "tab");
+        EXPECT_TRUE(Keyboard::shared().isVisible());
+    }
 }
 
 } // namespace

@@ -27,6 +27,12 @@ TEST(ScriptParsing, ReadsEachCommand) {
         {"tap 187.5 300", Kind::tapPoint, "", 187.5, 300},
         {"tap 12 x", Kind::tapText, "12 x"},
         {"type 张三 abc", Kind::type, "张三 abc"},
+        {"type   10086  ", Kind::type, "10086"},               // unquoted: the blanks around go
+        {"type \"  10086 \"", Kind::type, "  10086 "},         // quoted: they stay
+        {"type \" \"", Kind::type, " "},                       // a lone space
+        {"type \"say \\\"hi\\\"\"", Kind::type, "say \"hi\""}, // escaped quotes
+        {"type \"a\\nb\"", Kind::type, "a\nb"},                // a line break presses return
+        {"type 10 \"inch\"", Kind::type, "10 \"inch\""},       // quotes inside are plain text
         {"return", Kind::pressReturn, ""},
         {"wait 1.5", Kind::wait, "", 0, 0, 1.5},
         {"wait 0", Kind::wait, "", 0, 0, 0},
@@ -65,7 +71,8 @@ TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
         {"wait soon", "wait needs a number"},   {"wait -1", "wait needs a number"},
         {"wait 1e9", "wait needs a number"},    {"wait nan", "wait needs a number"},
         {"shot ../outside", "plain file name"}, {"shot a/b", "plain file name"},
-        {"Tap 登录", "unknown command"},
+        {"Tap 登录", "unknown command"},        {"type \"unfinished", "one JSON string"},
+        {"type \"a\" b", "one JSON string"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");

@@ -44,10 +44,17 @@ class TestScreen : public ViewController {
             });
         });
         addButton("Ask", {160, 140, 120, 44}, [this] {
+            status->setText("Asking");
             HttpClient::shared().get(serverUrl, Duration(10),
                                      [weak = weak_from_this(), this](const HttpResponse&) {
                                          if (weak.lock()) status->setText("Answered");
                                      });
+        });
+        // What the phone's main queue runs at once after the tap.
+        addButton("Soon", {20, 250, 120, 44}, [this] {
+            RunLoop::main().post([weak = weak_from_this(), this] {
+                if (weak.lock()) status->setText("Posted");
+            });
         });
         field = TextField::create({20, 200, 335, 40});
         field->setPlaceholder("Name");
@@ -94,7 +101,7 @@ class ScriptRunnerTest : public ::testing::Test {
         Application::shared().reset();
     }
 
-    int run(const std::string& script, double nudgeSeconds = 1) {
+    int run(const std::string& script) {
         out.str({});
         err.str({});
         auto parsed = vuvar::parseScript(script);
@@ -103,7 +110,6 @@ class ScriptRunnerTest : public ::testing::Test {
         options.shotsDir = shotsDir;
         options.out = &out;
         options.err = &err;
-        options.nudgeLimit = Duration(nudgeSeconds);
         ScriptRunner runner(options);
         return runner.run(parsed.commands);
     }
@@ -128,6 +134,8 @@ TEST_F(ScriptRunnerTest, RunsEachCommandAgainstTheScreen) {
         {"tap go-button\nexpect Went", "Went"}, // by accessibility identifier
         {"tap 80 122", "Pressed"},              // points: the Press button
         {"tap Name\ntype 张三 A\nexpect 张三 A\nreturn", "Returned 张三 A"},
+        {"tap Name\ntype \" 张三 \"\nreturn", "Returned  张三 "},             // quoted: the spaces stay
+        {"tap Soon\nexpect Posted", "Posted"},                                // posted tasks run at once
         {"tap Later\nwait 1.9\nexpect Hello\nwait 0.2\nexpect Done", "Done"}, // the manual clock
     };
     for (const auto& c : cases) {
@@ -185,6 +193,12 @@ TEST_F(ScriptRunnerTest, ShotWritesTheWindowAsPng) {
     EXPECT_EQ(image->pixelWidth(), 750);
     EXPECT_EQ(image->pixelHeight(), 1334);
     EXPECT_EQ(image->pixel(700, 1300), Color::white()); // the screen's background, drawn
+    // The status bar over the top strip: its time, marks and battery in dark ink.
+    int ink = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < image->pixelWidth(); ++x)
+            if (Color c = image->pixel(x, y); c.r + c.g + c.b < 0.5) ++ink;
+    EXPECT_GT(ink, 300);
 
     // A shots folder that cannot be made (a file stands in its way).
     std::ofstream(shots.path() / "file") << "x";
@@ -213,19 +227,27 @@ TEST_F(ScriptRunnerTest, DumpListsTextsAndControlsAsJsonLines) {
     EXPECT_TRUE(byText.count("Name")); // the field's placeholder
 }
 
-TEST_F(ScriptRunnerTest, RepliesComeInWhileWaitingAndSettling) {
+TEST_F(ScriptRunnerTest, RepliesComeInOnlyWhileWaitingAndSettling) {
     auto server = support::DevServer::start();
     screen->serverUrl = server->baseUrl() + "/app.do?method=none";
-    // Without the short settling before each command, only `wait` and `settle` let replies in.
-    for (const std::string script :
-         {"tap Ask\nwait 0.05\nexpect Answered", "tap Ask\nsettle\nexpect Answered"}) {
+    const std::vector<std::string> scripts{
+        // A picture right after the tap shows the screen waiting, however fast the server is.
+        "tap Ask\nexpect Asking\nshot asking\nexpect-not Answered\nwait 0.05\nexpect Answered",
+        "tap Ask\nexpect Asking\nsettle\nexpect Answered",
+    };
+    for (const auto& script : scripts) {
         screen->status->setText("Hello");
-        EXPECT_EQ(run(script, 0), ScriptRunner::kSucceeded) << script << "\n" << err.str();
+        EXPECT_EQ(run(script), ScriptRunner::kSucceeded) << script << "\n" << err.str();
+        EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
     }
-    // With it, a reply is in before the next line.
-    screen->status->setText("Hello");
-    EXPECT_EQ(run("tap Ask\nexpect Answered"), ScriptRunner::kSucceeded) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, TransfersOnTheirWayFinishBeforeTheScriptEnds) {
+    auto server = support::DevServer::start();
+    screen->serverUrl = server->baseUrl() + "/app.do?method=none";
+    ASSERT_EQ(run("tap Ask"), ScriptRunner::kSucceeded) << err.str();
     EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
+    EXPECT_EQ(screen->status->text(), "Answered");
 }
 
 TEST_F(ScriptRunnerTest, WaitMovesTheManualClockOnly) {

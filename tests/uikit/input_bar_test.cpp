@@ -58,6 +58,8 @@ class InputBarTest : public ::testing::Test {
     KeyboardTextView& textView() { return *screen->inputView()->messageTextView(); }
     Rect bar() { return screen->inputView()->frame(); }
     double viewHeight() { return screen->view()->bounds().height; }
+    // The keyboard as the screen recorded it: its keys and the toolbar the screen switches on.
+    double keyboardHeight() { return screen->keyboardRect().height; }
     // Starts editing the way a finger does: a tap on the bar's text view.
     void startEditing() {
         Rect r = textView().convertRectToView(textView().bounds(), nullptr);
@@ -92,15 +94,15 @@ TEST_F(InputBarTest, RidesOnTheKeyboardAndStaysWhenItHidesUntilMovedBack) {
     textView().becomeFirstResponder();
     EXPECT_EQ(screen->keyboardRect(), Keyboard::shared().frame());
     EXPECT_DOUBLE_EQ(screen->animationDuration(), Keyboard::kAnimationDuration);
-    EXPECT_DOUBLE_EQ(bar().y, viewHeight() - Keyboard::kHeight - 45);
+    EXPECT_DOUBLE_EQ(bar().y, viewHeight() - keyboardHeight() - 45);
     EXPECT_DOUBLE_EQ(bar().maxY(), Keyboard::shared().frame().y);
     EXPECT_GT(screen->previousTextViewContentHeight(), 0);
 
     textView().resignFirstResponder();
     EXPECT_EQ(screen->endTableCalls, 1);
-    EXPECT_DOUBLE_EQ(bar().y, viewHeight() - Keyboard::kHeight - 45) << "the bar waits for its owner";
+    EXPECT_DOUBLE_EQ(bar().y, viewHeight() - keyboardHeight() - 45) << "the bar waits for its owner";
     screen->messageViewAnimationWithMessageRect(screen->keyboardRect(), bar(), 7);
-    EXPECT_DOUBLE_EQ(bar().y, viewHeight() - Keyboard::kHeight - 45) << "an unknown state does nothing";
+    EXPECT_DOUBLE_EQ(bar().y, viewHeight() - keyboardHeight() - 45) << "an unknown state does nothing";
     screen->messageViewAnimationWithMessageRect(screen->keyboardRect(), bar(), 1);
     EXPECT_DOUBLE_EQ(bar().y, viewHeight());
 }
@@ -110,11 +112,13 @@ TEST_F(InputBarTest, AnotherInputShowingTheKeyboardLeavesTheBarAtRest) {
     auto field = TextField::create({0, 100, 200, 30});
     screen->view()->addSubview(field);
     field->becomeFirstResponder();
-    EXPECT_DOUBLE_EQ(screen->keyboardRect().height, Keyboard::kHeight) << "the frame is still recorded";
+    EXPECT_DOUBLE_EQ(screen->keyboardRect().height, Keyboard::shared().frame().height)
+        << "the frame is still recorded";
     EXPECT_DOUBLE_EQ(bar().y, viewHeight() - 45);
-    // Moving the focus to the bar then brings it up on top of the keyboard.
-    startEditing();
-    EXPECT_DOUBLE_EQ(bar().y, viewHeight() - Keyboard::kHeight - 45);
+    // Moving the focus to the bar then brings it up on top of the keyboard. (The keyboard covers
+    // the resting bar, so no finger can reach it: the focus moves from code.)
+    ASSERT_TRUE(textView().becomeFirstResponder());
+    EXPECT_DOUBLE_EQ(bar().y, viewHeight() - keyboardHeight() - 45);
 }
 
 TEST_F(InputBarTest, GrowsUpwardWithTheTextUpToTheLimitAndShrinksBack) {

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TempDir.h"
 #include "uikit/KZQBgLoadingView.h"
@@ -301,14 +302,16 @@ TEST_F(LoadingViewsTest, TheNoNetworkStateDrawsItsPictureAndNoteWhereTheirFrames
     ASSERT_GT(opaque, 1000);
     EXPECT_EQ(matching, opaque);
 
-    // The note: every pixel that is not the white ground, outside the picture, lies in the
-    // label's frame, and the inked area is centred in it.
+    // The note: every pixel that is not the white ground, outside the picture and below the
+    // status bar, lies in the label's frame, and the inked area is centred in it.
     int inkLeft = shot->pixelWidth(), inkRight = -1, inkTop = shot->pixelHeight(), inkBottom = -1, ink = 0;
     bool strayInk = false;
     for (int y = 0; y < shot->pixelHeight(); ++y)
         for (int x = 0; x < shot->pixelWidth(); ++x) {
             const Point p{(x + 0.5) / scale, (y + 0.5) / scale};
-            if (pictureFrame.contains(p) || near(shot->pixel(x, y), Color::white())) continue;
+            if (pictureFrame.contains(p) || p.y < StatusBar::kHeight ||
+                near(shot->pixel(x, y), Color::white()))
+                continue;
             if (!noteFrame.contains(p)) {
                 strayInk = true;
                 continue;

@@ -53,6 +53,19 @@ TEST_F(ApplicationTest, UrlOpenerRecordsEveryRequestAndOpensOnlyKnownSchemes) {
     EXPECT_FALSE(app.canOpenURL("https://example.com"));
 }
 
+TEST_F(ApplicationTest, OnlyWebLinksGoToTheFrontEndsBrowserAndOnlyWhenItHasOne) {
+    std::vector<std::string> browsed;
+    EXPECT_TRUE(app.openURL("https://example.com/before")); // no browser: recorded only
+    app.setWebLinkOpener([&](const std::string& url) { browsed.push_back(url); });
+    for (const std::string url :
+         {"https://example.com/store", "HTTP://example.com/a", "tel:10086", "weixin://"})
+        app.openURL(url);
+    EXPECT_EQ(browsed, (std::vector<std::string>{"https://example.com/store", "HTTP://example.com/a"}));
+    app.reset(); // tests and headless runs never launch anything
+    EXPECT_TRUE(app.openURL("https://example.com/after"));
+    EXPECT_EQ(browsed.size(), 2u);
+}
+
 TEST_F(ApplicationTest, StateChangesPostTheLifeCycleNotificationsStepByStep) {
     struct Case {
         ApplicationState from;

@@ -2,10 +2,12 @@
 // pictures by content mode, Chinese text without missing-glyph boxes, clipping and alpha.
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/TextLayout.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TempDir.h"
@@ -13,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -30,6 +36,7 @@ class RenderTest : public ::testing::Test {
     }
     void TearDown() override {
         Keyboard::shared().reset();
+        Application::shared().reset();
         RunLoop::main().reset();
     }
 
@@ -152,4 +159,71 @@ TEST_F(RenderTest, TextFieldPlaceholderTheKeyboardAndPng) {
     auto decoded = Image::fromFile(path);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->pixelWidth(), 750);
+}
+
+TEST_F(RenderTest, TheStatusBarIsDrawnOverTheTopStripInTheStyleAskedFor) {
+    auto& app = Application::shared();
+    const Rect strip{0, 0, 375, StatusBar::kHeight};
+    // How many pixels of the strip are in the colour (dark or light ink).
+    auto ink = [&](bool light) {
+        int count = 0;
+        for (int y = 0; y < int(strip.maxY() * 2); ++y)
+            for (int x = 0; x < int(strip.maxX() * 2); ++x) {
+                Color c = image->pixel(x, y);
+                if (light ? c.r + c.g + c.b > 2.5 : c.r + c.g + c.b < 0.5) ++count;
+            }
+        return count;
+    };
+    struct Case {
+        std::string what;
+        Color background;
+        StatusBarStyle style;
+        bool hidden;
+        bool lightInk;
+        bool drawn;
+    };
+    const std::vector<Case> cases{
+        {"dark on a light screen", white, StatusBarStyle::defaultStyle, false, false, true},
+        {"white on a dark screen", Color::black(), StatusBarStyle::lightContent, false, true, true},
+        {"hidden", white, StatusBarStyle::defaultStyle, true, false, false},
+    };
+    for (const auto& c : cases) {
+        window->setBackgroundColor(c.background);
+        app.setStatusBarStyle(c.style);
+        app.setStatusBarHidden(c.hidden);
+        image = Renderer::render(*window);
+        if (c.drawn)
+            EXPECT_GT(ink(c.lightInk), 200) << c.what;
+        else
+            EXPECT_EQ(ink(c.lightInk), 0) << c.what;
+    }
+    // Below the strip the screen is untouched.
+    EXPECT_EQ(inkIn({0, strip.maxY(), 375, 40}), 0);
+    app.setStatusBarHidden(false);
+    window->setBackgroundColor(white);
+}
+
+TEST_F(RenderTest, TheStatusBarShowsTheTimeOfThePlatformClock) {
+    std::time_t t = static_cast<std::time_t>(RunLoop::main().clock().now());
+    std::tm local{};
+    localtime_r(&t, &local);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%d:%02d", local.tm_hour, local.tm_min);
+    EXPECT_EQ(StatusBar::timeText(RunLoop::main().clock().now()), expected);
+
+    // The middle of the strip, where the time is, changes as the clock moves on a minute.
+    auto middle = [&] {
+        image = Renderer::render(*window);
+        std::vector<Color> pixels;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 300; x < 450; ++x)
+                pixels.push_back(image->pixel(x, y));
+        return pixels;
+    };
+    RunLoop::main().advance(Duration(60 - local.tm_sec)); // to the start of the next minute
+    const auto before = middle();
+    RunLoop::main().advance(Duration(30));
+    EXPECT_EQ(middle(), before) << "the same minute";
+    RunLoop::main().advance(Duration(60));
+    EXPECT_NE(middle(), before) << "the next minute";
 }

@@ -3,12 +3,15 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -236,4 +239,146 @@ TEST_F(TextInputTest, TextViewTypingReturnAndNotifications) {
     EXPECT_EQ(posted.back().name, "UITextViewTextDidEndEditingNotification");
     EXPECT_EQ(std::any_cast<std::shared_ptr<TextView>>(posted.back().object), view);
     EXPECT_NE(window->findViewWithText("报修内容水"), nullptr);
+}
+
+namespace {
+
+// A field and a view go through the same editing steps; only line breaks differ.
+struct Editor {
+    std::string kind;
+    std::function<std::shared_ptr<View>(Window&)> make;
+};
+
+struct RefuseEverything : TextFieldDelegate, TextViewDelegate {
+    bool textField_shouldChangeCharactersInRange(TextField&, TextRange, const std::string&) override {
+        return false;
+    }
+    bool textView_shouldChangeTextInRange(TextView&, TextRange, const std::string&) override { return false; }
+};
+
+} // namespace
+
+TEST_F(TextInputTest, FieldsAndViewsShareOneEditingFlow) {
+    const std::vector<Editor> editors{
+        {"field",
+         [](Window& w) {
+             auto f = TextField::create({20, 300, 300, 40});
+             w.addSubview(f);
+             return std::static_pointer_cast<View>(f);
+         }},
+        {"view",
+         [](Window& w) {
+             auto v = TextView::create({20, 300, 300, 100});
+             w.addSubview(v);
+             return std::static_pointer_cast<View>(v);
+         }},
+    };
+    for (const auto& editor : editors) {
+        SCOPED_TRACE(editor.kind);
+        auto view = editor.make(*window);
+        auto* input = dynamic_cast<TextInput*>(view.get());
+        ASSERT_TRUE(input);
+        const bool single = editor.kind == "field";
+        ASSERT_TRUE(view->becomeFirstResponder());
+        window->typeText("ab物业");
+        struct Step {
+            std::string what;
+            std::function<void()> act;
+            std::string text;
+            TextRange selection;
+        };
+        std::optional<std::string> copied;
+        const std::vector<Step> steps{
+            {"left", [&] { input->moveCaret(CaretMovement::left, false); }, "ab物业", {3, 0}},
+            {"shift+left twice",
+             [&] {
+                 input->moveCaret(CaretMovement::left, true);
+                 input->moveCaret(CaretMovement::left, true);
+             },
+             "ab物业",
+             {1, 2}},
+            {"shift+right", [&] { input->moveCaret(CaretMovement::right, true); }, "ab物业", {2, 1}},
+            {"copy", [&] { copied = input->copySelection(); }, "ab物业", {2, 1}},
+            {"right collapses", [&] { input->moveCaret(CaretMovement::right, false); }, "ab物业", {3, 0}},
+            {"paste", [&] { input->paste(*copied); }, "ab物物业", {4, 0}},
+            {"home", [&] { input->moveCaret(CaretMovement::lineStart, false); }, "ab物物业", {0, 0}},
+            {"delete forward", [&] { input->deleteForward(); }, "b物物业", {0, 0}},
+            {"end", [&] { input->moveCaret(CaretMovement::lineEnd, false); }, "b物物业", {4, 0}},
+            {"delete at the end", [&] { input->deleteForward(); }, "b物物业", {4, 0}},
+            {"select all and cut",
+             [&] {
+                 input->selectAll();
+                 copied = input->cutSelection();
+             },
+             "",
+             {0, 0}},
+            {"paste lines", [&] { input->paste("一\n二"); }, single ? "一 二" : "一\n二", {3, 0}},
+            {"up", [&] { input->moveCaret(CaretMovement::up, false); }, single ? "一 二" : "一\n二",
+             single ? TextRange{0, 0} : TextRange{1, 0}},
+            {"down",
+             [&] { input->moveCaret(CaretMovement::down, false); },
+             single ? "一 二" : "一\n二",
+             {3, 0}},
+        };
+        for (const auto& step : steps) {
+            step.act();
+            EXPECT_EQ(input->text(), step.text) << step.what;
+            EXPECT_EQ(input->selectedRange(), step.selection) << step.what;
+        }
+        EXPECT_EQ(copied, "b物物业");
+
+        // Cutting, pasting and deleting forward are changes a delegate may refuse.
+        auto refuse = std::make_shared<RefuseEverything>();
+        if (auto* f = dynamic_cast<TextField*>(view.get())) f->setDelegate(refuse);
+        if (auto* v = dynamic_cast<TextView*>(view.get())) v->setDelegate(refuse);
+        input->selectAll();
+        EXPECT_EQ(input->cutSelection(), std::nullopt);
+        input->paste("x");
+        input->moveCaret(CaretMovement::lineStart, false);
+        input->deleteForward();
+        EXPECT_EQ(input->text(), single ? "一 二" : "一\n二");
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(TextInputTest, ALongTextScrollsSidewaysSoTheCaretStaysInView) {
+    // Wide digits, then thin dots: which part is in view shows in the ink at the field's right.
+    const std::string text = std::string(30, '8') + std::string(12, '.');
+    window->setBackgroundColor(Color::white());
+    auto narrow = TextField::create({20, 300, 160, 40});
+    narrow->setFont(Font::system(17));
+    window->addSubview(narrow);
+    auto inkAtRight = [&] {
+        auto image = Renderer::render(*window);
+        Rect r = narrow->frame();
+        int ink = 0;
+        for (int y = int(r.y * 2); y < int(r.maxY() * 2); ++y)
+            for (int x = int((r.maxX() - 40) * 2); x < int(r.maxX() * 2); ++x)
+                if (Color c = image->pixel(x, y); c.r < 0.5 && c.b < 0.5) ++ink; // the text, not the caret
+        return ink;
+    };
+    auto caretInside = [&] {
+        Rect caret = narrow->caretRect();
+        return caret.width > 0 && caret.x >= 0 && caret.maxX() <= narrow->bounds().maxX();
+    };
+
+    narrow->setText(text);
+    const int startInk = inkAtRight(); // not edited: the start (digits) shows
+    ASSERT_GT(startInk, 100);
+    narrow->becomeFirstResponder(); // the caret at the end: the dots show
+    EXPECT_TRUE(caretInside());
+    EXPECT_LT(inkAtRight(), startInk / 3);
+    window->typeText("8888888888");
+    EXPECT_TRUE(caretInside()) << "typing keeps the caret in view";
+    EXPECT_GT(inkAtRight(), startInk / 2);
+    narrow->moveCaret(CaretMovement::lineStart, false);
+    EXPECT_TRUE(caretInside());
+    EXPECT_NEAR(narrow->caretRect().x, 0, 1);
+    narrow->moveCaret(CaretMovement::lineEnd, false);
+    EXPECT_TRUE(caretInside());
+    EXPECT_GT(narrow->caretRect().x, narrow->bounds().width - 10);
+    narrow->resignFirstResponder(); // the start shows again
+    EXPECT_EQ(narrow->caretRect(), Rect{});
+    EXPECT_EQ(inkAtRight(), startInk);
 }

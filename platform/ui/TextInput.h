@@ -1,0 +1,70 @@
+#pragma once
+// The editing flow that text fields and text views share: the text, the selection and the
+// input-method (marked) text, and every way the keyboard changes them. A change a person makes
+// (typing, deleting, cutting, pasting) is first offered to the view (its delegate may veto it,
+// ranges in UTF-16 units); input-method text is not offered but is announced like any change.
+// The view says what a change means to it through the hooks below.
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/TextBuffer.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class TextInput : public KeyInput {
+  public:
+    ~TextInput() override;
+
+    const std::string& text() const { return m_buffer.text; }
+    TextRange selectedRange() const { return m_buffer.selection; }
+    // Where the caret is: the end of the selection that moves when it is extended.
+    std::size_t caretLocation() const;
+    std::optional<TextRange> markedTextRange() const { return m_buffer.marked; }
+    std::string markedText() const { return m_buffer.markedText(); }
+
+    // KeyInput
+    bool hasText() const override { return !m_buffer.text.empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void setMarkedText(const std::string& text) override;
+    void unmarkText() override;
+    void deleteForward() override;
+    void moveCaret(CaretMovement movement, bool extendSelection) override;
+    void selectAll() override;
+    std::optional<std::string> copySelection() const override;
+    std::optional<std::string> cutSelection() override;
+    void paste(const std::string& text) override;
+
+  protected:
+    // Whether the view takes this change (its delegate's answer).
+    virtual bool shouldChangeText(TextRange range, const std::string& replacement) = 0;
+    // After every change of the text, whoever made it.
+    virtual void textDidChange() = 0;
+    // After the selection moved by itself (not with a change of the text).
+    virtual void selectionDidChange() {}
+    // Secure entry: nothing can be copied out.
+    virtual bool hidesText() const { return false; }
+    // A text field: line breaks become spaces, up and down go to the ends.
+    virtual bool isSingleLine() const = 0;
+
+    // Text set from code: the caret goes to the end, nobody is told.
+    void setBufferText(const std::string& text);
+    // Clamped to the text; tells nobody.
+    void setSelection(TextRange range);
+    // The keyboard comes up for this input, or goes when the focus does not move to another one.
+    void showKeyboard();
+    void hideKeyboard();
+    // Drops the marked text as it stands (editing ended).
+    void dropMarkedText() { m_buffer.marked.reset(); }
+
+  private:
+    // A change a person made, through the view's veto.
+    bool replace(TextRange range, const std::string& replacement);
+
+    TextBuffer m_buffer;
+    // The end of an extended selection that stays put.
+    std::optional<std::size_t> m_anchor;
+};
+
+} // namespace platform
