@@ -191,7 +191,7 @@ TEST_F(BaseScreen, KeyReplyWithoutAUsableKeyIsAFailureAndNothingAsksAgainUntilTh
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
         auto bg = bgOf(screen);
-        ASSERT_TRUE(pumpUntil([&] { return attached(bg->netProblemView()); }));
+        ASSERT_TRUE(pumpUntil([&] { return attached(bg->netProblemView()); }, "the no-network view"));
         platform::RunLoop::main().runUntilIdle();
 
         EXPECT_EQ(count(kGetKey) - keysBefore, 1u);
@@ -202,7 +202,7 @@ TEST_F(BaseScreen, KeyReplyWithoutAUsableKeyIsAFailureAndNothingAsksAgainUntilTh
         ASSERT_EQ(screen->requestsArray().size(), 2u); // [key request, test.a], stopped
 
         bg->onClickTouch()(); // the user taps the no-network view: a real key this time
-        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }, "the request after the reload"));
         EXPECT_EQ(count(kGetKey) - keysBefore, 2u);
         ConnectKeyFetch::forgetKey(); // the next row starts without a key again
     }

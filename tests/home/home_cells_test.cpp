@@ -12,7 +12,7 @@
 #include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Renderer.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WindowTest.h"
+#include "tests/support/app/AppWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +35,15 @@ Color at(const Image& image, double x, double y) {
 }
 const Color kBackground = Color::fromRGB255(247, 247, 247);
 
-class HomeCellsTest : public support::WindowTest {
+class HomeCellsTest : public support::AppWindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        AppWindowTest::SetUp();
         PictureCache::shared().reset();
     }
     void TearDown() override {
         PictureCache::shared().reset();
-        WindowTest::TearDown();
+        AppWindowTest::TearDown();
     }
     // Puts the cell in the window as the home page's table would show it.
     template <class Cell> void show(const std::shared_ptr<Cell>& cell, double height) {

@@ -1,11 +1,12 @@
 #pragma once
 // A test with a fresh key window on the manual clock, the phone's screen size, in a temporary data
-// directory. The app's process-wide state and the run loop are put back afterwards.
+// directory. The process-wide state and the run loop are put back before and after; tests of the
+// app's own screens use AppWindowTest, which puts the app's state back too.
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
+#include "tests/support/PlatformState.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/app/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,17 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         platform::RunLoop::main().reset();
         platform::RunLoop::main().useManualClock();
-        resetAppState();
+        resetState();
         window = platform::Window::create(platform::Screen::main().bounds());
         window->makeKeyAndVisible();
     }
     void TearDown() override {
         window.reset();
-        resetAppState();
+        resetState();
         platform::RunLoop::main().reset();
     }
+
+    virtual void resetState() { resetPlatformState(); }
 
     TempHome home;
     std::shared_ptr<platform::Window> window;

@@ -15,7 +15,7 @@
 #include "uikit/UnderLineLabel.h"
 #include "uikit/ZIZBarButtonItem.h"
 
-#include "tests/support/WindowTest.h"
+#include "tests/support/app/AppWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ using namespace vuvar;
 
 namespace {
 
-class BadgeSegmentTest : public support::WindowTest {
+class BadgeSegmentTest : public support::AppWindowTest {
   protected:
     void advance(double seconds) { RunLoop::main().advance(Duration(seconds)); }
 

@@ -7,7 +7,7 @@
 #include "uikit/KZQLoadingView.h"
 #include "uikit/LoadingViewDelegate.h"
 
-#include "tests/support/WindowTest.h"
+#include "tests/support/app/AppWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct CountingDelegate : LoadingViewDelegate {
     void didTouchReloadNet() override { ++reloads; }
 };
 
-class OlderLoadingViewsTest : public support::WindowTest {
+class OlderLoadingViewsTest : public support::AppWindowTest {
   protected:
     std::shared_ptr<KZQLoadingView> shown(const Rect& frame = {0, 0, 375, 603}) {
         auto view = KZQLoadingView::create(frame);

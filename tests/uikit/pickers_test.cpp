@@ -7,7 +7,7 @@
 #include "uikit/TimePickerView.h"
 #include "uikit/UIColorCommon.h"
 
-#include "tests/support/WindowTest.h"
+#include "tests/support/app/AppWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct DateListener : CallDatePickerDelegate {
     void getDate(std::optional<double> date, int tag) override { dates.emplace_back(date, tag); }
 };
 
-class PickersTest : public support::WindowTest {
+class PickersTest : public support::AppWindowTest {
   protected:
     bool inWindow(const std::shared_ptr<View>& v) const { return v->superview() == window; }
 };

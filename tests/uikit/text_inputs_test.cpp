@@ -12,7 +12,7 @@
 #include "uikit/LabelTextFieldCell.h"
 #include "uikit/UIColorCommon.h"
 
-#include "tests/support/WindowTest.h"
+#include "tests/support/app/AppWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using namespace vuvar;
 
 namespace {
 
-class TextInputsTest : public support::WindowTest {
+class TextInputsTest : public support::AppWindowTest {
   protected:
 
     template <class T> std::shared_ptr<T> put(std::shared_ptr<T> view, const Rect& frame) {

@@ -6,19 +6,9 @@
 #include "core/KZQRule.h"
 #include "core/RequestManager.h"
 #include "core/RunSession.h"
-#include "platform/services/AnalyticsClient.h"
 #include "platform/services/KeyboardManager.h"
-#include "platform/services/PictureCache.h"
-#include "platform/services/PushClient.h"
-#include "platform/services/ShareClient.h"
-#include "platform/services/WeChatClient.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ViewController.h"
+#include "tests/support/PlatformState.h"
 #include "uikit/ZIZAlertView.h"
-
-#include <optional>
 
 namespace support {
 
@@ -36,20 +26,9 @@ void resetAppState() {
     RequestManager::setDefaultTimeInterval(45.0); // the request layer's own default
     LoginViewController::resetSwitcherCount();
 
-    platform::Keyboard::shared().reset();
+    resetPlatformState();
+    // The keyboard manager watches every keyboard once it is set up: only the app's tests want it.
     platform::KeyboardManager::shared().reset();
-    platform::PushClient::shared().reset();
-    platform::AnalyticsClient::shared().reset();
-    platform::ShareClient::shared().reset();
-    platform::WeChatClient::shared().reset();
-    platform::PictureCache::shared().reset();
-    platform::Application::shared().reset();
-    platform::ViewController::resetRefusedPresentations();
-
-    platform::Screen::main().setSize({375, 667});
-    platform::Device::current().setSystemVersionOverride(std::nullopt);
-    platform::Device::current().setMachineIdentifierOverride(std::nullopt);
-    platform::Device::current().setUserInterfaceIdiom(platform::UserInterfaceIdiom::phone);
 }
 
 } // namespace support

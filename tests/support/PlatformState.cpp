@@ -1,0 +1,33 @@
+#include "tests/support/PlatformState.h"
+
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/PictureCache.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/ShareClient.h"
+#include "platform/services/WeChatClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ViewController.h"
+
+#include <optional>
+
+namespace support {
+
+void resetPlatformState() {
+    platform::Keyboard::shared().reset();
+    platform::PushClient::shared().reset();
+    platform::AnalyticsClient::shared().reset();
+    platform::ShareClient::shared().reset();
+    platform::WeChatClient::shared().reset();
+    platform::PictureCache::shared().reset();
+    platform::Application::shared().reset();
+    platform::ViewController::resetRefusedPresentations();
+
+    platform::Screen::main().setSize({375, 667});
+    platform::Device::current().setSystemVersionOverride(std::nullopt);
+    platform::Device::current().setMachineIdentifierOverride(std::nullopt);
+    platform::Device::current().setUserInterfaceIdiom(platform::UserInterfaceIdiom::phone);
+}
+
+} // namespace support
