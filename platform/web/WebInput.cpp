@@ -2,18 +2,21 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::webinput {
 
 namespace {
 
-// Event times on a timeline of their own: the engine counts clicks by how close in time and place
-// they are, so separate taps are a second apart and the two taps of a double tap are close.
+// Event times in milliseconds of the monotonic clock, as the display's own events carry them (the
+// engine reads them so). The engine counts clicks by how close in time and place they are, so
+// separate taps are at least a second apart and the two taps of a double tap are close.
 guint32 eventTime(guint32 step) {
-    static guint32 time = 1;
-    time += step;
-    return time;
+    static guint32 last = 0;
+    const auto now = guint32(g_get_monotonic_time() / 1000);
+    last = std::max(now, last + step);
+    return last;
 }
 
 GdkDevice* pointer() {
@@ -95,15 +98,18 @@ int scroll(GtkWidget* page, Point at, double dx, double dy) {
     // size^(2/3) pixels; divided by it, the page moves by the finger's distance.
     const double width = std::max(1, gtk_widget_get_allocated_width(page));
     const double height = std::max(1, gtk_widget_get_allocated_height(page));
+    // The pointer is where the finger is, so that the scrolling goes to what is under it.
+    const guint32 time = eventTime(16);
+    motion(page, at, time);
     GdkEvent* event = newEvent(page, GDK_SCROLL);
-    event->scroll.time = eventTime(16);
+    event->scroll.time = time;
     event->scroll.x = event->scroll.x_root = at.x;
     event->scroll.y = event->scroll.y_root = at.y;
     event->scroll.direction = GDK_SCROLL_SMOOTH;
     event->scroll.delta_x = dx / std::pow(width, 2.0 / 3);
     event->scroll.delta_y = dy / std::pow(height, 2.0 / 3);
     deliver(event, pointer());
-    return 1;
+    return 2;
 }
 
 int typeText(GtkWidget* page, const std::string& utf8) {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace platform {
@@ -34,6 +35,15 @@ constexpr double kNavigationPatience = 1;
 double realNow() {
     static const RealClock clock;
     return clock.uptime();
+}
+
+// Whoever waits for the view to be idle waits on the engine's events; when a wait for the page
+// runs out by time alone, an event of its own says so.
+double deadlineIn(double seconds) {
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, guint(std::ceil(seconds * 1000)), [](gpointer) { return G_SOURCE_REMOVE; },
+        nullptr, nullptr);
+    return realNow() + seconds;
 }
 
 WebViewNavigationType navigationTypeOf(WebKitNavigationType type) {
@@ -80,24 +90,28 @@ struct WebView::Page {
     GtkWidget* window = nullptr;  // GtkOffscreenWindow; destroyed through WebEngine::retire
     WebKitWebView* web = nullptr; // a reference of ours
     std::shared_ptr<Image> picture;
-    bool drawn = false;       // the window has drawn at least once
-    bool stale = true;        // it has drawn since the picture was taken
-    bool loading = false;     // between the engine's start and end of a load
-    bool failed = false;      // the current load has failed
-    double startExpected = 0; // real time until which a load is expected to start
+    bool picturing = false;    // a picture is on its way
+    bool pictureAgain = false; // the page has changed since that picture was asked for
+    double pictureEnd = 0;     // real time until which the picture is awaited
+    bool loading = false;      // between the engine's start and end of a load
+    bool failed = false;       // the current load has failed
+    double startExpected = 0;  // real time until which a load is expected to start
     double lastProgress = 0;
     std::map<std::uint64_t, PendingScript> scripts;
     std::uint64_t nextScript = 1;
     double probeEnd = 0; // real time until which the page's answer to input is awaited
     bool probing = false;
     int probesLeft = 0;
+    std::uint64_t document = 0; // counts the loads started: a probe of an earlier one is moot
     Point touchStart;
     Point touchLast;
     bool dragging = false;
     std::string marked;
 
     GtkWidget* widget() const { return GTK_WIDGET(web); }
-    void expectStart(double patience) { startExpected = std::max(startExpected, realNow() + patience); }
+    void expectStart(double patience) {
+        if (realNow() + patience > startExpected) startExpected = deadlineIn(patience);
+    }
 };
 
 std::shared_ptr<WebView> WebView::create(const Rect& frame) {
@@ -153,9 +167,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
                      this);
     g_signal_connect(page.window, "damage-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                         auto& page = *static_cast<WebView*>(self)->m_page;
-                         page.drawn = true;
-                         page.stale = true;
+                         static_cast<WebView*>(self)->takePicture();
                          return FALSE;
                      }),
                      this);
@@ -261,6 +273,7 @@ bool WebView::isBusy() const {
     const double now = realNow();
     if (m_page->loading || now < m_page->startExpected) return true;
     if (m_page->probing && now < m_page->probeEnd) return true;
+    if (m_page->picturing && now < m_page->pictureEnd) return true;
     for (const auto& [id, script] : m_page->scripts)
         if (now < script.patienceEnd) return true;
     return false;
@@ -307,11 +320,15 @@ gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
 void WebView::loadChanged(int event) {
     auto keep = weak_from_this().lock();
     Page& page = *m_page;
-    page.stale = true;
+    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
     if (event == WEBKIT_LOAD_STARTED) {
         page.loading = true;
         page.failed = false;
         page.startExpected = 0;
+        // The page that was to answer the probes is going away.
+        ++page.document;
+        page.probing = false;
+        page.probesLeft = 0;
         if (auto delegate = this->delegate()) delegate->webViewDidStartLoad(*this);
     } else if (event == WEBKIT_LOAD_FINISHED) {
         page.loading = false;
@@ -342,7 +359,6 @@ void WebView::reportProgress(double progress) {
 void WebView::pageEnded() {
     auto keep = weak_from_this().lock();
     Page& page = *m_page;
-    page.stale = true;
     page.startExpected = 0;
     page.probing = false;
     if (!page.loading) return;
@@ -371,7 +387,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
     const double limit = m_scriptTimeLimit.count();
     PendingScript pending;
     pending.completion = std::move(completion);
-    pending.patienceEnd = realNow() + kAnswerPatience;
+    pending.patienceEnd = deadlineIn(kAnswerPatience);
     pending.timeout = RunLoop::main().postAfter(m_scriptTimeLimit, [weak = weak_from_this(), id, limit] {
         if (auto self = std::static_pointer_cast<WebView>(weak.lock())) {
             char why[96];
@@ -423,22 +439,27 @@ void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& r
 }
 
 // After input the view counts as busy until the page has acted on it. The engine hands input
-// events to the page one at a time, each once the page has taken the one before, and what a click
-// or a script starts (a navigation) may wait for the page's next turn; so a probe per event is
-// sent, one after the other, each answering only after a turn of the page's timers.
+// events to the page one at a time, each once the page has taken the one before; what a click
+// starts (a navigation) may wait for the page's next turn, and a scroll shows in the page at its
+// next drawing. So a probe per event is sent, one after the other, each answering only after the
+// page's next drawing and a turn of its timers.
 void WebView::awaitPage(int events) {
     if (!m_page) return;
-    m_page->probesLeft = std::max(m_page->probesLeft, events + 1);
-    if (!m_page->probing) sendProbe();
+    m_page->probesLeft += events;
+    if (m_page->probing) return;
+    ++m_page->probesLeft;
+    sendProbe();
 }
 
 void WebView::sendProbe() {
     m_page->probing = true;
-    m_page->probeEnd = realNow() + kAnswerPatience;
+    m_page->probeEnd = deadlineIn(kAnswerPatience);
     struct Probe {
         std::weak_ptr<View> view;
+        std::uint64_t document;
     };
-    static constexpr const char* kProbe = "await new Promise(resolve => setTimeout(resolve, 0)); return 0;";
+    static constexpr const char* kProbe =
+        "await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0))); return 0;";
     webkit_web_view_call_async_javascript_function(
         m_page->web, kProbe, -1, nullptr, "vuvar-probe", nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -449,41 +470,69 @@ void WebView::sendProbe() {
                 g_object_unref(value);
             if (error) g_error_free(error);
             auto self = std::static_pointer_cast<WebView>(probe->view.lock());
-            if (!self || !self->m_page) return;
+            if (!self || !self->m_page || self->m_page->document != probe->document) return;
             if (--self->m_page->probesLeft > 0)
                 self->sendProbe();
             else
                 self->m_page->probing = false;
         },
-        new Probe{weak_from_this()});
+        new Probe{weak_from_this(), m_page->document});
 }
 
 // ---- pictures ----
 
 std::shared_ptr<Image> WebView::snapshot() {
-    if (!m_page || !m_page->drawn) return m_page ? m_page->picture : nullptr;
+    return m_page ? m_page->picture : nullptr;
+}
+
+// Asks the engine for a picture of what the page shows now (it draws one on demand, also of a
+// page that has not been put on its window yet); one at a time, and once more when the page
+// changed meanwhile.
+void WebView::takePicture() {
+    if (!m_page) return;
     Page& page = *m_page;
-    if (!page.stale) return page.picture;
-    cairo_surface_t* surface = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(page.window));
-    const int scale = gtk_widget_get_scale_factor(page.window);
-    const int width = gtk_widget_get_allocated_width(page.window);
-    const int height = gtk_widget_get_allocated_height(page.window);
-    auto picture = surface ? Image::create(width * scale, height * scale, scale) : nullptr;
-    if (!picture) return page.picture;
-    cairo_surface_t* target =
-        cairo_image_surface_create_for_data(picture->mutableData(), CAIRO_FORMAT_ARGB32,
-                                            picture->pixelWidth(), picture->pixelHeight(), picture->stride());
-    cairo_surface_set_device_scale(target, scale, scale);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
-    page.picture = std::move(picture);
-    page.stale = false;
-    return page.picture;
+    if (page.picturing) {
+        page.pictureAgain = true;
+        return;
+    }
+    page.picturing = true;
+    page.pictureAgain = false;
+    page.pictureEnd = deadlineIn(kAnswerPatience);
+    struct Call {
+        std::weak_ptr<View> view;
+        int scale;
+    };
+    webkit_web_view_get_snapshot(
+        page.web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Call> call(static_cast<Call*>(data));
+            cairo_surface_t* surface =
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            auto self = std::static_pointer_cast<WebView>(call->view.lock());
+            if (self && self->m_page) self->pictureTaken(surface, call->scale);
+            if (surface) cairo_surface_destroy(surface);
+        },
+        new Call{weak_from_this(), gtk_widget_get_scale_factor(page.window)});
+}
+
+void WebView::pictureTaken(cairo_surface_t* surface, int scale) {
+    Page& page = *m_page;
+    page.picturing = false;
+    if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(surface);
+        const int width = cairo_image_surface_get_width(surface);
+        const int height = cairo_image_surface_get_height(surface);
+        if (auto picture = Image::create(width, height, scale)) {
+            const int stride = cairo_image_surface_get_stride(surface);
+            const unsigned char* from = cairo_image_surface_get_data(surface);
+            for (int row = 0; row < height; ++row)
+                std::memcpy(picture->mutableData() + std::size_t(row) * picture->stride(),
+                            from + std::size_t(row) * stride, std::size_t(picture->stride()));
+            page.picture = std::move(picture);
+        }
+    }
+    if (page.pictureAgain) takePicture();
 }
 
 void WebView::draw(Canvas& canvas, const Rect& rect) {
@@ -503,9 +552,10 @@ void WebView::setBackgroundColor(std::optional<Color> color) {
 
 void WebView::boundsSizeDidChange(Size) {
     if (!m_page) return;
-    gtk_window_resize(GTK_WINDOW(m_page->window), std::max(1, int(std::lround(bounds().width))),
-                      std::max(1, int(std::lround(bounds().height))));
-    m_page->stale = true;
+    // An offscreen window takes its default size (or its content's, when larger).
+    gtk_window_set_default_size(GTK_WINDOW(m_page->window), std::max(1, int(std::lround(bounds().width))),
+                                std::max(1, int(std::lround(bounds().height))));
+    gtk_widget_queue_resize(m_page->window);
 }
 
 // ---- touches ----

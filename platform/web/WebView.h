@@ -24,6 +24,7 @@
 
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _GError GError;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
@@ -76,9 +77,10 @@ class WebView : public View, public KeyInput {
     // ---- state ----
     // Whether the engine runs this view's page (false without a display).
     bool hasEngine() const;
-    // The page as last drawn by the engine, at the screen's scale (nullptr before it has drawn).
+    // The page as the engine last pictured it, at the screen's scale (nullptr before the first
+    // picture). A new picture is asked for whenever the page has drawn something new.
     std::shared_ptr<Image> snapshot();
-    // A load or a script's answer is on its way.
+    // A load, a script's answer or a picture is on its way.
     bool isBusy() const;
 
     // ---- View ----
@@ -115,6 +117,8 @@ class WebView : public View, public KeyInput {
     void loadFailed(const std::string& url, const GError* error);
     void reportProgress(double progress);
     void pageEnded();
+    void takePicture();
+    void pictureTaken(cairo_surface_t* surface, int scale);
     // Counts the view busy until the page has acted on the input events just sent to it.
     void awaitPage(int events);
     void sendProbe();

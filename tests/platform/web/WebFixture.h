@@ -4,6 +4,7 @@
 // process left behind.
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Renderer.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/support/DevServer.h"

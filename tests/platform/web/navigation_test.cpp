@@ -137,7 +137,7 @@ TEST_F(WebViewTest, AFailedLoadIsReportedOnceAndTheViewGoesOn) {
     EXPECT_EQ(d.errors[0].failingURL, refused);
     EXPECT_FALSE(d.errors[0].message.empty());
     EXPECT_EQ(d.lastProgress, 1.0);
-    EXPECT_FALSE(web->isBusy());
+    EXPECT_TRUE(settle());
 
     // The next load works as if nothing had happened.
     ASSERT_TRUE(load(page("/h5/share.html")));
