@@ -288,8 +288,8 @@ gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        // A phone's page has no other windows: what would open one loads here instead, and is
-        // asked about as that load.
+        // A phone's page has no other windows: what would open one (a link to "_blank", a script's
+        // window) loads here instead, and is asked about as that load.
         webkit_policy_decision_ignore(decision);
         m_page->expectStart(kStartPatience);
         webkit_web_view_load_request(m_page->web, request);
@@ -301,7 +301,6 @@ gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (asked.HTTPMethod.empty()) asked.HTTPMethod = "GET";
     asked.isRedirect = webkit_navigation_action_is_redirect(action);
     asked.isUserGesture = webkit_navigation_action_is_user_gesture(action);
-    asked.targetFrameName = text(webkit_navigation_action_get_frame_name(action));
     const auto navigationType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
     bool allowed = true;
     if (auto delegate = this->delegate())

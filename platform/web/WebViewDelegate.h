@@ -14,15 +14,14 @@ class WebView;
 
 enum class WebViewNavigationType { linkClicked, formSubmitted, backForward, reload, formResubmitted, other };
 
-// What the page is about to load, as the engine describes the navigation.
+// What the page is about to load, as the engine describes the navigation. The engine does not say
+// whether it is the page's own navigation or a frame's (both are asked about, the same way). The
+// scheme is written in lower case, however the page wrote it ("APP://x" comes as "app://x").
 struct URLRequest {
     std::string URL;         // absolute text
     std::string HTTPMethod;  // "GET", "POST"
     bool isRedirect = false; // a hop of a server redirect (each hop is asked about on its own)
     bool isUserGesture = false;
-    // The frame the navigation names (a link's or a script's target, "_blank" for a new window);
-    // empty when it names none and loads where it started.
-    std::string targetFrameName;
 };
 
 struct WebError {

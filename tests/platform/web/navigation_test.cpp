@@ -85,6 +85,26 @@ TEST_F(WebViewTest, AFrameFromAnotherHostIsAskedAboutAndShownOnlyWhenAllowed) {
     }
 }
 
+TEST_F(WebViewTest, ALinkIntoAFrameIsAskedAboutAndLoadsInTheFrame) {
+    ASSERT_TRUE(load(page("/h5/frame.html")));
+    auto& d = delegate();
+    const Color green = Color::fromHex(0x2e7d32);
+    auto framePixel = [&] {
+        auto picture = web->snapshot();
+        return picture ? picture->pixel(2 * 100, 2 * 100) : Color::clear();
+    };
+    ASSERT_TRUE(waitUntil([&] { return framePixel() == green; }, "the frame's page to be drawn"));
+
+    tapElement("into-frame");
+    ASSERT_EQ(d.asked.size(), 3u);
+    EXPECT_EQ(d.asked[2].request.URL, page("/h5/redirected.html"));
+    EXPECT_EQ(d.asked[2].type, Type::linkClicked);
+    // The frame shows the linked page; the page around it stays.
+    EXPECT_TRUE(waitUntil([&] { return framePixel() == Color::white(); }, "the linked page in the frame"));
+    EXPECT_EQ(web->currentURL(), page("/h5/frame.html"));
+    EXPECT_EQ(d.events.back(), "ask " + page("/h5/redirected.html"));
+}
+
 TEST_F(WebViewTest, AWindowALinkWouldOpenLoadsInThisView) {
     ASSERT_TRUE(load(page("/h5/links.html")));
     tapElement("blank");
