@@ -37,7 +37,7 @@ bool WebEngine::startGtk() {
     // GTK would otherwise switch the whole process to the user's locale (number formats included).
     gtk_disable_setlocale();
     // Offscreen pages have no one to read them aloud: no accessibility bus.
-    g_setenv("NO_AT_BRIDGE", "1", TRUE);
+    g_setenv("NO_AT_BRIDGE", "1", FALSE);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) {
         m_unavailable = std::string("there is no display: cannot open the display ") + display;

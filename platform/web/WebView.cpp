@@ -310,7 +310,7 @@ gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
         webkit_policy_decision_use(decision);
     } else {
         // The load this view asked for, if it was this one, will not start.
-        if (!m_page->loading) m_page->startExpected = 0;
+        m_page->startExpected = 0;
         webkit_policy_decision_ignore(decision);
     }
     return TRUE;
