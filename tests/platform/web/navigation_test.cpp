@@ -165,6 +165,23 @@ TEST_F(WebViewTest, AFailedLoadIsReportedOnceAndTheViewGoesOn) {
     EXPECT_TRUE(titleBecomes("分享页"));
 }
 
+TEST_F(WebViewTest, AnAddressTheEngineCannotReadFailsAndTheViewGoesOn) {
+    auto& d = delegate();
+    for (const char* junk : {"not a url", "http://[bad", "http://127.0.0.1:80800/"}) {
+        SCOPED_TRACE(junk);
+        d.events.clear();
+        d.errors.clear();
+        ASSERT_TRUE(load(junk));
+        EXPECT_EQ(d.events.back(), "fail");
+        ASSERT_EQ(d.errors.size(), 1u);
+        EXPECT_EQ(d.errors[0].kind, WebError::Kind::network);
+        EXPECT_FALSE(d.errors[0].message.empty());
+    }
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    EXPECT_EQ(d.events.back(), "finish");
+    EXPECT_EQ(run("document.title"), "分享页");
+}
+
 TEST_F(WebViewTest, ProgressRisesToOneBeforeTheLoadEnds) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     auto& d = delegate();
