@@ -5,6 +5,7 @@
 #include "devserver/ObjectStore.h"
 #include "devserver/Signature.h"
 #include "devserver/Store.h"
+#include "devserver/WebPages.h"
 
 #include <httplib.h>
 
@@ -302,6 +303,7 @@ void Server::Impl::addRoutes() {
              [this](const httplib::Request& req, httplib::Response& res) { storedObject(req, res); });
     http.Get("/pictures/(.+)",
              [this](const httplib::Request& req, httplib::Response& res) { picture(req, res); });
+    addWebPages(http, options.dataDir);
     // Errors the library answers itself (no route, too large, unreadable request) get a JSON body too.
     http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {

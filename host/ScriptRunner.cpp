@@ -20,8 +20,13 @@ using Kind = ScriptCommand::Kind;
 
 namespace {
 
+// Nothing on its way: no reply from a server, no page of the web engine loading or answering.
+bool awaitingNothing() {
+    return HttpClient::shared().inFlight() == 0 && !RunLoop::main().isSourceBusy();
+}
+
 bool quiet() {
-    return HttpClient::shared().inFlight() == 0 && !RunLoop::main().hasReadyWork();
+    return awaitingNothing() && !RunLoop::main().hasReadyWork();
 }
 
 double rounded(double v) {
@@ -91,12 +96,11 @@ void ScriptRunner::wait(double seconds) {
         double now = std::min(step, left);
         RunLoop::main().advance(Duration(now));
         left -= now;
-        // The manual clock stands still while a reply is on its way, so to the app it comes at
-        // once; a server that does not answer costs at most the budget.
+        // The manual clock stands still while a reply (or a page) is on its way, so to the app it
+        // comes at once; a server that does not answer costs at most the budget.
         double spent = realClock.uptime();
-        if (HttpClient::shared().inFlight() > 0 && spent < replyBudget)
-            RunLoop::main().runUntil([] { return HttpClient::shared().inFlight() == 0; },
-                                     Duration(replyBudget - spent));
+        if (!awaitingNothing() && spent < replyBudget)
+            RunLoop::main().runUntil(awaitingNothing, Duration(replyBudget - spent));
     }
     RunLoop::main().runUntilIdle();
 }

@@ -45,16 +45,20 @@ void RunLoop::reset() {
 }
 
 void RunLoop::post(Task fn) {
+    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(fn));
+        source = m_source;
     }
     m_postCount.fetch_add(1, std::memory_order_release);
     m_cv.notify_all();
+    if (source) source->wake();
 }
 
 TaskId RunLoop::postAfter(Duration delay, Task fn) {
     TaskId id;
+    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(m_mutex);
         id = m_nextId++;
@@ -62,8 +66,10 @@ TaskId RunLoop::postAfter(Duration delay, Task fn) {
         auto key = std::make_pair(due, m_seq++);
         m_delayed.emplace(key, std::make_pair(id, std::move(fn)));
         m_delayedIndex.emplace(id, key);
+        source = m_source;
     }
     m_cv.notify_all();
+    if (source) source->wake();
     return id;
 }
 
@@ -80,6 +86,39 @@ void RunLoop::cancel(TaskId id) {
         }
         m_delayedIndex.erase(it);
     }
+}
+
+void RunLoop::setSource(std::shared_ptr<RunLoopSource> source) {
+    std::lock_guard lock(m_mutex);
+    m_source = std::move(source);
+}
+
+std::shared_ptr<RunLoopSource> RunLoop::source() const {
+    std::lock_guard lock(m_mutex);
+    return m_source;
+}
+
+bool RunLoop::isSourceBusy() const {
+    auto source = this->source();
+    return source && source->isBusy();
+}
+
+std::size_t RunLoop::waitOnSource(RunLoopSource& source, std::chrono::steady_clock::time_point wakeAt) {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_posted.empty() || m_quit) return 0;
+        if (!m_clock->isManual() && !m_delayed.empty()) {
+            double wait = m_delayed.begin()->first.first - m_clock->uptime();
+            if (wait <= 0) return 0;
+            wakeAt = std::min(wakeAt, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                Duration(wait)));
+        }
+    }
+    if (wakeAt <= now) return 0;
+    // A wait without an end still looks up now and then; a post wakes it much sooner anyway.
+    Duration timeout = wakeAt == std::chrono::steady_clock::time_point::max() ? Duration(60) : wakeAt - now;
+    return source.waitAndDispatch(timeout);
 }
 
 void RunLoop::claimThread() {
@@ -135,8 +174,17 @@ bool RunLoop::runOneReady() {
 std::size_t RunLoop::runUntilIdle() {
     claimThread();
     std::size_t count = 0;
-    while (runOneReady())
-        ++count;
+    // The source's events may post tasks and the tasks may start events; a source that is never
+    // done (an animation) gets a bounded number of rounds.
+    constexpr int kSourceRounds = 64;
+    for (int round = 0;; ++round) {
+        while (runOneReady())
+            ++count;
+        auto source = this->source();
+        std::size_t ran = source && round < kSourceRounds ? source->dispatchReady() : 0;
+        if (ran == 0) break;
+        count += ran;
+    }
     return count;
 }
 
@@ -149,6 +197,12 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
             if (cond()) return true;
         }
         if (cond()) return true;
+        if (auto source = this->source()) {
+            if (source->dispatchReady() > 0) continue;
+            if (std::chrono::steady_clock::now() >= deadline) return cond();
+            waitOnSource(*source, deadline);
+            continue;
+        }
         // A reply is usually a moment away: watch for it briefly before sleeping, which saves
         // the thread wake-up on every network round trip.
         {
@@ -209,6 +263,15 @@ void RunLoop::run() {
     for (;;) {
         while (runOneReady()) {
         }
+        if (auto source = this->source()) {
+            if (source->dispatchReady() > 0) continue;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_quit) return;
+            }
+            waitOnSource(*source, std::chrono::steady_clock::time_point::max());
+            continue;
+        }
         std::unique_lock lock(m_mutex);
         if (m_quit) return;
         if (!m_posted.empty()) continue;
@@ -226,11 +289,14 @@ void RunLoop::run() {
 }
 
 void RunLoop::quit() {
+    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(m_mutex);
         m_quit = true;
+        source = m_source;
     }
     m_cv.notify_all();
+    if (source) source->wake();
 }
 
 } // namespace platform

@@ -18,6 +18,24 @@ namespace platform {
 using Task = std::function<void()>;
 using TaskId = std::uint64_t;
 
+// Events from outside the loop's own queues that the main loop dispatches too: the web engine's
+// GLib main context. While a source is installed the loop waits on the source instead of its own
+// condition variable, and every post wakes the source, so either kind of event ends a wait.
+// Main thread only, except wake().
+class RunLoopSource {
+  public:
+    virtual ~RunLoopSource() = default;
+    // Dispatches what is ready now, without blocking; returns how many events ran.
+    virtual std::size_t dispatchReady() = 0;
+    // Waits until an event of the source is ready and dispatches it, or until wake() is called or
+    // `timeout` has passed. Returns how many events ran.
+    virtual std::size_t waitAndDispatch(Duration timeout) = 0;
+    // Any thread: ends the current wait, or makes the next one return at once.
+    virtual void wake() = 0;
+    // Whether the source has work under way that will bring events (a page loading).
+    virtual bool isBusy() const = 0;
+};
+
 class RunLoop {
   public:
     static RunLoop& main();
@@ -27,8 +45,14 @@ class RunLoop {
     Clock& clock() const { return *m_clock; }
     // Installs a fresh manual clock and returns it (tests and tours).
     ManualClock& useManualClock(double wallStart = 1'765'000'000.0);
-    // Drops every pending task and puts back the real clock; for test fixtures.
+    // Drops every pending task and puts back the real clock; for test fixtures. An installed
+    // source stays.
     void reset();
+
+    // Installs the outside event source (nullptr removes it).
+    void setSource(std::shared_ptr<RunLoopSource> source);
+    // Whether the installed source has work under way (false without one).
+    bool isSourceBusy() const;
 
     // Runs fn on the loop as soon as possible, after what was posted before it.
     void post(Task fn);
@@ -65,6 +89,9 @@ class RunLoop {
     };
     bool runOneReady();
     void claimThread();
+    std::shared_ptr<RunLoopSource> source() const;
+    // Waits on the source until `wakeAt` unless a task is ready; returns how many events ran.
+    std::size_t waitOnSource(RunLoopSource& source, std::chrono::steady_clock::time_point wakeAt);
 
     std::shared_ptr<Clock> m_clock;
     mutable std::mutex m_mutex;
@@ -78,6 +105,7 @@ class RunLoop {
     bool m_quit = false;
     std::atomic<std::uint64_t> m_postCount{0};
     std::thread::id m_thread;
+    std::shared_ptr<RunLoopSource> m_source;
 };
 
 // Says a "main thread only" contract in code: in debug builds a call from any thread but the one

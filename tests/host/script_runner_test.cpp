@@ -10,12 +10,14 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/DevServer.h"
+#include "tests/support/FakeSource.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace platform;
 using vuvar::ScriptRunner;
@@ -248,6 +250,26 @@ TEST_F(ScriptRunnerTest, TransfersOnTheirWayFinishBeforeTheScriptEnds) {
     ASSERT_EQ(run("tap Ask"), ScriptRunner::kSucceeded) << err.str();
     EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
     EXPECT_EQ(screen->status->text(), "Answered");
+}
+
+TEST_F(ScriptRunnerTest, PagesOfTheEngineComeInWhileWaitingAndSettling) {
+    // The engine's events come from its own loop, on real time, while it says it is busy.
+    auto source = std::make_shared<support::FakeSource>();
+    RunLoop::main().setSource(source);
+    for (const std::string script : {"wait 0.05\nexpect Loaded", "settle\nexpect Loaded"}) {
+        screen->status->setText("Hello");
+        source->busy = true;
+        std::thread page([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            source->fire([&] {
+                screen->status->setText("Loaded");
+                source->busy = false;
+            });
+        });
+        EXPECT_EQ(run(script, 0), ScriptRunner::kSucceeded) << script << "\n" << err.str();
+        page.join();
+    }
+    RunLoop::main().setSource(nullptr);
 }
 
 TEST_F(ScriptRunnerTest, WaitMovesTheManualClockOnly) {

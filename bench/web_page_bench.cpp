@@ -1,0 +1,199 @@
+// Opening a web page of about 200 KB from the stand-in server until its first picture is drawn:
+// through the app's web view (a new view, the page loaded, the engine's picture drawn into the
+// window by the Renderer) against a minimal WebKitGTK program (a new view in an offscreen window,
+// the page loaded, a snapshot taken). The engine is warm in both: GTK and the network process are
+// up, each open starts a page process of its own, as a new screen does. Prints what starting the
+// engine costs and the ratio of the two; target at most 1.3x. Needs a display: run it with
+// tests/support/with-display.sh.
+#include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebView.h"
+#include "tests/support/DevServer.h"
+
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 375, kHeight = 667;
+const Color kHeader = Color::fromHex(0x35abe8); // the large page's header
+double g_webView = 0, g_minimal = 0;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct World {
+    std::unique_ptr<support::DevServer> server = support::DevServer::start();
+    std::string url = server->baseUrl() + "/h5/large.html";
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Image> frame;
+    std::size_t idleHelpers = 0; // the network process
+};
+
+World* g_world = nullptr;
+
+struct Finished : WebViewDelegate {
+    bool ended = false;
+    void webViewDidFinishLoad(WebView&) override { ended = true; }
+    void webView_didFailLoadWithError(WebView&, const WebError& error) override {
+        std::fprintf(stderr, "web_page_bench: load failed: %s\n", error.message.c_str());
+        ended = true;
+    }
+};
+
+// One open through the app's web view; false when it did not get there.
+bool openInWebView(World& world) {
+    auto view = WebView::create({0, 0, kWidth, kHeight});
+    auto delegate = std::make_shared<Finished>();
+    view->setDelegate(delegate);
+    world.window->addSubview(view);
+    view->loadRequest(world.url);
+    bool drawn = RunLoop::main().runUntil([&] { return delegate->ended; }, Duration(30)) &&
+                 RunLoop::main().runUntil(
+                     [&] {
+                         auto picture = view->snapshot();
+                         return picture && picture->pixel(2 * 187, 2 * 40) == kHeader;
+                     },
+                     Duration(30));
+    if (drawn) {
+        Renderer::renderInto(*world.window, world.frame);
+        drawn = world.frame->pixel(2 * 187, 2 * 40) == kHeader;
+    }
+    view->removeFromSuperview();
+    return drawn;
+}
+
+// Lets the last page's process end, so that each open starts from the same state.
+void settleHelpers(World& world) {
+    RunLoop::main().runUntil(
+        [&] { return WebEngine::shared().helperProcesses().size() <= world.idleHelpers; }, Duration(10));
+}
+
+void BM_WebViewOpensLargePage(benchmark::State& state) {
+    auto& world = *g_world;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!openInWebView(world)) state.SkipWithError("the page was not drawn");
+        state.SetIterationTime(secondsSince(start));
+        settleHelpers(world);
+    }
+}
+
+// ---- the minimal program ----
+
+struct Minimal {
+    bool finished = false;
+    cairo_surface_t* snapshot = nullptr;
+};
+
+bool openMinimally(WebKitWebContext* context, const std::string& url) {
+    Minimal m;
+    GtkWidget* window = gtk_offscreen_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+    GtkWidget* view = webkit_web_view_new_with_context(context);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    g_signal_connect(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView* web, WebKitLoadEvent event, gpointer data) {
+            if (event != WEBKIT_LOAD_FINISHED) return;
+            static_cast<Minimal*>(data)->finished = true;
+            webkit_web_view_get_snapshot(
+                web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                [](GObject* source, GAsyncResult* result, gpointer data) {
+                    static_cast<Minimal*>(data)->snapshot =
+                        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                    if (!static_cast<Minimal*>(data)->snapshot) static_cast<Minimal*>(data)->finished = false;
+                },
+                data);
+        }),
+        &m);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    while (!m.snapshot && secondsSince(start) < 30)
+        g_main_context_iteration(nullptr, TRUE);
+    const bool ok = m.snapshot != nullptr;
+    if (m.snapshot) cairo_surface_destroy(m.snapshot);
+    g_signal_handlers_disconnect_by_data(view, &m);
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view));
+    gtk_widget_destroy(window);
+    return ok;
+}
+
+void BM_MinimalWebKitOpensLargePage(benchmark::State& state) {
+    auto& world = *g_world;
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    openMinimally(context, world.url); // its network process up
+    const std::size_t idle = WebEngine::shared().helperProcesses().size();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!openMinimally(context, world.url)) state.SkipWithError("no snapshot");
+        state.SetIterationTime(secondsSince(start));
+        RunLoop::main().runUntil([&] { return WebEngine::shared().helperProcesses().size() <= idle; },
+                                 Duration(10));
+    }
+    g_object_unref(context);
+}
+
+BENCHMARK(BM_WebViewOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_MinimalWebKitOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.benchmark_name().find("WebViewOpens") != std::string::npos)
+                g_webView = run.GetAdjustedRealTime();
+            if (run.benchmark_name().find("Minimal") != std::string::npos)
+                g_minimal = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    World world;
+    g_world = &world;
+
+    // The engine's cold start, once: GTK and the context, then the first page (its process and
+    // the network process start).
+    auto start = std::chrono::steady_clock::now();
+    if (!WebEngine::shared().start()) {
+        std::fprintf(stderr, "web_page_bench: %s (run it with tests/support/with-display.sh)\n",
+                     WebEngine::shared().unavailableReason().c_str());
+        return 1;
+    }
+    const double engineStart = secondsSince(start);
+    world.window = Window::create({0, 0, kWidth, kHeight});
+    world.window->makeKeyAndVisible();
+    world.frame = Image::create(2 * kWidth, 2 * kHeight, 2);
+    start = std::chrono::steady_clock::now();
+    const bool first = openInWebView(world);
+    const double firstPage = secondsSince(start);
+    settleHelpers(world);
+    world.idleHelpers = WebEngine::shared().helperProcesses().size();
+    std::printf("engine start: %.0f ms; first page drawn after a cold start: %.0f ms%s\n", engineStart * 1000,
+                firstPage * 1000, first ? "" : " (not drawn)");
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (g_webView > 0 && g_minimal > 0)
+        std::printf("web view / minimal WebKitGTK: %.2fx (target at most 1.3x)\n", g_webView / g_minimal);
+    world.window.reset();
+    WebEngine::shared().shutdown();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "platform/web/WebEngine.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Device.h"
+#include "platform/web/GLibPump.h"
+#include "platform/web/WebView.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace platform {
+
+WebEngine& WebEngine::shared() {
+    static WebEngine* engine = new WebEngine(); // never destroyed: the exit handler still uses it
+    return *engine;
+}
+
+bool WebEngine::startGtk() {
+    if (m_gtkStarted) return true;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        m_unavailable = "there is no display: DISPLAY is not set";
+        return false;
+    }
+    // GTK would otherwise switch the whole process to the user's locale (number formats included).
+    gtk_disable_setlocale();
+    // Offscreen pages have no one to read them aloud: no accessibility bus.
+    g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        m_unavailable = std::string("there is no display: cannot open the display ") + display;
+        return false;
+    }
+    // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.
+    gdk_x11_display_set_window_scale(gdk_display_get_default(),
+                                     std::max(1, int(std::lround(Screen::main().scale()))));
+    RunLoop::main().setSource(
+        std::make_shared<GLibPump>(g_main_context_default(), [] { return WebEngine::shared().isBusy(); }));
+    std::atexit([] { WebEngine::shared().shutdown(Duration(2)); });
+    m_gtkStarted = true;
+    return true;
+}
+
+bool WebEngine::start() {
+    if (m_context) return true;
+    if (!m_unavailable.empty() || !startGtk()) {
+        debugLog("web engine: " + m_unavailable);
+        return false;
+    }
+    m_context = webkit_web_context_new_ephemeral();
+    return true;
+}
+
+bool WebEngine::isBusy() const {
+    return std::any_of(m_views.begin(), m_views.end(), [](const WebView* view) { return view->isBusy(); });
+}
+
+std::vector<int> WebEngine::helperProcesses() const {
+    std::vector<int> found;
+    const std::string parent = std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        // "pid (command) state ppid ...": the command may hold spaces, so read from its end.
+        auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == parent && state != "Z" && stat.compare(open + 1, 6, "WebKit") == 0)
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+void WebEngine::add(WebView* view) {
+    m_views.push_back(view);
+}
+
+void WebEngine::remove(WebView* view) {
+    std::erase(m_views, view);
+}
+
+void WebEngine::retire(GtkWidget* window, WebKitWebView* page) {
+    m_retired.emplace_back(window, page);
+    if (m_retireSource) return;
+    m_retireSource = g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer) -> gboolean {
+            auto& engine = WebEngine::shared();
+            engine.m_retireSource = 0;
+            engine.endRetiredPages();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+}
+
+void WebEngine::endRetiredPages() {
+    auto retired = std::move(m_retired);
+    m_retired.clear();
+    for (auto [window, page] : retired) {
+        // A page whose script never ends would keep its process busy after the window is gone.
+        webkit_web_view_terminate_web_process(page);
+        gtk_widget_destroy(window);
+        g_object_unref(page);
+    }
+}
+
+bool WebEngine::shutdown(Duration limit) {
+    if (!m_gtkStarted) return true;
+    if (m_retireSource) {
+        g_source_remove(m_retireSource);
+        m_retireSource = 0;
+    }
+    endRetiredPages();
+    for (auto* view : m_views)
+        view->endPage();
+    if (m_context && m_views.empty()) {
+        g_object_unref(m_context);
+        m_context = nullptr;
+    }
+    RealClock clock;
+    const double end = clock.uptime() + limit.count();
+    GLibPump pump(g_main_context_default(), nullptr);
+    while (!helperProcesses().empty()) {
+        if (clock.uptime() >= end) return false;
+        pump.waitAndDispatch(Duration(0.01));
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/web/WebInput.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::webinput {
+
+namespace {
+
+// Event times in milliseconds of the monotonic clock, as the display's own events carry them (the
+// engine reads them so). The engine counts clicks by how close in time and place they are, so
+// separate taps are at least a second apart and the two taps of a double tap are close.
+guint32 eventTime(guint32 step) {
+    static guint32 last = 0;
+    const auto now = guint32(g_get_monotonic_time() / 1000);
+    last = std::max(now, last + step);
+    return last;
+}
+
+GdkDevice* pointer() {
+    return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+GdkDevice* keyboard() {
+    return gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+// Delivers the event to the page's window as if it came from the display, then frees it.
+void deliver(GdkEvent* event, GdkDevice* device) {
+    gdk_event_set_device(event, device);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+GdkEvent* newEvent(GtkWidget* page, GdkEventType type) {
+    GdkEvent* event = gdk_event_new(type);
+    // The event holds a reference to its window, dropped by gdk_event_free.
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(page)));
+    event->any.send_event = TRUE;
+    return event;
+}
+
+void motion(GtkWidget* page, Point at, guint32 time) {
+    GdkEvent* event = newEvent(page, GDK_MOTION_NOTIFY);
+    event->motion.time = time;
+    event->motion.x = event->motion.x_root = at.x;
+    event->motion.y = event->motion.y_root = at.y;
+    deliver(event, pointer());
+}
+
+void button(GtkWidget* page, GdkEventType type, Point at, guint32 time) {
+    GdkEvent* event = newEvent(page, type);
+    event->button.time = time;
+    event->button.x = event->button.x_root = at.x;
+    event->button.y = event->button.y_root = at.y;
+    event->button.button = GDK_BUTTON_PRIMARY;
+    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    deliver(event, pointer());
+}
+
+void key(GtkWidget* page, GdkEventType type, guint keyval, const char* text) {
+    GdkEvent* event = newEvent(page, type);
+    event->key.time = eventTime(16);
+    event->key.keyval = keyval;
+    event->key.string = g_strdup(text);
+    event->key.length = gint(std::char_traits<char>::length(text));
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval,
+                                          &keys, &count) &&
+        count > 0)
+        event->key.hardware_keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    deliver(event, keyboard());
+}
+
+int keyStroke(GtkWidget* page, guint keyval, const char* text) {
+    key(page, GDK_KEY_PRESS, keyval, text);
+    key(page, GDK_KEY_RELEASE, keyval, text);
+    return 2;
+}
+
+} // namespace
+
+int click(GtkWidget* page, Point at, int tapCount) {
+    const guint32 time = eventTime(tapCount > 1 ? 50 : 1000);
+    motion(page, at, time);
+    button(page, GDK_BUTTON_PRESS, at, time);
+    button(page, GDK_BUTTON_RELEASE, at, time + 1);
+    return 3;
+}
+
+int scroll(GtkWidget* page, Point at, double dx, double dy) {
+    if (dx == 0 && dy == 0) return 0;
+    // The engine scrolls a smooth-scroll unit by the GTK scroll step of the page's visible size,
+    // size^(2/3) pixels; divided by it, the page moves by the finger's distance.
+    const double width = std::max(1, gtk_widget_get_allocated_width(page));
+    const double height = std::max(1, gtk_widget_get_allocated_height(page));
+    // The pointer is where the finger is, so that the scrolling goes to what is under it.
+    const guint32 time = eventTime(16);
+    motion(page, at, time);
+    GdkEvent* event = newEvent(page, GDK_SCROLL);
+    event->scroll.time = time;
+    event->scroll.x = event->scroll.x_root = at.x;
+    event->scroll.y = event->scroll.y_root = at.y;
+    event->scroll.direction = GDK_SCROLL_SMOOTH;
+    event->scroll.delta_x = dx / std::pow(width, 2.0 / 3);
+    event->scroll.delta_y = dy / std::pow(height, 2.0 / 3);
+    deliver(event, pointer());
+    return 2;
+}
+
+int typeText(GtkWidget* page, const std::string& utf8) {
+    int events = 0;
+    const char* p = utf8.c_str();
+    const char* end = p + utf8.size();
+    while (p < end) {
+        const char* next = g_utf8_find_next_char(p, end);
+        if (!next) next = end;
+        const std::string character(p, next);
+        const gunichar c = g_utf8_get_char_validated(p, next - p);
+        if (c == '\n')
+            events += keyStroke(page, GDK_KEY_Return, "\r");
+        else if (c != gunichar(-1) && c != gunichar(-2))
+            events += keyStroke(page, gdk_unicode_to_keyval(c), character.c_str());
+        p = next;
+    }
+    return events;
+}
+
+int pressKey(GtkWidget* page, unsigned keyval) {
+    return keyStroke(page, keyval, "");
+}
+
+} // namespace platform::webinput

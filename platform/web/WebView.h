@@ -1,0 +1,135 @@
+#pragma once
+// A web page in the view tree, shown by the browser engine (WebEngine): the page runs in the
+// engine's offscreen window the size of this view, and the view draws the engine's latest picture
+// of it. Taps become clicks on the page, drags scroll it, typed text and the return and delete
+// keys go to the page's focused field while the view is first responder (a tap makes it so).
+//
+// Every navigation (the first address, each redirect hop, links, frames, script navigations)
+// is put to the delegate first; see WebViewDelegate for the order of its calls.
+//
+// Without a display the engine cannot run: the view then shows a plain notice instead of the
+// page, every load fails with WebError::Kind::noDisplay (and a line on the standard error), and
+// the app goes on.
+//
+// Main thread only. The page's process ends when the view goes away.
+#include "platform/gfx/Image.h"
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/View.h"
+#include "platform/web/WebViewDelegate.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+typedef struct _GError GError;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+class Label;
+
+class WebView : public View, public KeyInput {
+  public:
+    // The text the view shows when there is no display to run the engine on.
+    static constexpr const char* kNoDisplayNotice = "This page needs a display";
+    // How long a script may run before its evaluation ends with an error.
+    static constexpr Duration kScriptTimeLimit = Duration(10);
+
+    static std::shared_ptr<WebView> create(const Rect& frame = {});
+    explicit WebView(const Rect& frame = {});
+    ~WebView() override;
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // ---- loading ----
+    // Starts loading an address (the delegate is asked first). The engine reads the text as it is
+    // given; an address it cannot load fails through the delegate.
+    void loadRequest(const std::string& url);
+    void reload();
+    void stopLoading();
+    void goBack();
+    void goForward();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const;
+    // The address of the page shown (empty before the first load).
+    std::string currentURL() const;
+    // The page's title as the engine last heard it (empty when it has none). The engine may hear
+    // of it just after didFinishLoad; the script "document.title" always answers the current one.
+    std::string title() const;
+    // The engine's estimate of the current load, 0 to 1.
+    double estimatedProgress() const;
+
+    // ---- scripts ----
+    // `result` holds the value as text (a string as it is, a number or a boolean written out,
+    // anything else the empty text); without a result `error` says why (the script threw, the
+    // page did not answer within the time limit, the view went away, no engine).
+    using ScriptCompletion =
+        std::function<void(const std::optional<std::string>& result, const std::string& error)>;
+    // Runs a script in the page's main frame; the completion runs once, on the main run loop.
+    void evaluateJavaScript(const std::string& script, ScriptCompletion completion);
+    // On the main run loop's clock.
+    void setScriptTimeLimit(Duration limit) { m_scriptTimeLimit = limit; }
+
+    // ---- state ----
+    // Whether the engine runs this view's page (false without a display).
+    bool hasEngine() const;
+    // The page as the engine last pictured it, at the screen's scale (nullptr before the first
+    // picture). A new picture is asked for whenever the page has drawn something new.
+    std::shared_ptr<Image> snapshot();
+    // A load, a script's answer or a picture is on its way.
+    bool isBusy() const;
+
+    // ---- View ----
+    void draw(Canvas& canvas, const Rect& rect) override;
+    void setBackgroundColor(std::optional<Color> color) override;
+    void touchesBegan(const std::vector<Touch>& touches) override;
+    void touchesMoved(const std::vector<Touch>& touches) override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
+    void touchesCancelled(const std::vector<Touch>& touches) override;
+    bool canBecomeFirstResponder() const override { return true; }
+
+    // ---- KeyInput: typing goes to the page's focused field ----
+    bool hasText() const override { return true; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void setMarkedText(const std::string& text) override;
+    void unmarkText() override;
+    void returnKeyPressed() override;
+    KeyboardType keyboardType() const override { return KeyboardType::defaultType; }
+
+  protected:
+    void boundsSizeDidChange(Size oldSize) override;
+
+  private:
+    friend class WebEngine;
+    struct Page;
+    struct PendingScript;
+
+    void showNoDisplayNotice();
+    void failWithoutEngine(const std::string& url);
+    // The engine's events.
+    int decidePolicy(WebKitPolicyDecision* decision, int type);
+    void loadChanged(int event);
+    void loadFailed(const std::string& url, const GError* error);
+    void reportProgress(double progress);
+    void pageEnded();
+    void takePicture();
+    void pictureTaken(cairo_surface_t* surface, int scale);
+    // Counts the view busy until the page has acted on the input events just sent to it.
+    void awaitPage(int events);
+    void sendProbe();
+    // Ends the page's process at once (the engine is shutting down); the view stays blank.
+    void endPage();
+    void finishScript(std::uint64_t id, const std::optional<std::string>& result, const std::string& error);
+
+    std::weak_ptr<WebViewDelegate> m_delegate;
+    std::unique_ptr<Page> m_page; // null without an engine
+    std::shared_ptr<Label> m_notice;
+    Duration m_scriptTimeLimit = kScriptTimeLimit;
+};
+
+} // namespace platform

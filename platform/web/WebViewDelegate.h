@@ -1,0 +1,55 @@
+#pragma once
+// What a web view asks and tells about its page. Held weakly by the web view; every call comes on
+// the main thread, from the engine's events or, without an engine, from posted tasks.
+//
+// For one load the order is: shouldStartLoadWithRequest (the first address, then once more for
+// every redirect hop), didStartLoad, progress reports up to 1, then didFinishLoad or
+// didFailLoadWithError (exactly one of the two). Frames, links and script navigations are asked
+// about too; a refused navigation does not load (and fails the load it interrupts, if any).
+#include <string>
+
+namespace platform {
+
+class WebView;
+
+enum class WebViewNavigationType { linkClicked, formSubmitted, backForward, reload, formResubmitted, other };
+
+// What the page is about to load, as the engine describes the navigation. The engine does not say
+// whether it is the page's own navigation or a frame's (both are asked about, the same way). The
+// scheme is written in lower case, however the page wrote it ("APP://x" comes as "app://x").
+struct URLRequest {
+    std::string URL;         // absolute text
+    std::string HTTPMethod;  // "GET", "POST"
+    bool isRedirect = false; // a hop of a server redirect (each hop is asked about on its own)
+    bool isUserGesture = false;
+};
+
+struct WebError {
+    enum class Kind {
+        network,     // the address could not be loaded (refused, unknown host, unknown scheme ...)
+        cancelled,   // a newer load or stopLoading ended it
+        interrupted, // a navigation the delegate refused (a redirect hop) ended it
+        engine,      // the page's engine process ended
+        noDisplay,   // there is no display to run the engine on
+    };
+    Kind kind = Kind::network;
+    std::string message; // clear, for people and the log
+    std::string failingURL;
+};
+
+class WebViewDelegate {
+  public:
+    virtual ~WebViewDelegate() = default;
+    // True lets the navigation go ahead (the default).
+    virtual bool webView_shouldStartLoadWithRequest_navigationType(WebView&, const URLRequest&,
+                                                                   WebViewNavigationType) {
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView&) {}
+    virtual void webViewDidFinishLoad(WebView&) {}
+    virtual void webView_didFailLoadWithError(WebView&, const WebError&) {}
+    // The engine's estimate of the current load, 0 to 1; 1 once it has ended.
+    virtual void webView_didUpdateProgress(WebView&, double /*progress*/) {}
+};
+
+} // namespace platform

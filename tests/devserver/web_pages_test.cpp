@@ -1,0 +1,99 @@
+// The web pages under /h5/: files of the fixture folder with the server's other name filled in,
+// the redirect chain one hop at a time, the large page, and nothing outside the page folder.
+#include "tests/devserver/client.h"
+#include "tests/support/DevServer.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using devserver_test::Client;
+
+TEST(WebPages, ServesThePagesOfTheFixtureFolderAsHtml) {
+    auto dev = support::DevServer::start();
+    Client client{*dev};
+    struct Case {
+        const char* path;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{"/h5/share.html", "<title>分享页</title>"}, Case{"/h5/links.html", "<title>链接页</title>"},
+          Case{"/h5/property/marketcoupons/bill.html", "<title>我的账单</title>"},
+          Case{"/h5/property/yqts/yqts.html?share=1&accessToken=t", "<title>邀请同事加入</title>"},
+          Case{"/h5/app/v-caption.html", "<title>相关说明</title>"},
+          Case{"/h5/advert.html", "<title>社区广告</title>"}}) {
+        SCOPED_TRACE(c.path);
+        auto res = client.http.Get(c.path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_NE(res->body.find(c.title), std::string::npos);
+    }
+}
+
+TEST(WebPages, AFramedPageNamesTheServerByItsOtherName) {
+    auto dev = support::DevServer::start();
+    Client client{*dev};
+    const std::string port = std::to_string(dev->server().port());
+    struct Case {
+        std::string host;
+        std::string frameHost;
+    };
+    for (const Case& c :
+         {Case{"127.0.0.1:" + port, "localhost:" + port}, Case{"localhost:" + port, "127.0.0.1:" + port}}) {
+        SCOPED_TRACE(c.host);
+        auto res = client.http.Get("/h5/frame.html", {{"Host", c.host}});
+        ASSERT_TRUE(res);
+        EXPECT_NE(res->body.find("src=\"http://" + c.frameHost + "/h5/framed.html\""), std::string::npos)
+            << res->body;
+        EXPECT_EQ(res->body.find("{otherHost}"), std::string::npos);
+    }
+}
+
+TEST(WebPages, ARedirectChainGoesOneHopAtATime) {
+    auto dev = support::DevServer::start();
+    Client client{*dev};
+    std::string path = "/h5/redirect/3";
+    for (const char* next : {"/h5/redirect/2", "/h5/redirect/1", "/h5/redirected.html"}) {
+        auto res = client.http.Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 302);
+        EXPECT_EQ(res->get_header_value("Location"), next);
+        path = next;
+    }
+    auto landed = client.http.Get(path);
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(landed->status, 200);
+    EXPECT_NE(landed->body.find("<title>跳转到达</title>"), std::string::npos);
+}
+
+TEST(WebPages, TheLargePageIsAbout200KB) {
+    auto dev = support::DevServer::start();
+    Client client{*dev};
+    auto res = client.http.Get("/h5/large.html");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_GT(res->body.size(), 180u * 1024);
+    EXPECT_LT(res->body.size(), 240u * 1024);
+}
+
+TEST(WebPages, ServeNothingOutsideThePageFolder) {
+    auto dev = support::DevServer::start();
+    Client client{*dev};
+    for (const char* path : {"/h5/../stewards.json", "/h5/%2e%2e/stewards.json", "/h5/..%2fstewards.json",
+                             "/h5/.hidden.html", "/h5/property/", "/h5/property", "/h5/missing.html",
+                             "/h5//etc/passwd", "/h5/%2Fetc%2Fpasswd", "/h5/redirect/0x1"}) {
+        SCOPED_TRACE(path);
+        auto res = client.http.Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+        EXPECT_EQ(res->body.find("staffNo"), std::string::npos);
+        EXPECT_EQ(res->body.find("root:"), std::string::npos);
+    }
+}
+
+} // namespace

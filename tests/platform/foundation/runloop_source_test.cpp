@@ -1,0 +1,99 @@
+// The main loop with an outside event source installed (what the web engine's GLib context is to
+// it): the source's events and the loop's tasks each end the other's wait.
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/FakeSource.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+using support::FakeSource;
+
+class RunLoopSourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        loop.reset();
+        loop.setSource(source);
+    }
+    void TearDown() override {
+        if (later.joinable()) later.join();
+        loop.setSource(nullptr);
+        loop.reset();
+    }
+    // Runs fn on another thread once the loop has begun to wait.
+    void fromAnotherThread(std::function<void()> fn) {
+        later = std::thread([fn = std::move(fn)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            fn();
+        });
+    }
+
+    RunLoop& loop = RunLoop::main();
+    std::shared_ptr<FakeSource> source = std::make_shared<FakeSource>();
+    std::thread later;
+};
+
+TEST_F(RunLoopSourceTest, AnEventOfTheSourceEndsTheWaitWithoutATask) {
+    loop.useManualClock();
+    bool seen = false;
+    fromAnotherThread([&] { source->fire([&] { seen = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return seen; }, 10s));
+}
+
+TEST_F(RunLoopSourceTest, ATaskPostedFromAnotherThreadWakesTheSource) {
+    loop.useManualClock();
+    bool ran = false;
+    fromAnotherThread([&] { loop.post([&] { ran = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }, 10s));
+    EXPECT_GE(source->wakes, 1);
+}
+
+TEST_F(RunLoopSourceTest, OnTheRealClockTheWaitEndsWhenTheNextTaskIsDue) {
+    bool fired = false;
+    loop.postAfter(0.05s, [&] { fired = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 10s));
+    ASSERT_FALSE(source->timeouts.empty());
+    EXPECT_LE(source->timeouts.front(), 0.05);
+}
+
+TEST_F(RunLoopSourceTest, RunUntilIdleRunsReadyEventsAndWhatTheyPost) {
+    loop.useManualClock();
+    std::vector<std::string> order;
+    source->fire([&] {
+        order.push_back("event");
+        loop.post([&] { order.push_back("task"); });
+    });
+    EXPECT_EQ(loop.runUntilIdle(), 2u);
+    EXPECT_EQ(order, (std::vector<std::string>{"event", "task"}));
+
+    // A source that always has something ready (an animation) does not keep it forever.
+    std::function<void()> again = [&] { source->fire(again); };
+    source->fire(again);
+    EXPECT_GT(loop.runUntilIdle(), 0u);
+}
+
+TEST_F(RunLoopSourceTest, RunReturnsWhenAnEventQuits) {
+    fromAnotherThread([&] { source->fire([&] { loop.quit(); }); });
+    loop.run();
+    SUCCEED();
+}
+
+TEST_F(RunLoopSourceTest, BusyComesFromTheSourceWhichOutlivesAReset) {
+    EXPECT_FALSE(loop.isSourceBusy());
+    source->busy = true;
+    EXPECT_TRUE(loop.isSourceBusy());
+    loop.reset();
+    EXPECT_TRUE(loop.isSourceBusy());
+    loop.setSource(nullptr);
+    EXPECT_FALSE(loop.isSourceBusy());
+}
+
+} // namespace

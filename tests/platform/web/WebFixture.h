@@ -1,0 +1,181 @@
+#pragma once
+// A web view filling a fresh key window on the manual clock, with a delegate that records what it
+// is asked and told, and the stand-in server for the pages. Every test ends with no engine
+// process left behind.
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Renderer.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebView.h"
+#include "tests/support/DevServer.h"
+#include "tests/support/WindowTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace webtest {
+
+using namespace platform;
+
+class RecordingDelegate : public WebViewDelegate {
+  public:
+    struct Asked {
+        URLRequest request;
+        WebViewNavigationType type;
+    };
+    bool webView_shouldStartLoadWithRequest_navigationType(WebView&, const URLRequest& request,
+                                                           WebViewNavigationType type) override {
+        asked.push_back({request, type});
+        events.push_back("ask " + request.URL);
+        return allow ? allow(request) : true;
+    }
+    void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(WebView& view) override {
+        ++finished;
+        events.push_back("finish");
+        progressAtEnd = lastProgress;
+        titleAtEnd = view.title();
+    }
+    void webView_didFailLoadWithError(WebView&, const WebError& error) override {
+        ++failed;
+        errors.push_back(error);
+        events.push_back("fail");
+        progressAtEnd = lastProgress;
+    }
+    void webView_didUpdateProgress(WebView&, double progress) override {
+        progressSeen.push_back(progress);
+        lastProgress = progress;
+    }
+    std::vector<std::string> askedURLs() const {
+        std::vector<std::string> urls;
+        for (const auto& a : asked)
+            urls.push_back(a.request.URL);
+        return urls;
+    }
+    int ended() const { return finished + failed; }
+
+    std::function<bool(const URLRequest&)> allow; // everything when unset
+    std::vector<Asked> asked;
+    std::vector<std::string> events;
+    std::vector<WebError> errors;
+    std::vector<double> progressSeen;
+    double lastProgress = 0;
+    double progressAtEnd = -1;
+    std::string titleAtEnd;
+    int finished = 0;
+    int failed = 0;
+};
+
+class WebViewTest : public support::WindowTest {
+  protected:
+    static constexpr Duration kPatience = Duration(30); // real time a page may take
+
+    void SetUp() override {
+        support::WindowTest::SetUp();
+        server = support::DevServer::start();
+        ASSERT_TRUE(WebEngine::shared().start()) << WebEngine::shared().unavailableReason();
+        web = makeView(window->bounds());
+    }
+    void TearDown() override {
+        web.reset();
+        extra.clear();
+        support::WindowTest::TearDown();
+        EXPECT_TRUE(WebEngine::shared().shutdown()) << "engine processes left behind";
+        EXPECT_TRUE(WebEngine::shared().helperProcesses().empty());
+        server.reset();
+    }
+
+    // A web view in the window, with a recording delegate of its own.
+    std::shared_ptr<WebView> makeView(const Rect& frame) {
+        auto view = WebView::create(frame);
+        auto recorder = std::make_shared<RecordingDelegate>();
+        view->setDelegate(recorder);
+        delegates[view.get()] = recorder;
+        window->addSubview(view);
+        return view;
+    }
+    RecordingDelegate& delegateOf(const std::shared_ptr<WebView>& view) { return *delegates.at(view.get()); }
+    RecordingDelegate& delegate() { return delegateOf(web); }
+
+    std::string page(const std::string& path) const { return server->baseUrl() + path; }
+    std::string otherHostPage(const std::string& path) const {
+        return "http://localhost:" + std::to_string(server->server().port()) + path;
+    }
+
+    // Loads and waits until the load has finished or failed.
+    bool load(const std::string& url, const std::shared_ptr<WebView>& view = nullptr) {
+        auto& target = view ? view : web;
+        const int before = delegateOf(target).ended();
+        target->loadRequest(url);
+        return waitUntil([&] { return delegateOf(target).ended() > before; },
+                         "the load of " + url + " to end");
+    }
+    // Waits (pumping the engine) until cond holds; fails saying what it waited for.
+    bool waitUntil(const std::function<bool()>& cond, const std::string& what) {
+        if (RunLoop::main().runUntil(cond, kPatience)) return true;
+        ADD_FAILURE() << "waited " << kPatience.count() << " s for " << what;
+        return false;
+    }
+    // Until the page has answered what was sent to it and every load has ended.
+    bool settle() {
+        return waitUntil([] { return !WebEngine::shared().isBusy(); }, "the pages to settle");
+    }
+
+    // The engine hears of a page's title just after the load ends.
+    bool titleBecomes(const std::string& title, const std::shared_ptr<WebView>& view = nullptr) {
+        auto& target = view ? view : web;
+        return waitUntil([&] { return target->title() == title; }, "the title " + title);
+    }
+
+    struct Answer {
+        std::optional<std::string> result;
+        std::string error;
+    };
+    Answer evaluate(const std::string& script, const std::shared_ptr<WebView>& view = nullptr) {
+        Answer answer;
+        bool done = false;
+        (view ? view : web)
+            ->evaluateJavaScript(script,
+                                 [&](const std::optional<std::string>& result, const std::string& error) {
+                                     answer = {result, error};
+                                     done = true;
+                                 });
+        waitUntil([&] { return done; }, "the answer to " + script);
+        return answer;
+    }
+    std::string run(const std::string& script, const std::shared_ptr<WebView>& view = nullptr) {
+        auto answer = evaluate(script, view);
+        EXPECT_TRUE(answer.result) << script << ": " << answer.error;
+        return answer.result.value_or("");
+    }
+    // An element's rectangle in window coordinates.
+    Rect elementRect(const std::string& id) {
+        auto text = run("JSON.stringify(document.getElementById('" + id + "').getBoundingClientRect())");
+        auto json = Json::parse(text, nullptr, false);
+        if (!json.is_object()) {
+            ADD_FAILURE() << "no element " << id << ": " << text;
+            return {};
+        }
+        Rect inView{json.value("x", 0.0), json.value("y", 0.0), json.value("width", 0.0),
+                    json.value("height", 0.0)};
+        return web->convertRectToView(inView, nullptr);
+    }
+    // A finger's tap on the element, then what the page does about it.
+    void tapElement(const std::string& id) {
+        Rect r = elementRect(id);
+        ASSERT_TRUE(window->tap({r.x + r.width / 2, r.y + r.height / 2})) << id;
+        settle();
+    }
+
+    std::unique_ptr<support::DevServer> server;
+    std::shared_ptr<WebView> web;
+    std::vector<std::shared_ptr<WebView>> extra;
+    std::map<WebView*, std::shared_ptr<RecordingDelegate>> delegates;
+};
+
+} // namespace webtest

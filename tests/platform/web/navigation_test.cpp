@@ -1,0 +1,250 @@
+// Navigations through the real engine against the stand-in server's pages: every redirect hop,
+// frame and link goes to the delegate first; back, reload and failures come from the engine.
+#include "platform/net/UrlCodec.h"
+#include "tests/platform/web/WebFixture.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace webtest {
+namespace {
+
+using Type = WebViewNavigationType;
+
+// A loopback port nobody listens on: connecting is refused at once.
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(WebViewTest, EveryRedirectHopIsAskedAboutOnItsOwn) {
+    ASSERT_TRUE(load(page("/h5/redirect/3")));
+    auto& d = delegate();
+    EXPECT_EQ(d.askedURLs(), (std::vector<std::string>{page("/h5/redirect/3"), page("/h5/redirect/2"),
+                                                       page("/h5/redirect/1"), page("/h5/redirected.html")}));
+    std::vector<bool> redirects;
+    for (const auto& a : d.asked)
+        redirects.push_back(a.request.isRedirect);
+    EXPECT_EQ(redirects, (std::vector<bool>{false, true, true, true}));
+    EXPECT_EQ(d.events.back(), "finish");
+    EXPECT_EQ(d.failed, 0);
+    EXPECT_TRUE(titleBecomes("跳转到达"));
+    EXPECT_EQ(web->currentURL(), page("/h5/redirected.html"));
+}
+
+TEST_F(WebViewTest, ARefusedRedirectHopEndsTheLoadThere) {
+    delegate().allow = [](const URLRequest& r) { return r.URL.find("/h5/redirect/1") == std::string::npos; };
+    ASSERT_TRUE(load(page("/h5/redirect/3")));
+    auto& d = delegate();
+    EXPECT_EQ(d.askedURLs(), (std::vector<std::string>{page("/h5/redirect/3"), page("/h5/redirect/2"),
+                                                       page("/h5/redirect/1")}));
+    EXPECT_EQ(d.finished, 0);
+    ASSERT_EQ(d.failed, 1);
+    EXPECT_EQ(d.errors[0].kind, WebError::Kind::interrupted) << d.errors[0].message;
+    EXPECT_NE(run("document.title"), "跳转到达");
+}
+
+TEST_F(WebViewTest, AFrameFromAnotherHostIsAskedAboutAndShownOnlyWhenAllowed) {
+    struct Case {
+        bool allowFrame;
+        bool green; // the framed page's background in the frame's place
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.allowFrame);
+        auto view = makeView(window->bounds());
+        extra.push_back(view);
+        auto& d = delegateOf(view);
+        d.allow = [&](const URLRequest& r) {
+            return c.allowFrame || r.URL.find("framed") == std::string::npos;
+        };
+        ASSERT_TRUE(load(page("/h5/frame.html"), view));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(d.askedURLs(),
+                  (std::vector<std::string>{page("/h5/frame.html"), otherHostPage("/h5/framed.html")}));
+        EXPECT_EQ(d.events.back(), "finish");
+        EXPECT_TRUE(titleBecomes("框架页", view));
+        // The frame is 375 x 200 at the top; its page is green.
+        const Color green = Color::fromHex(0x2e7d32);
+        auto framePixel = [&] {
+            auto picture = view->snapshot();
+            return picture ? picture->pixel(2 * 100, 2 * 100) : Color::clear();
+        };
+        if (c.green)
+            EXPECT_TRUE(waitUntil([&] { return framePixel() == green; }, "the frame's page to be drawn"));
+        else
+            EXPECT_NE(framePixel(), green);
+        window->bringSubviewToFront(view);
+    }
+}
+
+TEST_F(WebViewTest, ALinkIntoAFrameIsAskedAboutAndLoadsInTheFrame) {
+    ASSERT_TRUE(load(page("/h5/frame.html")));
+    auto& d = delegate();
+    const Color green = Color::fromHex(0x2e7d32);
+    auto framePixel = [&] {
+        auto picture = web->snapshot();
+        return picture ? picture->pixel(2 * 100, 2 * 100) : Color::clear();
+    };
+    ASSERT_TRUE(waitUntil([&] { return framePixel() == green; }, "the frame's page to be drawn"));
+
+    tapElement("into-frame");
+    ASSERT_EQ(d.asked.size(), 3u);
+    EXPECT_EQ(d.asked[2].request.URL, page("/h5/redirected.html"));
+    EXPECT_EQ(d.asked[2].type, Type::linkClicked);
+    // The frame shows the linked page; the page around it stays.
+    EXPECT_TRUE(waitUntil([&] { return framePixel() == Color::white(); }, "the linked page in the frame"));
+    EXPECT_EQ(web->currentURL(), page("/h5/frame.html"));
+    EXPECT_EQ(d.events.back(), "ask " + page("/h5/redirected.html"));
+}
+
+TEST_F(WebViewTest, AWindowALinkWouldOpenLoadsInThisView) {
+    ASSERT_TRUE(load(page("/h5/links.html")));
+    tapElement("blank");
+    ASSERT_TRUE(waitUntil([&] { return delegate().finished == 2; }, "the linked page"));
+    EXPECT_EQ(delegate().askedURLs().back(), page("/h5/share.html"));
+    EXPECT_TRUE(titleBecomes("分享页"));
+}
+
+TEST_F(WebViewTest, AFollowedLinkCanBeGoneBackFromAndReloaded) {
+    ASSERT_TRUE(load(page("/h5/links.html")));
+    EXPECT_FALSE(web->canGoBack());
+    auto& d = delegate();
+
+    tapElement("next");
+    ASSERT_TRUE(waitUntil([&] { return d.finished == 2; }, "the linked page"));
+    ASSERT_EQ(d.asked.size(), 2u);
+    EXPECT_EQ(d.asked[1].request.URL, page("/h5/share.html"));
+    EXPECT_EQ(d.asked[1].type, Type::linkClicked);
+    EXPECT_TRUE(d.asked[1].request.isUserGesture);
+    EXPECT_FALSE(d.asked[1].request.isRedirect);
+    EXPECT_TRUE(titleBecomes("分享页"));
+    EXPECT_TRUE(web->canGoBack());
+
+    web->goBack();
+    ASSERT_TRUE(waitUntil([&] { return d.finished == 3; }, "the page gone back to"));
+    EXPECT_EQ(d.asked.back().type, Type::backForward);
+    EXPECT_TRUE(titleBecomes("链接页"));
+    EXPECT_FALSE(web->canGoBack());
+    EXPECT_TRUE(web->canGoForward());
+
+    // A reload is asked about like any navigation.
+    web->reload();
+    ASSERT_TRUE(waitUntil([&] { return d.finished == 4; }, "the reload"));
+    EXPECT_EQ(d.asked.back().type, Type::reload);
+    EXPECT_EQ(d.asked.back().request.URL, page("/h5/links.html"));
+    EXPECT_EQ(web->currentURL(), page("/h5/links.html"));
+    EXPECT_EQ(d.events, (std::vector<std::string>{"ask " + page("/h5/links.html"), "start", "finish",
+                                                  "ask " + page("/h5/share.html"), "start", "finish",
+                                                  "ask " + page("/h5/links.html"), "start", "finish",
+                                                  "ask " + page("/h5/links.html"), "start", "finish"}));
+}
+
+TEST_F(WebViewTest, AFailedLoadIsReportedOnceAndTheViewGoesOn) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/h5/share.html";
+    ASSERT_TRUE(load(refused));
+    auto& d = delegate();
+    EXPECT_EQ(d.events, (std::vector<std::string>{"ask " + refused, "start", "fail"}));
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0].kind, WebError::Kind::network);
+    EXPECT_EQ(d.errors[0].failingURL, refused);
+    EXPECT_FALSE(d.errors[0].message.empty());
+    EXPECT_EQ(d.lastProgress, 1.0);
+    EXPECT_TRUE(settle());
+
+    // The next load works as if nothing had happened.
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    EXPECT_EQ(d.events.back(), "finish");
+    EXPECT_TRUE(titleBecomes("分享页"));
+}
+
+TEST_F(WebViewTest, AnAddressTheEngineCannotReadFailsAndTheViewGoesOn) {
+    auto& d = delegate();
+    for (const char* junk : {"not a url", "http://[bad", "http://127.0.0.1:80800/"}) {
+        SCOPED_TRACE(junk);
+        d.events.clear();
+        d.errors.clear();
+        ASSERT_TRUE(load(junk));
+        EXPECT_EQ(d.events.back(), "fail");
+        ASSERT_EQ(d.errors.size(), 1u);
+        EXPECT_EQ(d.errors[0].kind, WebError::Kind::network);
+        EXPECT_FALSE(d.errors[0].message.empty());
+    }
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    EXPECT_EQ(d.events.back(), "finish");
+    EXPECT_EQ(run("document.title"), "分享页");
+}
+
+TEST_F(WebViewTest, ProgressRisesToOneBeforeTheLoadEnds) {
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    auto& d = delegate();
+    ASSERT_FALSE(d.progressSeen.empty());
+    EXPECT_GT(d.progressSeen.front(), 0.0);
+    EXPECT_TRUE(std::is_sorted(d.progressSeen.begin(), d.progressSeen.end()));
+    EXPECT_EQ(d.progressAtEnd, 1.0);
+    EXPECT_EQ(web->estimatedProgress(), 1.0);
+}
+
+// What the app's link bridge relies on: a page's "APP://" and "SHARE://" navigations (links and
+// scripts) reach the delegate with what they carry, and one the delegate refuses loads nothing.
+// The engine writes every scheme in lower case, however the page wrote it.
+TEST_F(WebViewTest, BridgeLinksReachTheDelegateAndARefusedOneLoadsNothing) {
+    ASSERT_TRUE(load(page("/h5/links.html")));
+    auto& d = delegate();
+    std::vector<std::string> takenOver;
+    d.allow = [&](const URLRequest& r) {
+        for (const char* scheme : {"app://", "share://"})
+            if (r.URL.rfind(scheme, 0) == 0) {
+                takenOver.push_back(r.URL);
+                return false;
+            }
+        return true;
+    };
+    struct Case {
+        const char* id;
+        const char* scheme;
+        const char* json; // what the link carries, unescaped; null: a share link to the share page
+    };
+    const std::vector<Case> cases{
+        {"app-native", "app://", R"({"linkPageCode":"P0004"})"}, // written "APP://"
+        {"app-lower", "app://", R"({"linkPageCode":"P0004"})"},  // written "app://"
+        {"app-mixed", "app://", R"({"linkPageCode":"P0004"})"},  // written "App://"
+        {"share-h5-only", "share://", nullptr},                  // written "SHARE://"
+        {"script-app", "app://", R"({"linkPageCode":"P0005"})"}, // a script's navigation
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::size_t before = takenOver.size();
+        tapElement(c.id);
+        ASSERT_EQ(takenOver.size(), before + 1);
+        const std::string& url = takenOver.back();
+        ASSERT_EQ(url.rfind(c.scheme, 0), 0u) << url;
+        const std::string json = percentUnescape(url.substr(std::string(c.scheme).size()));
+        if (c.json)
+            EXPECT_EQ(json, c.json);
+        else
+            EXPECT_EQ(Json::parse(json).value("h5", ""), page("/h5/share.html"));
+        EXPECT_EQ(d.events.back(), "ask " + url);
+    }
+    EXPECT_EQ(d.finished, 1);
+    EXPECT_EQ(d.failed, 0);
+    EXPECT_EQ(web->currentURL(), page("/h5/links.html"));
+
+    // One the delegate lets through is loaded as an address, which fails; the page stays.
+    d.allow = nullptr;
+    tapElement("app-native");
+    ASSERT_TRUE(waitUntil([&] { return d.ended() == 2; }, "the bridge link's load to end"));
+    EXPECT_EQ(d.failed, 1);
+    EXPECT_EQ(web->currentURL(), page("/h5/links.html"));
+    EXPECT_EQ(run("document.title"), "链接页");
+}
+
+} // namespace
+} // namespace webtest

@@ -1,0 +1,110 @@
+// Scripts run in the page by the real engine: the page's title and share link, what a result
+// becomes as text, and a script that never ends, which leaves the app working.
+#include "platform/net/UrlCodec.h"
+#include "tests/platform/web/WebFixture.h"
+
+namespace webtest {
+namespace {
+
+TEST_F(WebViewTest, TitleAndShareLinkComeFromThePage) {
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    EXPECT_EQ(run("document.title"), "分享页");
+    EXPECT_TRUE(titleBecomes("分享页"));
+
+    const std::string link = run("pageShare()");
+    ASSERT_EQ(link.rfind("SHARE://", 0), 0u) << link;
+    auto data = Json::parse(percentUnescape(link.substr(8)), nullptr, false);
+    ASSERT_TRUE(data.is_object()) << link;
+    EXPECT_EQ(data.value("title", ""), "社区活动");
+    EXPECT_EQ(data.value("h5", ""), page("/h5/share.html"));
+
+    // The invite page's share link names the invite page.
+    ASSERT_TRUE(load(page("/h5/property/yqts/yqts.html?share=1&accessToken=t")));
+    EXPECT_EQ(run("document.title"), "邀请同事加入");
+    auto invite = Json::parse(percentUnescape(run("pageShare()").substr(8)), nullptr, false);
+    EXPECT_EQ(invite.value("h5", ""), page("/h5/property/yqts/yqts.html"));
+}
+
+TEST_F(WebViewTest, AResultComesBackAsText) {
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    struct Case {
+        const char* script;
+        std::optional<std::string> result; // none: an error
+    };
+    const std::vector<Case> cases{
+        {"'社区' + 1", "社区1"},
+        {"1 + 1", "2"},
+        {"0.5", "0.5"},
+        {"true", "true"},
+        {"''", ""},
+        {"null", ""},
+        {"undefined", ""},
+        {"({ a: 1 })", ""},
+        {"[1, 2]", ""},
+        {"noSuchFunction()", std::nullopt},
+        {"throw new Error('坏了')", std::nullopt},
+        {"document.title = '新标题'; document.title", "新标题"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto answer = evaluate(c.script);
+        EXPECT_EQ(answer.result, c.result) << answer.error;
+        EXPECT_EQ(answer.error.empty(), c.result.has_value()) << answer.error;
+    }
+    EXPECT_TRUE(titleBecomes("新标题"));
+}
+
+TEST_F(WebViewTest, APageWhoseScriptNeverEndsLeavesTheAppWorking) {
+    ASSERT_TRUE(load(page("/h5/busy.html")));
+    bool answered = false;
+    std::string error;
+    web->evaluateJavaScript("pageShare()",
+                            [&](const std::optional<std::string>& result, const std::string& why) {
+                                answered = true;
+                                EXPECT_FALSE(result);
+                                error = why;
+                            });
+
+    // The app goes on: its timers fire, another page loads and answers, the window draws, and
+    // a tap on the stuck page returns at once.
+    bool fired = false;
+    RunLoop::main().postAfter(Duration(1), [&] { fired = true; });
+    RunLoop::main().advance(Duration(1));
+    EXPECT_TRUE(fired);
+    auto other = makeView({0, 0, 375, 300});
+    extra.push_back(other);
+    ASSERT_TRUE(load(page("/h5/share.html"), other));
+    EXPECT_EQ(run("document.title", other), "分享页");
+    EXPECT_TRUE(Renderer::render(*window));
+    window->bringSubviewToFront(web);
+    EXPECT_TRUE(window->tap({100, 400}));
+    EXPECT_FALSE(answered);
+
+    // Past its time limit the script ends with an error; an answer after that is not passed on.
+    RunLoop::main().advance(WebView::kScriptTimeLimit);
+    EXPECT_TRUE(answered);
+    EXPECT_NE(error.find("did not answer"), std::string::npos) << error;
+
+    // The stuck page's process ends with its view.
+    const auto before = WebEngine::shared().helperProcesses().size();
+    web->removeFromSuperview();
+    web.reset();
+    EXPECT_TRUE(waitUntil([&] { return WebEngine::shared().helperProcesses().size() < before; },
+                          "the stuck page's process to end"));
+    EXPECT_EQ(run("document.title", other), "分享页");
+}
+
+TEST_F(WebViewTest, AScriptOfAViewThatWentAwayIsNotAnswered) {
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    bool answered = false;
+    web->evaluateJavaScript("document.title",
+                            [&](const std::optional<std::string>&, const std::string&) { answered = true; });
+    web->removeFromSuperview();
+    web.reset();
+    RunLoop::main().advance(WebView::kScriptTimeLimit);
+    EXPECT_TRUE(WebEngine::shared().shutdown());
+    EXPECT_FALSE(answered);
+}
+
+} // namespace
+} // namespace webtest
