@@ -60,10 +60,11 @@ void button(GtkWidget* page, GdkEventType type, Point at, guint32 time) {
     deliver(event, pointer());
 }
 
-void key(GtkWidget* page, GdkEventType type, guint keyval, const char* text) {
+void key(GtkWidget* page, GdkEventType type, guint keyval, const char* text, guint state = 0) {
     GdkEvent* event = newEvent(page, type);
     event->key.time = eventTime(16);
     event->key.keyval = keyval;
+    event->key.state = state;
     event->key.string = g_strdup(text);
     event->key.length = gint(std::char_traits<char>::length(text));
     GdkKeymapKey* keys = nullptr;
@@ -76,9 +77,9 @@ void key(GtkWidget* page, GdkEventType type, guint keyval, const char* text) {
     deliver(event, keyboard());
 }
 
-int keyStroke(GtkWidget* page, guint keyval, const char* text) {
-    key(page, GDK_KEY_PRESS, keyval, text);
-    key(page, GDK_KEY_RELEASE, keyval, text);
+int keyStroke(GtkWidget* page, guint keyval, const char* text, guint state = 0) {
+    key(page, GDK_KEY_PRESS, keyval, text, state);
+    key(page, GDK_KEY_RELEASE, keyval, text, state);
     return 2;
 }
 
@@ -130,8 +131,8 @@ int typeText(GtkWidget* page, const std::string& utf8) {
     return events;
 }
 
-int pressKey(GtkWidget* page, unsigned keyval) {
-    return keyStroke(page, keyval, "");
+int pressKey(GtkWidget* page, unsigned keyval, bool shift) {
+    return keyStroke(page, keyval, "", shift ? GDK_SHIFT_MASK : 0);
 }
 
 } // namespace platform::webinput

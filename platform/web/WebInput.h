@@ -17,7 +17,7 @@ int click(GtkWidget* page, Point at, int tapCount);
 int scroll(GtkWidget* page, Point at, double dx, double dy);
 // Each character as a key press and release; "\n" is the return key.
 int typeText(GtkWidget* page, const std::string& utf8);
-// A key by its GDK key value (GDK_KEY_BackSpace, GDK_KEY_Return).
-int pressKey(GtkWidget* page, unsigned keyval);
+// A key by its GDK key value (GDK_KEY_BackSpace, GDK_KEY_Return), with Shift held when asked.
+int pressKey(GtkWidget* page, unsigned keyval, bool shift = false);
 
 } // namespace platform::webinput

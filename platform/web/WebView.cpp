@@ -622,6 +622,40 @@ void WebView::unmarkText() {
     insertText(std::string(m_page->marked));
 }
 
+void WebView::deleteForward() {
+    if (m_page) awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Delete));
+}
+
+void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
+    if (!m_page) return;
+    unsigned keyval = GDK_KEY_Left;
+    switch (movement) {
+    case CaretMovement::left:
+        keyval = GDK_KEY_Left;
+        break;
+    case CaretMovement::right:
+        keyval = GDK_KEY_Right;
+        break;
+    case CaretMovement::up:
+        keyval = GDK_KEY_Up;
+        break;
+    case CaretMovement::down:
+        keyval = GDK_KEY_Down;
+        break;
+    case CaretMovement::lineStart:
+        keyval = GDK_KEY_Home;
+        break;
+    case CaretMovement::lineEnd:
+        keyval = GDK_KEY_End;
+        break;
+    }
+    awaitPage(webinput::pressKey(m_page->widget(), keyval, extendSelection));
+}
+
+void WebView::selectAll() {
+    if (m_page) webkit_web_view_execute_editing_command(m_page->web, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+}
+
 void WebView::returnKeyPressed() {
     if (!m_page) return;
     awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Return));

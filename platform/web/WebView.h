@@ -100,6 +100,15 @@ class WebView : public View, public KeyInput {
     void unmarkText() override;
     void returnKeyPressed() override;
     KeyboardType keyboardType() const override { return KeyboardType::defaultType; }
+    // The desktop's editing keys go to the page as the keys themselves. The page's selection
+    // cannot be read without waiting for the page, so nothing is copied or cut from it; a paste
+    // types the text into the focused field.
+    void deleteForward() override;
+    void moveCaret(CaretMovement movement, bool extendSelection) override;
+    void selectAll() override;
+    std::optional<std::string> copySelection() const override { return std::nullopt; }
+    std::optional<std::string> cutSelection() override { return std::nullopt; }
+    void paste(const std::string& text) override { insertText(text); }
 
   protected:
     void boundsSizeDidChange(Size oldSize) override;

@@ -266,7 +266,7 @@ TEST_F(ScriptRunnerTest, PagesOfTheEngineComeInWhileWaitingAndSettling) {
                 source->busy = false;
             });
         });
-        EXPECT_EQ(run(script, 0), ScriptRunner::kSucceeded) << script << "\n" << err.str();
+        EXPECT_EQ(run(script), ScriptRunner::kSucceeded) << script << "\n" << err.str();
         page.join();
     }
     RunLoop::main().setSource(nullptr);
