@@ -7,8 +7,7 @@
 
 using namespace platform;
 
-TEST(Json, BigIntegersAndNumericTextSurviveRoundTrips)
-{
+TEST(Json, BigIntegersAndNumericTextSurviveRoundTrips) {
     auto parsed = parseJson(R"({"big":9007199254740993,"neg":-9223372036854775808,"text":"10","num":10})");
     ASSERT_TRUE(parsed);
     auto again = parseJson(writeJson(*parsed));
@@ -20,23 +19,20 @@ TEST(Json, BigIntegersAndNumericTextSurviveRoundTrips)
     EXPECT_NE((*again)["text"], (*again)["num"]);
 }
 
-TEST(Json, WritesCompactSortedAndRejectsGarbage)
-{
+TEST(Json, WritesCompactSortedAndRejectsGarbage) {
     Json j = {{"b", 1}, {"A", "x/y"}, {"a", {{"z", 1}, {"c", "中"}}}};
     EXPECT_EQ(writeJson(j), R"({"A":"x/y","a":{"c":"中","z":1},"b":1})");
     EXPECT_FALSE(parseJson("{not json"));
     EXPECT_FALSE(parseJson(""));
 }
 
-TEST(Digest, KnownVectors)
-{
+TEST(Digest, KnownVectors) {
     EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(md5Hex("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
     EXPECT_EQ(sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 
-TEST(Digest, Base64BothWays)
-{
+TEST(Digest, Base64BothWays) {
     struct Case {
         std::string plain, encoded;
     } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string(100, 'x'), ""}};
@@ -53,14 +49,13 @@ TEST(Digest, Base64BothWays)
     EXPECT_FALSE(base64Decode("Z!9v"));
 }
 
-TEST(Strings, NumericCompare)
-{
+TEST(Strings, NumericCompare) {
     struct Case {
         const char* a;
         const char* b;
         int sign;
     } cases[] = {
-        {"a2", "a10", -1}, {"a10", "a2", 1}, {"a02", "a2", 0}, {"abc", "abd", -1}, {"ab", "abc", -1},
+        {"a2", "a10", -1}, {"a10", "a2", 1},   {"a02", "a2", 0},   {"abc", "abd", -1}, {"ab", "abc", -1},
         {"B", "a", -1},    {"x9y", "x9z", -1}, {"p=1", "p=01", 0}, {"", "", 0},
     };
     for (auto& c : cases) {
@@ -69,19 +64,28 @@ TEST(Strings, NumericCompare)
     }
 }
 
-TEST(Strings, IntValueReadsLikeC)
-{
+TEST(Strings, IntValueReadsLikeC) {
     struct Case {
         const char* text;
         std::int64_t value;
-    } cases[] = {{"42", 42},       {"  -17abc", -17}, {"+5", 5},  {"abc", 0}, {"", 0}, {"3.9", 3},
-                 {"99999999999999999999", INT64_MAX}, {"-99999999999999999999", INT64_MIN}, {" \t\n12", 12}};
+    } cases[] = {{"42", 42},
+                 {"  -17abc", -17},
+                 {"+5", 5},
+                 {"abc", 0},
+                 {"", 0},
+                 {"3.9", 3},
+                 {"99999999999999999999", INT64_MAX},
+                 {"-99999999999999999999", INT64_MIN},
+                 {" \t\n12", 12},
+                 // Past 2^64 a wrapped reading would give 4 and 1553255926290448384.
+                 {"18446744073709551620", INT64_MAX},
+                 {"-18446744073709551620", INT64_MIN},
+                 {"20000000000000000000", INT64_MAX}};
     for (auto& c : cases)
         EXPECT_EQ(intValue(c.text), c.value) << c.text;
 }
 
-TEST(Log, CaptureCollectsAndRestores)
-{
+TEST(Log, CaptureCollectsAndRestores) {
     {
         LogCapture capture;
         debugLog("hello 1");
