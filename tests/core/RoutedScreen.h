@@ -5,6 +5,7 @@
 #include "core/KZQPlainViewController.h"
 #include "core/PageTargets.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Lifetime.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +14,10 @@ namespace vuvar::test {
 
 class RoutedScreen : public KZQPlainViewController {
   public:
-    RoutedScreen(std::string target, platform::Json argument)
+    static std::shared_ptr<RoutedScreen> create(std::string target, platform::Json argument = {}) {
+        return platform::make<RoutedScreen>(std::move(target), std::move(argument));
+    }
+    RoutedScreen(platform::CreateKey, std::string target, platform::Json argument)
         : target(std::move(target)), argument(std::move(argument)) {}
 
     // The entry's screen name ("StewardReportViewController").
@@ -24,17 +28,14 @@ class RoutedScreen : public KZQPlainViewController {
 };
 
 inline PageTargets routedScreenTargets() {
-    auto plain = [](const char* name) {
-        return [name] { return std::make_shared<RoutedScreen>(name, platform::Json()); };
-    };
+    auto plain = [](const char* name) { return [name] { return RoutedScreen::create(name); }; };
     auto withID = [](const char* name) {
-        return [name](std::int64_t ID) { return std::make_shared<RoutedScreen>(name, platform::Json(ID)); };
+        return [name](std::int64_t ID) { return RoutedScreen::create(name, ID); };
     };
     PageTargets targets;
     targets.plainWebView = [](const std::string& pageUrl, const std::string& defaultTitle) {
-        return std::make_shared<RoutedScreen>(
-            "KZQPlainWebViewController",
-            platform::Json{{"pageUrl", pageUrl}, {"defaultTitle", defaultTitle}});
+        return RoutedScreen::create("KZQPlainWebViewController",
+                                    platform::Json{{"pageUrl", pageUrl}, {"defaultTitle", defaultTitle}});
     };
     targets.authorization = plain("QRCodeViewController");
     targets.communityWindow = plain("CommunityWindowViewController");
@@ -42,7 +43,7 @@ inline PageTargets routedScreenTargets() {
     targets.stewardReport = plain("StewardReportViewController");
     targets.communityNotice = plain("CommunityNoticeViewController");
     targets.recruitVote = [](const platform::Json& recruitID) {
-        return std::make_shared<RoutedScreen>("RecruitVoteListViewController", recruitID);
+        return RoutedScreen::create("RecruitVoteListViewController", recruitID);
     };
     targets.visitServeHandle = withID("VisitServeHandleViewController");
     targets.commonalityEnquiry = plain("CommonalityEnquiryListController");
