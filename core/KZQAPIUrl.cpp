@@ -62,14 +62,13 @@ void KZQAPIUrl::setRootDomain(const std::optional<std::string>& domain)
 
 std::string KZQAPIUrl::appBaseUrl() { return "http://" + sharedInstance().rootDomain() + "/" + "app.do?" + "method="; }
 
-std::string KZQAPIUrl::webPage(const char* path)
+std::string KZQAPIUrl::webHost()
 {
-    // The web host is "www" followed by the API host without its first three characters, so
-    // "api.D" gives "www.D".
     std::string host = sharedInstance().rootDomain();
-    std::string rest = host.size() > 3 ? host.substr(3) : std::string();
-    return "http://www" + rest + path;
+    return "www" + (host.size() > 3 ? host.substr(3) : std::string());
 }
+
+std::string KZQAPIUrl::webPage(const char* path) { return "http://" + webHost() + path; }
 
 std::optional<std::string> KZQAPIUrl::objectToJsonString(const platform::Json& object)
 {

@@ -22,6 +22,9 @@ public:
     void reload();
 
     static std::string appBaseUrl();
+    // The host of the company's web pages: "www" followed by the API host less its first three
+    // characters, so "api.D" gives "www.D".
+    static std::string webHost();
     // Pretty-printed JSON of a JSON-compatible value; nothing (and a debug-log line) when it
     // cannot be written.
     static std::optional<std::string> objectToJsonString(const platform::Json& object);

@@ -6,13 +6,15 @@
 // signed in, key expired) and the return to the login screen; and it shows the state of its
 // requests through an exchangeable loading view (background view or toast).
 //
-// It also carries the sign-in road (login, push tags, adverts, the switch to the tab bar).
+// It also carries the sign-in road (login, push tags, adverts, the switch to the tab bar) and the
+// page-code router (KZQPageRouter), so any screen can open what a function, code or link names.
 //
 // Lifetime: the queued requests refer to the screen weakly, so a screen that leaves its navigation
 // stack or window goes away; its destructor cancels the running transfer and drops the queue. A
 // one-off request keeps its screen until its reply has arrived. Main thread only.
 #include "core/AppConfReq.h"
 #include "core/ConnectKeyFetch.h"
+#include "core/KZQPageRouter.h"
 #include "core/RequestManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/gfx/Geometry.h"
@@ -48,7 +50,8 @@ class KZQBaseViewController : public platform::ViewController,
                               public platform::AlertViewDelegate,
                               public platform::GestureRecognizerDelegate,
                               public KZQBackButtonTarget,
-                              public UserLoginDelegate {
+                              public UserLoginDelegate,
+                              public KZQPageRouter {
   public:
     using ScreenFactory = std::function<std::shared_ptr<platform::ViewController>()>;
     using Completion = std::function<void()>;
@@ -222,6 +225,9 @@ class KZQBaseViewController : public platform::ViewController,
     static void resetConnectInfoRequests();
 
   protected:
+    std::shared_ptr<platform::NavigationController> routingNavigationController() const override {
+        return navigationController();
+    }
     std::shared_ptr<KZQBaseViewController> sharedSelf();
     std::weak_ptr<KZQBaseViewController> weakSelf();
 

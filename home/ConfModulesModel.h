@@ -1,6 +1,6 @@
 #pragma once
 // One module of a configured page ("WPD_GJ_GJ" the steward list, "WPD_CX_CX" the query list).
-#include "home/ConfFuncsModel.h"
+#include "core/ConfFuncsModel.h"
 
 #include <vector>
 

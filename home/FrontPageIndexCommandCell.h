@@ -2,7 +2,7 @@
 // The home page's grid of configured functions: four tiles a row, one per function and a closing
 // "更多服务" tile, 1 point apart so that the background shows as grid lines. A tap goes to the
 // delegate; the cell decides nothing.
-#include "home/ConfFuncsModel.h"
+#include "core/ConfFuncsModel.h"
 #include "home/FrontPageCommandButton.h"
 #include "home/FrontPageIndexCommandCellDelegate.h"
 #include "platform/ui/TableViewCell.h"

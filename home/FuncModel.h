@@ -1,6 +1,6 @@
 #pragma once
 // The function block of the home-page reply: the grid's functions, in order, and their count.
-#include "home/ConfFuncsModel.h"
+#include "core/ConfFuncsModel.h"
 
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "messages/MessageListViewController.h"
 
+#include "core/ConfFuncsModel.h"
 #include "core/KZQAPIUrl.h"
 #include "messages/ReadSimpleMsgController.h"
 #include "platform/gfx/Image.h"
@@ -19,11 +20,6 @@ const char* kCell = "MessageListCell";
 constexpr int kDateAndMinute = 5; // "yyyy-MM-dd HH:mm"
 const platform::Color kLightGray = platform::Color::fromHex(0xAAAAAA);
 
-MessageListViewController::PushByFuncsModel& pushHook() {
-    static MessageListViewController::PushByFuncsModel hook;
-    return hook;
-}
-
 // The texts of a reply's "infos", or none when it is missing or not an array.
 std::vector<std::string> idsIn(const platform::Json& data) {
     std::vector<std::string> ids;
@@ -36,10 +32,6 @@ std::vector<std::string> idsIn(const platform::Json& data) {
 }
 
 } // namespace
-
-void MessageListViewController::setPushByFuncsModelHook(PushByFuncsModel hook) {
-    pushHook() = std::move(hook);
-}
 
 std::shared_ptr<MessageListViewController> MessageListViewController::create() {
     return std::make_shared<MessageListViewController>();
@@ -245,7 +237,7 @@ void MessageListViewController::openMessage(const MessageListModel& model) {
         funcs.linkPageCode = model.cmd->command;
         funcs.h5Url = model.cmd->h5Url;
         funcs.params = model.cmd->params;
-        if (pushHook()) pushHook()(*this, funcs);
+        pushByFuncsModel(funcs);
     } else if (openType == 2) {
         const MessageListMsgModel msg = model.msg.value_or(MessageListMsgModel{});
         const std::int64_t seconds = msg.createTime.value_or(0) / 1000;

@@ -4,14 +4,12 @@
 // mode chooses rows, all rows, and marks the chosen read or deletes them. The list changes only for
 // the identifiers a successful reply names.
 #include "core/KZQPageViewController.h"
-#include "home/ConfFuncsModel.h"
 #include "messages/MessageListCell.h"
 #include "messages/MessageListModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,11 +23,6 @@ class MessageListViewController : public KZQPageViewController,
   public:
     static constexpr double kRowHeight = MessageListCell::kHeight;
     static constexpr double kBottomHeight = 49;
-
-    // Opens a configured function (web page or native page code) from the screen. The page-code
-    // router lives elsewhere; the app installs it here. Unset: router messages open nothing.
-    using PushByFuncsModel = std::function<void(MessageListViewController& screen, const ConfFuncsModel&)>;
-    static void setPushByFuncsModelHook(PushByFuncsModel hook);
 
     static std::shared_ptr<MessageListViewController> create();
     MessageListViewController();

@@ -1,6 +1,7 @@
 // The message list against the stand-in server: paging, opening and marking read on tap, the edit
 // mode's choices, marking read and deleting, and the swipe delete.
 #include "tests/core/BaseScreenFixture.h"
+#include "tests/core/RoutedScreen.h"
 #include "tests/support/SignedIn.h"
 
 #include "core/KZQPlainNavgationController.h"
@@ -28,11 +29,9 @@ class Messages : public BaseScreenTest {
         BaseScreenTest::SetUp();
         KZQRule::instanceSingleton().didSuccessLogin = true;
         signIn();
-        MessageListViewController::setPushByFuncsModelHook(
-            [this](MessageListViewController&, const ConfFuncsModel& model) { routed.push_back(model); });
+        PageTargets::shared() = routedScreenTargets();
     }
     void TearDown() override {
-        MessageListViewController::setPushByFuncsModelHook(nullptr);
         screen.reset();
         navigation.reset();
         BaseScreenTest::TearDown();
@@ -98,7 +97,6 @@ class Messages : public BaseScreenTest {
 
     std::shared_ptr<MessageListViewController> screen;
     std::shared_ptr<KZQPlainNavgationController> navigation;
-    std::vector<ConfFuncsModel> routed;
 };
 
 TEST_F(Messages, ShowsTenAPageAndAppendsTheNext) {
@@ -137,11 +135,16 @@ TEST_F(Messages, TapMarksAnUnreadMessageReadAndOpensIt) {
 
     navigation->popViewControllerAnimated(false);
     tapRow(2); // "商家活动": read already, through the router to its web page
-    ASSERT_EQ(routed.size(), 1u);
-    EXPECT_EQ(routed[0].h5Url, "http://127.0.0.1/activity");
+    settle();
+    auto page = std::dynamic_pointer_cast<RoutedScreen>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->target, "KZQPlainWebViewController");
+    EXPECT_EQ(page->argument["pageUrl"], "http://127.0.0.1/activity");
+    navigation->popViewControllerAnimated(false);
     tapRow(4); // "访客到访": opens nothing, still marked read
     waitFor(kRead, 2);
-    EXPECT_EQ(routed.size(), 1u);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_EQ(lastIds(kRead), Json{"m05"});
     EXPECT_EQ(count(kRead), 2);
 }

@@ -129,7 +129,11 @@ TEST(Strings, IntValueReadsLikeC) {
                  {"3.9", 3},
                  {"99999999999999999999", INT64_MAX},
                  {"-99999999999999999999", INT64_MIN},
-                 {" \t\n12", 12}};
+                 {" \t\n12", 12},
+                 // Past 2^64 a wrapped reading would give 4 and 1553255926290448384.
+                 {"18446744073709551620", INT64_MAX},
+                 {"-18446744073709551620", INT64_MIN},
+                 {"20000000000000000000", INT64_MAX}};
     for (auto& c : cases)
         EXPECT_EQ(intValue(c.text), c.value) << c.text;
 }

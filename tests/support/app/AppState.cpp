@@ -4,6 +4,7 @@
 #include "core/KZQAPIUrl.h"
 #include "core/KZQBaseViewController.h"
 #include "core/KZQRule.h"
+#include "core/PageTargets.h"
 #include "core/RequestManager.h"
 #include "core/RunSession.h"
 #include "platform/services/KeyboardManager.h"
@@ -23,6 +24,7 @@ void resetAppState() {
     KZQBaseViewController::resetConnectInfoRequests();
     KZQBaseViewController::setLoginScreenFactory(nullptr);
     KZQBaseViewController::setMainScreenFactory(nullptr);
+    PageTargets::shared() = {};
     RequestManager::setDefaultTimeInterval(45.0); // the request layer's own default
     LoginViewController::resetSwitcherCount();
 
