@@ -7,6 +7,7 @@
 #include "host/WindowHost.h"
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -91,5 +92,10 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
     if (options->home) platform::setAppDataDir(*options->home);
-    return options->headless ? runHeadless(*options) : runWindow(*options);
+    const int status = options->headless ? runHeadless(*options) : runWindow(*options);
+    // A background task still running (the start-advert download is started from one) would meet
+    // the process's services as they are taken down.
+    if (!platform::DispatchQueue::waitForBackgroundWork(platform::Duration(5.0)))
+        std::cerr << "vuvar: background work still running at exit\n";
+    return status;
 }

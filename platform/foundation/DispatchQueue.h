@@ -10,7 +10,7 @@
 namespace platform {
 
 class DispatchQueue {
-public:
+  public:
     virtual ~DispatchQueue() = default;
     // The main run loop.
     static DispatchQueue& main();
@@ -19,6 +19,11 @@ public:
     // A named serial queue with a thread of its own; the same name gives the same queue.
     static std::shared_ptr<DispatchQueue> serial(const std::string& name);
 
+    // Before the process ends: waits (on real time, at most `limit`) until the global pool and
+    // every serial queue have no task running or waiting, so no background task still runs while
+    // the process takes its services down. True when they all went idle in time.
+    static bool waitForBackgroundWork(Duration limit);
+
     virtual void async(std::function<void()> fn) = 0;
     virtual void asyncAfter(Duration delay, std::function<void()> fn) = 0;
     virtual const std::string& label() const = 0;
@@ -26,10 +31,10 @@ public:
 
 // Runs a function once for the whole process, safe against parallel first use.
 class Once {
-public:
+  public:
     template <typename F> void call(F&& fn) { std::call_once(m_flag, std::forward<F>(fn)); }
 
-private:
+  private:
     std::once_flag m_flag;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +156,25 @@ TEST_F(RunLoopTest, QueuesHandResultsBackToMain) {
     for (int i = 0; i < 20; ++i)
         expected[i] = i;
     EXPECT_EQ(serialOrder, expected);
+}
+
+TEST_F(RunLoopTest, TheEndOfTheProcessWaitsForBackgroundTasks) {
+    // Tasks that hold until released: one on the pool, one on a serial queue.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> finished{0};
+    DispatchQueue::global().async([&, released] {
+        released.wait();
+        ++finished;
+    });
+    DispatchQueue::serial("test.exit")->async([&, released] {
+        released.wait();
+        ++finished;
+    });
+    EXPECT_FALSE(DispatchQueue::waitForBackgroundWork(Duration(0.01))) << "tasks still run";
+    release.set_value();
+    EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(Duration(30)));
+    EXPECT_EQ(finished, 2);
 }
 
 TEST_F(RunLoopTest, OnceRunsOnlyOnceUnderParallelFirstUse) {
