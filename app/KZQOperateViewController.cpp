@@ -88,17 +88,19 @@ void KZQOperateViewController::start() {
     };
     std::weak_ptr<KZQOperateViewController> weak =
         std::static_pointer_cast<KZQOperateViewController>(sharedSelf());
-    addPostRequestWithUrl(
-        KZQAPIUrl::urlForOperate(), params,
-        [weak](const platform::Json& data, const Message&) {
-            if (auto self = weak.lock()) self->didReceiveNotice(data);
-        },
-        [weak](std::int64_t, const Message&) {
-            if (auto self = weak.lock()) self->endOperate();
-        },
-        [weak](const platform::HttpError&) {
-            if (auto self = weak.lock()) self->endOperate();
-        });
+    addPostRequestWithUrl(KZQAPIUrl::urlForOperate(), params,
+                          {.success =
+                               [weak](const platform::Json& data, const Message&) {
+                                   if (auto self = weak.lock()) self->didReceiveNotice(data);
+                               },
+                           .dataError =
+                               [weak](std::int64_t, const Message&) {
+                                   if (auto self = weak.lock()) self->endOperate();
+                               },
+                           .netError =
+                               [weak](const platform::HttpError&) {
+                                   if (auto self = weak.lock()) self->endOperate();
+                               }});
     startFirstRequest(false);
 }
 

@@ -28,12 +28,12 @@ struct World {
         bool done = false;
         RequestManager::create(
             RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), platform::Json::object(),
-            [&](const platform::Json& data, const Message&) {
-                RunSession::shared().setConnectInfo(
-                    std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data)));
-                done = true;
-            },
-            nullptr, nullptr)
+            {.success =
+                 [&](const platform::Json& data, const Message&) {
+                     RunSession::shared().setConnectInfo(
+                         std::make_shared<AuthorityConnect>(platform::fromJson<AuthorityConnect>(data)));
+                     done = true;
+                 }})
             ->startRequest();
         platform::RunLoop::main().runUntil([&] { return done; }, platform::Duration(10));
         signedUrl = RequestManager::classBuildParamsUrl(RequestManager::GET, KZQAPIUrl::urlForOperate(),
@@ -57,10 +57,10 @@ void BM_RequestManagerSignedGet(benchmark::State& state)
     world();
     for (auto _ : state) {
         bool done = false;
-        RequestManager::create(
-            RequestManager::GET, KZQAPIUrl::urlForOperate(), platform::Json::object(),
-            [&](const platform::Json&, const Message&) { done = true; },
-            [&](std::int64_t, const Message&) { done = true; }, [&](const platform::HttpError&) { done = true; })
+        RequestManager::create(RequestManager::GET, KZQAPIUrl::urlForOperate(), platform::Json::object(),
+                               {.success = [&](const platform::Json&, const Message&) { done = true; },
+                                .dataError = [&](std::int64_t, const Message&) { done = true; },
+                                .netError = [&](const platform::HttpError&) { done = true; }})
             ->startRequest();
         platform::RunLoop::main().runUntil([&] { return done; }, platform::Duration(10));
     }

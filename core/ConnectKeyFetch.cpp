@@ -17,16 +17,16 @@ ConnectKeyFetch& ConnectKeyFetch::shared() {
     return fetch;
 }
 
-std::shared_ptr<platform::HttpOperation> ConnectKeyFetch::join(Handlers handlers) {
+std::shared_ptr<platform::HttpOperation> ConnectKeyFetch::join(RequestBlocks blocks) {
     platform::assertMainThread("ConnectKeyFetch::join");
     const std::uint64_t id = ++m_nextWaiter;
-    auto operation = platform::OnceOperation::create([id, netError = handlers.netError] {
+    auto operation = platform::OnceOperation::create([id, netError = blocks.netError] {
         shared().leave(id);
         platform::RunLoop::main().post([netError] {
             if (netError) netError(HttpError::cancelled());
         });
     });
-    m_waiters.push_back({id, operation, std::move(handlers)});
+    m_waiters.push_back({id, operation, std::move(blocks)});
     if (!m_request) start();
     return operation;
 }
@@ -45,30 +45,33 @@ void ConnectKeyFetch::start() {
     const auto generation = ++m_generation;
     m_request = RequestManager::create(
         RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json(),
-        [generation](const Json& data, const Message& msg) {
-            auto key = usableKey(data);
-            // The key is kept before anyone hears of the reply.
-            if (key && shared().m_generation == generation) {
-                RunSession::shared().setConnectInfo(key);
-                KZQRule::setConnectToken(data);
-            }
-            const HttpError noKey{HttpError::Kind::Parse, "key reply holds no usable connect key"};
-            for (auto& w : shared().finish(generation)) {
-                if (key) {
-                    if (w.handlers.success) w.handlers.success(data, msg);
-                } else if (w.handlers.netError) {
-                    w.handlers.netError(noKey);
-                }
-            }
-        },
-        [generation](std::int64_t code, const Message& msg) {
-            for (auto& w : shared().finish(generation))
-                if (w.handlers.dataError) w.handlers.dataError(code, msg);
-        },
-        [generation](const HttpError& error) {
-            for (auto& w : shared().finish(generation))
-                if (w.handlers.netError) w.handlers.netError(error);
-        });
+        {.success =
+             [generation](const Json& data, const Message& msg) {
+                 auto key = usableKey(data);
+                 // The key is kept before anyone hears of the reply.
+                 if (key && shared().m_generation == generation) {
+                     RunSession::shared().setConnectInfo(key);
+                     KZQRule::setConnectToken(data);
+                 }
+                 const HttpError noKey{HttpError::Kind::Parse, "key reply holds no usable connect key"};
+                 for (auto& w : shared().finish(generation)) {
+                     if (key) {
+                         if (w.blocks.success) w.blocks.success(data, msg);
+                     } else if (w.blocks.netError) {
+                         w.blocks.netError(noKey);
+                     }
+                 }
+             },
+         .dataError =
+             [generation](std::int64_t code, const Message& msg) {
+                 for (auto& w : shared().finish(generation))
+                     if (w.blocks.dataError) w.blocks.dataError(code, msg);
+             },
+         .netError =
+             [generation](const HttpError& error) {
+                 for (auto& w : shared().finish(generation))
+                     if (w.blocks.netError) w.blocks.netError(error);
+             }});
     m_operation = m_request->startRequest();
 }
 

@@ -26,13 +26,6 @@ namespace vuvar {
 
 class ConnectKeyFetch {
   public:
-    // The three result blocks of one waiter (each may be empty).
-    struct Handlers {
-        RequestSuccessBlock success;
-        RequestDataErrorBlock dataError;
-        RequestNetErrorBlock netError;
-    };
-
     // The reply codes that say the server no longer knows the key a request was signed with.
     static constexpr std::int64_t kKeyUnknown = 1101;
     static constexpr std::int64_t kKeyRefused = 1103;
@@ -40,10 +33,11 @@ class ConnectKeyFetch {
 
     static ConnectKeyFetch& shared();
 
-    // Waits for the fetch in flight, or starts one. The operation cancels this waiter alone: its
+    // Waits for the fetch in flight, or starts one; the waiter's blocks (each may be empty) hear
+    // its outcome. The operation cancels this waiter alone: its
     // network-error block hears the cancellation once, and the transfer stops when nobody waits
     // for it any more.
-    std::shared_ptr<platform::HttpOperation> join(Handlers handlers);
+    std::shared_ptr<platform::HttpOperation> join(RequestBlocks blocks);
     // Drops every waiter, unanswered, and the transfer (test fixtures whose run loop was reset).
     void reset();
 
@@ -56,7 +50,7 @@ class ConnectKeyFetch {
     struct Waiter {
         std::uint64_t id = 0;
         std::shared_ptr<platform::OnceOperation> operation;
-        Handlers handlers;
+        RequestBlocks blocks;
     };
 
     ConnectKeyFetch() = default;

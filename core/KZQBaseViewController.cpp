@@ -71,7 +71,7 @@ struct KZQBaseViewController::Queued {
     std::shared_ptr<RequestManager> request;
     bool connectKey = false;
     // A key request is sent through the app-wide key fetch with these.
-    Handlers handlers;
+    RequestBlocks handlers;
 };
 
 std::shared_ptr<KZQBaseViewController> KZQBaseViewController::create() {
@@ -179,39 +179,34 @@ std::vector<std::shared_ptr<RequestManager>> KZQBaseViewController::requestsArra
 }
 
 void KZQBaseViewController::enqueue(std::int32_t type, const std::string& url, Json params,
-                                    RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,
-                                    RequestNetErrorBlock netErrorBlock, bool connectKey) {
+                                    RequestBlocks blocks, bool connectKey) {
     platform::assertMainThread("KZQBaseViewController::enqueue");
     auto identity = std::make_shared<const RequestManager*>(nullptr);
-    auto handlers = queuedHandlers(identity, std::move(success), std::move(dataErrorBlock),
-                                   std::move(netErrorBlock), connectKey);
+    auto handlers = queuedHandlers(identity, std::move(blocks), connectKey);
     auto queued = std::make_shared<Queued>();
     queued->connectKey = connectKey;
     if (connectKey) {
-        queued->request = RequestManager::create(type, url, std::move(params), nullptr, nullptr, nullptr);
+        queued->request = RequestManager::create(type, url, std::move(params), {});
         queued->handlers = std::move(handlers);
     } else {
-        queued->request = RequestManager::create(type, url, std::move(params), std::move(handlers.success),
-                                                 std::move(handlers.dataError), std::move(handlers.netError));
+        queued->request = RequestManager::create(type, url, std::move(params), std::move(handlers));
     }
     *identity = queued->request.get();
     m_requestsArray.push_back(std::move(queued));
 }
 
-KZQBaseViewController::Handlers
-KZQBaseViewController::queuedHandlers(const std::shared_ptr<const RequestManager*>& identity,
-                                      RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,
-                                      RequestNetErrorBlock netErrorBlock, bool connectKey) {
+RequestBlocks KZQBaseViewController::queuedHandlers(const std::shared_ptr<const RequestManager*>& identity,
+                                                    RequestBlocks blocks, bool connectKey) {
     auto weak = weakSelf();
-    Handlers h;
-    h.success = [weak, identity, success = std::move(success)](const Json& data, const Message& msg) {
+    RequestBlocks h;
+    h.success = [weak, identity, success = std::move(blocks.success)](const Json& data, const Message& msg) {
         if (auto self = weak.lock()) self->queuedSuccess(*identity, success, data, msg);
     };
-    h.dataError = [weak, identity, dataErrorBlock = std::move(dataErrorBlock),
+    h.dataError = [weak, identity, dataErrorBlock = std::move(blocks.dataError),
                    connectKey](std::int64_t code, const Message& msg) {
         if (auto self = weak.lock()) self->queuedDataError(*identity, dataErrorBlock, code, msg, connectKey);
     };
-    h.netError = [weak, identity, netErrorBlock = std::move(netErrorBlock)](const HttpError& error) {
+    h.netError = [weak, identity, netErrorBlock = std::move(blocks.netError)](const HttpError& error) {
         if (isCancelled(error)) return;
         if (auto self = weak.lock()) self->queuedNetError(*identity, netErrorBlock, error);
     };
@@ -320,15 +315,16 @@ void KZQBaseViewController::addConnectInfoRequest() {
     if (std::any_of(m_requestsArray.begin(), m_requestsArray.end(),
                     [](const auto& q) { return q->connectKey; }))
         return;
-    enqueue(
-        RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json(), nullptr,
-        [weak = weakSelf()](std::int64_t, const Message&) {
-            if (auto self = weak.lock()) self->connectInfoFailed();
-        },
-        [weak = weakSelf()](const HttpError&) {
-            if (auto self = weak.lock()) self->connectInfoFailed();
-        },
-        true);
+    enqueue(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json(),
+            {.dataError =
+                 [weak = weakSelf()](std::int64_t, const Message&) {
+                     if (auto self = weak.lock()) self->connectInfoFailed();
+                 },
+             .netError =
+                 [weak = weakSelf()](const HttpError&) {
+                     if (auto self = weak.lock()) self->connectInfoFailed();
+                 }},
+            true);
     std::rotate(m_requestsArray.rbegin(), m_requestsArray.rbegin() + 1, m_requestsArray.rend());
 }
 
@@ -342,22 +338,20 @@ void KZQBaseViewController::connectInfoFailed() {
 
 // ---- one-off requests ----
 
-KZQBaseViewController::Handlers KZQBaseViewController::oneOffHandlers(bool showLoadingView,
-                                                                      RequestSuccessBlock success,
-                                                                      RequestDataErrorBlock dataErrorBlock,
-                                                                      RequestNetErrorBlock netErrorBlock,
-                                                                      bool connectKey) {
+RequestBlocks KZQBaseViewController::oneOffHandlers(bool showLoadingView, RequestBlocks blocks,
+                                                    bool connectKey) {
     // The screen is kept until the one reply has been handled, then let go.
     auto hold = std::make_shared<std::shared_ptr<KZQBaseViewController>>(sharedSelf());
-    Handlers h;
-    h.success = [hold, showLoadingView, success = std::move(success)](const Json& data, const Message& msg) {
+    RequestBlocks h;
+    h.success = [hold, showLoadingView, success = std::move(blocks.success)](const Json& data,
+                                                                             const Message& msg) {
         auto self = std::move(*hold);
         if (!self) return;
         if (showLoadingView && self->m_loadingDelegate)
             self->m_loadingDelegate->showSuccessView(self->loadingParentView());
         if (success) success(data, msg);
     };
-    h.dataError = [hold, showLoadingView, dataErrorBlock = std::move(dataErrorBlock),
+    h.dataError = [hold, showLoadingView, dataErrorBlock = std::move(blocks.dataError),
                    connectKey](std::int64_t code, const Message& msg) {
         auto self = std::move(*hold);
         if (!self) return;
@@ -375,7 +369,7 @@ KZQBaseViewController::Handlers KZQBaseViewController::oneOffHandlers(bool showL
         }
         self->replyCode(code, true, connectKey);
     };
-    h.netError = [hold, showLoadingView, netErrorBlock = std::move(netErrorBlock)](const HttpError& error) {
+    h.netError = [hold, showLoadingView, netErrorBlock = std::move(blocks.netError)](const HttpError& error) {
         auto self = std::move(*hold);
         if (!self || isCancelled(error)) return;
         if (netErrorBlock) netErrorBlock(error);
@@ -388,9 +382,7 @@ KZQBaseViewController::Handlers KZQBaseViewController::oneOffHandlers(bool showL
 }
 
 void KZQBaseViewController::sendOneOff(std::int32_t type, const std::string& url, Json params,
-                                       bool showLoadingView, RequestSuccessBlock success,
-                                       RequestDataErrorBlock dataErrorBlock,
-                                       RequestNetErrorBlock netErrorBlock) {
+                                       bool showLoadingView, RequestBlocks blocks) {
     platform::assertMainThread("KZQBaseViewController::sendOneOff");
     if (showLoadingView) {
         showToastLoadingView();
@@ -399,27 +391,27 @@ void KZQBaseViewController::sendOneOff(std::int32_t type, const std::string& url
             m_loadingDelegate->showBeginLoaingView(parent, loadingFrame(parent, false));
         }
     }
-    auto h = oneOffHandlers(showLoadingView, std::move(success), std::move(dataErrorBlock),
-                            std::move(netErrorBlock), false);
-    RequestManager::create(type, url, std::move(params), std::move(h.success), std::move(h.dataError),
-                           std::move(h.netError))
+    RequestManager::create(type, url, std::move(params),
+                           oneOffHandlers(showLoadingView, std::move(blocks), false))
         ->startRequest();
 }
 
 void KZQBaseViewController::threadConnectInfoRequest(Completion completion) {
     platform::assertMainThread("KZQBaseViewController::threadConnectInfoRequest");
-    auto h = oneOffHandlers(
-        false,
-        [completion](const Json&, const Message&) {
-            if (completion) completion();
-        },
-        [completion](std::int64_t, const Message&) {
-            if (completion) completion();
-        },
-        [completion](const HttpError&) {
-            if (completion) completion();
-        },
-        true);
+    auto h = oneOffHandlers(false,
+                            {.success =
+                                 [completion](const Json&, const Message&) {
+                                     if (completion) completion();
+                                 },
+                             .dataError =
+                                 [completion](std::int64_t, const Message&) {
+                                     if (completion) completion();
+                                 },
+                             .netError =
+                                 [completion](const HttpError&) {
+                                     if (completion) completion();
+                                 }},
+                            true);
     ConnectKeyFetch::shared().join(std::move(h));
 }
 
@@ -481,31 +473,32 @@ void KZQBaseViewController::goLogin(const Json& params, std::int64_t loginType,
                                     const std::optional<std::string>& password) {
     clearHistoryRequests();
     auto weak = weakSelf();
-    addPostRequestWithUrl(
-        KZQAPIUrl::urlForMainLogin(), params,
-        [weak, loginType, staffNo, password](const Json& data, const Message&) {
-            auto self = weak.lock();
-            if (loginType == kLoginTypeStaff) {
-                KZQRule::setLoginUser(staffNo);
-                KZQRule::setLoginPassword(password);
-            }
-            auto reply = platform::fromJson<LoginReply>(data.is_object() ? data : Json::object());
-            RunSession::shared().setAccessToken(reply.accessToken);
-            KZQRule::setUid(reply.uid);
-            KZQRule::setAccessToken(reply.accessToken);
-            KZQRule::setLoginCount(reply.loginCount);
-            if (!self) return;
-            self->netToTagPush();
-            self->threadToGetAppAdver();
-            self->goMain();
-        },
-        [weak](std::int64_t code, const Message& msg) {
-            ZIZAlertView::showAlertCaution(msg, [weak, code] {
-                if (code != 4) return;
-                if (auto self = weak.lock()) self->didShowCaptcha();
-            });
-        },
-        nullptr);
+    addPostRequestWithUrl(KZQAPIUrl::urlForMainLogin(), params,
+                          {.success =
+                               [weak, loginType, staffNo, password](const Json& data, const Message&) {
+                                   auto self = weak.lock();
+                                   if (loginType == kLoginTypeStaff) {
+                                       KZQRule::setLoginUser(staffNo);
+                                       KZQRule::setLoginPassword(password);
+                                   }
+                                   auto reply = platform::fromJson<LoginReply>(
+                                       data.is_object() ? data : Json::object());
+                                   RunSession::shared().setAccessToken(reply.accessToken);
+                                   KZQRule::setUid(reply.uid);
+                                   KZQRule::setAccessToken(reply.accessToken);
+                                   KZQRule::setLoginCount(reply.loginCount);
+                                   if (!self) return;
+                                   self->netToTagPush();
+                                   self->threadToGetAppAdver();
+                                   self->goMain();
+                               },
+                           .dataError =
+                               [weak](std::int64_t code, const Message& msg) {
+                                   ZIZAlertView::showAlertCaution(msg, [weak, code] {
+                                       if (code != 4) return;
+                                       if (auto self = weak.lock()) self->didShowCaptcha();
+                                   });
+                               }});
     startFirstRequest(true, loadingToast);
 }
 
@@ -513,21 +506,23 @@ void KZQBaseViewController::netToTagPush() {
     auto weak = weakSelf();
     requestGetWithUrl(
         KZQAPIUrl::urlForBaseMsgPushGetTags(), nullptr, false,
-        [weak](const Json& data, const Message&) {
-            std::set<std::string> tags;
-            if (data.is_object() && data.contains("tags") && data["tags"].is_array()) {
-                for (const auto& element : data["tags"]) {
-                    tags.insert(platform::jsonText(element).value_or(platform::writeJson(element)));
-                    if (tags.size() >= kMaxPushTags) break;
-                }
-            }
-            platform::PushClient::shared().setTags(
-                tags, KZQRule::uid().value_or(""),
-                [weak](int rescode, const std::set<std::string>& set, const std::string& alias) {
-                    if (auto self = weak.lock()) self->tagsAliasCallback(rescode, set, alias);
-                });
-        },
-        [](std::int64_t, const Message&) {}, [](const HttpError&) {});
+        {.success =
+             [weak](const Json& data, const Message&) {
+                 std::set<std::string> tags;
+                 if (data.is_object() && data.contains("tags") && data["tags"].is_array()) {
+                     for (const auto& element : data["tags"]) {
+                         tags.insert(platform::jsonText(element).value_or(platform::writeJson(element)));
+                         if (tags.size() >= kMaxPushTags) break;
+                     }
+                 }
+                 platform::PushClient::shared().setTags(
+                     tags, KZQRule::uid().value_or(""),
+                     [weak](int rescode, const std::set<std::string>& set, const std::string& alias) {
+                         if (auto self = weak.lock()) self->tagsAliasCallback(rescode, set, alias);
+                     });
+             },
+         .dataError = [](std::int64_t, const Message&) {},
+         .netError = [](const HttpError&) {}});
 }
 
 void KZQBaseViewController::threadToGetAppAdver(Completion completion) {
@@ -536,15 +531,16 @@ void KZQBaseViewController::threadToGetAppAdver(Completion completion) {
     };
     requestGetWithUrl(
         KZQAPIUrl::urlForBaseAdvertisementServiceAdvertisements(), AppidReq{}, false,
-        [finished](const Json& data, const Message&) {
-            KZQRule::setAppAdver(data.is_object() && data.contains("infos") ? data["infos"] : Json());
-            auto adverts = KZQRule::appAdverForAdPositionCode(kStartAdvertCode);
-            if (!adverts.empty())
-                KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(adverts.front().imageUrl);
-            finished();
-        },
-        [finished](std::int64_t, const Message&) { finished(); },
-        [finished](const HttpError&) { finished(); });
+        {.success =
+             [finished](const Json& data, const Message&) {
+                 KZQRule::setAppAdver(data.is_object() && data.contains("infos") ? data["infos"] : Json());
+                 auto adverts = KZQRule::appAdverForAdPositionCode(kStartAdvertCode);
+                 if (!adverts.empty())
+                     KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(adverts.front().imageUrl);
+                 finished();
+             },
+         .dataError = [finished](std::int64_t, const Message&) { finished(); },
+         .netError = [finished](const HttpError&) { finished(); }});
 }
 
 void KZQBaseViewController::goMain() {

@@ -101,25 +101,17 @@ class KZQBaseViewController : public platform::ViewController,
     // Appends a GET or POST (type 0 or 1) to the queue; starts nothing. The bean is a model with
     // fields(), a Json dictionary, or nullptr for none.
     template <typename Bean>
-    void addGetRequestWithUrl(const std::string& url, const Bean& paramBean, RequestSuccessBlock success = {},
-                              RequestDataErrorBlock dataErrorBlock = {},
-                              RequestNetErrorBlock netErrorBlock = {}) {
-        addRequestWithType(RequestManager::GET, url, paramBean, std::move(success), std::move(dataErrorBlock),
-                           std::move(netErrorBlock));
+    void addGetRequestWithUrl(const std::string& url, const Bean& paramBean, RequestBlocks blocks = {}) {
+        addRequestWithType(RequestManager::GET, url, paramBean, std::move(blocks));
     }
     template <typename Bean>
-    void addPostRequestWithUrl(const std::string& url, const Bean& paramBean,
-                               RequestSuccessBlock success = {}, RequestDataErrorBlock dataErrorBlock = {},
-                               RequestNetErrorBlock netErrorBlock = {}) {
-        addRequestWithType(RequestManager::POST, url, paramBean, std::move(success),
-                           std::move(dataErrorBlock), std::move(netErrorBlock));
+    void addPostRequestWithUrl(const std::string& url, const Bean& paramBean, RequestBlocks blocks = {}) {
+        addRequestWithType(RequestManager::POST, url, paramBean, std::move(blocks));
     }
     template <typename Bean>
     void addRequestWithType(std::int32_t type, const std::string& url, const Bean& paramBean,
-                            RequestSuccessBlock success = {}, RequestDataErrorBlock dataErrorBlock = {},
-                            RequestNetErrorBlock netErrorBlock = {}) {
-        enqueue(type, url, paramsOf(paramBean), std::move(success), std::move(dataErrorBlock),
-                std::move(netErrorBlock), false);
+                            RequestBlocks blocks = {}) {
+        enqueue(type, url, paramsOf(paramBean), std::move(blocks), false);
     }
     // Installs the loading view of the type (0 none and no begin view, 1 background, 2 toast, any
     // other none), then startFirstRequest(flag).
@@ -144,26 +136,19 @@ class KZQBaseViewController : public platform::ViewController,
     void threadConnectInfoRequest(Completion completion = {});
     template <typename Bean>
     void requestGetWithUrl(const std::string& url, const Bean& paramBean, bool showLoadingView,
-                           RequestSuccessBlock success = {}, RequestDataErrorBlock dataErrorBlock = {},
-                           RequestNetErrorBlock netErrorBlock = {}) {
-        requestParallelWithType(RequestManager::GET, url, paramBean, showLoadingView, std::move(success),
-                                std::move(dataErrorBlock), std::move(netErrorBlock));
+                           RequestBlocks blocks = {}) {
+        requestParallelWithType(RequestManager::GET, url, paramBean, showLoadingView, std::move(blocks));
     }
     template <typename Bean>
     void requestPostWithUrl(const std::string& url, const Bean& paramBean, bool showLoadingView,
-                            RequestSuccessBlock success = {}, RequestDataErrorBlock dataErrorBlock = {},
-                            RequestNetErrorBlock netErrorBlock = {}) {
-        requestParallelWithType(RequestManager::POST, url, paramBean, showLoadingView, std::move(success),
-                                std::move(dataErrorBlock), std::move(netErrorBlock));
+                            RequestBlocks blocks = {}) {
+        requestParallelWithType(RequestManager::POST, url, paramBean, showLoadingView, std::move(blocks));
     }
     // Sends at once, never queued, never preceded by a key request, not remembered by the screen.
     template <typename Bean>
     void requestParallelWithType(std::int32_t type, const std::string& url, const Bean& paramBean,
-                                 bool showLoadingView, RequestSuccessBlock success = {},
-                                 RequestDataErrorBlock dataErrorBlock = {},
-                                 RequestNetErrorBlock netErrorBlock = {}) {
-        sendOneOff(type, url, paramsOf(paramBean), showLoadingView, std::move(success),
-                   std::move(dataErrorBlock), std::move(netErrorBlock));
+                                 bool showLoadingView, RequestBlocks blocks = {}) {
+        sendOneOff(type, url, paramsOf(paramBean), showLoadingView, std::move(blocks));
     }
 
     // ---- reply codes and the return to login ----
@@ -238,20 +223,15 @@ class KZQBaseViewController : public platform::ViewController,
 
   private:
     struct Queued;
-    using Handlers = ConnectKeyFetch::Handlers;
 
-    void enqueue(std::int32_t type, const std::string& url, platform::Json params,
-                 RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,
-                 RequestNetErrorBlock netErrorBlock, bool connectKey);
+    void enqueue(std::int32_t type, const std::string& url, platform::Json params, RequestBlocks blocks,
+                 bool connectKey);
     void sendOneOff(std::int32_t type, const std::string& url, platform::Json params, bool showLoadingView,
-                    RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,
-                    RequestNetErrorBlock netErrorBlock);
-    Handlers queuedHandlers(const std::shared_ptr<const RequestManager*>& identity,
-                            RequestSuccessBlock success, RequestDataErrorBlock dataErrorBlock,
-                            RequestNetErrorBlock netErrorBlock, bool connectKey);
-    Handlers oneOffHandlers(bool showLoadingView, RequestSuccessBlock success,
-                            RequestDataErrorBlock dataErrorBlock, RequestNetErrorBlock netErrorBlock,
-                            bool connectKey);
+                    RequestBlocks blocks);
+    // The caller's blocks wrapped in the screen's own handling of each outcome.
+    RequestBlocks queuedHandlers(const std::shared_ptr<const RequestManager*>& identity, RequestBlocks blocks,
+                                 bool connectKey);
+    RequestBlocks oneOffHandlers(bool showLoadingView, RequestBlocks blocks, bool connectKey);
     void queuedSuccess(const RequestManager* request, const RequestSuccessBlock& success,
                        const platform::Json& data, const Message& msg);
     void queuedDataError(const RequestManager* request, const RequestDataErrorBlock& dataErrorBlock,

@@ -59,6 +59,27 @@ Json KZQPageViewController::pageParams(int page) const {
 
 // ---- requests ----
 
+RequestBlocks KZQPageViewController::pageBlocks(RowsAction rows, Block success, Block errorBlock,
+                                                Block netErrorBlock) {
+    return {.success =
+                [weak = weakPage(), rows, success](const Json& data, const Message&) {
+                    platform::DispatchQueue::main().async([weak, rows, data, success] {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        rows(*self, data);
+                        if (success) success();
+                    });
+                },
+            .dataError =
+                [errorBlock](std::int64_t, const Message&) {
+                    if (errorBlock) errorBlock();
+                },
+            .netError =
+                [netErrorBlock](const platform::HttpError&) {
+                    if (netErrorBlock) netErrorBlock();
+                }};
+}
+
 void KZQPageViewController::requestDataForFirstPageWithCompletionBlock(Block completion) {
     auto stop = [weak = weakPage()] {
         if (auto self = weak.lock()) self->stopRefreshingAction();
@@ -75,20 +96,8 @@ void KZQPageViewController::requestDataForFirstPageWithSuccessBlock(Block succes
     }
     addPostRequestWithUrl(
         m_requestUrl, pageParams(1),
-        [weak = weakPage(), success](const Json& data, const Message&) {
-            platform::DispatchQueue::main().async([weak, data, success] {
-                auto self = weak.lock();
-                if (!self) return;
-                self->replaceRows(data, false);
-                if (success) success();
-            });
-        },
-        [errorBlock](std::int64_t, const Message&) {
-            if (errorBlock) errorBlock();
-        },
-        [netErrorBlock](const platform::HttpError&) {
-            if (netErrorBlock) netErrorBlock();
-        });
+        pageBlocks([](KZQPageViewController& self, const Json& data) { self.replaceRows(data, false); },
+                   std::move(success), std::move(errorBlock), std::move(netErrorBlock)));
 }
 
 void KZQPageViewController::requestDataForUpdatePageWithCompletionBlock(Block completion) {
@@ -106,20 +115,8 @@ void KZQPageViewController::requestDataForUpdatePageWithSuccessBlock(Block succe
     }
     requestPostWithUrl(
         m_requestUrl, pageParams(1), false,
-        [weak = weakPage(), success](const Json& data, const Message&) {
-            platform::DispatchQueue::main().async([weak, data, success] {
-                auto self = weak.lock();
-                if (!self) return;
-                self->replaceRows(data, true);
-                if (success) success();
-            });
-        },
-        [errorBlock](std::int64_t, const Message&) {
-            if (errorBlock) errorBlock();
-        },
-        [netErrorBlock](const platform::HttpError&) {
-            if (netErrorBlock) netErrorBlock();
-        });
+        pageBlocks([](KZQPageViewController& self, const Json& data) { self.replaceRows(data, true); },
+                   std::move(success), std::move(errorBlock), std::move(netErrorBlock)));
 }
 
 void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success, Block errorBlock,
@@ -130,20 +127,8 @@ void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success
     }
     requestPostWithUrl(
         m_requestUrl, pageParams(m_currentPage + 1), false,
-        [weak = weakPage(), success](const Json& data, const Message&) {
-            platform::DispatchQueue::main().async([weak, data, success] {
-                auto self = weak.lock();
-                if (!self) return;
-                self->appendRows(data);
-                if (success) success();
-            });
-        },
-        [errorBlock](std::int64_t, const Message&) {
-            if (errorBlock) errorBlock();
-        },
-        [netErrorBlock](const platform::HttpError&) {
-            if (netErrorBlock) netErrorBlock();
-        });
+        pageBlocks([](KZQPageViewController& self, const Json& data) { self.appendRows(data); },
+                   std::move(success), std::move(errorBlock), std::move(netErrorBlock)));
 }
 
 void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block completion) {

@@ -102,6 +102,10 @@ class KZQPageViewController : public KZQPlainViewController {
     // The first page and the refresh replace the rows.
     void replaceRows(const platform::Json& data, bool refresh);
     void appendRows(const platform::Json& data);
+    // A page request's blocks: the rows are taken on a later turn of the main queue (while the
+    // screen lives), then success; a refusal runs errorBlock, a transport failure netErrorBlock.
+    using RowsAction = std::function<void(KZQPageViewController& self, const platform::Json& data)>;
+    RequestBlocks pageBlocks(RowsAction rows, Block success, Block errorBlock, Block netErrorBlock);
     std::shared_ptr<KZQPageViewController> sharedPage();
     std::weak_ptr<KZQPageViewController> weakPage();
 

@@ -86,18 +86,14 @@ double RequestManager::defaultTimeInterval() {
 }
 
 std::shared_ptr<RequestManager> RequestManager::create(std::int32_t type, const std::string& url,
-                                                       Json parameters, RequestSuccessBlock success,
-                                                       RequestDataErrorBlock errorBlock,
-                                                       RequestNetErrorBlock netErrorBlock) {
+                                                       Json parameters, RequestBlocks blocks) {
     std::shared_ptr<RequestManager> request(new RequestManager());
     request->m_type = type;
     request->m_mUrl = url;
     request->m_parameters = std::move(parameters);
     request->m_manager = &platform::HttpClient::shared();
     request->m_timeInterval = g_defaultTimeInterval;
-    request->m_success = std::move(success);
-    request->m_dataError = std::move(errorBlock);
-    request->m_netError = std::move(netErrorBlock);
+    request->m_blocks = std::move(blocks);
     return request;
 }
 
@@ -105,7 +101,7 @@ std::shared_ptr<RequestManager>
 RequestManager::requestWithType(std::int32_t type, const std::string& url, const Json& parameters,
                                 OldSuccessBlock successBlock, OldNodataBlock nodataBlock,
                                 OldErrorBlock errorBlock, RequestNetErrorBlock netErrorBlock) {
-    auto request = create(type, url, parameters, nullptr, nullptr, std::move(netErrorBlock));
+    auto request = create(type, url, parameters, {.netError = std::move(netErrorBlock)});
     request->m_old = true;
     request->m_oldSuccess = std::move(successBlock);
     request->m_oldNodata = std::move(nodataBlock);
@@ -120,7 +116,7 @@ RequestManager::requestWithType(std::int32_t type, const std::string& url, const
 
 std::string RequestManager::classBuildParamsUrl(std::int32_t type, const std::string& oldUrl,
                                                 const Json& parameters) {
-    auto fresh = create(type, oldUrl, parameters, nullptr, nullptr, nullptr);
+    auto fresh = create(type, oldUrl, parameters, {});
     return fresh->buildParamsUrl(type, oldUrl, parameters);
 }
 
@@ -243,13 +239,14 @@ void RequestManager::handleReply(const platform::HttpResponse& response) {
             error.kind = platform::HttpError::Kind::Parse;
             error.message = "reply is not a JSON object";
         }
-        if (m_netError) m_netError(error);
+        if (m_blocks.netError) m_blocks.netError(error);
         return;
     }
     const Json& reply = response.json;
     const auto code = replyCode(reply);
     if (!code) {
-        if (m_netError) m_netError({platform::HttpError::Kind::Parse, "reply code is not an integer"});
+        if (m_blocks.netError)
+            m_blocks.netError({platform::HttpError::Kind::Parse, "reply code is not an integer"});
         return;
     }
     Json data = reply.contains("data") ? reply["data"] : Json();
@@ -274,9 +271,9 @@ void RequestManager::handleReply(const platform::HttpResponse& response) {
         return;
     }
     if (*code != 0) {
-        if (m_dataError) m_dataError(*code, msg);
-    } else if (m_success) {
-        m_success(data, msg);
+        if (m_blocks.dataError) m_blocks.dataError(*code, msg);
+    } else if (m_blocks.success) {
+        m_blocks.success(data, msg);
     }
 }
 

@@ -33,6 +33,14 @@ using RequestDataErrorBlock = std::function<void(std::int64_t code, const Messag
 // The transport error.
 using RequestNetErrorBlock = std::function<void(const platform::HttpError& error)>;
 
+// The three result blocks of one request, passed whole; any of them may be empty. Call sites name
+// the ones they give: `{.success = ..., .dataError = ...}`.
+struct RequestBlocks {
+    RequestSuccessBlock success;
+    RequestDataErrorBlock dataError;
+    RequestNetErrorBlock netError;
+};
+
 // The older form's blocks.
 using OldSuccessBlock = std::function<void(const Json& data, const Message& msg)>;
 using OldNodataBlock = std::function<void(const Json& data)>;
@@ -47,58 +55,42 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Creates a request without starting it (the base screen's queue and the upload use this).
     template <typename Bean>
     static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
-                                                           const Bean& objParams, RequestSuccessBlock success,
-                                                           RequestDataErrorBlock codeErrorBlock,
-                                                           RequestNetErrorBlock netErrorBlock) {
-        return create(type, url, platform::toJson(objParams), std::move(success), std::move(codeErrorBlock),
-                      std::move(netErrorBlock));
+                                                           const Bean& objParams, RequestBlocks blocks) {
+        return create(type, url, platform::toJson(objParams), std::move(blocks));
     }
     static std::shared_ptr<RequestManager> requestWithType(std::int32_t type, const std::string& url,
-                                                           std::nullptr_t, RequestSuccessBlock success,
-                                                           RequestDataErrorBlock codeErrorBlock,
-                                                           RequestNetErrorBlock netErrorBlock) {
-        return create(type, url, Json(), std::move(success), std::move(codeErrorBlock),
-                      std::move(netErrorBlock));
+                                                           std::nullptr_t, RequestBlocks blocks) {
+        return create(type, url, Json(), std::move(blocks));
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager>
-    getWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
-               RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
-        return requestWithType(GET, url, objParams, std::move(success), std::move(codeErrorBlock),
-                               std::move(netErrorBlock));
+    static std::shared_ptr<RequestManager> getWithUrl(const std::string& url, const Bean& objParams,
+                                                      RequestBlocks blocks) {
+        return requestWithType(GET, url, objParams, std::move(blocks));
     }
     template <typename Bean>
-    static std::shared_ptr<RequestManager>
-    postWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
-                RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
-        return requestWithType(POST, url, objParams, std::move(success), std::move(codeErrorBlock),
-                               std::move(netErrorBlock));
+    static std::shared_ptr<RequestManager> postWithUrl(const std::string& url, const Bean& objParams,
+                                                       RequestBlocks blocks) {
+        return requestWithType(POST, url, objParams, std::move(blocks));
     }
 
     // Creates the request and starts it at once (the base screen's one-off requests).
     template <typename Bean>
-    static std::shared_ptr<RequestManager>
-    requestParallelWithType(std::int32_t type, const std::string& url, const Bean& objParams,
-                            RequestSuccessBlock success, RequestDataErrorBlock codeErrorBlock,
-                            RequestNetErrorBlock netErrorBlock) {
-        auto request = requestWithType(type, url, objParams, std::move(success), std::move(codeErrorBlock),
-                                       std::move(netErrorBlock));
+    static std::shared_ptr<RequestManager> requestParallelWithType(std::int32_t type, const std::string& url,
+                                                                   const Bean& objParams,
+                                                                   RequestBlocks blocks) {
+        auto request = requestWithType(type, url, objParams, std::move(blocks));
         request->startRequest();
         return request;
     }
     template <typename Bean>
     static std::shared_ptr<RequestManager>
-    requestParallelGetWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
-                              RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
-        return requestParallelWithType(GET, url, objParams, std::move(success), std::move(codeErrorBlock),
-                                       std::move(netErrorBlock));
+    requestParallelGetWithUrl(const std::string& url, const Bean& objParams, RequestBlocks blocks) {
+        return requestParallelWithType(GET, url, objParams, std::move(blocks));
     }
     template <typename Bean>
     static std::shared_ptr<RequestManager>
-    requestParallelPostWithUrl(const std::string& url, const Bean& objParams, RequestSuccessBlock success,
-                               RequestDataErrorBlock codeErrorBlock, RequestNetErrorBlock netErrorBlock) {
-        return requestParallelWithType(POST, url, objParams, std::move(success), std::move(codeErrorBlock),
-                                       std::move(netErrorBlock));
+    requestParallelPostWithUrl(const std::string& url, const Bean& objParams, RequestBlocks blocks) {
+        return requestParallelWithType(POST, url, objParams, std::move(blocks));
     }
 
     // The older form: a parameters dictionary, four blocks, started at once.
@@ -113,9 +105,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
     // Stores type, method URL and parameters (a dictionary, or null for none) with the blocks.
     static std::shared_ptr<RequestManager> create(std::int32_t type, const std::string& url, Json parameters,
-                                                  RequestSuccessBlock success,
-                                                  RequestDataErrorBlock errorBlock,
-                                                  RequestNetErrorBlock netErrorBlock);
+                                                  RequestBlocks blocks);
 
     // Builds the URL and form fields and sends the request; returns the HTTP operation, which the
     // caller may keep to cancel it, or nothing for a type other than GET or POST.
@@ -153,9 +143,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // The connect key the last start signed with (none when it went unsigned).
     std::shared_ptr<AuthorityConnect> m_signedWith;
 
-    RequestSuccessBlock m_success;
-    RequestDataErrorBlock m_dataError;
-    RequestNetErrorBlock m_netError;
+    RequestBlocks m_blocks;
     // The older form's blocks; m_old marks that form.
     bool m_old = false;
     OldSuccessBlock m_oldSuccess;

@@ -93,25 +93,28 @@ void UploadManager::netToGetUploadTokenBlock(std::function<void(const std::strin
     auto self = shared_from_this();
     RequestManager::requestWithType(
         RequestManager::GET, KZQAPIUrl::urlForBaseQiniuServiceGetToken(), nullptr,
-        [self, block = std::move(block)](const Json& data, const Message&) {
-            std::string token = tokenIn(data);
-            if (token.empty()) {
-                platform::debugLog("UploadManager: the token reply holds no infos.uploadToken");
-                self->uploadFailed();
-                return;
-            }
-            KZQRule::setUploadToken(token);
-            if (block) block(token);
-        },
-        [self](std::int64_t, const Message& msg) {
-            ZIZAlertView::showAlertFailure(msg);
-            self->sendNetError();
-        },
-        [self](const platform::HttpError& error) {
-            platform::debugLog("UploadManager: token request failed: " + error.message);
-            ZIZAlertView::showAlertCaution(std::string(kNetFailedText));
-            self->sendNetError();
-        })
+        {.success =
+             [self, block = std::move(block)](const Json& data, const Message&) {
+                 std::string token = tokenIn(data);
+                 if (token.empty()) {
+                     platform::debugLog("UploadManager: the token reply holds no infos.uploadToken");
+                     self->uploadFailed();
+                     return;
+                 }
+                 KZQRule::setUploadToken(token);
+                 if (block) block(token);
+             },
+         .dataError =
+             [self](std::int64_t, const Message& msg) {
+                 ZIZAlertView::showAlertFailure(msg);
+                 self->sendNetError();
+             },
+         .netError =
+             [self](const platform::HttpError& error) {
+                 platform::debugLog("UploadManager: token request failed: " + error.message);
+                 ZIZAlertView::showAlertCaution(std::string(kNetFailedText));
+                 self->sendNetError();
+             }})
         ->startRequest();
 }
 

@@ -191,10 +191,10 @@ void ChooseCommunityViewController::chooseSingle(const CommunityModel& model) {
     auto self = std::static_pointer_cast<ChooseCommunityViewController>(sharedSelf());
     requestPostWithUrl(KZQAPIUrl::urlForSetDefaultCommunity(),
                        platform::Json{{"communityId", model.communityId}}, true,
-                       [self, model](const platform::Json&, const Message&) {
+                       {.success = [self, model](const platform::Json&, const Message&) {
                            if (auto d = self->delegate()) d->onCommunityChange(model);
                            self->pop();
-                       });
+                       }});
 }
 
 void ChooseCommunityViewController::confirmAction() {

@@ -222,10 +222,10 @@ void MessageListViewController::readMessage(std::size_t index) {
     const std::string uid = model.msg->msgUid;
     auto weak = weakSelf();
     requestPostWithUrl(KZQAPIUrl::urlForBaseReadMessage(), platform::Json{{"msgIds", {uid}}}, false,
-                       [weak, uid](const platform::Json&, const Message&) {
+                       {.success = [weak, uid](const platform::Json&, const Message&) {
                            // The row may have moved meanwhile; find it by its identifier.
                            if (auto self = weak.lock()) self->markRead(platform::Json{uid});
-                       });
+                       }});
     openMessage(model);
 }
 
@@ -301,13 +301,13 @@ void MessageListViewController::setReadAction() {
     }
     auto weak = weakSelf();
     requestPostWithUrl(KZQAPIUrl::urlForBaseReadMessage(), platform::Json{{"msgIds", ids}}, true,
-                       [weak](const platform::Json& data, const Message&) {
+                       {.success = [weak](const platform::Json& data, const Message&) {
                            auto self = weak.lock();
                            if (!self) return;
                            self->markRead(data.is_object() ? data.value("infos", platform::Json::array())
                                                            : platform::Json::array());
                            self->setEditStatus(false);
-                       });
+                       }});
 }
 
 void MessageListViewController::deleteAction() {
@@ -322,7 +322,7 @@ void MessageListViewController::deleteAction() {
 void MessageListViewController::sendDelete(const platform::Json& ids, bool leaveEdit) {
     auto weak = weakSelf();
     requestPostWithUrl(KZQAPIUrl::urlForBaseDeleteMessage(), platform::Json{{"msgIds", ids}}, true,
-                       [weak, leaveEdit](const platform::Json& data, const Message&) {
+                       {.success = [weak, leaveEdit](const platform::Json& data, const Message&) {
                            auto self = weak.lock();
                            if (!self) return;
                            self->removeMessages(data.is_object()
@@ -332,7 +332,7 @@ void MessageListViewController::sendDelete(const platform::Json& ids, bool leave
                                self->setEditStatus(false);
                            else
                                self->reloadTable();
-                       });
+                       }});
 }
 
 void MessageListViewController::removeMessages(const platform::Json& infos) {

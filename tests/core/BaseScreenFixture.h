@@ -45,6 +45,10 @@ struct Outcome {
     RequestNetErrorBlock netError() {
         return [this](const platform::HttpError&) { ++netErrors; };
     }
+    // All three, for a request.
+    RequestBlocks blocks() {
+        return {.success = success(), .dataError = dataError(), .netError = netError()};
+    }
 };
 
 class BaseScreenTest : public CoreTest {

@@ -37,8 +37,8 @@ TEST_F(BaseScreen, QueueFetchesTheKeyFirstThenRunsItsRequestsInOrder) {
     Outcome a, b;
     answer("test.a", 0, "", {{"n", 1}});
     answer("test.b", 0);
-    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
-    screen->addPostRequestWithUrl(url("test.b"), Json{{"x", 1}}, b.success(), b.dataError(), b.netError());
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
+    screen->addPostRequestWithUrl(url("test.b"), Json{{"x", 1}}, b.blocks());
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
 
     auto bg = bgOf(screen);
@@ -81,8 +81,8 @@ TEST_F(BaseScreen, FailedHeadStaysQueuedAndTheReloadRunsItAgain) {
         server->server().hookNext("test.a", c.failure);
         answer("test.a", 0);
         answer("test.b", 0);
-        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
-        screen->addGetRequestWithUrl(url("test.b"), nullptr, b.success(), b.dataError(), b.netError());
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
+        screen->addGetRequestWithUrl(url("test.b"), nullptr, b.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
         ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the first request's failure"));
         platform::RunLoop::main().runUntilIdle();
@@ -118,7 +118,7 @@ TEST_F(BaseScreen, KeyRefusalPutsAKeyRequestInFrontOfTheFailedRequest) {
         Outcome a;
         answer("test.a", code, "会话已失效");
         answer("test.a", 0);
-        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
         ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the refusal of the request"));
         platform::RunLoop::main().runUntilIdle();
@@ -145,7 +145,7 @@ TEST_F(BaseScreen, RefusedKeyRequestAsksForNoOtherAndReturnsToLoginTheFirstTime)
     std::weak_ptr<KZQBaseViewController> weak = screen;
     Outcome a;
     answer(kGetKey, 1101, "会话已失效");
-    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
     ASSERT_TRUE(pumpUntil([&] { return loginScreens > 0; }, "the switch to the login screen"));
     platform::RunLoop::main().runUntilIdle();
@@ -188,7 +188,7 @@ TEST_F(BaseScreen, KeyReplyWithoutAUsableKeyIsAFailureAndNothingAsksAgainUntilTh
         Outcome a;
         server->server().hookNext(kGetKey, devserver::Hook::raw(200, "application/json", c.body));
         answer("test.a", 0);
-        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
         auto bg = bgOf(screen);
         ASSERT_TRUE(pumpUntil([&] { return attached(bg->netProblemView()); }, "the no-network view"));
@@ -219,7 +219,7 @@ TEST_F(BaseScreen, NotSignedInShowsTheAlertThenReturnsToLogin) {
         std::weak_ptr<KZQBaseViewController> weak = screen;
         Outcome a;
         answer("test.a", code, "会话过期");
-        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(false, KZQBaseViewController::loadingNone);
         ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's reply"));
         screen.reset();
@@ -262,7 +262,7 @@ TEST_F(BaseScreen, OtherFailuresReturnToLoginOnlyBeforeTheSignIn) {
         auto screen = show();
         Outcome a;
         server->server().hookNext("test.a", c.failure);
-        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
         ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's reply"));
         platform::RunLoop::main().runUntilIdle();
@@ -285,7 +285,7 @@ TEST_F(BaseScreen, LoadingTypeChoosesTheLoadingView) {
         auto initial = screen->loadingDelegate();
         Outcome a;
         answer("test.a", c.replyCode, "办理失败");
-        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, c.type);
 
         auto bg = bgOf(screen);
@@ -329,8 +329,8 @@ TEST_F(BaseScreen, OneOffRefusalWithoutDataErrorBlockShowsTheServerMessage) {
         auto screen = show();
         Outcome a;
         answer("test.one", 5, "办理失败");
-        screen->requestGetWithUrl(url("test.one"), nullptr, withLoadingView, a.success(), nullptr,
-                                  a.netError());
+        screen->requestGetWithUrl(url("test.one"), nullptr, withLoadingView,
+                                  {.success = a.success(), .netError = a.netError()});
         auto toast = std::dynamic_pointer_cast<KZQToastLoadingView>(screen->loadingDelegate());
         EXPECT_EQ(toast != nullptr, withLoadingView);
         if (toast) {
@@ -345,7 +345,7 @@ TEST_F(BaseScreen, OneOffRefusalWithoutDataErrorBlockShowsTheServerMessage) {
 
         // The toast stays the screen's loading view.
         answer("test.a", 0);
-        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true);
         EXPECT_EQ(screen->loadingDelegate(), toast);
         EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
@@ -358,7 +358,7 @@ TEST_F(BaseScreen, OneOffKeyRefusalSendsOneKeyRequestAndForgetsTheFailedRequest)
     auto screen = show();
     Outcome a;
     answer("test.one", 1101, "会话已失效");
-    screen->requestGetWithUrl(url("test.one"), nullptr, false, a.success(), a.dataError(), a.netError());
+    screen->requestGetWithUrl(url("test.one"), nullptr, false, a.blocks());
     ASSERT_TRUE(pumpUntil([&] { return RunSession::shared().connectInfo() != nullptr; },
                           "a connect key held for the run"));
     platform::RunLoop::main().runUntilIdle();
@@ -372,7 +372,7 @@ TEST_F(BaseScreen, KeyRequestsAskedForMeanwhileShareOneTransfer) {
     Outcome a;
     answer("test.a", 0);
     screen->threadConnectInfoRequest([&] { ++completions; });
-    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
     screen->startFirstRequest(false, KZQBaseViewController::loadingNone);
     screen->threadConnectInfoRequest([&] { ++completions; });
     ASSERT_TRUE(
@@ -390,7 +390,7 @@ TEST_F(BaseScreen, ClosedScreenIsDestroyedAndItsTransferCancelled) {
     navigation->pushViewController(screen, false);
     Outcome a;
     server->server().hookNext("test.slow", devserver::Hook::delayed(std::chrono::seconds(30)));
-    screen->addGetRequestWithUrl(url("test.slow"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->addGetRequestWithUrl(url("test.slow"), nullptr, a.blocks());
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
     auto operation = screen->currentOperation();
     ASSERT_TRUE(operation);

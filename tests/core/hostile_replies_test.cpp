@@ -59,7 +59,7 @@ TEST_F(HostileReplies, KeyReplyIsANetworkErrorUnderTheToastAndAsksNoMore) {
         Outcome a;
         hook(kGetKey, row.body);
         answer("test.a", 0);
-        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+        screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingToast);
 
         ASSERT_TRUE(pumpUntil([&] { return shows("网络错误"); }, "the toast's failure alert"));

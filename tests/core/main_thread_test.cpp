@@ -27,8 +27,7 @@ TEST_F(MainThreadOnly, TheRequestLayerAndTheQueueStopWhenCalledFromAnotherThread
     const Case cases[] = {
         {"RequestManager::startRequest",
          [] {
-             RequestManager::create(RequestManager::GET, "http://127.0.0.1:1/app.do", {}, {}, {}, {})
-                 ->startRequest();
+             RequestManager::create(RequestManager::GET, "http://127.0.0.1:1/app.do", {}, {})->startRequest();
          }},
         {"KZQBaseViewController::enqueue",
          [] { KZQBaseViewController::create()->addGetRequestWithUrl("http://127.0.0.1:1/app.do", nullptr); }},

@@ -372,14 +372,14 @@ TEST_F(OlderBaseScreen, ThePullRestartsTheQueueWithTheLastFlag) {
     auto screen = show<ListScreen>();
     Outcome a, b;
     answer("test.a", 0, "", {{"n", 1}});
-    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
     screen->startFirstRequest(true);
     EXPECT_TRUE(screen->showLoadingView());
     ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the first request's reply"));
     platform::RunLoop::main().runUntilIdle();
 
     answer("test.b", 0, "", {{"n", 2}});
-    screen->addGetRequestWithUrl(url("test.b"), nullptr, b.success(), b.dataError(), b.netError());
+    screen->addGetRequestWithUrl(url("test.b"), nullptr, b.blocks());
     screen->tableView()->refreshHeader()->beginRefreshing();
     ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the request started by the pull"));
     EXPECT_EQ(b.successes, 1);
@@ -395,8 +395,8 @@ TEST_F(OlderBaseScreen, TheTableScreenRemembersEveryStartOfTheQueue) {
     answer("test.a", 5, "办理失败");
     answer("test.a", 0);
     answer("test.b", 0);
-    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.success(), a.dataError(), a.netError());
-    screen->addGetRequestWithUrl(url("test.b"), nullptr, b.success(), b.dataError(), b.netError());
+    screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
+    screen->addGetRequestWithUrl(url("test.b"), nullptr, b.blocks());
 
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
     EXPECT_TRUE(screen->showLoadingView()) << "the two-argument start";

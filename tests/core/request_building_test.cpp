@@ -37,7 +37,7 @@ protected:
     }
     std::shared_ptr<RequestManager> build(std::int32_t type, const Json& params)
     {
-        auto r = RequestManager::create(type, kLoginUrl, params, nullptr, nullptr, nullptr);
+        auto r = RequestManager::create(type, kLoginUrl, params, {});
         builtUrl = r->buildParamsUrl(type, kLoginUrl, params);
         return r;
     }

@@ -46,22 +46,24 @@ class RoundTrip : public CoreTest {
 
     std::shared_ptr<RequestManager> make(std::int32_t type, const std::string& url, const Json& params,
                                          Outcome& o) {
-        return RequestManager::create(
-            type, url, params,
-            [&o](const Json& data, const Message& msg) {
-                ++o.successes;
-                o.data = data;
-                o.msg = msg;
-            },
-            [&o](std::int64_t code, const Message& msg) {
-                ++o.dataErrors;
-                o.code = code;
-                o.msg = msg;
-            },
-            [&o](const platform::HttpError& e) {
-                ++o.netErrors;
-                o.error = e;
-            });
+        return RequestManager::create(type, url, params,
+                                      {.success =
+                                           [&o](const Json& data, const Message& msg) {
+                                               ++o.successes;
+                                               o.data = data;
+                                               o.msg = msg;
+                                           },
+                                       .dataError =
+                                           [&o](std::int64_t code, const Message& msg) {
+                                               ++o.dataErrors;
+                                               o.code = code;
+                                               o.msg = msg;
+                                           },
+                                       .netError =
+                                           [&o](const platform::HttpError& e) {
+                                               ++o.netErrors;
+                                               o.error = e;
+                                           }});
     }
     Outcome run(std::int32_t type, const std::string& url, const Json& params = Json::object()) {
         Outcome o;
@@ -109,17 +111,19 @@ TEST_F(RoundTrip, BeanParametersAndTokenReachTheServer) {
     bean.staffNo = "10086";
     bean.password = "123456";
     Outcome o;
-    auto r = RequestManager::requestWithType(
-        RequestManager::POST, KZQAPIUrl::urlForMainLogin(), bean,
-        [&](const Json& d, const Message&) {
-            ++o.successes;
-            o.data = d;
-        },
-        [&](std::int64_t c, const Message&) {
-            ++o.dataErrors;
-            o.code = c;
-        },
-        [&](const platform::HttpError&) { ++o.netErrors; });
+    auto r =
+        RequestManager::requestWithType(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), bean,
+                                        {.success =
+                                             [&](const Json& d, const Message&) {
+                                                 ++o.successes;
+                                                 o.data = d;
+                                             },
+                                         .dataError =
+                                             [&](std::int64_t c, const Message&) {
+                                                 ++o.dataErrors;
+                                                 o.code = c;
+                                             },
+                                         .netError = [&](const platform::HttpError&) { ++o.netErrors; }});
     r->startRequest();
     ASSERT_TRUE(pumpUntil([&] { return o.total() > 0; }, "the request's outcome"));
     ASSERT_EQ(o.successes, 1) << o.code;

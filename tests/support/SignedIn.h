@@ -19,14 +19,14 @@ namespace support {
 inline bool callServer(std::int32_t type, const std::string& url, const platform::Json& params,
                        platform::Json& data) {
     bool ok = false, done = false;
-    vuvar::RequestManager::create(
-        type, url, params,
-        [&](const platform::Json& d, const vuvar::Message&) {
-            ok = done = true;
-            data = d;
-        },
-        [&](std::int64_t, const vuvar::Message&) { done = true; },
-        [&](const platform::HttpError&) { done = true; })
+    vuvar::RequestManager::create(type, url, params,
+                                  {.success =
+                                       [&](const platform::Json& d, const vuvar::Message&) {
+                                           ok = done = true;
+                                           data = d;
+                                       },
+                                   .dataError = [&](std::int64_t, const vuvar::Message&) { done = true; },
+                                   .netError = [&](const platform::HttpError&) { done = true; }})
         ->startRequest();
     EXPECT_TRUE(waitUntil([&] { return done; }, "the reply to " + url));
     return ok;

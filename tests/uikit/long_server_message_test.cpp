@@ -35,7 +35,7 @@ TEST_F(LongServerMessage, ReachesTheAlertCutToWhatItShows) {
         answer("test.long", 2001, c.msg);
         Outcome o;
         // A one-off request without a data-error block of its own: the server's message is shown.
-        screen->requestGetWithUrl(url("test.long"), nullptr, false, o.success());
+        screen->requestGetWithUrl(url("test.long"), nullptr, false, {.success = o.success()});
         ASSERT_TRUE(pumpUntil([] { return ZIZAlertView::loadAlertView()->isShowingAlert(); },
                               "the caution alert with the server's message"));
         auto alert = ZIZAlertView::loadAlertView();
