@@ -73,15 +73,13 @@ TEST_F(RequestParams, ABeanSendsItsSetFieldsADictionaryGoesUnchanged) {
     using Send = std::function<void(KZQBaseViewController&, Outcome&)>;
     auto queued = [](auto params) -> Send {
         return [params](KZQBaseViewController& screen, Outcome& outcome) {
-            screen.addPostRequestWithUrl(url(kMethod), params, outcome.success(), outcome.dataError(),
-                                         outcome.netError());
+            screen.addPostRequestWithUrl(url(kMethod), params, outcome.blocks());
             screen.startFirstRequest(false, KZQBaseViewController::loadingNone);
         };
     };
     auto oneOff = [](auto params) -> Send {
         return [params](KZQBaseViewController& screen, Outcome& outcome) {
-            screen.requestPostWithUrl(url(kMethod), params, false, outcome.success(), outcome.dataError(),
-                                      outcome.netError());
+            screen.requestPostWithUrl(url(kMethod), params, false, outcome.blocks());
         };
     };
     struct Case {
