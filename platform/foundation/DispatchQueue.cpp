@@ -14,62 +14,54 @@ namespace platform {
 namespace {
 
 class MainQueue final : public DispatchQueue {
-public:
+  public:
     void async(std::function<void()> fn) override { RunLoop::main().post(std::move(fn)); }
-    void asyncAfter(Duration delay, std::function<void()> fn) override
-    {
+    void asyncAfter(Duration delay, std::function<void()> fn) override {
         RunLoop::main().postAfter(delay, std::move(fn));
     }
     const std::string& label() const override { return m_label; }
 
-private:
+  private:
     std::string m_label = "main";
 };
 
 // Worker threads taking tasks from one queue. A serial queue is a pool of one.
 class ThreadQueue final : public DispatchQueue {
-public:
+  public:
     ThreadQueue(std::string label, unsigned threads) : m_label(std::move(label)), m_threads(threads) {}
-    ~ThreadQueue() override
-    {
+    ~ThreadQueue() override {
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
         }
         m_cv.notify_all();
         for (auto& t : m_workers)
-            if (t.joinable())
-                t.join();
+            if (t.joinable()) t.join();
     }
 
-    void async(std::function<void()> fn) override
-    {
+    void async(std::function<void()> fn) override {
         {
             std::lock_guard lock(m_mutex);
             m_tasks.push_back(std::move(fn));
-            if (m_workers.size() < m_threads && m_idle == 0)
-                m_workers.emplace_back([this] { work(); });
+            if (m_workers.size() < m_threads && m_idle == 0) m_workers.emplace_back([this] { work(); });
         }
         m_cv.notify_one();
     }
 
     // The delay runs on the main loop's clock, so tests move it by hand like everything else.
-    void asyncAfter(Duration delay, std::function<void()> fn) override
-    {
+    void asyncAfter(Duration delay, std::function<void()> fn) override {
         RunLoop::main().postAfter(delay, [this, fn = std::move(fn)]() mutable { async(std::move(fn)); });
     }
     const std::string& label() const override { return m_label; }
 
-private:
-    void work()
-    {
+  private:
+    void work() {
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
             m_cv.wait(lock, [&] { return m_stop || !m_tasks.empty(); });
             --m_idle;
-            if (m_tasks.empty())
-                return; // stopping
+            if (m_tasks.empty()) return; // stopping
             auto task = std::move(m_tasks.front());
             m_tasks.pop_front();
             lock.unlock();
@@ -91,26 +83,22 @@ private:
 
 } // namespace
 
-DispatchQueue& DispatchQueue::main()
-{
+DispatchQueue& DispatchQueue::main() {
     static MainQueue* queue = new MainQueue();
     return *queue;
 }
 
-DispatchQueue& DispatchQueue::global()
-{
+DispatchQueue& DispatchQueue::global() {
     static ThreadQueue* queue = new ThreadQueue("global", std::max(2u, std::thread::hardware_concurrency()));
     return *queue;
 }
 
-std::shared_ptr<DispatchQueue> DispatchQueue::serial(const std::string& name)
-{
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(const std::string& name) {
     static std::mutex mutex;
     static auto* queues = new std::map<std::string, std::shared_ptr<DispatchQueue>>();
     std::lock_guard lock(mutex);
     auto& q = (*queues)[name];
-    if (!q)
-        q = std::make_shared<ThreadQueue>(name, 1);
+    if (!q) q = std::make_shared<ThreadQueue>(name, 1);
     return q;
 }
 

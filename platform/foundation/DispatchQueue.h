@@ -10,7 +10,7 @@
 namespace platform {
 
 class DispatchQueue {
-public:
+  public:
     virtual ~DispatchQueue() = default;
     // The main run loop.
     static DispatchQueue& main();
@@ -26,10 +26,10 @@ public:
 
 // Runs a function once for the whole process, safe against parallel first use.
 class Once {
-public:
+  public:
     template <typename F> void call(F&& fn) { std::call_once(m_flag, std::forward<F>(fn)); }
 
-private:
+  private:
     std::once_flag m_flag;
 };
 

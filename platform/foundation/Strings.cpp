@@ -10,11 +10,12 @@
 namespace platform {
 
 namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
-int numericCompare(std::string_view a, std::string_view b)
-{
+int numericCompare(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i]) && isDigit(b[j])) {
@@ -30,28 +31,23 @@ int numericCompare(std::string_view a, std::string_view b)
                 ++ei;
             while (ej < b.size() && isDigit(b[ej]))
                 ++ej;
-            if (ei - si != ej - sj)
-                return ei - si < ej - sj ? -1 : 1;
+            if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
             for (std::size_t k = 0; k < ei - si; ++k)
-                if (a[si + k] != b[sj + k])
-                    return a[si + k] < b[sj + k] ? -1 : 1;
+                if (a[si + k] != b[sj + k]) return a[si + k] < b[sj + k] ? -1 : 1;
             i = ei;
             j = ej;
             continue;
         }
         auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if (ca != cb) return ca < cb ? -1 : 1;
         ++i;
         ++j;
     }
-    if (i == a.size() && j == b.size())
-        return 0;
+    if (i == a.size() && j == b.size()) return 0;
     return i == a.size() ? -1 : 1;
 }
 
-std::int64_t intValue(std::string_view text)
-{
+std::int64_t intValue(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
                                text[i] == '\f' || text[i] == '\v'))
@@ -71,24 +67,20 @@ std::int64_t intValue(std::string_view text)
             break;
         }
     }
-    if (negative)
-        return value == limit ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(value);
+    if (negative) return value == limit ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(value);
     return std::int64_t(value);
 }
 
-double doubleValue(std::string_view text)
-{
+double doubleValue(std::string_view text) {
     std::string copy(text);
     const char* start = copy.c_str();
     char* end = nullptr;
     double v = std::strtod(start, &end);
-    if (end == start || !std::isfinite(v))
-        return 0.0;
+    if (end == start || !std::isfinite(v)) return 0.0;
     return v;
 }
 
-std::vector<std::string> split(std::string_view text, std::string_view separator)
-{
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
     std::vector<std::string> parts;
     if (separator.empty()) {
         parts.emplace_back(text);
@@ -106,17 +98,18 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     }
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool endsWith(std::string_view text, std::string_view suffix)
-{
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to)
-{
-    if (from.empty())
-        return text;
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty()) return text;
     std::size_t pos = 0;
     while ((pos = text.find(from, pos)) != std::string::npos) {
         text.replace(pos, from.size(), to);
@@ -125,8 +118,7 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-std::string formatWhole(double value)
-{
+std::string formatWhole(double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%0.0f", value);
     return buf;

@@ -89,7 +89,8 @@ void RefreshControl::layoutSubviews() {
                                ? 0
                                : TextLayout::measureText(m_label->text(), m_label->font(), {0, 0}).width;
         // Beside the text when there is one, else in the middle.
-        double x = textWidth > 0 ? bounds().midX() - textWidth / 2 - 10 - size.width : bounds().midX() - size.width / 2;
+        double x = textWidth > 0 ? bounds().midX() - textWidth / 2 - 10 - size.width
+                                 : bounds().midX() - size.width / 2;
         m_gifView->setFrame({x, bounds().midY() - size.height / 2, size.width, size.height});
     }
 }
