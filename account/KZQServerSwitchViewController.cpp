@@ -5,6 +5,7 @@
 #include "core/KZQPlainNavigationBar.h"
 #include "core/KZQRule.h"
 #include "core/RunSession.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Settings.h"
 #include "uikit/UIColorCommon.h"
 
@@ -65,7 +66,7 @@ std::shared_ptr<KZQServerSwitchViewController> KZQServerSwitchViewController::cr
 KZQServerSwitchViewController::KZQServerSwitchViewController() = default;
 
 std::shared_ptr<KZQServerSwitchViewController> KZQServerSwitchViewController::self() {
-    return std::static_pointer_cast<KZQServerSwitchViewController>(shared_from_this());
+    return platform::sharedFrom<KZQServerSwitchViewController>(this);
 }
 
 void KZQServerSwitchViewController::viewDidLoad() {
@@ -82,11 +83,8 @@ void KZQServerSwitchViewController::loadNav() {
     close->setTitle("关闭");
     close->setTitleColor(UIColorCommon::colorForTextPrincipalColor());
     close->titleLabel()->setFont(rowFont());
-    close->addTarget(
-        [weak = std::weak_ptr(self())](platform::Control&) {
-            if (auto screen = weak.lock()) screen->backItemAction();
-        },
-        platform::ControlEventTouchUpInside);
+    close->addTarget(platform::weakCall(this, &KZQServerSwitchViewController::backItemAction),
+                     platform::ControlEventTouchUpInside);
     // Over the bar's own items: the bar's back button stays beside it.
     bar->addSubview(close);
 }
@@ -146,9 +144,7 @@ void KZQServerSwitchViewController::loadTableView() {
     m_setSelfServerButton->titleLabel()->setFont(rowFont());
     m_setSelfServerButton->setAutoresizingMask(platform::AutoresizingFlexibleLeftMargin);
     m_setSelfServerButton->addTarget(
-        [weak = std::weak_ptr(self())](platform::Control&) {
-            if (auto screen = weak.lock()) screen->onInputServerButtonClick();
-        },
+        platform::weakCall(this, &KZQServerSwitchViewController::onInputServerButtonClick),
         platform::ControlEventTouchUpInside);
     custom->contentView()->addSubview(m_setSelfServerButton);
     m_cellArray.push_back(custom);

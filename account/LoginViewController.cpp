@@ -5,6 +5,7 @@
 #include "account/LoginUserCaptchaCell.h"
 #include "core/KZQRule.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/KeyboardManager.h"
 #include "platform/ui/Application.h"
@@ -43,7 +44,7 @@ std::shared_ptr<LoginViewController> LoginViewController::create() {
 LoginViewController::LoginViewController() = default;
 
 std::shared_ptr<LoginViewController> LoginViewController::self() {
-    return std::static_pointer_cast<LoginViewController>(shared_from_this());
+    return platform::sharedFrom<LoginViewController>(this);
 }
 
 int LoginViewController::switcherCount() {
@@ -135,9 +136,8 @@ void LoginViewController::loadTableView() {
     m_buttonCell->setBackgroundColor(platform::Color::clear());
     m_buttonCell->contentView()->setBackgroundColor(platform::Color::clear());
     m_buttonCell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
-    m_sendButton = UIButtonCommon::buttonFillGroundWithTitle("登录", 0, [weak = std::weak_ptr(self())] {
-        if (auto screen = weak.lock()) screen->onLoginClick();
-    });
+    m_sendButton = UIButtonCommon::buttonFillGroundWithTitle(
+        "登录", 0, platform::weakCall(this, &LoginViewController::onLoginClick));
     Rect buttonFrame = m_sendButton->frame();
     buttonFrame.x = kButtonInset;
     buttonFrame.width = width - 2 * kButtonInset;
@@ -229,9 +229,7 @@ void LoginViewController::autoLoginForUser() {
     m_userCell->infoTextFiled()->setText(*user);
     m_passwordCell->infoTextFiled()->setText(*password);
     m_sendButton->setEnabled(true);
-    platform::DispatchQueue::main().async([weak = std::weak_ptr(self())] {
-        if (auto screen = weak.lock()) screen->onLoginClick();
-    });
+    platform::DispatchQueue::main().async(platform::weakCall(this, &LoginViewController::onLoginClick));
 }
 
 void LoginViewController::onLoginClick() {
@@ -244,11 +242,8 @@ void LoginViewController::onLoginClick() {
 
 void LoginViewController::loadserverSwitcherEntrance() {
     m_switcherButton = platform::Button::create(platform::ButtonType::custom);
-    m_switcherButton->addTarget(
-        [weak = std::weak_ptr(self())](platform::Control&) {
-            if (auto screen = weak.lock()) screen->onSwitcherClick();
-        },
-        platform::ControlEventTouchUpInside);
+    m_switcherButton->addTarget(platform::weakCall(this, &LoginViewController::onSwitcherClick),
+                                platform::ControlEventTouchUpInside);
     placeSwitcherButton(false);
     view()->addSubview(m_switcherButton);
 }

@@ -1,5 +1,6 @@
 #include "account/TimerButton.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
 #include "uikit/UIColorCommon.h"
@@ -56,10 +57,9 @@ void TimerButton::beginTimerAction() {
     setBackgroundColorImage(UIColorCommon::colorForButtonDuplicateColor(), platform::ControlStateNormal);
     if (m_timer) m_timer->invalidate();
     // The timer refers to the button weakly: a button that goes away ends its countdown.
-    std::weak_ptr<TimerButton> weak = std::static_pointer_cast<TimerButton>(shared_from_this());
-    m_timer = platform::Timer::scheduledTimer(platform::Duration(1.0), true, [weak](platform::Timer&) {
-        if (auto self = weak.lock()) self->timerStart();
-    });
+    m_timer = platform::Timer::scheduledTimer(
+        platform::Duration(1.0), true,
+        platform::ignoreArgs(platform::weakCall(this, &TimerButton::timerStart)));
     m_startDate = platform::RunLoop::main().clock().now();
 }
 

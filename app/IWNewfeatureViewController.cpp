@@ -1,6 +1,7 @@
 #include "app/IWNewfeatureViewController.h"
 
 #include "account/LoginViewController.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -22,7 +23,7 @@ std::shared_ptr<IWNewfeatureViewController> IWNewfeatureViewController::create()
 }
 
 std::shared_ptr<IWNewfeatureViewController> IWNewfeatureViewController::self() {
-    return std::static_pointer_cast<IWNewfeatureViewController>(sharedSelf());
+    return platform::sharedFrom<IWNewfeatureViewController>(this);
 }
 
 void IWNewfeatureViewController::viewDidLoad() {
@@ -75,10 +76,9 @@ void IWNewfeatureViewController::setupPageControl() {
 void IWNewfeatureViewController::addSkipButton(const std::shared_ptr<platform::View>& view) {
     const double width = platform::Screen::main().applicationFrame().width;
     auto skip = platform::Image::named(Pictures::kSkip);
-    std::weak_ptr<IWNewfeatureViewController> weak = self();
-    auto button = UIButtonCommon::buttonWithFrame(platform::Rect{width - 60, 10, 50, 50}, skip, skip, [weak] {
-        if (auto s = weak.lock()) s->start();
-    });
+    auto button =
+        UIButtonCommon::buttonWithFrame(platform::Rect{width - 60, 10, 50, 50}, skip, skip,
+                                        platform::weakCall(this, &IWNewfeatureViewController::start));
     button->setTitle(kSkipTitle);
     button->setTitleColor(platform::Color::white());
     button->titleLabel()->setFont(platform::Font::system(kSystemFontSize - 1));
@@ -87,11 +87,9 @@ void IWNewfeatureViewController::addSkipButton(const std::shared_ptr<platform::V
 
 void IWNewfeatureViewController::setupLastImageView(const std::shared_ptr<platform::ImageView>& imageView) {
     imageView->setUserInteractionEnabled(true);
-    std::weak_ptr<IWNewfeatureViewController> weak = self();
     auto button = UIButtonCommon::buttonFillGroundWithTitle_fontSize_frame(
-        kStartTitle, 15, platform::Rect{0, 0, UIDeviceCommon::deviceWidth() / 2, 40}, [weak] {
-            if (auto s = weak.lock()) s->start();
-        });
+        kStartTitle, 15, platform::Rect{0, 0, UIDeviceCommon::deviceWidth() / 2, 40},
+        platform::weakCall(this, &IWNewfeatureViewController::start));
     const platform::Rect frame = imageView->frame();
     button->setCenter(platform::Point{frame.width / 2, frame.height * 0.87});
     button->setBounds(platform::Rect{0, 0, platform::Screen::main().applicationFrame().width / 2, 40});

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "core/KZQAPIUrl.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -86,21 +87,15 @@ void KZQOperateViewController::start() {
         {"packageName", UIDeviceCommon::CFBundleIDString()},
         {"os", 1},
     };
-    std::weak_ptr<KZQOperateViewController> weak =
-        std::static_pointer_cast<KZQOperateViewController>(sharedSelf());
-    addPostRequestWithUrl(KZQAPIUrl::urlForOperate(), params,
-                          {.success =
-                               [weak](const platform::Json& data, const Message&) {
-                                   if (auto self = weak.lock()) self->didReceiveNotice(data);
-                               },
-                           .dataError =
-                               [weak](std::int64_t, const Message&) {
-                                   if (auto self = weak.lock()) self->endOperate();
-                               },
-                           .netError =
-                               [weak](const platform::HttpError&) {
-                                   if (auto self = weak.lock()) self->endOperate();
-                               }});
+    auto weak = platform::weakFrom<KZQOperateViewController>(this);
+    addPostRequestWithUrl(
+        KZQAPIUrl::urlForOperate(), params,
+        {.success =
+             [weak](const platform::Json& data, const Message&) {
+                 if (auto self = weak.lock()) self->didReceiveNotice(data);
+             },
+         .dataError = platform::ignoreArgs(platform::weakCall(this, &KZQOperateViewController::endOperate)),
+         .netError = platform::ignoreArgs(platform::weakCall(this, &KZQOperateViewController::endOperate))});
     startFirstRequest(false);
 }
 
@@ -153,7 +148,7 @@ void KZQOperateViewController::showAlert() {
     const std::string title = m_model->title.value_or("");
     const std::string content = m_model->content.value_or("");
     std::weak_ptr<platform::AlertViewDelegate> delegate =
-        std::static_pointer_cast<KZQOperateViewController>(sharedSelf());
+        platform::sharedFrom<KZQOperateViewController>(this);
     if (type == forced) {
         auto alert = platform::AlertView::create(title, content, delegate, {}, {kGoTitle});
         alert->setTag(kAlertTag);

@@ -3,6 +3,7 @@
 #include "account/LoginViewController.h"
 #include "app/AppDelegate.h"
 #include "core/KZQRule.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -70,20 +71,16 @@ void SplashViewController::showAdver(const std::shared_ptr<platform::Image>& ima
     m_mainImageView->setImage(image);
     if (m_openTap) {
         auto tap = platform::TapGestureRecognizer::create(
-            [weak = std::weak_ptr<SplashViewController>(std::static_pointer_cast<SplashViewController>(
-                 sharedSelf()))](platform::GestureRecognizer& g) {
-                if (auto self = weak.lock()) self->tapAdverDidCancel(g);
-            });
+            platform::weakCall(this, &SplashViewController::tapAdverDidCancel));
         tap->setCancelsTouchesInView(true);
         m_mainImageView->addGestureRecognizer(tap);
     }
 
-    std::weak_ptr<SplashViewController> weak = std::static_pointer_cast<SplashViewController>(sharedSelf());
+    auto weak = platform::weakFrom<SplashViewController>(this);
     m_cancelBtn = UIButtonCommon::buttonWithFrame(
         platform::Rect{UIDeviceCommon::deviceWidth() - 60, 20, 40, 40}, kSkipTitle,
-        UIColorCommon::colorForTextDuplicateColor(), UIFontCommon::fontForSize(17), nullptr, [weak] {
-            if (auto self = weak.lock()) self->goToLoginViewController();
-        });
+        UIColorCommon::colorForTextDuplicateColor(), UIFontCommon::fontForSize(17), nullptr,
+        platform::weakCall(this, &SplashViewController::goToLoginViewController));
     view()->addSubview(m_cancelBtn);
 
     const auto time = KZQRule::adverTime();
@@ -107,10 +104,8 @@ void SplashViewController::timerStart(platform::Timer&) {
 void SplashViewController::tapAdverDidCancel(platform::GestureRecognizer&) {}
 
 void SplashViewController::goToLoginLater() {
-    std::weak_ptr<SplashViewController> weak = std::static_pointer_cast<SplashViewController>(sharedSelf());
-    m_delayedCalls.push_back(platform::RunLoop::main().postAfter(kNoAdvertWait, [weak] {
-        if (auto self = weak.lock()) self->goToLoginViewController();
-    }));
+    m_delayedCalls.push_back(platform::RunLoop::main().postAfter(
+        kNoAdvertWait, platform::weakCall(this, &SplashViewController::goToLoginViewController)));
 }
 
 bool SplashViewController::isWindowRoot() const {

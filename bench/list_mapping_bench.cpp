@@ -12,8 +12,7 @@ using namespace vuvar;
 
 namespace {
 
-std::string listReply()
-{
+std::string listReply() {
     platform::Json infos = platform::Json::array();
     for (int i = 0; i < 1000; ++i) {
         infos.push_back({{"id", i},
@@ -34,16 +33,14 @@ std::string listReply()
     return platform::Json{{"code", 0}, {"msg_cn", "成功"}, {"data", {{"infos", infos}}}}.dump();
 }
 
-const std::string& text()
-{
+const std::string& text() {
     static const std::string t = listReply();
     return t;
 }
 
 double g_map = 0, g_parse = 0;
 
-void BM_ParseAndMap(benchmark::State& state)
-{
+void BM_ParseAndMap(benchmark::State& state) {
     for (auto _ : state) {
         auto reply = platform::parseJson(text());
         auto rows = platform::arrayFromJson<CommunityMessageModel>((*reply)["data"]["infos"]);
@@ -51,8 +48,7 @@ void BM_ParseAndMap(benchmark::State& state)
     }
 }
 
-void BM_BareParse(benchmark::State& state)
-{
+void BM_BareParse(benchmark::State& state) {
     for (auto _ : state) {
         auto reply = platform::Json::parse(text());
         benchmark::DoNotOptimize(reply);
@@ -65,9 +61,8 @@ BENCHMARK(BM_ParseAndMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (run.benchmark_name().find("ParseAndMap") != std::string::npos)
                 g_map = run.GetAdjustedRealTime();
@@ -78,8 +73,7 @@ public:
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -19,8 +19,7 @@ using namespace vuvar;
 namespace {
 
 struct World {
-    World()
-    {
+    World() {
         server = support::DevServer::start();
         KZQAPIUrl::sharedInstance().reload();
         KZQAPIUrl::sharedInstance().setRootDomain(server->host());
@@ -44,16 +43,14 @@ struct World {
     std::string signedUrl;
 };
 
-World& world()
-{
+World& world() {
     static World w;
     return w;
 }
 
 double g_requestLayer = 0, g_bareCurl = 0;
 
-void BM_RequestManagerSignedGet(benchmark::State& state)
-{
+void BM_RequestManagerSignedGet(benchmark::State& state) {
     world();
     for (auto _ : state) {
         bool done = false;
@@ -66,14 +63,12 @@ void BM_RequestManagerSignedGet(benchmark::State& state)
     }
 }
 
-std::size_t discard(char*, std::size_t size, std::size_t n, void* out)
-{
+std::size_t discard(char*, std::size_t size, std::size_t n, void* out) {
     static_cast<std::string*>(out)->append(size * n, ' ');
     return size * n;
 }
 
-void BM_BareCurlGet(benchmark::State& state)
-{
+void BM_BareCurlGet(benchmark::State& state) {
     world();
     CURL* easy = curl_easy_init();
     std::string body;
@@ -94,9 +89,8 @@ BENCHMARK(BM_BareCurlGet)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Reports the ratio of the two means after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             double perIteration = run.GetAdjustedRealTime();
             if (run.benchmark_name().find("RequestManager") != std::string::npos)
@@ -108,13 +102,13 @@ public:
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_requestLayer > 0 && g_bareCurl > 0)
-        std::printf("request layer / bare libcurl: %.2fx (target at most 1.3x)\n", g_requestLayer / g_bareCurl);
+        std::printf("request layer / bare libcurl: %.2fx (target at most 1.3x)\n",
+                    g_requestLayer / g_bareCurl);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,7 +9,7 @@
 namespace vuvar {
 
 class KZQAPIUrl {
-public:
+  public:
     static KZQAPIUrl& sharedInstance();
     KZQAPIUrl(const KZQAPIUrl&) = delete;
     KZQAPIUrl& operator=(const KZQAPIUrl&) = delete;
@@ -82,7 +82,7 @@ public:
     static std::string urlForLogout();
     static std::string urlForBaseQiniuServiceGetToken();
 
-private:
+  private:
     KZQAPIUrl();
     static std::string webPage(const char* path);
     std::optional<std::string> m_rootDomain;

@@ -1,5 +1,6 @@
 #include "core/KZQBaseTableViewController.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 
@@ -16,7 +17,7 @@ void KZQBaseTableViewController::initTableView() {
     if (m_tableView) return;
     auto root = view();
     m_tableView = platform::TableView::create(root->frame(), platform::TableViewStyle::plain);
-    auto self = std::static_pointer_cast<KZQBaseTableViewController>(shared_from_this());
+    auto self = platform::sharedFrom<KZQBaseTableViewController>(this);
     m_tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
     m_tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
     m_tableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::none);
@@ -33,19 +34,13 @@ void KZQBaseTableViewController::initTableView() {
 }
 
 void KZQBaseTableViewController::addHeadRefreshView() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    m_tableView->setRefreshHeader(platform::RefreshHeader::create([weak] {
-        if (auto self = std::static_pointer_cast<KZQBaseTableViewController>(weak.lock()))
-            self->startToLoadData();
-    }));
+    m_tableView->setRefreshHeader(platform::RefreshHeader::create(
+        platform::weakCall(this, &KZQBaseTableViewController::startToLoadData)));
 }
 
 void KZQBaseTableViewController::addFootRefreshView() {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    m_tableView->setRefreshFooter(platform::RefreshFooter::create([weak] {
-        if (auto self = std::static_pointer_cast<KZQBaseTableViewController>(weak.lock()))
-            self->pushLoadMoreData();
-    }));
+    m_tableView->setRefreshFooter(platform::RefreshFooter::create(
+        platform::weakCall(this, &KZQBaseTableViewController::pushLoadMoreData)));
 }
 
 void KZQBaseTableViewController::startFirstRequest(bool showLoadingView) {

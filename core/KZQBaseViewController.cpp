@@ -6,6 +6,7 @@
 #include "core/KZQToastLoadingView.h"
 #include "core/RunSession.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
@@ -97,7 +98,7 @@ void KZQBaseViewController::resetConnectInfoRequests() {
 }
 
 std::shared_ptr<KZQBaseViewController> KZQBaseViewController::sharedSelf() {
-    return std::static_pointer_cast<KZQBaseViewController>(shared_from_this());
+    return platform::sharedFrom<KZQBaseViewController>(this);
 }
 
 std::weak_ptr<KZQBaseViewController> KZQBaseViewController::weakSelf() {
@@ -317,13 +318,9 @@ void KZQBaseViewController::addConnectInfoRequest() {
         return;
     enqueue(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json(),
             {.dataError =
-                 [weak = weakSelf()](std::int64_t, const Message&) {
-                     if (auto self = weak.lock()) self->connectInfoFailed();
-                 },
+                 platform::ignoreArgs(platform::weakCall(this, &KZQBaseViewController::connectInfoFailed)),
              .netError =
-                 [weak = weakSelf()](const HttpError&) {
-                     if (auto self = weak.lock()) self->connectInfoFailed();
-                 }},
+                 platform::ignoreArgs(platform::weakCall(this, &KZQBaseViewController::connectInfoFailed))},
             true);
     std::rotate(m_requestsArray.rbegin(), m_requestsArray.rbegin() + 1, m_requestsArray.rend());
 }
@@ -503,11 +500,11 @@ void KZQBaseViewController::goLogin(const Json& params, std::int64_t loginType,
 }
 
 void KZQBaseViewController::netToTagPush() {
-    auto weak = weakSelf();
     requestGetWithUrl(
         KZQAPIUrl::urlForBaseMsgPushGetTags(), nullptr, false,
         {.success =
-             [weak](const Json& data, const Message&) {
+             [tagsReply = platform::weakCall(this, &KZQBaseViewController::tagsAliasCallback)](
+                 const Json& data, const Message&) {
                  std::set<std::string> tags;
                  if (data.is_object() && data.contains("tags") && data["tags"].is_array()) {
                      for (const auto& element : data["tags"]) {
@@ -515,11 +512,7 @@ void KZQBaseViewController::netToTagPush() {
                          if (tags.size() >= kMaxPushTags) break;
                      }
                  }
-                 platform::PushClient::shared().setTags(
-                     tags, KZQRule::uid().value_or(""),
-                     [weak](int rescode, const std::set<std::string>& set, const std::string& alias) {
-                         if (auto self = weak.lock()) self->tagsAliasCallback(rescode, set, alias);
-                     });
+                 platform::PushClient::shared().setTags(tags, KZQRule::uid().value_or(""), tagsReply);
              },
          .dataError = [](std::int64_t, const Message&) {},
          .netError = [](const HttpError&) {}});

@@ -9,8 +9,9 @@
 namespace vuvar {
 
 class KZQNavigationController : public platform::NavigationController {
-public:
-    static std::shared_ptr<KZQNavigationController> create(std::shared_ptr<platform::ViewController> root = nullptr);
+  public:
+    static std::shared_ptr<KZQNavigationController>
+    create(std::shared_ptr<platform::ViewController> root = nullptr);
     KZQNavigationController();
 
     void pushViewController(std::shared_ptr<platform::ViewController> controller, bool animated) override;

@@ -1,6 +1,7 @@
 #include "core/KZQPageViewController.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Lifetime.h"
 #include "uikit/KZQRefreshFooter.h"
 #include "uikit/KZQRefreshHeader.h"
 #include "uikit/UIViewCommon.h"
@@ -43,7 +44,7 @@ void KZQPageViewController::initMethod() {
 }
 
 std::shared_ptr<KZQPageViewController> KZQPageViewController::sharedPage() {
-    return std::static_pointer_cast<KZQPageViewController>(shared_from_this());
+    return platform::sharedFrom<KZQPageViewController>(this);
 }
 
 std::weak_ptr<KZQPageViewController> KZQPageViewController::weakPage() {
@@ -81,9 +82,7 @@ RequestBlocks KZQPageViewController::pageBlocks(RowsAction rows, Block success, 
 }
 
 void KZQPageViewController::requestDataForFirstPageWithCompletionBlock(Block completion) {
-    auto stop = [weak = weakPage()] {
-        if (auto self = weak.lock()) self->stopRefreshingAction();
-    };
+    auto stop = platform::weakCall(this, &KZQPageViewController::stopRefreshingAction);
     requestDataForFirstPageWithSuccessBlock(std::move(completion), stop, stop);
     startFirstRequest(true, loadingBackground);
 }
@@ -101,9 +100,7 @@ void KZQPageViewController::requestDataForFirstPageWithSuccessBlock(Block succes
 }
 
 void KZQPageViewController::requestDataForUpdatePageWithCompletionBlock(Block completion) {
-    auto stop = [weak = weakPage()] {
-        if (auto self = weak.lock()) self->stopRefreshingAction();
-    };
+    auto stop = platform::weakCall(this, &KZQPageViewController::stopRefreshingAction);
     requestDataForUpdatePageWithSuccessBlock(std::move(completion), stop, stop);
 }
 
@@ -133,9 +130,7 @@ void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success
 
 void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block completion) {
     m_currentPage = 1;
-    auto stop = [weak = weakPage()] {
-        if (auto self = weak.lock()) self->stopRefreshingAction();
-    };
+    auto stop = platform::weakCall(this, &KZQPageViewController::stopRefreshingAction);
     requestDataForNextPageWithSuccessBlock(std::move(completion), stop, stop);
 }
 
@@ -203,18 +198,13 @@ void KZQPageViewController::setUpdateTableView(std::shared_ptr<platform::TableVi
 
 void KZQPageViewController::pullToRefreshAndInfiniteScrolling(
     const std::shared_ptr<platform::ScrollView>& scrollView) {
-    auto weak = weakPage();
-    auto stop = [weak] {
-        if (auto self = weak.lock()) self->stopRefreshingAction();
-    };
-    setPageTableView(
-        scrollView,
-        [weak, stop] {
-            if (auto self = weak.lock()) self->requestDataForUpdatePageWithSuccessBlock(stop, stop, stop);
-        },
-        [weak, stop] {
-            if (auto self = weak.lock()) self->requestDataForNextPageWithSuccessBlock(stop, stop, stop);
-        });
+    auto stop = platform::weakCall(this, &KZQPageViewController::stopRefreshingAction);
+    setPageTableView(scrollView,
+                     platform::weakCall(this,
+                                        &KZQPageViewController::requestDataForUpdatePageWithSuccessBlock,
+                                        stop, stop, stop),
+                     platform::weakCall(this, &KZQPageViewController::requestDataForNextPageWithSuccessBlock,
+                                        stop, stop, stop));
 }
 
 void KZQPageViewController::justPullToRefreshScrolling(

@@ -1,5 +1,6 @@
 #include "core/KZQPlainNavigationBar.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -69,10 +70,8 @@ void KZQPlainNavigationBar::initUI() {
     m_line->setBackgroundColor(UIColorCommon::colorForR(234, 234, 234));
     addSubview(m_line);
 
-    std::weak_ptr<View> weak = weak_from_this();
-    m_btnBack = createImgNaviBarBtnByImgNormal(kBackPicture, std::string(kBackPicture), [weak] {
-        if (auto self = std::static_pointer_cast<KZQPlainNavigationBar>(weak.lock())) self->btnBack();
-    });
+    m_btnBack = createImgNaviBarBtnByImgNormal(kBackPicture, std::string(kBackPicture),
+                                               platform::weakCall(this, &KZQPlainNavigationBar::btnBack));
     setLeftBtn(m_btnBack);
 
     m_labelTitle = platform::Label::create();

@@ -1,5 +1,6 @@
 #include "core/KZQToastLoadingView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/Window.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/ZIZAlertView.h"
@@ -40,13 +41,10 @@ std::shared_ptr<platform::ProgressHUD> KZQToastLoadingView::HUD() {
         m_hud = platform::ProgressHUD::create(platform::Window::keyWindow());
         m_hud->setBoxColor(platform::Color::black().withAlpha(0.8));
         m_hud->setUserInteractionEnabled(false);
-        std::weak_ptr<KZQToastLoadingView> weak = weak_from_this();
-        m_hud->setWillPresent([weak](platform::ProgressHUD&) {
-            if (auto self = weak.lock()) self->progressHUD_willPresentInView();
-        });
-        m_hud->setDidDismiss([weak](platform::ProgressHUD&) {
-            if (auto self = weak.lock()) self->progressHUD_didDismissFromView();
-        });
+        m_hud->setWillPresent(platform::ignoreArgs(
+            platform::weakCall(this, &KZQToastLoadingView::progressHUD_willPresentInView)));
+        m_hud->setDidDismiss(platform::ignoreArgs(
+            platform::weakCall(this, &KZQToastLoadingView::progressHUD_didDismissFromView)));
     }
     return m_hud;
 }

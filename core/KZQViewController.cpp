@@ -1,5 +1,6 @@
 #include "core/KZQViewController.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -46,7 +47,7 @@ void KZQViewController::showLoadingViewWithState(int state) {
 void KZQViewController::showLoadingViewWithState(int state, const platform::Rect& frame) {
     if (!m_loadingView) {
         m_loadingView = KZQLoadingView::create(frame);
-        m_loadingView->setDelegate(std::static_pointer_cast<KZQViewController>(shared_from_this()));
+        m_loadingView->setDelegate(platform::sharedFrom<KZQViewController>(this));
     }
     m_loadingView->setFrame(frame);
     m_loadingView->setLoadingViewState(state);
@@ -88,15 +89,10 @@ std::shared_ptr<platform::ProgressHUD> KZQViewController::HUD() {
         m_hud = platform::ProgressHUD::create(platform::Window::keyWindow());
         m_hud->setBoxColor(platform::Color::black().withAlpha(0.8));
         m_hud->setUserInteractionEnabled(false);
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        m_hud->setWillPresent([weak](platform::ProgressHUD&) {
-            if (auto self = std::static_pointer_cast<KZQViewController>(weak.lock()))
-                self->progressHUD_willPresentInView();
-        });
-        m_hud->setDidDismiss([weak](platform::ProgressHUD&) {
-            if (auto self = std::static_pointer_cast<KZQViewController>(weak.lock()))
-                self->progressHUD_didDismissFromView();
-        });
+        m_hud->setWillPresent(platform::ignoreArgs(
+            platform::weakCall(this, &KZQViewController::progressHUD_willPresentInView)));
+        m_hud->setDidDismiss(platform::ignoreArgs(
+            platform::weakCall(this, &KZQViewController::progressHUD_didDismissFromView)));
     }
     return m_hud;
 }
@@ -179,8 +175,8 @@ KZQViewController::Block KZQViewController::requestAction(std::int32_t type, con
                                                           OldSuccessBlock success, OldNodataBlock nodataBlock,
                                                           OldErrorBlock errorBlock,
                                                           RequestNetErrorBlock netErrorBlock) {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto screen = [weak] { return std::static_pointer_cast<KZQViewController>(weak.lock()); };
+    auto weak = platform::weakFrom<KZQViewController>(this);
+    auto screen = [weak] { return weak.lock(); };
     return [=] {
         if (auto self = screen()) self->showLoadingViewWithLoadingType(loadingType, 0, frame);
         RequestManager::requestWithType(
@@ -259,7 +255,7 @@ void KZQViewController::requestWithPicture(const std::optional<std::string>& pic
         for (const auto& [name, value] : parameters.items())
             request.multipart.push_back({name, platform::jsonText(value).value_or(""), {}, {}});
     request.multipart.push_back({kPictureFieldName, *picture, "picture.png", "image/png"});
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = platform::weakFrom<KZQViewController>(this);
     m_pictureOperation =
         manager.send(std::move(request), [weak, netErrorBlock](const platform::HttpResponse& response) {
             // A success ends here: nothing reports it.
@@ -268,8 +264,7 @@ void KZQViewController::requestWithPicture(const std::optional<std::string>& pic
                 netErrorBlock(response.error);
                 return;
             }
-            if (auto self = std::static_pointer_cast<KZQViewController>(weak.lock()))
-                self->dismissShortLoading();
+            if (auto self = weak.lock()) self->dismissShortLoading();
             KZQAlertView::alert(localizedText("out_time"));
         });
 }

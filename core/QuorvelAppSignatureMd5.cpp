@@ -8,17 +8,15 @@
 namespace vuvar {
 
 std::string QuorvelAppSignatureMd5::sign_andQueryString(const std::string& secret,
-                                                       const std::optional<std::string>& text)
-{
-    if (!text)
-        return {};
+                                                        const std::optional<std::string>& text) {
+    if (!text) return {};
     auto parts = platform::split(*text, "&");
-    std::stable_sort(parts.begin(), parts.end(),
-                     [](const std::string& a, const std::string& b) { return platform::numericCompare(a, b) < 0; });
+    std::stable_sort(parts.begin(), parts.end(), [](const std::string& a, const std::string& b) {
+        return platform::numericCompare(a, b) < 0;
+    });
     std::string signing;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i)
-            signing += '&';
+        if (i) signing += '&';
         const std::string& part = parts[i];
         static const std::string paramsPrefix = "params=";
         if (platform::startsWith(part, paramsPrefix)) {
@@ -34,6 +32,8 @@ std::string QuorvelAppSignatureMd5::sign_andQueryString(const std::string& secre
     return md5(signing);
 }
 
-std::string QuorvelAppSignatureMd5::md5(const std::string& text) { return platform::md5Hex(text); }
+std::string QuorvelAppSignatureMd5::md5(const std::string& text) {
+    return platform::md5Hex(text);
+}
 
 } // namespace vuvar

@@ -7,7 +7,7 @@
 namespace vuvar {
 
 class QuorvelAppSignatureMd5 {
-public:
+  public:
     // 32 lower-case hex digits; an absent signing text gives "".
     static std::string sign_andQueryString(const std::string& secret, const std::optional<std::string>& text);
     static std::string md5(const std::string& text);

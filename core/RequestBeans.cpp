@@ -6,8 +6,7 @@
 
 namespace vuvar {
 
-ReqCommunityId::ReqCommunityId()
-{
+ReqCommunityId::ReqCommunityId() {
     // The stored identifier is 64-bit; the bean's field is 32-bit as the server reads it.
     auto id = KZQRule::communityId();
     if (id > std::numeric_limits<std::int32_t>::max() || id < std::numeric_limits<std::int32_t>::min())

@@ -13,15 +13,17 @@ namespace vuvar {
 struct ReqCommunityId {
     std::int32_t communityId = 0;
     ReqCommunityId();
-    static constexpr auto fields() { return std::tuple{platform::field("communityId", &ReqCommunityId::communityId)}; }
+    static constexpr auto fields() {
+        return std::tuple{platform::field("communityId", &ReqCommunityId::communityId)};
+    }
 };
 
 // The advert request.
 struct AppidReq : ReqCommunityId {
     std::int32_t appId = 2;
-    static constexpr auto fields()
-    {
-        return std::tuple_cat(ReqCommunityId::fields(), std::tuple{platform::field("appId", &AppidReq::appId)});
+    static constexpr auto fields() {
+        return std::tuple_cat(ReqCommunityId::fields(),
+                              std::tuple{platform::field("appId", &AppidReq::appId)});
     }
 };
 

@@ -1,6 +1,7 @@
 #include "home/ChooseCommunityViewController.h"
 
 #include "core/KZQAPIUrl.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/UIColorCommon.h"
 
@@ -43,7 +44,7 @@ void ChooseCommunityViewController::viewDidLoad() {
     m_tableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_tableView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
     m_tableView->setRowHeight(kRowHeight);
-    auto self = std::static_pointer_cast<ChooseCommunityViewController>(sharedSelf());
+    auto self = platform::sharedFrom<ChooseCommunityViewController>(this);
     m_tableView->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     m_tableView->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     view()->addSubview(m_tableView);
@@ -92,12 +93,8 @@ void ChooseCommunityViewController::listReloaded(const platform::Json& rows) {
     m_confirmButton->setTitle("确定");
     m_confirmButton->titleLabel()->setFont(platform::Font::system(14));
     m_confirmButton->setTitleColor(UIColorCommon::colorForDefaultColor());
-    m_confirmButton->addTarget(
-        [weak = std::weak_ptr<ChooseCommunityViewController>(
-             std::static_pointer_cast<ChooseCommunityViewController>(sharedSelf()))] {
-            if (auto self = weak.lock()) self->confirmAction();
-        },
-        platform::ControlEventTouchUpInside);
+    m_confirmButton->addTarget(platform::weakCall(this, &ChooseCommunityViewController::confirmAction),
+                               platform::ControlEventTouchUpInside);
     setNaviBarRightBtn(m_confirmButton);
 
     m_selectionArray.clear();
@@ -188,7 +185,7 @@ void ChooseCommunityViewController::chooseSingle(const CommunityModel& model) {
         return;
     }
     // The reply handler keeps the screen until the request has ended.
-    auto self = std::static_pointer_cast<ChooseCommunityViewController>(sharedSelf());
+    auto self = platform::sharedFrom<ChooseCommunityViewController>(this);
     requestPostWithUrl(KZQAPIUrl::urlForSetDefaultCommunity(),
                        platform::Json{{"communityId", model.communityId}}, true,
                        {.success = [self, model](const platform::Json&, const Message&) {

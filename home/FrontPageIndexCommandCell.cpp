@@ -1,5 +1,6 @@
 #include "home/FrontPageIndexCommandCell.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
@@ -48,9 +49,8 @@ void FrontPageIndexCommandCell::setModelArray(const std::optional<std::vector<Co
         }
         tile->setTag(static_cast<int>(i));
         tile->addTarget(
-            [weak = weak_from_this()](platform::Control& sender) {
-                if (auto self = std::static_pointer_cast<FrontPageIndexCommandCell>(weak.lock()))
-                    self->onCommandClick(static_cast<platform::Button&>(sender));
+            [weak = platform::weakFrom<FrontPageIndexCommandCell>(this)](platform::Control& sender) {
+                if (auto self = weak.lock()) self->onCommandClick(static_cast<platform::Button&>(sender));
             },
             platform::ControlEventTouchUpInside);
         contentView()->addSubview(tile);

@@ -1,5 +1,6 @@
 #include "home/ShowPicturesCell.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIImageViewCommon.h"
@@ -41,9 +42,7 @@ void ShowPicturesCell::setDataArr(const std::optional<std::vector<ImageModel>>& 
     m_imageScrollView->setUrlStrs(urls);
     m_imageScrollView->startFlip();
 
-    m_imageScrollView->setTapActionBlock([weak = weak_from_this()](std::int64_t index) {
-        if (auto self = std::static_pointer_cast<ShowPicturesCell>(weak.lock())) self->didTouchPicture(index);
-    });
+    m_imageScrollView->setTapActionBlock(platform::weakCall(this, &ShowPicturesCell::didTouchPicture));
 }
 
 void ShowPicturesCell::didTouchPicture(std::int64_t index) {

@@ -1,5 +1,6 @@
 #include "host/InputRouter.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInputOrder.h"
@@ -23,7 +24,7 @@ std::shared_ptr<platform::ScrollView> scrollViewAt(platform::Window& window, Poi
         auto* scroll = dynamic_cast<platform::ScrollView*>(v);
         if (!scroll || !scroll->isScrollEnabled()) continue;
         if (scroll->maximumContentOffset().y > scroll->minimumContentOffset().y)
-            return std::static_pointer_cast<platform::ScrollView>(scroll->shared_from_this());
+            return platform::sharedFrom<platform::ScrollView>(scroll);
     }
     return nullptr;
 }

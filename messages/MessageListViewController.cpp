@@ -3,6 +3,7 @@
 #include "core/ConfFuncsModel.h"
 #include "core/KZQAPIUrl.h"
 #include "messages/ReadSimpleMsgController.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/DateHelper.h"
@@ -40,7 +41,7 @@ std::shared_ptr<MessageListViewController> MessageListViewController::create() {
 MessageListViewController::MessageListViewController() = default;
 
 std::weak_ptr<MessageListViewController> MessageListViewController::weakSelf() {
-    return std::static_pointer_cast<MessageListViewController>(sharedSelf());
+    return platform::sharedFrom<MessageListViewController>(this);
 }
 
 MessageListModel MessageListViewController::modelOf(const platform::Json& row) {
@@ -50,7 +51,6 @@ MessageListModel MessageListViewController::modelOf(const platform::Json& row) {
 void MessageListViewController::viewDidLoad() {
     KZQPageViewController::viewDidLoad();
     setNaviBarTitle("我的消息");
-    auto weak = weakSelf();
 
     // The bar sits under the table; edit mode lifts the table's bottom to show it. Frames come
     // from layoutViews(), after every change of the view's size.
@@ -68,11 +68,8 @@ void MessageListViewController::viewDidLoad() {
     m_selectAllButton->setImage(platform::Image::named(Pictures::kChooseSelected),
                                 platform::ControlStateSelected);
     m_selectAllButton->setBackgroundColor(platform::Color::white());
-    m_selectAllButton->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->selectAllAction();
-        },
-        platform::ControlEventTouchUpInside);
+    m_selectAllButton->addTarget(platform::weakCall(this, &MessageListViewController::selectAllAction),
+                                 platform::ControlEventTouchUpInside);
     m_bottomView->addSubview(m_selectAllButton);
 
     m_setReadButton = platform::Button::create(platform::ButtonType::custom);
@@ -80,11 +77,8 @@ void MessageListViewController::viewDidLoad() {
     m_setReadButton->setTitleColor(platform::Color::white());
     m_setReadButton->titleLabel()->setFont(platform::Font::system(16));
     m_setReadButton->setBackgroundColor(platform::Color::fromHex(0x35ABE8));
-    m_setReadButton->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->setReadAction();
-        },
-        platform::ControlEventTouchUpInside);
+    m_setReadButton->addTarget(platform::weakCall(this, &MessageListViewController::setReadAction),
+                               platform::ControlEventTouchUpInside);
     m_bottomView->addSubview(m_setReadButton);
 
     m_deleteButton = platform::Button::create(platform::ButtonType::custom);
@@ -92,18 +86,15 @@ void MessageListViewController::viewDidLoad() {
     m_deleteButton->setTitleColor(platform::Color::white());
     m_deleteButton->titleLabel()->setFont(platform::Font::system(16));
     m_deleteButton->setBackgroundColor(platform::Color::fromHex(0xFB6F0A));
-    m_deleteButton->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->deleteAction();
-        },
-        platform::ControlEventTouchUpInside);
+    m_deleteButton->addTarget(platform::weakCall(this, &MessageListViewController::deleteAction),
+                              platform::ControlEventTouchUpInside);
     m_bottomView->addSubview(m_deleteButton);
 
     m_messageTableView = platform::TableView::create({}, platform::TableViewStyle::grouped);
     m_messageTableView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
     m_messageTableView->setShowsVerticalScrollIndicator(false);
     m_messageTableView->setRowHeight(kRowHeight);
-    auto self = std::static_pointer_cast<MessageListViewController>(sharedSelf());
+    auto self = platform::sharedFrom<MessageListViewController>(this);
     m_messageTableView->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     m_messageTableView->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     view()->addSubview(m_messageTableView);
@@ -116,9 +107,7 @@ void MessageListViewController::viewDidLoad() {
     m_navRightBarButton->setTitleColor(kLightGray, platform::ControlStateHighlighted);
     m_navRightBarButton->setTitleColor(kLightGray, platform::ControlStateSelected);
     m_navRightBarButton->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->navRightBarButtonAction();
-        },
+        platform::weakCall(this, &MessageListViewController::navRightBarButtonAction),
         platform::ControlEventTouchUpInside);
     m_navRightBarButton->setHidden(true);
     setNaviBarRightBtn(m_navRightBarButton);

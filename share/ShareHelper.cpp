@@ -1,6 +1,7 @@
 #include "share/ShareHelper.h"
 
 #include "core/KZQBaseViewController.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/TextRange.h"
 #include "share/ShareSettings.h"
 #include "uikit/ZIZAlertView.h"
@@ -121,10 +122,8 @@ void ShareHelper::post(const std::string& channel, const std::string& content, c
 }
 
 void ShareHelper::openWeiboEditor(const std::string& text, const ImagePtr& image) {
-    std::weak_ptr<ShareHelper> weak = weak_from_this();
-    ShareClient::shared().presentWeiboEditor(text, image, [weak](const ShareResponse& response) {
-        if (auto self = weak.lock()) self->didFinishShareInViewController(response);
-    });
+    ShareClient::shared().presentWeiboEditor(
+        text, image, platform::weakCall(this, &ShareHelper::didFinishShareInViewController));
 }
 
 void ShareHelper::composeMessage(const std::string& body, const Screen& screen) {
@@ -238,12 +237,9 @@ void ShareHelper::shareTitle(std::string title, std::string content, const Image
     share.openSinaSSO(ShareSettings::weiboRedirectUrl());
     for (const char* channel : {kQQ, kWeChatSession, kWeChatTimeline})
         share.setChannelData(channel, title, url);
-    std::weak_ptr<ShareHelper> weak = weak_from_this();
     share.presentShareSheet(ShareSettings::appKey(), content, image,
                             {kQQ, kWeChatSession, kWeChatTimeline, kSina, kSMS},
-                            [weak](const ShareResponse& response) {
-                                if (auto self = weak.lock()) self->didFinishShareInViewController(response);
-                            });
+                            platform::weakCall(this, &ShareHelper::didFinishShareInViewController));
 }
 
 void ShareHelper::shareTitle_shareContent_shareImage_shareUrl_withView_successBlock_failureBlock(

@@ -1,6 +1,7 @@
 #include "share/ShareView.h"
 
 #include "core/KZQBaseViewController.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/TextRange.h"
 #include "platform/ui/Window.h"
@@ -187,7 +188,7 @@ void ShareView::loadUI() {
     const int count = three ? 3 : 4;
     const double gap = std::floor((width - count * ShareButton::kWidth) / (count + 1));
     int index = 0;
-    std::weak_ptr<platform::View> weak = weak_from_this();
+    auto weak = platform::weakFrom<ShareView>(this);
     for (const auto& entry : kButtons) {
         const char* label = three ? entry.shortLabel : entry.label;
         if (!label) continue;
@@ -198,8 +199,7 @@ void ShareView::loadUI() {
         button->setTag(entry.tag);
         button->addTarget(
             [weak](platform::Control& sender) {
-                if (auto self = std::static_pointer_cast<ShareView>(weak.lock()))
-                    self->shareItemAction(static_cast<ShareButton&>(sender));
+                if (auto self = weak.lock()) self->shareItemAction(static_cast<ShareButton&>(sender));
             },
             platform::ControlEventTouchUpInside);
         m_bottomView->addSubview(button);
@@ -211,7 +211,7 @@ void ShareView::loadUI() {
 void ShareView::slide(bool in, std::function<void(ShareView&)> whenDone) {
     const double height = UIDeviceCommon::screenHeight();
     const std::uint64_t serial = m_serial;
-    std::weak_ptr<platform::View> weak = weak_from_this();
+    auto weak = platform::weakFrom<ShareView>(this);
     auto strip = m_bottomView;
     auto ground = m_groundView;
     platform::View::animateWithDuration(
@@ -225,7 +225,7 @@ void ShareView::slide(bool in, std::function<void(ShareView&)> whenDone) {
             if (ground) ground->setBackgroundColor(kBackdrop.withAlpha(in ? kBackdropAlpha : 0));
         },
         [weak, serial, whenDone = std::move(whenDone)](bool) {
-            auto self = std::static_pointer_cast<ShareView>(weak.lock());
+            auto self = weak.lock();
             // A show that began meanwhile owns the panel now.
             if (self && self->m_serial == serial) whenDone(*self);
         });
@@ -234,11 +234,8 @@ void ShareView::slide(bool in, std::function<void(ShareView&)> whenDone) {
 void ShareView::shareDidShow() {
     slide(true, [](ShareView& self) {
         if (!self.m_showing) return;
-        std::weak_ptr<platform::View> weak = self.weak_from_this();
-        auto tap = platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& recognizer) {
-            if (auto panel = std::static_pointer_cast<ShareView>(weak.lock()))
-                panel->tapShareDidCancel(recognizer);
-        });
+        auto tap =
+            platform::TapGestureRecognizer::create(platform::weakCall(&self, &ShareView::tapShareDidCancel));
         tap->setCancelsTouchesInView(true);
         self.addGestureRecognizer(tap);
     });

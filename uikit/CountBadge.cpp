@@ -1,4 +1,5 @@
 #include "uikit/CountBadge.h"
+#include "platform/foundation/Lifetime.h"
 
 #include <algorithm>
 #include <charconv>
@@ -79,15 +80,12 @@ std::shared_ptr<platform::Label> CountBadge::duplicateLabel(const platform::Labe
 
 void CountBadge::removeBadge() {
     if (!m_badge) return;
-    std::weak_ptr<platform::Label> shrinking = m_badge;
     // Forgotten at once, so a count that comes during the shrinking gets a badge of its own; the
     // completion only touches the label, as the owner may be gone by then.
     platform::View::animateWithDuration(
         platform::Duration(0.2),
         [badge = m_badge] { badge->setTransform(platform::AffineTransform::scale(0, 0)); },
-        [shrinking](bool) {
-            if (auto badge = shrinking.lock()) badge->removeFromSuperview();
-        });
+        platform::ignoreArgs(platform::weakCall(m_badge, &platform::Label::removeFromSuperview)));
     m_badge.reset();
 }
 

@@ -1,5 +1,6 @@
 #include "uikit/CycleScrollView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -100,7 +101,7 @@ void CycleScrollView::setUpViews() {
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setShowsVerticalScrollIndicator(false);
-    auto self = std::static_pointer_cast<CycleScrollView>(shared_from_this());
+    auto self = platform::sharedFrom<CycleScrollView>(this);
     m_scrollView->setDelegate(std::weak_ptr<platform::ScrollViewDelegate>(self));
     const double length = pageLength();
     m_scrollView->setContentSize(m_isVerticalScroll ? Size{m_scrollView->bounds().width, length * 3}
@@ -130,7 +131,7 @@ void CycleScrollView::setScrollViewContentDataSource() {
         return;
     }
     // With one or two pictures the slots repeat pictures, and one view cannot stand in two slots.
-    std::weak_ptr<CycleScrollView> weak = std::static_pointer_cast<CycleScrollView>(shared_from_this());
+    auto weak = platform::weakFrom<CycleScrollView>(this);
     m_fetchContentViewAtIndex = [weak](std::int64_t index) -> std::shared_ptr<platform::View> {
         auto self = weak.lock();
         if (!self || index < 0 || index >= static_cast<std::int64_t>(self->m_urlStrs.size())) return nullptr;
@@ -174,7 +175,6 @@ void CycleScrollView::configContentViews() {
             if (auto view = m_fetchContentViewAtIndex(index)) m_contentViews.push_back(view);
     }
     const double length = pageLength();
-    std::weak_ptr<CycleScrollView> weak = std::static_pointer_cast<CycleScrollView>(shared_from_this());
     for (std::size_t k = 0; k < m_contentViews.size(); ++k) {
         auto& view = m_contentViews[k];
         Rect f = view->frame();
@@ -184,10 +184,8 @@ void CycleScrollView::configContentViews() {
         // A prepared view comes back many times: it keeps one tap recogniser only.
         for (auto recognizers = view->gestureRecognizers(); auto& r : recognizers)
             view->removeGestureRecognizer(r);
-        view->addGestureRecognizer(
-            platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer&) {
-                if (auto self = weak.lock()) self->contentViewTapAction();
-            }));
+        view->addGestureRecognizer(platform::TapGestureRecognizer::create(
+            platform::ignoreArgs(platform::weakCall(this, &CycleScrollView::contentViewTapAction))));
         m_scrollView->addSubview(view);
     }
     m_scrollView->setContentOffset(offsetAlongAxis(m_totalPageCount == 1 ? length * 2 : length), false);
@@ -201,11 +199,9 @@ void CycleScrollView::setChangeDuration(double seconds) {
     }
     if (seconds <= 0) return;
     // Weakly: the carousel's destructor stops the timer, so a discarded carousel stops flipping.
-    std::weak_ptr<CycleScrollView> weak = std::static_pointer_cast<CycleScrollView>(shared_from_this());
     m_animationTimer =
-        platform::Timer::scheduledTimer(platform::Duration(seconds), true, [weak](platform::Timer& t) {
-            if (auto self = weak.lock()) self->animationTimerDidFired(t);
-        });
+        platform::Timer::scheduledTimer(platform::Duration(seconds), true,
+                                        platform::weakCall(this, &CycleScrollView::animationTimerDidFired));
     NSTimerAddition::pauseTimer(*m_animationTimer);
 }
 

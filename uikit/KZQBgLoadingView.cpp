@@ -1,4 +1,5 @@
 #include "uikit/KZQBgLoadingView.h"
+#include "platform/foundation/Lifetime.h"
 
 #include <algorithm>
 
@@ -84,7 +85,7 @@ std::shared_ptr<View> KZQBgLoadingView::stateView(State state, const Rect& frame
 
 void KZQBgLoadingView::showState(State state, const std::shared_ptr<View>& parent, const Rect& frame,
                                  const std::string* message) {
-    auto self = std::static_pointer_cast<KZQBgLoadingView>(shared_from_this());
+    auto self = platform::sharedFrom<KZQBgLoadingView>(this);
     auto view = stateView(state, frame);
     view->setFrame({0, 0, frame.width, frame.height});
     if (state == State::failure) m_dataFailView->setNetProblemString(message ? *message : std::string());
@@ -124,12 +125,8 @@ void KZQBgLoadingView::removeAllViewsFromSuperView() {
 
 void KZQBgLoadingView::addGestureRecognizer() {
     if (!m_tapGesture) {
-        std::weak_ptr<View> weak = weak_from_this();
         m_tapGesture =
-            platform::TapGestureRecognizer::create([weak](platform::GestureRecognizer& recognizer) {
-                if (auto self = std::static_pointer_cast<KZQBgLoadingView>(weak.lock()))
-                    self->bgClick(recognizer);
-            });
+            platform::TapGestureRecognizer::create(platform::weakCall(this, &KZQBgLoadingView::bgClick));
     }
     View::removeGestureRecognizer(m_tapGesture);
     View::addGestureRecognizer(m_tapGesture);

@@ -1,5 +1,6 @@
 #include "uikit/KZQFloatLoaingView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/Window.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -20,7 +21,7 @@ KZQFloatLoaingView::~KZQFloatLoaingView() {
 void KZQFloatLoaingView::initLoaindView() {
     if (m_loadingView) return;
     m_loadingView = KZQLoadingView::create();
-    m_loadingView->setDelegate(std::static_pointer_cast<LoadingViewDelegate>(shared_from_this()));
+    m_loadingView->setDelegate(platform::sharedFrom<LoadingViewDelegate>(this));
 }
 
 void KZQFloatLoaingView::showState(int state, const std::shared_ptr<platform::View>& parent,
@@ -81,9 +82,8 @@ std::shared_ptr<platform::ProgressHUD> KZQFloatLoaingView::HUD() {
         m_hud->setBoxColor(platform::Color::black().withAlpha(0.8));
         m_hud->setUserInteractionEnabled(false);
         std::weak_ptr<KZQFloatLoaingView> weak = weak_from_this();
-        m_hud->setWillPresent([weak](platform::ProgressHUD&) {
-            if (auto self = weak.lock()) self->showSVPHubView();
-        });
+        m_hud->setWillPresent(
+            platform::ignoreArgs(platform::weakCall(this, &KZQFloatLoaingView::showSVPHubView)));
         m_hud->setDidDismiss([weak](platform::ProgressHUD&) {
             if (auto self = weak.lock()) {
                 self->dismissSVPHubView();

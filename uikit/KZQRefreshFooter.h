@@ -5,7 +5,7 @@
 namespace vuvar {
 
 class KZQRefreshFooter : public platform::RefreshFooter {
-public:
+  public:
     static std::shared_ptr<KZQRefreshFooter> create(Block refreshingBlock = {});
     KZQRefreshFooter();
 };

@@ -5,7 +5,7 @@
 namespace vuvar {
 
 class KZQRefreshHeader : public platform::RefreshHeader {
-public:
+  public:
     static std::shared_ptr<KZQRefreshHeader> create(Block refreshingBlock = {});
     KZQRefreshHeader();
 };

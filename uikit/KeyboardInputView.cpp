@@ -1,5 +1,6 @@
 #include "uikit/KeyboardInputView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/Device.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIColorCommon.h"
@@ -54,7 +55,7 @@ void KeyboardInputView::setMessageTextView(std::shared_ptr<KeyboardTextView> tex
     if (m_messageTextView) m_messageTextView->removeFromSuperview();
     m_messageTextView = std::move(textView);
     if (!m_messageTextView) return;
-    m_messageTextView->setDelegate(std::static_pointer_cast<KeyboardInputView>(shared_from_this()));
+    m_messageTextView->setDelegate(platform::sharedFrom<KeyboardInputView>(this));
     addSubview(m_messageTextView);
 }
 

@@ -1,5 +1,6 @@
 #include "uikit/LabelByChooseButtonCell.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIButtonCommon.h"
@@ -36,14 +37,13 @@ LabelByChooseButtonCell::LabelByChooseButtonCell(TableViewCellStyle style, const
 
 // The buttons' actions refer to the cell weakly, so they are made once the cell is shared.
 void LabelByChooseButtonCell::buildButtons() {
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = platform::weakFrom<LabelByChooseButtonCell>(this);
     auto make = [&](const char* picture, void (LabelByChooseButtonCell::*action)()) {
         auto button =
             UIButtonCommon::buttonWithFrame_title_titleColor_hTitleColor_font_image_highlightImage_action(
                 {}, std::string(), UIColorCommon::colorForTextDuplicateBlackColor(), std::nullopt,
                 UIFontCommon::fontForTextContentFont(), Image::named(picture), nullptr, [weak, action] {
-                    if (auto self = std::static_pointer_cast<LabelByChooseButtonCell>(weak.lock()))
-                        ((*self).*action)();
+                    if (auto self = weak.lock()) ((*self).*action)();
                 });
         button->setContentHorizontalAlignment(ControlContentHorizontalAlignment::left);
         contentView()->addSubview(button);

@@ -1,5 +1,6 @@
 #include "uikit/PickerSheetView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/Window.h"
 #include "uikit/UIColorCommon.h"
@@ -55,7 +56,7 @@ void PickerSheetView::showWithAnimation() {
     panel.y = height;
     m_containView->setFrame(panel);
     m_shadowView->setAlpha(0);
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = platform::weakFrom<PickerSheetView>(this);
     platform::View::animateWithDuration(
         kSlide,
         [this, panel, height]() mutable {
@@ -64,7 +65,7 @@ void PickerSheetView::showWithAnimation() {
             m_shadowView->setAlpha(0.5);
         },
         [weak](bool) {
-            auto self = std::static_pointer_cast<PickerSheetView>(weak.lock());
+            auto self = weak.lock();
             if (!self) return;
             auto tap = platform::TapGestureRecognizer::create(
                 [raw = self.get()](platform::GestureRecognizer& r) { raw->onBlackShadowTap(r); });

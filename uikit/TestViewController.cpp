@@ -1,4 +1,5 @@
 #include "uikit/TestViewController.h"
+#include "platform/foundation/Lifetime.h"
 
 #include <sstream>
 
@@ -18,12 +19,8 @@ void TestViewController::viewDidLoad() {
     m_button->sizeToFit();
     view()->addSubview(m_button);
     m_button->constraints().centerXTo(nullptr).centerYTo(nullptr);
-    std::weak_ptr<TestViewController> weak = std::static_pointer_cast<TestViewController>(shared_from_this());
-    m_button->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->changeSize();
-        },
-        platform::ControlEventTouchUpInside);
+    m_button->addTarget(platform::weakCall(this, &TestViewController::changeSize),
+                        platform::ControlEventTouchUpInside);
 }
 
 void TestViewController::changeSize() {

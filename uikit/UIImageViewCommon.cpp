@@ -1,5 +1,6 @@
 #include "uikit/UIImageViewCommon.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/services/PictureCache.h"
 #include "uikit/UIImageCommon.h"
 
@@ -59,13 +60,13 @@ void load(ImageView& imageView, const std::string& url, const UIImageViewCommon:
     imageView.setImage(placeholder);
     const std::uint64_t ticket = takeTicket(imageView);
     const ImageCacheType cacheType = url.empty() ? ImageCacheType::none : cacheTypeBeforeLoading(url);
-    std::weak_ptr<platform::View> weak = imageView.weak_from_this();
+    auto weak = platform::weakFrom<ImageView>(&imageView);
     const ImageView* key = &imageView;
     PictureCache::shared().loadImage(
         url,
         [weak, key, ticket, cacheType, url, complete = std::move(complete),
          arrived = std::move(arrived)](std::shared_ptr<platform::Image> image, const std::string& error) {
-            auto view = std::static_pointer_cast<ImageView>(weak.lock());
+            auto view = weak.lock();
             if (view && stillWanted(key, ticket) && image) {
                 view->setImage(image);
                 if (arrived) arrived(*view);

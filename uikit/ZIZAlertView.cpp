@@ -1,5 +1,6 @@
 #include "uikit/ZIZAlertView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/Button.h"
@@ -152,10 +153,10 @@ void ZIZAlertView::present(Kind kind, Text title, Text tips, Block removeBlock, 
     buildUI(kind);
 
     if (isTips(kind)) {
-        std::weak_ptr<View> weak = weak_from_this();
+        auto weak = platform::weakFrom<ZIZAlertView>(this);
         const std::uint64_t serial = m_serial;
         m_timer = platform::RunLoop::main().postAfter(kTipsDuration, [weak, serial] {
-            auto self = std::static_pointer_cast<ZIZAlertView>(weak.lock());
+            auto self = weak.lock();
             if (!self || self->m_serial != serial) return;
             self->m_timer = 0;
             self->removeAlertView();
@@ -235,10 +236,10 @@ std::shared_ptr<View> ZIZAlertView::makeButton(const std::string& title, const R
     button->setTitle(title, platform::ControlStateNormal);
     button->setTitleColor(Color::white(), platform::ControlStateNormal);
     button->setTitleColor(Color::white().withAlpha(0.5), platform::ControlStateHighlighted);
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = platform::weakFrom<ZIZAlertView>(this);
     button->addTarget(
         [weak, confirms] {
-            auto self = std::static_pointer_cast<ZIZAlertView>(weak.lock());
+            auto self = weak.lock();
             if (!self) return;
             if (confirms)
                 self->confirmAlertView();
@@ -326,7 +327,7 @@ void ZIZAlertView::dismiss(bool confirmed) {
     else
         m_confirmBlock = nullptr;
 
-    auto self = std::static_pointer_cast<ZIZAlertView>(shared_from_this());
+    auto self = platform::sharedFrom<ZIZAlertView>(this);
     const std::uint64_t serial = m_serial;
     setAlpha(1);
     View::animateWithDuration(

@@ -10,7 +10,7 @@ using Duration = std::chrono::duration<double>; // seconds
 using namespace std::chrono_literals;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Wall time: seconds since 1970 (what the phone shows; may be changed by the user).
     virtual double now() const = 0;
@@ -20,18 +20,18 @@ public:
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     RealClock();
     double now() const override;
     double uptime() const override;
 
-private:
+  private:
     std::chrono::steady_clock::time_point m_start;
 };
 
 // A clock that moves only when told. RunLoop::advance moves it and fires what falls due.
 class ManualClock final : public Clock {
-public:
+  public:
     // Starts at the given wall time (seconds since 1970).
     explicit ManualClock(double wallStart = 1'765'000'000.0) : m_wall(wallStart) {}
     double now() const override { return m_wall + m_uptime; }
@@ -43,7 +43,7 @@ public:
     // Changes the wall clock alone, as a user changing the phone's time would.
     void shiftWall(double seconds) { m_wall += seconds; }
 
-private:
+  private:
     double m_wall;
     double m_uptime = 0.0;
 };

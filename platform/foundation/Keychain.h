@@ -9,7 +9,7 @@
 namespace platform {
 
 class Keychain {
-public:
+  public:
     // The keychain of the current app data directory (reopened when the directory changes).
     static Keychain& standard();
     explicit Keychain(std::filesystem::path file);
@@ -21,7 +21,7 @@ public:
     std::string deviceIdentifier();
     const std::filesystem::path& file() const { return m_file; }
 
-private:
+  private:
     void load();
     bool save();
     std::filesystem::path m_file;

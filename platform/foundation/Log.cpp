@@ -8,16 +8,14 @@ namespace platform {
 
 namespace {
 
-std::mutex& sinkMutex()
-{
+std::mutex& sinkMutex() {
     static std::mutex m;
     return m;
 }
 
-LogSink& currentSink()
-{
+LogSink& currentSink() {
     static LogSink sink = [](const std::string& line) {
-        // The debug log speaks only in debug builds, as on the phone.
+    // The debug log speaks only in debug builds, as on the phone.
 #ifndef NDEBUG
         std::fprintf(stderr, "%s\n", line.c_str());
 #else
@@ -29,34 +27,31 @@ LogSink& currentSink()
 
 } // namespace
 
-void debugLog(const std::string& line)
-{
+void debugLog(const std::string& line) {
     LogSink sink;
     {
         std::lock_guard lock(sinkMutex());
         sink = currentSink();
     }
-    if (sink)
-        sink(line);
+    if (sink) sink(line);
 }
 
-LogSink setLogSink(LogSink sink)
-{
+LogSink setLogSink(LogSink sink) {
     std::lock_guard lock(sinkMutex());
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
 }
 
-LogCapture::LogCapture()
-{
+LogCapture::LogCapture() {
     m_previous = setLogSink([this](const std::string& line) { m_lines.push_back(line); });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(m_previous)); }
+LogCapture::~LogCapture() {
+    setLogSink(std::move(m_previous));
+}
 
-bool LogCapture::containsText(const std::string& text) const
-{
+bool LogCapture::containsText(const std::string& text) const {
     return std::any_of(m_lines.begin(), m_lines.end(),
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }

@@ -15,7 +15,7 @@ LogSink setLogSink(LogSink sink);
 
 // Collects log lines while it lives (tests).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -23,7 +23,7 @@ public:
     const std::vector<std::string>& lines() const { return m_lines; }
     bool containsText(const std::string& text) const;
 
-private:
+  private:
     std::vector<std::string> m_lines;
     LogSink m_previous;
 };

@@ -52,19 +52,19 @@ template <typename C, typename G, typename S> struct AccessorField {
     template <typename O> Value current(const O& o) const { return get(o); }
 };
 
-template <typename C, typename M> constexpr MemberField<C, M> field(const char* name, M C::*member)
-{
+template <typename C, typename M> constexpr MemberField<C, M> field(const char* name, M C::*member) {
     return {name, member};
 }
 
 template <typename C, typename G, typename S>
-constexpr AccessorField<C, G, S> field(const char* name, G (C::*getter)() const, void (C::*setter)(S))
-{
+constexpr AccessorField<C, G, S> field(const char* name, G (C::*getter)() const, void (C::*setter)(S)) {
     return {name, getter, setter};
 }
 
 template <typename T>
-concept Model = requires { T::fields(); };
+concept Model = requires {
+    T::fields();
+};
 
 template <typename T> struct IsOptional : std::false_type {};
 template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
@@ -77,10 +77,8 @@ template <Model T> Json toJson(const T& object);
 namespace mapper {
 
 // Reads one value; false when the JSON holds nothing usable (the member then stays as it is).
-template <typename T> bool read(const Json& j, T& out)
-{
-    if (j.is_null())
-        return false;
+template <typename T> bool read(const Json& j, T& out) {
+    if (j.is_null()) return false;
     if constexpr (std::is_same_v<T, Json>) {
         out = j;
         return true;
@@ -100,16 +98,16 @@ template <typename T> bool read(const Json& j, T& out)
         // (nlohmann counts unsigned numbers as integers too, so ask about unsigned first.)
         if (j.is_number_unsigned()) {
             auto u = j.get<std::uint64_t>();
-            v = u > std::uint64_t(std::numeric_limits<std::int64_t>::max()) ? std::numeric_limits<std::int64_t>::max()
-                                                                            : std::int64_t(u);
+            v = u > std::uint64_t(std::numeric_limits<std::int64_t>::max())
+                    ? std::numeric_limits<std::int64_t>::max()
+                    : std::int64_t(u);
         } else if (j.is_number_integer())
             v = j.get<std::int64_t>();
         else if (j.is_number_float()) {
             double d = j.get<double>();
-            if (!std::isfinite(d))
-                return false;
+            if (!std::isfinite(d)) return false;
             d = std::trunc(d);
-            v = d >= 9.2e18 ? std::numeric_limits<std::int64_t>::max()
+            v = d >= 9.2e18    ? std::numeric_limits<std::int64_t>::max()
                 : d <= -9.2e18 ? std::numeric_limits<std::int64_t>::min()
                                : std::int64_t(d);
         } else if (j.is_boolean())
@@ -119,8 +117,7 @@ template <typename T> bool read(const Json& j, T& out)
         else
             return false;
         // Narrow without undefined behaviour: clamp into the member's range.
-        if (v > std::int64_t(std::numeric_limits<T>::max()))
-            v = std::int64_t(std::numeric_limits<T>::max());
+        if (v > std::int64_t(std::numeric_limits<T>::max())) v = std::int64_t(std::numeric_limits<T>::max());
         if constexpr (std::is_signed_v<T>) {
             if (v < std::int64_t(std::numeric_limits<T>::min()))
                 v = std::int64_t(std::numeric_limits<T>::min());
@@ -151,13 +148,11 @@ template <typename T> bool read(const Json& j, T& out)
         return true;
     } else if constexpr (IsOptional<T>::value) {
         typename T::value_type v{};
-        if (!read(j, v))
-            return false;
+        if (!read(j, v)) return false;
         out = std::move(v);
         return true;
     } else if constexpr (IsVector<T>::value) {
-        if (!j.is_array())
-            return false;
+        if (!j.is_array()) return false;
         T items;
         items.reserve(j.size());
         for (const auto& e : j) {
@@ -168,8 +163,7 @@ template <typename T> bool read(const Json& j, T& out)
         out = std::move(items);
         return true;
     } else if constexpr (Model<T>) {
-        if (!j.is_object())
-            return false;
+        if (!j.is_object()) return false;
         T v{};
         fillFromJson(v, j);
         out = std::move(v);
@@ -180,21 +174,17 @@ template <typename T> bool read(const Json& j, T& out)
 }
 
 // Writes one value; nullopt leaves the member out.
-template <typename T> std::optional<Json> write(const T& v)
-{
+template <typename T> std::optional<Json> write(const T& v) {
     if constexpr (std::is_same_v<T, Json>) {
-        if (v.is_null())
-            return std::nullopt;
+        if (v.is_null()) return std::nullopt;
         return v;
     } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T>) {
         return Json(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (v.empty())
-            return std::nullopt;
+        if (v.empty()) return std::nullopt;
         return Json(v);
     } else if constexpr (IsOptional<T>::value) {
-        if (!v)
-            return std::nullopt;
+        if (!v) return std::nullopt;
         if constexpr (std::is_same_v<typename T::value_type, std::string>)
             return Json(*v); // a set text is sent even when empty
         else
@@ -220,37 +210,31 @@ template <typename T> std::optional<Json> write(const T& v)
 } // namespace mapper
 
 // Fills the object's fields from a dictionary; members absent or null in it are left as they are.
-template <Model T> void fillFromJson(T& object, const Json& json)
-{
-    if (!json.is_object())
-        return;
+template <Model T> void fillFromJson(T& object, const Json& json) {
+    if (!json.is_object()) return;
     std::apply(
         [&](const auto&... f) {
             (
                 [&](const auto& fld) {
                     auto it = json.find(fld.name);
-                    if (it == json.end())
-                        return;
+                    if (it == json.end()) return;
                     using V = typename std::remove_cvref_t<decltype(fld)>::Value;
                     V value = fld.current(object);
-                    if (mapper::read(*it, value))
-                        fld.set(object, std::move(value));
+                    if (mapper::read(*it, value)) fld.set(object, std::move(value));
                 }(f),
                 ...);
         },
         T::fields());
 }
 
-template <Model T> T fromJson(const Json& json)
-{
+template <Model T> T fromJson(const Json& json) {
     T object{};
     fillFromJson(object, json);
     return object;
 }
 
 // An array of dictionaries as models; anything else gives an empty list.
-template <Model T> std::vector<T> arrayFromJson(const Json& json)
-{
+template <Model T> std::vector<T> arrayFromJson(const Json& json) {
     std::vector<T> items;
     mapper::read(json, items);
     return items;
@@ -258,15 +242,13 @@ template <Model T> std::vector<T> arrayFromJson(const Json& json)
 
 // The bean-to-parameters rule: every field becomes a member under its name (ancestors' first);
 // object fields without a value are left out, numbers are always present.
-template <Model T> Json toJson(const T& object)
-{
+template <Model T> Json toJson(const T& object) {
     Json out = Json::object();
     std::apply(
         [&](const auto&... f) {
             (
                 [&](const auto& fld) {
-                    if (auto w = mapper::write(fld.get(object)))
-                        out[fld.name] = std::move(*w);
+                    if (auto w = mapper::write(fld.get(object))) out[fld.name] = std::move(*w);
                 }(f),
                 ...);
         },
@@ -275,6 +257,8 @@ template <Model T> Json toJson(const T& object)
 }
 
 // A plain dictionary given in place of a bean passes unchanged.
-inline Json toJson(const Json& dictionary) { return dictionary; }
+inline Json toJson(const Json& dictionary) {
+    return dictionary;
+}
 
 } // namespace platform

@@ -12,16 +12,16 @@ namespace platform {
 
 struct Notification {
     std::string name;
-    std::any object;   // the sender or the payload object
-    Json userInfo;     // null when none
+    std::any object; // the sender or the payload object
+    Json userInfo;   // null when none
 };
 
 class NotificationCenter {
-public:
+  public:
     using Observer = std::function<void(const Notification&)>;
     // Keeps an observation alive; destroying it (or removing it) stops delivery.
     class Token {
-    public:
+      public:
         virtual ~Token() = default;
         virtual void remove() = 0;
     };
@@ -36,7 +36,7 @@ public:
     // Drops every observer (test fixtures).
     void removeAll();
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> m_impl;
 };

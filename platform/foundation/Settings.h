@@ -8,7 +8,7 @@
 namespace platform {
 
 class Settings {
-public:
+  public:
     // The settings of the current app data directory (reloaded when the directory changes).
     static const Settings& shared();
     // Reads a dotted path ("server.productionHost"); fallback when absent or not a string.
@@ -17,7 +17,7 @@ public:
     const Json& all() const { return m_values; }
     void load();
 
-private:
+  private:
     Json m_values = Json::object();
 };
 

@@ -8,7 +8,7 @@
 namespace platform {
 
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
+  public:
     using Callback = std::function<void(Timer&)>;
 
     // Schedules a timer on the main run loop. A repeating timer fires every `interval` after
@@ -27,7 +27,7 @@ public:
     // Keeps the timer valid but stops it firing until the fire date is set again.
     void setFireDateDistantFuture();
 
-private:
+  private:
     Timer(Duration interval, bool repeats, Callback fn);
     void schedule();
     void schedule(Duration delay);

@@ -1,5 +1,6 @@
 #include "platform/services/KeyboardManager.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/KeyboardToolbar.h"
@@ -53,7 +54,7 @@ std::shared_ptr<View> topScreenView(Window& window) {
 std::shared_ptr<ScrollView> scrollViewAround(View& input) {
     for (View* v = input.superviewPtr(); v; v = v->superviewPtr())
         if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->isScrollEnabled())
-            return std::static_pointer_cast<ScrollView>(scroll->shared_from_this());
+            return platform::sharedFrom<ScrollView>(scroll);
     return nullptr;
 }
 
@@ -100,7 +101,7 @@ struct KeyboardManager::Behaviour : GestureRecognizerDelegate, std::enable_share
             if (auto input = editing.lock()) input->resignFirstResponder();
         });
         resignTap->setCancelsTouchesInView(false);
-        resignTap->setDelegate(std::static_pointer_cast<GestureRecognizerDelegate>(shared_from_this()));
+        resignTap->setDelegate(platform::sharedFrom<GestureRecognizerDelegate>(this));
     }
 
     // Lets go of everything it changed (a reset of the manager).

@@ -1,5 +1,6 @@
 #include "platform/services/MessageComposeViewController.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ServiceLog.h"
 #include "platform/ui/View.h"
@@ -103,18 +104,13 @@ void MessageComposeViewController::viewDidLoad() {
     titleLabel->setAutoresizingMask(AutoresizingFlexibleWidth);
     bar->addSubview(titleLabel);
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
     auto makeButton = [&](const char* text, Rect frame, MessageComposeResult result) {
         auto button = Button::create(ButtonType::custom, frame);
         button->setTitle(text);
         button->setTitleColor(m_barTint);
         button->titleLabel()->setFont(Font::system(17));
-        button->addTarget(
-            [weak, result] {
-                if (auto self = std::static_pointer_cast<MessageComposeViewController>(weak.lock()))
-                    self->finish(result);
-            },
-            ControlEventTouchUpInside);
+        button->addTarget(platform::weakCall(this, &MessageComposeViewController::finish, result),
+                          ControlEventTouchUpInside);
         bar->addSubview(button);
         return button;
     };
@@ -159,9 +155,9 @@ void MessageComposeViewController::finish(MessageComposeResult result) {
     Json entry{
         {"service", "sms"}, {"recipients", m_recipients}, {"body", m_body}, {"result", resultName(result)}};
     stand().composed.push_back(appendServiceLog("shares.log", std::move(entry)));
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = platform::weakFrom<MessageComposeViewController>(this);
     RunLoop::main().post([weak, result] {
-        auto self = std::static_pointer_cast<MessageComposeViewController>(weak.lock());
+        auto self = weak.lock();
         if (!self) return;
         if (auto delegate = self->m_delegate.lock())
             delegate->messageComposeViewController_didFinishWithResult(*self, result);

@@ -11,7 +11,7 @@ namespace platform {
 // The main screen: 375 x 667 points at scale 2 unless a test or the host picks another device
 // class. The application frame is the screen without the 20-point status bar.
 class Screen {
-public:
+  public:
     static Screen& main();
     Rect bounds() const { return {0, 0, m_size.width, m_size.height}; }
     Rect applicationFrame() const;
@@ -21,7 +21,7 @@ public:
     bool statusBarHidden() const { return m_statusBarHidden; }
     static constexpr double kStatusBarHeight = 20;
 
-private:
+  private:
     Size m_size{375, 667};
     double m_scale = 2;
     bool m_statusBarHidden = false;
@@ -33,17 +33,19 @@ private:
 enum class UserInterfaceIdiom { phone, pad };
 
 class Device {
-public:
+  public:
     static Device& current();
     UserInterfaceIdiom userInterfaceIdiom() const { return m_idiom; }
     void setUserInterfaceIdiom(UserInterfaceIdiom idiom) { m_idiom = idiom; }
     std::string systemName() const;
     std::string systemVersion() const;
     std::string machineIdentifier() const;
-    void setMachineIdentifierOverride(std::optional<std::string> identifier) { m_machine = std::move(identifier); }
+    void setMachineIdentifierOverride(std::optional<std::string> identifier) {
+        m_machine = std::move(identifier);
+    }
     void setSystemVersionOverride(std::optional<std::string> version) { m_version = std::move(version); }
 
-private:
+  private:
     UserInterfaceIdiom m_idiom = UserInterfaceIdiom::phone;
     std::optional<std::string> m_machine;
     std::optional<std::string> m_version;
@@ -53,7 +55,7 @@ private:
 // "CFBundleVersion", "CFBundleDisplayName", from the settings) and its localized string table
 // (resources/strings/zh-Hans.json).
 class Bundle {
-public:
+  public:
     static Bundle& main();
     std::optional<std::string> infoValue(const std::string& key) const;
     Json infoDictionary() const;
@@ -61,7 +63,7 @@ public:
     std::string localizedString(const std::string& key) const;
     void reload();
 
-private:
+  private:
     // Read on first use (main thread only).
     mutable Json m_strings;
     mutable bool m_loaded = false;

@@ -1,5 +1,6 @@
 #include "platform/ui/GestureRecognizer.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 
@@ -166,9 +167,9 @@ void LongPressGestureRecognizer::touchesBegan(const std::vector<Touch>& touches)
     GestureRecognizer::touchesBegan(touches);
     m_start = m_lastTouch.windowLocation;
     cancelTimer();
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+    auto weak = platform::weakFrom<LongPressGestureRecognizer>(this);
     m_timer = RunLoop::main().postAfter(m_minimum, [weak] {
-        auto self = std::static_pointer_cast<LongPressGestureRecognizer>(weak.lock());
+        auto self = weak.lock();
         if (!self) return;
         self->m_timer = 0;
         if (self->state() == State::possible) self->setState(State::began);

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -59,10 +60,7 @@ NavigationBar::~NavigationBar() = default;
 
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items) {
     m_items = std::move(items);
-    std::weak_ptr<View> weak = weak_from_this();
-    auto observer = [weak] {
-        if (auto self = std::static_pointer_cast<NavigationBar>(weak.lock())) self->reload();
-    };
+    auto observer = platform::weakCall(this, &NavigationBar::reload);
     // The top item and the one below it (its back item titles the back button).
     for (std::size_t i = m_items.size() >= 2 ? m_items.size() - 2 : 0; i < m_items.size(); ++i)
         if (m_items[i]) m_items[i]->setChangeObserver(observer);
@@ -107,12 +105,7 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
         item->style() == BarButtonItem::Style::done ? Font::boldSystem(itemFont.size) : itemFont));
     button->setEnabled(item->isEnabled());
     button->setContentEdgeInsets({0, 4, 0, 4});
-    std::weak_ptr<BarButtonItem> weakItem = item;
-    button->addTarget(
-        [weakItem] {
-            if (auto target = weakItem.lock()) target->trigger();
-        },
-        ControlEventTouchUpInside);
+    button->addTarget(platform::weakCall(item, &BarButtonItem::trigger), ControlEventTouchUpInside);
     m_itemButtons.emplace_back(button, item);
     return button;
 }
@@ -136,10 +129,8 @@ void NavigationBar::reload() {
         setNeedsLayout();
         return;
     }
-    std::weak_ptr<View> weak = weak_from_this();
-    auto observer = [weak] {
-        if (auto self = std::static_pointer_cast<NavigationBar>(weak.lock())) self->reload();
-    };
+    auto weak = platform::weakFrom<NavigationBar>(this);
+    auto observer = platform::weakCall(this, &NavigationBar::reload);
 
     if (!top->leftBarButtonItems().empty()) {
         for (auto& item : top->leftBarButtonItems())
@@ -164,7 +155,7 @@ void NavigationBar::reload() {
         }
         m_backButton->addTarget(
             [weak] {
-                auto self = std::static_pointer_cast<NavigationBar>(weak.lock());
+                auto self = weak.lock();
                 if (self && self->m_backAction) self->m_backAction();
             },
             ControlEventTouchUpInside);

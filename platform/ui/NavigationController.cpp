@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -103,7 +104,7 @@ void NavigationController::setViewControllers(Stack controllers, bool animated) 
 }
 
 void NavigationController::transition(Stack newStack, bool animated, bool popping) {
-    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    auto self = platform::sharedFrom<NavigationController>(this);
     auto from = topViewController();
     auto to = newStack.empty() ? nullptr : newStack.back();
     Stack removed;
@@ -174,10 +175,7 @@ void NavigationController::transition(Stack newStack, bool animated, bool poppin
 NavigationBar& NavigationController::navigationBar() {
     if (!m_bar) {
         m_bar = NavigationBar::create();
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        m_bar->setBackAction([weak] {
-            if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->popFromBar();
-        });
+        m_bar->setBackAction(platform::weakCall(this, &NavigationController::popFromBar));
         updateBar();
     }
     return *m_bar;
@@ -195,16 +193,16 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
 
 PanGestureRecognizer& NavigationController::interactivePopGestureRecognizer() {
     if (!m_popGesture) {
-        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto weak = platform::weakFrom<NavigationController>(this);
         m_popGesture = PanGestureRecognizer::create([weak](GestureRecognizer& recognizer) {
-            auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+            auto self = weak.lock();
             auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
             if (self && recognizer.state() == GestureRecognizer::State::ended &&
                 pan.translationInView(nullptr).x >= kPopDistance)
                 self->popViewControllerAnimated(true);
         });
         m_popGesture->setShouldBeginHook([weak](GestureRecognizer& recognizer) {
-            auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+            auto self = weak.lock();
             if (!self || self->m_stack.size() < 2 || self->m_transitioning) return false;
             auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
             Point now = recognizer.locationInView(self->viewIfLoaded().get());

@@ -1,5 +1,6 @@
 #include "platform/ui/PhotoBrowser.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -19,7 +20,7 @@ PhotoBrowser::PhotoBrowser(std::vector<BrowserPhoto> photos, int currentIndex) :
 
 bool PhotoBrowser::showOver(ViewController& owner) {
     if (!owner.isViewLoaded() || !owner.view()->window()) return false;
-    owner.presentViewController(std::static_pointer_cast<PhotoBrowser>(shared_from_this()), true);
+    owner.presentViewController(platform::sharedFrom<PhotoBrowser>(this), true);
     return presentingViewController() != nullptr;
 }
 
@@ -45,7 +46,7 @@ void PhotoBrowser::viewDidLoad() {
     m_positionLabel->setTextAlignment(TextAlignment::center);
     root->addSubview(m_positionLabel);
     showPosition();
-    m_scrollView->setDelegate(std::static_pointer_cast<PhotoBrowser>(shared_from_this()));
+    m_scrollView->setDelegate(platform::sharedFrom<PhotoBrowser>(this));
 
     root->addGestureRecognizer(TapGestureRecognizer::create([weak = weak_from_this()](GestureRecognizer&) {
         if (auto self = weak.lock()) self->dismissViewControllerAnimated(true);

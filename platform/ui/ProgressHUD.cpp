@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressHUD.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -95,21 +96,21 @@ void ProgressHUD::hide(bool animated) {
     m_showing = false;
     std::uint64_t generation = ++m_hideGeneration;
     if (!animated) return done();
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = platform::weakFrom<ProgressHUD>(this);
     // The fade: the HUD stays (transparent) until the animation is over.
     View::animateWithDuration(
         Duration(0.3), [this] { setAlpha(0); },
         [weak, generation](bool) {
-            auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
+            auto self = weak.lock();
             if (self && self->m_hideGeneration == generation) self->done();
         });
 }
 
 void ProgressHUD::hide(bool animated, Duration afterDelay) {
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = platform::weakFrom<ProgressHUD>(this);
     std::uint64_t generation = m_hideGeneration;
     RunLoop::main().postAfter(afterDelay, [weak, animated, generation] {
-        auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
+        auto self = weak.lock();
         if (self && self->m_hideGeneration == generation) self->hide(animated);
     });
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/RefreshControl.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/ScrollView.h"
@@ -73,9 +74,9 @@ void RefreshControl::setState(State state) {
 }
 
 void RefreshControl::executeRefreshingBlock() {
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = platform::weakFrom<RefreshControl>(this);
     RunLoop::main().post([weak] {
-        auto self = std::static_pointer_cast<RefreshControl>(weak.lock());
+        auto self = weak.lock();
         if (self && self->isRefreshing() && self->m_block) self->m_block();
     });
 }
@@ -88,7 +89,8 @@ void RefreshControl::layoutSubviews() {
                                ? 0
                                : TextLayout::measureText(m_label->text(), m_label->font(), {0, 0}).width;
         // Beside the text when there is one, else in the middle.
-        double x = textWidth > 0 ? bounds().midX() - textWidth / 2 - 10 - size.width : bounds().midX() - size.width / 2;
+        double x = textWidth > 0 ? bounds().midX() - textWidth / 2 - 10 - size.width
+                                 : bounds().midX() - size.width / 2;
         m_gifView->setFrame({x, bounds().midY() - size.height / 2, size.width, size.height});
     }
 }

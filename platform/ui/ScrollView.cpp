@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -72,9 +73,9 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     setContentOffset(offset);
     if (!animated) return;
     if (m_scrollAnimationTask) RunLoop::main().cancel(m_scrollAnimationTask);
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = platform::weakFrom<ScrollView>(this);
     m_scrollAnimationTask = RunLoop::main().postAfter(Duration(0.3), [weak] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        auto self = weak.lock();
         if (!self) return;
         self->m_scrollAnimationTask = 0;
         if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);

@@ -1,5 +1,6 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageTint.h"
@@ -210,21 +211,19 @@ void TabBar::reload() {
     for (auto& view : m_itemViews)
         view->removeFromSuperview();
     m_itemViews.clear();
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = platform::weakFrom<TabBar>(this);
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         auto view = std::make_shared<ItemView>(Rect{});
         int index = static_cast<int>(i);
         view->addTarget(
             [weak, index] {
-                auto self = std::static_pointer_cast<TabBar>(weak.lock());
+                auto self = weak.lock();
                 if (self && self->m_selectAction) self->m_selectAction(index);
             },
             ControlEventTouchUpInside);
         m_itemViews.push_back(view);
         addSubview(view);
-        m_items[i]->setChangeObserver([weak] {
-            if (auto self = std::static_pointer_cast<TabBar>(weak.lock())) self->refresh();
-        });
+        m_items[i]->setChangeObserver(platform::weakCall(this, &TabBar::refresh));
     }
     if (m_selected >= static_cast<int>(m_items.size())) m_selected = -1;
     refresh();

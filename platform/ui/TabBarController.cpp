@@ -1,5 +1,6 @@
 #include "platform/ui/TabBarController.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -113,11 +114,7 @@ void TabBarController::tabBarDidSelectIndex(int index) {
 TabBar& TabBarController::tabBar() {
     if (!m_tabBar) {
         m_tabBar = TabBar::create();
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        m_tabBar->setSelectAction([weak](int index) {
-            if (auto self = std::static_pointer_cast<TabBarController>(weak.lock()))
-                self->tabBarDidSelectIndex(index);
-        });
+        m_tabBar->setSelectAction(platform::weakCall(this, &TabBarController::tabBarDidSelectIndex));
         tabBarItemsChanged();
     }
     return *m_tabBar;

@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
@@ -78,9 +79,7 @@ void ViewController::setView(std::shared_ptr<View> view) {
     if (!m_view) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
     m_view->setViewDelegate(weak);
-    m_view->setWillLayoutSubviewsHook([weak] {
-        if (auto self = weak.lock()) self->viewWillLayoutSubviews();
-    });
+    m_view->setWillLayoutSubviewsHook(platform::weakCall(this, &ViewController::viewWillLayoutSubviews));
     m_view->setDidLayoutSubviewsHook([weak] {
         if (auto self = weak.lock()) {
             self->layoutChildViews();

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -117,7 +118,7 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-    g_keyWindow = std::static_pointer_cast<Window>(shared_from_this());
+    g_keyWindow = platform::sharedFrom<Window>(this);
 }
 
 bool Window::isKeyWindow() const {

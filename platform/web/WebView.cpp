@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
@@ -202,8 +203,8 @@ void WebView::failWithoutEngine(const std::string& url) {
     // Said on the standard error too, so that a headless run that opens a page says why it shows none.
     std::fprintf(stderr, "web view: %s cannot be shown: %s\n", url.c_str(), reason.c_str());
     debugLog("web view: " + url + " cannot be shown: " + reason);
-    RunLoop::main().post([weak = std::weak_ptr<View>(weak_from_this()), url, reason] {
-        auto self = std::static_pointer_cast<WebView>(weak.lock());
+    RunLoop::main().post([weak = platform::weakFrom<WebView>(this), url, reason] {
+        auto self = weak.lock();
         if (!self) return;
         if (auto delegate = self->delegate())
             delegate->webView_didFailLoadWithError(*self, WebError{WebError::Kind::noDisplay, reason, url});
@@ -387,13 +388,14 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
     PendingScript pending;
     pending.completion = std::move(completion);
     pending.patienceEnd = deadlineIn(kAnswerPatience);
-    pending.timeout = RunLoop::main().postAfter(m_scriptTimeLimit, [weak = weak_from_this(), id, limit] {
-        if (auto self = std::static_pointer_cast<WebView>(weak.lock())) {
-            char why[96];
-            std::snprintf(why, sizeof why, "the page did not answer within %g s", limit);
-            self->finishScript(id, std::nullopt, why);
-        }
-    });
+    pending.timeout =
+        RunLoop::main().postAfter(m_scriptTimeLimit, [weak = platform::weakFrom<WebView>(this), id, limit] {
+            if (auto self = weak.lock()) {
+                char why[96];
+                std::snprintf(why, sizeof why, "the page did not answer within %g s", limit);
+                self->finishScript(id, std::nullopt, why);
+            }
+        });
     m_page->scripts.emplace(id, std::move(pending));
     struct Call {
         std::weak_ptr<View> view;

@@ -185,13 +185,15 @@ TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
         for (int press = 1; press < c.presses; ++press) {
             SCOPED_TRACE("press " + std::to_string(press));
             ASSERT_TRUE(window->tapViewWithText("登录"));
-            ASSERT_TRUE(pumpUntil([&] { return window->findViewWithText("会话已失效") != nullptr; }, "the alert 会话已失效"));
+            ASSERT_TRUE(pumpUntil([&] { return window->findViewWithText("会话已失效") != nullptr; },
+                                  "the alert 会话已失效"));
             EXPECT_FALSE(RunSession::shared().connectInfo()) << "the dead key is dropped at once";
             EXPECT_FALSE(KZQRule::connectToken()) << "and so is its stored copy";
             platform::RunLoop::main().advance(platform::Duration(2.0)); // the alert leaves
         }
         ASSERT_TRUE(window->tapViewWithText("登录"));
-        ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen")) << "signed in on press " << c.presses;
+        ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen"))
+            << "signed in on press " << c.presses;
         const auto secondKey = RunSession::shared().connectInfo();
         ASSERT_TRUE(secondKey);
         EXPECT_NE(secondKey->session_key, firstKey->session_key);

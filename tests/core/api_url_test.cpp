@@ -12,8 +12,7 @@ using vuvar::test::CoreTest;
 
 class ApiUrl : public CoreTest {};
 
-TEST_F(ApiUrl, EveryServiceMethodUrlOnTheChosenHost)
-{
+TEST_F(ApiUrl, EveryServiceMethodUrlOnTheChosenHost) {
     KZQAPIUrl::sharedInstance().setRootDomain("api.d.example");
     struct Row {
         std::string (*url)();
@@ -40,7 +39,8 @@ TEST_F(ApiUrl, EveryServiceMethodUrlOnTheChosenHost)
         {KZQAPIUrl::urlForPropertyAuthorizationDetail, "property.visitorAuth.getVisitorAuth"},
         {KZQAPIUrl::urlForPropertyAuthorizationQRDetail, "property.steward.visitorAuthService.visitorInfo"},
         {KZQAPIUrl::urlForPropertyAuthorizationRegister, "property.steward.visitorAuthService.register"},
-        {KZQAPIUrl::urlForPropertyAuthorizationVisitHistory, "property.steward.visitorAuthService.visitorHistory"},
+        {KZQAPIUrl::urlForPropertyAuthorizationVisitHistory,
+         "property.steward.visitorAuthService.visitorHistory"},
         {KZQAPIUrl::urlForStewardReportList, "property.steward.reportService.query"},
         {KZQAPIUrl::urlForStewardReportDetail, "property.steward.reportService.loadReport"},
         {KZQAPIUrl::urlForStewardReportCommentList, "property.steward.reportService.queryComment"},
@@ -61,7 +61,8 @@ TEST_F(ApiUrl, EveryServiceMethodUrlOnTheChosenHost)
         {KZQAPIUrl::urlForCommunityEnquireSendComment, "property.complaintAdviceReply.saveData"},
         {KZQAPIUrl::urlForCommunitySteward, "property.steward.majordomoQuestion.findQuestions"},
         {KZQAPIUrl::urlForCommunityReply, "property.steward.majordomoQuestion.reply"},
-        {KZQAPIUrl::urlForCommunityAuthencation, "property.steward.majordomoQuestion.residentCertificationInfo"},
+        {KZQAPIUrl::urlForCommunityAuthencation,
+         "property.steward.majordomoQuestion.residentCertificationInfo"},
         {KZQAPIUrl::urlForPropertyAdviceList, "property.steward.suggestionService.suggestions"},
         {KZQAPIUrl::urlForPropertyAdviceDetail, "property.steward.suggestionService.detail"},
         {KZQAPIUrl::urlForPropertyAdviceReply, "property.steward.suggestionService.saveReply"},
@@ -81,8 +82,7 @@ TEST_F(ApiUrl, EveryServiceMethodUrlOnTheChosenHost)
     EXPECT_EQ(KZQAPIUrl::urlForBillDetail(), "http://www.d.example/h5/property/marketcoupons/bill.html");
 }
 
-TEST_F(ApiUrl, ProductionHostUntilAHostIsChosenAndTheChoiceOutlivesTheRun)
-{
+TEST_F(ApiUrl, ProductionHostUntilAHostIsChosenAndTheChoiceOutlivesTheRun) {
     const std::string production = platform::Settings::shared().string("server.productionHost");
     ASSERT_TRUE(production.rfind("api.", 0) == 0);
     EXPECT_EQ(KZQAPIUrl::urlForMainLogin(), "http://" + production + "/app.do?method=property.login.doLogin");
@@ -93,20 +93,19 @@ TEST_F(ApiUrl, ProductionHostUntilAHostIsChosenAndTheChoiceOutlivesTheRun)
 
     std::string before = KZQAPIUrl::urlForLogout();
     KZQAPIUrl::sharedInstance().setRootDomain("api.other.example");
-    EXPECT_EQ(before, "http://" + production + "/app.do?method=property.login.doLogout"); // taken earlier: old host
+    EXPECT_EQ(before,
+              "http://" + production + "/app.do?method=property.login.doLogout"); // taken earlier: old host
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("KZQ_SERVER_DOMAIN"), "api.other.example");
     KZQAPIUrl::sharedInstance().reload(); // as the next run starts
     EXPECT_EQ(KZQAPIUrl::urlForLogout(), "http://api.other.example/app.do?method=property.login.doLogout");
 }
 
-TEST_F(ApiUrl, ShortHostsGiveLinksWithoutCrashing)
-{
+TEST_F(ApiUrl, ShortHostsGiveLinksWithoutCrashing) {
     KZQAPIUrl::sharedInstance().setRootDomain("ab");
     EXPECT_EQ(KZQAPIUrl::urlForBillDetail(), "http://www/h5/property/marketcoupons/bill.html");
 }
 
-TEST_F(ApiUrl, ObjectToJsonStringPrettyPrintsOrLogsItsError)
-{
+TEST_F(ApiUrl, ObjectToJsonStringPrettyPrintsOrLogsItsError) {
     auto text = KZQAPIUrl::objectToJsonString(platform::Json{{"a", 1}});
     ASSERT_TRUE(text);
     EXPECT_NE(text->find('\n'), std::string::npos);

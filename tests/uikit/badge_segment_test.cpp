@@ -33,7 +33,6 @@ namespace {
 class BadgeSegmentTest : public support::AppWindowTest {
   protected:
     void advance(double seconds) { RunLoop::main().advance(Duration(seconds)); }
-
 };
 
 // The two badge carriers behind one face.

@@ -10,13 +10,12 @@ using namespace vuvar;
 using State = platform::RefreshControl::State;
 
 class RefreshViews : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::RunLoop::main().useManualClock(1'765'000'000.0); }
     void TearDown() override { platform::RunLoop::main().reset(); }
 };
 
-TEST_F(RefreshViews, HeaderAndFooterPlayTheirSixFramesInEveryState)
-{
+TEST_F(RefreshViews, HeaderAndFooterPlayTheirSixFramesInEveryState) {
     auto header = KZQRefreshHeader::create();
     auto footer = KZQRefreshFooter::create();
     for (State state : {State::idle, State::pulling, State::refreshing}) {
@@ -27,8 +26,7 @@ TEST_F(RefreshViews, HeaderAndFooterPlayTheirSixFramesInEveryState)
     EXPECT_TRUE(header->imagesForState(State::noMoreData).empty());
 }
 
-TEST_F(RefreshViews, RefreshingAnimatesAndItsEndStampsTheTime)
-{
+TEST_F(RefreshViews, RefreshingAnimatesAndItsEndStampsTheTime) {
     auto scroll = platform::ScrollView::create();
     scroll->setFrame({0, 0, 375, 600});
     scroll->setContentSize({375, 2000});

@@ -27,14 +27,12 @@ namespace {
 
 class TextInputsTest : public support::AppWindowTest {
   protected:
-
     template <class T> std::shared_ptr<T> put(std::shared_ptr<T> view, const Rect& frame) {
         view->setFrame(frame);
         window->addSubview(view);
         window->layoutIfNeeded();
         return view;
     }
-
 };
 
 // ---- KZQTextView ----

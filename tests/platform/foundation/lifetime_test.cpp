@@ -54,4 +54,42 @@ TEST(Lifetime, WeakCallReachesTheLivingObjectOnlyAndNeverKeepsItAlive) {
     inherited();
 }
 
+// A callback taker with two forms, like Control::addTarget: the weak callable must pick the one
+// its method fits, and ignoreArgs lets a method that takes nothing serve a callback that reports.
+int take(std::function<void()>) {
+    return 0;
+}
+int take(std::function<void(int)>) {
+    return 1;
+}
+
+TEST(Lifetime, WeakCallFitsOnlyTheArgumentsItsMethodTakesAndIgnoreArgsDropsThem) {
+    auto screen = Screen::create(4);
+    EXPECT_EQ(take(platform::weakCall(screen, &Base::note, std::string("a"))), 0);
+    EXPECT_EQ(take(platform::weakCall(screen, &Screen::onReply, 1, std::string("b"))), 0);
+    static_assert(
+        !std::is_invocable_v<decltype(platform::weakCall(screen, &Base::note, std::string())), int>);
+
+    std::function<void(int, const std::string&)> report =
+        platform::ignoreArgs(platform::weakCall(screen, &Base::note, std::string("tap")));
+    report(3, "ignored");
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"base:tap"}));
+}
+
+// Binds itself while it is being made, before any shared_ptr owns it.
+class EarlyBinder : public std::enable_shared_from_this<EarlyBinder> {
+  public:
+    explicit EarlyBinder(platform::CreateKey) : early(platform::weakCall(this, &EarlyBinder::hit)) {}
+    void hit() { ++hits; }
+    std::function<void()> early;
+    int hits = 0;
+};
+
+TEST(Lifetime, ABindingMadeBeforeTheObjectIsOwnedIsInertAsWithWeakFromThis) {
+    auto binder = platform::make<EarlyBinder>();
+    binder->early();
+    EXPECT_EQ(binder->hits, 0);
+    EXPECT_TRUE(platform::weakFrom<EarlyBinder>(binder.get()).lock() == binder);
+}
+
 } // namespace

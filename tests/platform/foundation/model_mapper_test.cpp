@@ -22,12 +22,12 @@ struct Sample {
     std::vector<Inner> items;
     std::optional<Inner> one;
     std::vector<std::string> tags;
-    static constexpr auto fields()
-    {
-        return std::tuple{field("id", &Sample::ID),      field("name", &Sample::name),   field("count", &Sample::count),
-                          field("ratio", &Sample::ratio), field("flag", &Sample::flag),   field("text", &Sample::text),
-                          field("extra", &Sample::extra), field("items", &Sample::items), field("one", &Sample::one),
-                          field("tags", &Sample::tags)};
+    static constexpr auto fields() {
+        return std::tuple{field("id", &Sample::ID),       field("name", &Sample::name),
+                          field("count", &Sample::count), field("ratio", &Sample::ratio),
+                          field("flag", &Sample::flag),   field("text", &Sample::text),
+                          field("extra", &Sample::extra), field("items", &Sample::items),
+                          field("one", &Sample::one),     field("tags", &Sample::tags)};
     }
 };
 
@@ -38,9 +38,9 @@ struct Base {
 struct Derived : Base {
     std::int32_t appId = 2;
     std::optional<std::string> note;
-    static constexpr auto fields()
-    {
-        return std::tuple_cat(Base::fields(), std::tuple{field("appId", &Derived::appId), field("note", &Derived::note)});
+    static constexpr auto fields() {
+        return std::tuple_cat(Base::fields(),
+                              std::tuple{field("appId", &Derived::appId), field("note", &Derived::note)});
     }
 };
 
@@ -55,8 +55,7 @@ struct Offset {
 
 } // namespace
 
-TEST(ModelMapper, ReadsRenamedNestedAndNumericStringMembers)
-{
+TEST(ModelMapper, ReadsRenamedNestedAndNumericStringMembers) {
     auto json = *parseJson(R"({"id":"12","name":"王","count":"34abc","ratio":"0.5","flag":1,"text":99,
         "extra":{"k":[1]},"items":[{"title":"a"},{"title":5},"junk"],"one":{"title":"x"},"tags":["p",3]})");
     auto s = fromJson<Sample>(json);
@@ -76,8 +75,7 @@ TEST(ModelMapper, ReadsRenamedNestedAndNumericStringMembers)
     EXPECT_EQ(s.tags, (std::vector<std::string>{"p", "3"}));
 }
 
-TEST(ModelMapper, AbsentOrNullLeavesMembersUnset)
-{
+TEST(ModelMapper, AbsentOrNullLeavesMembersUnset) {
     Sample s;
     s.count = 5;
     fillFromJson(s, *parseJson(R"({"id":null,"count":null})"));
@@ -87,15 +85,13 @@ TEST(ModelMapper, AbsentOrNullLeavesMembersUnset)
     EXPECT_EQ(s.count, 5);
 }
 
-TEST(ModelMapper, HostileValuesClampInsteadOfOverflowing)
-{
+TEST(ModelMapper, HostileValuesClampInsteadOfOverflowing) {
     auto s = fromJson<Sample>(*parseJson(R"({"count":1e300,"id":18446744073709551615})"));
     EXPECT_EQ(s.count, INT32_MAX);
     EXPECT_EQ(s.ID, INT64_MAX);
 }
 
-TEST(ModelMapper, BeanToParametersLeavesOutUnsetObjectsAndKeepsNumbers)
-{
+TEST(ModelMapper, BeanToParametersLeavesOutUnsetObjectsAndKeepsNumbers) {
     Derived d;
     auto params = toJson(d);
     EXPECT_EQ(params, (Json{{"communityId", 7}, {"appId", 2}}));
@@ -112,16 +108,14 @@ TEST(ModelMapper, BeanToParametersLeavesOutUnsetObjectsAndKeepsNumbers)
     EXPECT_EQ(out["items"], (Json{{{"title", "a"}}, Json::object()}));
 }
 
-TEST(ModelMapper, ComputingSetterIsHonouredBothWays)
-{
+TEST(ModelMapper, ComputingSetterIsHonouredBothWays) {
     auto o = fromJson<Offset>(Json{{"value", "40"}});
     EXPECT_DOUBLE_EQ(o.delta, 60);
     o.reference = 200;
     EXPECT_EQ(toJson(o)["value"].get<double>(), 140);
 }
 
-TEST(ModelMapper, PlainDictionaryPassesUnchanged)
-{
+TEST(ModelMapper, PlainDictionaryPassesUnchanged) {
     Json dict = {{"a", 1}, {"nested", {{"b", nullptr}}}};
     EXPECT_EQ(toJson(dict), dict);
 }
