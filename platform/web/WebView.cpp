@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
@@ -31,6 +32,24 @@ constexpr double kStartPatience = 10;
 // Real time an approved navigation counts as on its way (a frame's navigation never starts a load
 // of the view's own).
 constexpr double kNavigationPatience = 1;
+
+// The input reporter: in every frame, in a script world of the view's own, it says for each of the
+// user's input events which document took it (the page's own, or a frame's) before the page's
+// scripts hear of it. The page cannot reach that world, so it cannot speak for the reporter.
+constexpr const char* kInputWorld = "vuvar-input";
+constexpr const char* kInputHandler = "vuvarInput";
+constexpr const char* kInputReporter = R"JS(
+(() => {
+  const report = event => {
+    if (!event.isTrusted) return;
+    window.webkit.messageHandlers.vuvarInput.postMessage(
+        JSON.stringify({ main: window === window.top, url: document.URL }));
+  };
+  for (const type of ["pointerdown", "mousedown", "touchstart", "keydown",
+                      "pointerup", "mouseup", "touchend", "keyup", "click"])
+    window.addEventListener(type, report, true);
+})();
+)JS";
 
 double realNow() {
     static const RealClock clock;
@@ -107,6 +126,11 @@ struct WebView::Page {
     Point touchLast;
     bool dragging = false;
     std::string marked;
+    std::string documentURL;                     // the last document that began to show
+    bool inputToMainFrame = false;               // the user's latest input went to the page's own document
+    std::string inputDocumentURL;                // that document's address
+    double frameInputAt = -1e300;                // real time the latest input into a frame was reported
+    WebKitUserContentManager* content = nullptr; // a reference of ours
 
     GtkWidget* widget() const { return GTK_WIDGET(web); }
     void expectStart(double patience) {
@@ -129,8 +153,25 @@ WebView::WebView(const Rect& frame) : View(frame) {
     page.window = gtk_offscreen_window_new();
     gtk_window_set_default_size(GTK_WINDOW(page.window), std::max(1, int(std::lround(frame.width))),
                                 std::max(1, int(std::lround(frame.height))));
-    page.web = WEBKIT_WEB_VIEW(
-        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), nullptr)));
+    page.content = webkit_user_content_manager_new();
+    g_signal_connect(
+        page.content, (std::string("script-message-received::") + kInputHandler).c_str(),
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+            char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+            static_cast<WebView*>(self)->inputTaken(text ? text : "");
+            g_free(text);
+        }),
+        this);
+    webkit_user_content_manager_register_script_message_handler_in_world(page.content, kInputHandler,
+                                                                         kInputWorld);
+    WebKitUserScript* reporter = webkit_user_script_new_for_world(
+        kInputReporter, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kInputWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(page.content, reporter);
+    webkit_user_script_unref(reporter);
+    page.web =
+        WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
+                                                       "user-content-manager", page.content, nullptr)));
     WebKitSettings* settings = webkit_web_view_get_settings(page.web);
     // A finger's drag moves the page at once, as on a phone.
     webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
@@ -184,6 +225,8 @@ WebView::~WebView() {
         RunLoop::main().cancel(script.timeout);
     g_signal_handlers_disconnect_by_data(m_page->web, this);
     g_signal_handlers_disconnect_by_data(m_page->window, this);
+    g_signal_handlers_disconnect_by_data(m_page->content, this);
+    g_object_unref(m_page->content);
     engine.retire(m_page->window, m_page->web);
 }
 
@@ -256,6 +299,10 @@ std::string WebView::currentURL() const {
     return m_page ? text(webkit_web_view_get_uri(m_page->web)) : "";
 }
 
+std::string WebView::documentURL() const {
+    return m_page ? m_page->documentURL : "";
+}
+
 std::string WebView::title() const {
     return m_page ? text(webkit_web_view_get_title(m_page->web)) : "";
 }
@@ -301,6 +348,9 @@ gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (asked.HTTPMethod.empty()) asked.HTTPMethod = "GET";
     asked.isRedirect = webkit_navigation_action_is_redirect(action);
     asked.isUserGesture = webkit_navigation_action_is_user_gesture(action);
+    asked.isMainFrameGesture = asked.isUserGesture && m_page->inputToMainFrame &&
+                               realNow() - m_page->frameInputAt >= kGestureLifetime.count();
+    if (asked.isMainFrameGesture) asked.gestureDocumentURL = m_page->inputDocumentURL;
     const auto navigationType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
     bool allowed = true;
     if (auto delegate = this->delegate())
@@ -320,6 +370,7 @@ void WebView::loadChanged(int event) {
     auto keep = weak_from_this().lock();
     Page& page = *m_page;
     if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
+    if (event == WEBKIT_LOAD_COMMITTED) page.documentURL = currentURL();
     if (event == WEBKIT_LOAD_STARTED) {
         page.loading = true;
         page.failed = false;
@@ -366,6 +417,21 @@ void WebView::pageEnded() {
     if (auto delegate = this->delegate())
         delegate->webView_didFailLoadWithError(
             *this, WebError{WebError::Kind::engine, "the page's process ended", currentURL()});
+}
+
+void WebView::inputTaken(const std::string& report) {
+    const Json said = Json::parse(report, nullptr, false);
+    if (!said.is_object()) return;
+    Page& page = *m_page;
+    const bool main = said.value("main", false);
+    page.inputToMainFrame = main;
+    page.inputDocumentURL = main ? said.value("url", "") : "";
+    if (!main) page.frameInputAt = realNow();
+}
+
+void WebView::inputSent() {
+    m_page->inputToMainFrame = false;
+    m_page->inputDocumentURL.clear();
 }
 
 void WebView::endPage() {
@@ -587,6 +653,7 @@ void WebView::touchesEnded(const std::vector<Touch>& touches) {
     }
     // Typing goes to the page from now on; the page decides which of its fields takes it.
     becomeFirstResponder();
+    inputSent();
     awaitPage(
         webinput::click(m_page->widget(), touches.front().locationInView(this), touches.front().tapCount));
 }
@@ -600,6 +667,7 @@ void WebView::touchesCancelled(const std::vector<Touch>&) {
 void WebView::insertText(const std::string& typed) {
     if (!m_page) return;
     m_page->marked.clear();
+    inputSent();
     awaitPage(webinput::typeText(m_page->widget(), typed));
 }
 
@@ -609,6 +677,7 @@ void WebView::deleteBackward() {
         m_page->marked.clear();
         return;
     }
+    inputSent();
     awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_BackSpace));
 }
 
@@ -623,7 +692,9 @@ void WebView::unmarkText() {
 }
 
 void WebView::deleteForward() {
-    if (m_page) awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Delete));
+    if (!m_page) return;
+    inputSent();
+    awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Delete));
 }
 
 void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
@@ -649,6 +720,7 @@ void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
         keyval = GDK_KEY_End;
         break;
     }
+    inputSent();
     awaitPage(webinput::pressKey(m_page->widget(), keyval, extendSelection));
 }
 
@@ -658,6 +730,7 @@ void WebView::selectAll() {
 
 void WebView::returnKeyPressed() {
     if (!m_page) return;
+    inputSent();
     awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Return));
 }
 
