@@ -95,6 +95,19 @@ std::string text(const char* s) {
     return s ? s : "";
 }
 
+// One operation asked of the page (a script, a picture), counted while it is under way: the page
+// is not taken down before its operations have ended (WebEngine::retire).
+class Operation {
+  public:
+    explicit Operation(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
+    ~Operation() { --*m_count; }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+  private:
+    std::shared_ptr<int> m_count;
+};
+
 } // namespace
 
 struct WebView::PendingScript {
@@ -131,6 +144,7 @@ struct WebView::Page {
     std::string inputDocumentURL;                // that document's address
     double frameInputAt = -1e300;                // real time the latest input into a frame was reported
     WebKitUserContentManager* content = nullptr; // a reference of ours
+    std::shared_ptr<int> operations = std::make_shared<int>(0); // under way (Operation)
 
     GtkWidget* widget() const { return GTK_WIDGET(web); }
     void expectStart(double patience) {
@@ -227,7 +241,7 @@ WebView::~WebView() {
     g_signal_handlers_disconnect_by_data(m_page->window, this);
     g_signal_handlers_disconnect_by_data(m_page->content, this);
     g_object_unref(m_page->content);
-    engine.retire(m_page->window, m_page->web);
+    engine.retire(m_page->window, m_page->web, m_page->operations, !m_page->documentURL.empty());
 }
 
 void WebView::showNoDisplayNotice() {
@@ -464,6 +478,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
     struct Call {
         std::weak_ptr<View> view;
         std::uint64_t id;
+        Operation operation;
     };
     webkit_web_view_evaluate_javascript(
         m_page->web, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
@@ -489,7 +504,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
             if (auto self = std::static_pointer_cast<WebView>(call->view.lock()))
                 self->finishScript(call->id, answer, why);
         },
-        new Call{weak_from_this(), id});
+        new Call{weak_from_this(), id, Operation(m_page->operations)});
 }
 
 void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& result,
@@ -522,6 +537,7 @@ void WebView::sendProbe() {
     struct Probe {
         std::weak_ptr<View> view;
         std::uint64_t document;
+        Operation operation;
     };
     static constexpr const char* kProbe =
         "await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0))); return 0;";
@@ -541,7 +557,7 @@ void WebView::sendProbe() {
             else
                 self->m_page->probing = false;
         },
-        new Probe{weak_from_this(), m_page->document});
+        new Probe{weak_from_this(), m_page->document, Operation(m_page->operations)});
 }
 
 // ---- pictures ----
@@ -566,6 +582,7 @@ void WebView::takePicture() {
     struct Call {
         std::weak_ptr<View> view;
         int scale;
+        Operation operation;
     };
     webkit_web_view_get_snapshot(
         page.web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
@@ -577,7 +594,7 @@ void WebView::takePicture() {
             if (self && self->m_page) self->pictureTaken(surface, call->scale);
             if (surface) cairo_surface_destroy(surface);
         },
-        new Call{weak_from_this(), gtk_widget_get_scale_factor(page.window)});
+        new Call{weak_from_this(), gtk_widget_get_scale_factor(page.window), Operation(page.operations)});
 }
 
 void WebView::pictureTaken(cairo_surface_t* surface, int scale) {
