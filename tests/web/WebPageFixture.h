@@ -77,20 +77,55 @@ struct PageHands {
         ASSERT_TRUE(settle());
         transition();
     }
-    // The screen's page has loaded: the progress reached 1 and the bar took the page's title.
+    // A screen's page has loaded: its progress reached 1 and what the screen asked of the page
+    // then (its title) was answered.
+    [[nodiscard]] static ::testing::AssertionResult loaded(const platform::WebViewProgress* progress,
+                                                           const std::string& what) {
+        return support::waitUntil(
+            [&] { return progress && progress->progress() >= 1 && !platform::WebEngine::shared().isBusy(); },
+            what + " to load", kPatience);
+    }
     [[nodiscard]] static ::testing::AssertionResult loaded(const KZQPlainWebViewController& screen) {
-        auto done = support::waitUntil(
-            [&] {
-                return screen.progressProxy() && screen.progressProxy()->progress() >= 1 &&
-                       !platform::WebEngine::shared().isBusy();
-            },
-            "the page " + screen.frontPage() + " to load", kPatience);
-        if (!done) return done;
-        return settle();
+        return loaded(screen.progressProxy().get(), "the page " + screen.frontPage());
     }
     static std::string barTitle(const KZQPlainWebViewController& screen) {
         return screen.plainNavigationBar()->labelTitle()->text();
     }
+};
+
+// Stands between a screen's progress tracker and the screen: passes every call on and counts the
+// loads that started.
+struct LoadCounter : platform::WebViewDelegate {
+    static std::shared_ptr<LoadCounter> between(const std::shared_ptr<platform::WebViewProgress>& progress,
+                                                std::weak_ptr<platform::WebViewDelegate> screen) {
+        auto counter = std::make_shared<LoadCounter>();
+        counter->screen = std::move(screen);
+        progress->setWebViewProxyDelegate(counter);
+        return counter;
+    }
+    bool webView_shouldStartLoadWithRequest_navigationType(platform::WebView& web,
+                                                           const platform::URLRequest& r,
+                                                           platform::WebViewNavigationType type) override {
+        auto s = screen.lock();
+        return s ? s->webView_shouldStartLoadWithRequest_navigationType(web, r, type) : false;
+    }
+    void webViewDidStartLoad(platform::WebView& web) override {
+        ++started;
+        if (auto s = screen.lock()) s->webViewDidStartLoad(web);
+    }
+    void webViewDidFinishLoad(platform::WebView& web) override {
+        if (auto s = screen.lock()) s->webViewDidFinishLoad(web);
+    }
+    void webView_didFailLoadWithError(platform::WebView& web, const platform::WebError& error) override {
+        ++failed;
+        if (auto s = screen.lock()) s->webView_didFailLoadWithError(web, error);
+    }
+    void webView_didUpdateProgress(platform::WebView& web, double progress) override {
+        if (auto s = screen.lock()) s->webView_didUpdateProgress(web, progress);
+    }
+    std::weak_ptr<platform::WebViewDelegate> screen;
+    int started = 0;
+    int failed = 0;
 };
 
 class WebPageTest : public ::testing::Test, protected PageHands {
