@@ -7,6 +7,7 @@
 #include "app/KZQTabBarController.h"
 #include "app/SplashViewController.h"
 #include "core/KZQBaseViewController.h"
+#include "core/PageTargets.h"
 #include "core/RunSession.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -20,6 +21,7 @@
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
+#include "web/KZQPlainWebViewController.h"
 
 #include <string_view>
 #include <vector>
@@ -67,6 +69,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     // Where the screens lead to when they leave for the login screen or the signed-in app.
     KZQBaseViewController::setLoginScreenFactory([] { return LoginViewController::create(); });
     KZQBaseViewController::setMainScreenFactory([] { return KZQTabBarController::create(); });
+    // The screens the page-code router opens, as far as they are built.
+    PageTargets::shared().plainWebView = [](const std::string& pageUrl, const std::string& defaultTitle) {
+        return KZQPlainWebViewController::create(pageUrl, defaultTitle);
+    };
 
     m_window = platform::Window::create(platform::Screen::main().bounds());
     m_window->makeKeyAndVisible();

@@ -66,6 +66,10 @@ void addWebPages(httplib::Server& http, const std::string& dataDir) {
         const int hops = std::stoi(req.matches[1].str());
         res.set_redirect(hops > 1 ? "/h5/redirect/" + std::to_string(hops - 1) : "/h5/redirected.html", 302);
     });
+    // A redirect that ends at a bridge link (which the app must not act on).
+    http.Get("/h5/redirect-app", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("APP://%7B%22linkPageCode%22%3A%22P0004%22%7D", 302);
+    });
     http.Get("/h5/large\\.html", [page = largePage()](const httplib::Request&, httplib::Response& res) {
         res.set_content(page, htmlType);
     });

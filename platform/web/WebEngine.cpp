@@ -19,8 +19,19 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+// Real time since the engine's first use; the clock is never destroyed, the exit handler uses it.
+double realNow() {
+    static const RealClock* clock = new RealClock();
+    return clock->uptime();
+}
+
+} // namespace
 
 WebEngine& WebEngine::shared() {
     static WebEngine* engine = new WebEngine(); // never destroyed: the exit handler still uses it
@@ -97,38 +108,59 @@ void WebEngine::remove(WebView* view) {
     std::erase(m_views, view);
 }
 
-void WebEngine::retire(GtkWidget* window, WebKitWebView* page) {
-    m_retired.emplace_back(window, page);
-    if (m_retireSource) return;
-    m_retireSource = g_idle_add_full(
-        G_PRIORITY_HIGH_IDLE,
-        [](gpointer) -> gboolean {
-            auto& engine = WebEngine::shared();
-            engine.m_retireSource = 0;
-            engine.endRetiredPages();
-            return G_SOURCE_REMOVE;
-        },
-        nullptr, nullptr);
+void WebEngine::retire(GtkWidget* window, WebKitWebView* page, std::shared_ptr<const int> operations,
+                       bool started) {
+    // A page whose script never ends would keep its process busy after the window is gone.
+    if (started) webkit_web_view_terminate_web_process(page);
+    m_retired.push_back({window, page, std::move(operations), realNow() + kRetireLimit.count()});
+    scheduleRetirement(0);
 }
 
-void WebEngine::endRetiredPages() {
-    auto retired = std::move(m_retired);
-    m_retired.clear();
-    for (auto [window, page] : retired) {
-        // A page whose script never ends would keep its process busy after the window is gone.
-        webkit_web_view_terminate_web_process(page);
-        gtk_widget_destroy(window);
-        g_object_unref(page);
+void WebEngine::scheduleRetirement(unsigned delayMs) {
+    if (m_retireSource) return;
+    auto run = [](gpointer) -> gboolean {
+        auto& engine = WebEngine::shared();
+        engine.m_retireSource = 0;
+        engine.endRetiredPages(false);
+        return G_SOURCE_REMOVE;
+    };
+    m_retireSource = delayMs == 0 ? g_idle_add_full(G_PRIORITY_HIGH_IDLE, run, nullptr, nullptr)
+                                  : g_timeout_add_full(G_PRIORITY_DEFAULT, delayMs, run, nullptr, nullptr);
+}
+
+void WebEngine::endRetiredPages(bool force) {
+    const double now = realNow();
+    std::vector<Retired> waiting;
+    for (auto& retired : std::exchange(m_retired, {})) {
+        if (!force && *retired.operations > 0 && now < retired.until) {
+            waiting.push_back(std::move(retired));
+            continue;
+        }
+        if (*retired.operations > 0)
+            debugLog("web engine: a page was taken down with an operation still under way");
+        webkit_web_view_terminate_web_process(retired.page);
+        gtk_widget_destroy(retired.window);
+        g_object_unref(retired.page);
     }
+    m_retired = std::move(waiting);
+    if (!m_retired.empty()) scheduleRetirement(50);
 }
 
 bool WebEngine::shutdown(Duration limit) {
     if (!m_gtkStarted) return true;
+    // The pages taken down lately end first (their operations end as the engine answers them).
+    {
+        RealClock clock;
+        const double end = clock.uptime() + limit.count();
+        GLibPump pump(g_main_context_default(), nullptr);
+        while (!m_retired.empty() && clock.uptime() < end)
+            pump.waitAndDispatch(Duration(0.01));
+    }
     if (m_retireSource) {
         g_source_remove(m_retireSource);
         m_retireSource = 0;
     }
-    endRetiredPages();
+    endRetiredPages(true);
     for (auto* view : m_views)
         view->endPage();
     if (m_context && m_views.empty()) {

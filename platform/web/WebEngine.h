@@ -9,6 +9,7 @@
 // Main thread only.
 #include "platform/foundation/Clock.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,19 +48,34 @@ class WebEngine {
     void add(WebView* view);
     void remove(WebView* view);
     // Ends a page that is no longer shown: its web process is ended and its window destroyed on
-    // the next turn of the engine's loop (never inside one of the page's own callbacks).
-    void retire(GtkWidget* window, WebKitWebView* page);
+    // the next turn of the engine's loop (never inside one of the page's own callbacks). The
+    // engine would never end an operation (a script, a picture) asked of a page whose process is
+    // still starting, and the page would keep the engine up for the rest of the run: so a page
+    // that has not shown a document yet is taken down only once its `operations` have ended
+    // (at most kRetireLimit later). A page that has shown one ends at once.
+    void retire(GtkWidget* window, WebKitWebView* page, std::shared_ptr<const int> operations, bool started);
+    static constexpr Duration kRetireLimit = Duration(5);
 
   private:
+    struct Retired {
+        GtkWidget* window;
+        WebKitWebView* page;
+        std::shared_ptr<const int> operations;
+        double until; // real time
+    };
+
     WebEngine() = default;
     bool startGtk();
-    void endRetiredPages();
+    // Takes down the retired pages whose operations have ended (all of them when forced); looks
+    // again a moment later while some are left.
+    void endRetiredPages(bool force);
+    void scheduleRetirement(unsigned delayMs);
 
     bool m_gtkStarted = false;
     std::string m_unavailable;
     WebKitWebContext* m_context = nullptr;
     std::vector<WebView*> m_views;
-    std::vector<std::pair<GtkWidget*, WebKitWebView*>> m_retired;
+    std::vector<Retired> m_retired;
     unsigned m_retireSource = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -32,6 +33,24 @@ constexpr double kStartPatience = 10;
 // Real time an approved navigation counts as on its way (a frame's navigation never starts a load
 // of the view's own).
 constexpr double kNavigationPatience = 1;
+
+// The input reporter: in every frame, in a script world of the view's own, it says for each of the
+// user's input events which document took it (the page's own, or a frame's) before the page's
+// scripts hear of it. The page cannot reach that world, so it cannot speak for the reporter.
+constexpr const char* kInputWorld = "vuvar-input";
+constexpr const char* kInputHandler = "vuvarInput";
+constexpr const char* kInputReporter = R"JS(
+(() => {
+  const report = event => {
+    if (!event.isTrusted) return;
+    window.webkit.messageHandlers.vuvarInput.postMessage(
+        JSON.stringify({ main: window === window.top, url: document.URL }));
+  };
+  for (const type of ["pointerdown", "mousedown", "touchstart", "keydown",
+                      "pointerup", "mouseup", "touchend", "keyup", "click"])
+    window.addEventListener(type, report, true);
+})();
+)JS";
 
 double realNow() {
     static const RealClock clock;
@@ -77,6 +96,19 @@ std::string text(const char* s) {
     return s ? s : "";
 }
 
+// One operation asked of the page (a script, a picture), counted while it is under way: the page
+// is not taken down before its operations have ended (WebEngine::retire).
+class Operation {
+  public:
+    explicit Operation(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
+    ~Operation() { --*m_count; }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+  private:
+    std::shared_ptr<int> m_count;
+};
+
 } // namespace
 
 struct WebView::PendingScript {
@@ -108,6 +140,12 @@ struct WebView::Page {
     Point touchLast;
     bool dragging = false;
     std::string marked;
+    std::string documentURL;                     // the last document that began to show
+    bool inputToMainFrame = false;               // the user's latest input went to the page's own document
+    std::string inputDocumentURL;                // that document's address
+    double frameInputAt = -1e300;                // real time the latest input into a frame was reported
+    WebKitUserContentManager* content = nullptr; // a reference of ours
+    std::shared_ptr<int> operations = std::make_shared<int>(0); // under way (Operation)
 
     GtkWidget* widget() const { return GTK_WIDGET(web); }
     void expectStart(double patience) {
@@ -130,8 +168,25 @@ WebView::WebView(const Rect& frame) : View(frame) {
     page.window = gtk_offscreen_window_new();
     gtk_window_set_default_size(GTK_WINDOW(page.window), std::max(1, int(std::lround(frame.width))),
                                 std::max(1, int(std::lround(frame.height))));
-    page.web = WEBKIT_WEB_VIEW(
-        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), nullptr)));
+    page.content = webkit_user_content_manager_new();
+    g_signal_connect(
+        page.content, (std::string("script-message-received::") + kInputHandler).c_str(),
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+            char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+            static_cast<WebView*>(self)->inputTaken(text ? text : "");
+            g_free(text);
+        }),
+        this);
+    webkit_user_content_manager_register_script_message_handler_in_world(page.content, kInputHandler,
+                                                                         kInputWorld);
+    WebKitUserScript* reporter = webkit_user_script_new_for_world(
+        kInputReporter, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kInputWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(page.content, reporter);
+    webkit_user_script_unref(reporter);
+    page.web =
+        WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
+                                                       "user-content-manager", page.content, nullptr)));
     WebKitSettings* settings = webkit_web_view_get_settings(page.web);
     // A finger's drag moves the page at once, as on a phone.
     webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
@@ -185,7 +240,9 @@ WebView::~WebView() {
         RunLoop::main().cancel(script.timeout);
     g_signal_handlers_disconnect_by_data(m_page->web, this);
     g_signal_handlers_disconnect_by_data(m_page->window, this);
-    engine.retire(m_page->window, m_page->web);
+    g_signal_handlers_disconnect_by_data(m_page->content, this);
+    g_object_unref(m_page->content);
+    engine.retire(m_page->window, m_page->web, m_page->operations, !m_page->documentURL.empty());
 }
 
 void WebView::showNoDisplayNotice() {
@@ -257,6 +314,10 @@ std::string WebView::currentURL() const {
     return m_page ? text(webkit_web_view_get_uri(m_page->web)) : "";
 }
 
+std::string WebView::documentURL() const {
+    return m_page ? m_page->documentURL : "";
+}
+
 std::string WebView::title() const {
     return m_page ? text(webkit_web_view_get_title(m_page->web)) : "";
 }
@@ -302,6 +363,9 @@ gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (asked.HTTPMethod.empty()) asked.HTTPMethod = "GET";
     asked.isRedirect = webkit_navigation_action_is_redirect(action);
     asked.isUserGesture = webkit_navigation_action_is_user_gesture(action);
+    asked.isMainFrameGesture = asked.isUserGesture && m_page->inputToMainFrame &&
+                               realNow() - m_page->frameInputAt >= kGestureLifetime.count();
+    if (asked.isMainFrameGesture) asked.gestureDocumentURL = m_page->inputDocumentURL;
     const auto navigationType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
     bool allowed = true;
     if (auto delegate = this->delegate())
@@ -321,6 +385,7 @@ void WebView::loadChanged(int event) {
     auto keep = weak_from_this().lock();
     Page& page = *m_page;
     if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
+    if (event == WEBKIT_LOAD_COMMITTED) page.documentURL = currentURL();
     if (event == WEBKIT_LOAD_STARTED) {
         page.loading = true;
         page.failed = false;
@@ -369,6 +434,21 @@ void WebView::pageEnded() {
             *this, WebError{WebError::Kind::engine, "the page's process ended", currentURL()});
 }
 
+void WebView::inputTaken(const std::string& report) {
+    const Json said = Json::parse(report, nullptr, false);
+    if (!said.is_object()) return;
+    Page& page = *m_page;
+    const bool main = said.value("main", false);
+    page.inputToMainFrame = main;
+    page.inputDocumentURL = main ? said.value("url", "") : "";
+    if (!main) page.frameInputAt = realNow();
+}
+
+void WebView::inputSent() {
+    m_page->inputToMainFrame = false;
+    m_page->inputDocumentURL.clear();
+}
+
 void WebView::endPage() {
     if (m_page) webkit_web_view_terminate_web_process(m_page->web);
 }
@@ -400,6 +480,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
     struct Call {
         std::weak_ptr<View> view;
         std::uint64_t id;
+        Operation operation;
     };
     webkit_web_view_evaluate_javascript(
         m_page->web, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
@@ -425,7 +506,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
             if (auto self = std::static_pointer_cast<WebView>(call->view.lock()))
                 self->finishScript(call->id, answer, why);
         },
-        new Call{weak_from_this(), id});
+        new Call{weak_from_this(), id, Operation(m_page->operations)});
 }
 
 void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& result,
@@ -458,6 +539,7 @@ void WebView::sendProbe() {
     struct Probe {
         std::weak_ptr<View> view;
         std::uint64_t document;
+        Operation operation;
     };
     static constexpr const char* kProbe =
         "await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0))); return 0;";
@@ -477,7 +559,7 @@ void WebView::sendProbe() {
             else
                 self->m_page->probing = false;
         },
-        new Probe{weak_from_this(), m_page->document});
+        new Probe{weak_from_this(), m_page->document, Operation(m_page->operations)});
 }
 
 // ---- pictures ----
@@ -502,6 +584,7 @@ void WebView::takePicture() {
     struct Call {
         std::weak_ptr<View> view;
         int scale;
+        Operation operation;
     };
     webkit_web_view_get_snapshot(
         page.web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
@@ -513,7 +596,7 @@ void WebView::takePicture() {
             if (self && self->m_page) self->pictureTaken(surface, call->scale);
             if (surface) cairo_surface_destroy(surface);
         },
-        new Call{weak_from_this(), gtk_widget_get_scale_factor(page.window)});
+        new Call{weak_from_this(), gtk_widget_get_scale_factor(page.window), Operation(page.operations)});
 }
 
 void WebView::pictureTaken(cairo_surface_t* surface, int scale) {
@@ -589,6 +672,7 @@ void WebView::touchesEnded(const std::vector<Touch>& touches) {
     }
     // Typing goes to the page from now on; the page decides which of its fields takes it.
     becomeFirstResponder();
+    inputSent();
     awaitPage(
         webinput::click(m_page->widget(), touches.front().locationInView(this), touches.front().tapCount));
 }
@@ -602,6 +686,7 @@ void WebView::touchesCancelled(const std::vector<Touch>&) {
 void WebView::insertText(const std::string& typed) {
     if (!m_page) return;
     m_page->marked.clear();
+    inputSent();
     awaitPage(webinput::typeText(m_page->widget(), typed));
 }
 
@@ -611,6 +696,7 @@ void WebView::deleteBackward() {
         m_page->marked.clear();
         return;
     }
+    inputSent();
     awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_BackSpace));
 }
 
@@ -625,7 +711,9 @@ void WebView::unmarkText() {
 }
 
 void WebView::deleteForward() {
-    if (m_page) awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Delete));
+    if (!m_page) return;
+    inputSent();
+    awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Delete));
 }
 
 void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
@@ -651,6 +739,7 @@ void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
         keyval = GDK_KEY_End;
         break;
     }
+    inputSent();
     awaitPage(webinput::pressKey(m_page->widget(), keyval, extendSelection));
 }
 
@@ -660,6 +749,7 @@ void WebView::selectAll() {
 
 void WebView::returnKeyPressed() {
     if (!m_page) return;
+    inputSent();
     awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Return));
 }
 

@@ -36,6 +36,11 @@ class WebView : public View, public KeyInput {
     static constexpr const char* kNoDisplayNotice = "This page needs a display";
     // How long a script may run before its evaluation ends with an error.
     static constexpr Duration kScriptTimeLimit = Duration(10);
+    // How long after the user's input to a frame the frame's scripts may still navigate with that
+    // input's gesture, in real time: the engine hands a gesture on to the timers a script starts
+    // (up to a second) and to the replies of its fetches (up to ten seconds). Until then no
+    // navigation counts as the main frame's gesture (URLRequest).
+    static constexpr Duration kGestureLifetime = Duration(10);
 
     static std::shared_ptr<WebView> create(const Rect& frame = {});
     explicit WebView(const Rect& frame = {});
@@ -55,8 +60,12 @@ class WebView : public View, public KeyInput {
     bool canGoBack() const;
     bool canGoForward() const;
     bool isLoading() const;
-    // The address of the page shown (empty before the first load).
+    // The address of the page shown (empty before the first load); while a new page is being
+    // loaded, that page's.
     std::string currentURL() const;
+    // The address of the document the page shows: the last one that began to show (empty before
+    // the first), also while another is being loaded.
+    std::string documentURL() const;
     // The page's title as the engine last heard it (empty when it has none). The engine may hear
     // of it just after didFinishLoad; the script "document.title" always answers the current one.
     std::string title() const;
@@ -126,6 +135,11 @@ class WebView : public View, public KeyInput {
     void loadFailed(const std::string& url, const GError* error);
     void reportProgress(double progress);
     void pageEnded();
+    // The input reporter's word on which document took the user's latest input.
+    void inputTaken(const std::string& report);
+    // The user's input is on its way to the page: until the page says where it went, it went to
+    // no document of the page's own.
+    void inputSent();
     void takePicture();
     void pictureTaken(cairo_surface_t* surface, int scale);
     // Counts the view busy until the page has acted on the input events just sent to it.

@@ -17,11 +17,23 @@ enum class WebViewNavigationType { linkClicked, formSubmitted, backForward, relo
 // What the page is about to load, as the engine describes the navigation. The engine does not say
 // whether it is the page's own navigation or a frame's (both are asked about, the same way). The
 // scheme is written in lower case, however the page wrote it ("APP://x" comes as "app://x").
+//
+// What the engine does not say, the view finds out from the user's input: a navigation that a
+// tap or a key started carries that input's gesture, and the view knows which document took the
+// input, the page's own (its main frame) or a frame inside it. A small script in every frame, in
+// a script world of the view's own that the page's scripts can neither see nor imitate, tells it,
+// in the order the page took the input (the same order in which its navigations are asked about).
 struct URLRequest {
     std::string URL;         // absolute text
     std::string HTTPMethod;  // "GET", "POST"
     bool isRedirect = false; // a hop of a server redirect (each hop is asked about on its own)
     bool isUserGesture = false;
+    // The navigation carries the gesture of the user's latest input, and that input went to the
+    // page's own document: not into a frame, and no input went into a frame shortly before
+    // (WebView::kGestureLifetime), whose scripts could still be using that gesture.
+    bool isMainFrameGesture = false;
+    // The address of the document that took that input (empty unless isMainFrameGesture).
+    std::string gestureDocumentURL;
 };
 
 struct WebError {

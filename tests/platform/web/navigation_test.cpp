@@ -2,28 +2,13 @@
 // frame and link goes to the delegate first; back, reload and failures come from the engine.
 #include "platform/net/UrlCodec.h"
 #include "tests/platform/web/WebFixture.h"
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/ClosedPort.h"
 
 namespace webtest {
 namespace {
 
 using Type = WebViewNavigationType;
-
-// A loopback port nobody listens on: connecting is refused at once.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using support::closedPort;
 
 TEST_F(WebViewTest, EveryRedirectHopIsAskedAboutOnItsOwn) {
     ASSERT_TRUE(load(page("/h5/redirect/3")));

@@ -66,5 +66,23 @@ TEST_F(WebViewTest, AViewThatGoesAwayEndsItsPagesProcess) {
     EXPECT_EQ(run("document.title"), "分享页");
 }
 
+// The engine never answers what was asked of a page whose process is still starting once that
+// page is ended; such a page, left to wait for its answers, would keep the engine up for the rest
+// of the run. A view that goes away that early ends everything it started all the same.
+TEST_F(WebViewTest, AViewThatGoesAwayWhileItsPageStartsLeavesNothingBehind) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto early = makeView({0, 0, 375, 300});
+        early->loadRequest(page("/h5/share.html"));
+        early->evaluateJavaScript("document.title", nullptr);
+        early->removeFromSuperview();
+        delegates.erase(early.get());
+        early.reset();
+    }
+    web->removeFromSuperview();
+    web.reset();
+    EXPECT_TRUE(WebEngine::shared().shutdown()) << "engine processes left behind";
+}
+
 } // namespace
 } // namespace webtest

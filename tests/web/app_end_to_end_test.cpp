@@ -1,0 +1,132 @@
+// The app end to end through a company web page: the app as it launches (its router's web page is
+// the one the app registers), the stand-in server's pages and sign-in, nothing faked between them.
+// A configured function opens a company page with the steward's token, an "APP://" link on it opens
+// a native screen, the page is shared (the share stand-in's record carries no token), and an outside
+// link goes to the system browser.
+#include "WebPageFixture.h"
+
+#include "app/KZQTabBarController.h"
+#include "messages/MessageListViewController.h"
+#include "platform/foundation/AppData.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/web/WebEngine.h"
+#include "tests/app/LaunchFixture.h"
+
+#include <fstream>
+
+using namespace vuvar;
+using namespace vuvar::test;
+using platform::Json;
+
+namespace {
+
+std::vector<Json> sharesLog() {
+    std::vector<Json> lines;
+    std::ifstream in(platform::appDataDir() / "shares.log");
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(Json::parse(line));
+    return lines;
+}
+
+} // namespace
+
+class AppThroughWebPages : public LaunchTest, protected PageHands {
+  protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        ASSERT_TRUE(platform::WebEngine::shared().start())
+            << platform::WebEngine::shared().unavailableReason();
+    }
+    void TearDown() override {
+        ShareView::reset();
+        ShareHelper::reset();
+        LaunchTest::TearDown();
+        EXPECT_TRUE(platform::WebEngine::shared().shutdown()) << "engine processes left behind";
+    }
+    // A new install, past the guide, signed in by hand.
+    void signIn() {
+        launch();
+        ASSERT_TRUE(window->tapViewWithText("跳过"));
+        ASSERT_TRUE(
+            pumpUntil([&] { return window->findViewWithText("请输入工号") != nullptr; }, "the login screen"));
+        ASSERT_TRUE(window->tapViewWithText("请输入工号"));
+        ASSERT_TRUE(window->typeText("10086"));
+        ASSERT_TRUE(window->tapViewWithText("请输入密码"));
+        ASSERT_TRUE(window->typeText("123456"));
+        ASSERT_TRUE(window->tapViewWithText("登录"));
+        ASSERT_TRUE(pumpUntil([&] { return rootAs<KZQTabBarController>() != nullptr; }, "the main screen"));
+        transition();
+    }
+    void press(const std::shared_ptr<platform::View>& control) {
+        ASSERT_TRUE(control && !control->isHidden());
+        const platform::Rect r = control->convertRectToView(control->bounds(), nullptr);
+        ASSERT_TRUE(window->tap({r.x + r.width / 2, r.y + r.height / 2}));
+        ASSERT_TRUE(settle());
+        transition();
+    }
+};
+
+TEST_F(AppThroughWebPages, AFunctionsCompanyPageCallsTheAppSharesAndLeadsOut) {
+    // The steward reports are not built yet: the message list, a native screen of the app's own,
+    // stands in as code 4's screen.
+    signIn();
+    PageTargets::shared().stewardReport = [] { return MessageListViewController::create(); };
+    const std::string token = RunSession::shared().accessToken().value_or("");
+    ASSERT_FALSE(token.empty());
+
+    // 1. A configured function with a web link, as the home page's grid hands it to the router.
+    auto tabs = rootAs<KZQTabBarController>();
+    auto home = std::dynamic_pointer_cast<KZQBaseViewController>(tabs->frontpageVC());
+    ASSERT_TRUE(home);
+    const std::string address = server->baseUrl() + "/h5/bridge.html?share=1";
+    ConfFuncsModel function;
+    function.h5Url = address;
+    function.headline = "社区服务";
+    home->pushByFuncsModel(function);
+    transition();
+    auto stack = home->navigationController();
+    auto page = std::dynamic_pointer_cast<KZQPlainWebViewController>(stack->topViewController());
+    ASSERT_TRUE(page) << "the app registered its web page screen with the router";
+    ASSERT_TRUE(loaded(*page));
+    EXPECT_EQ(page->webView()->currentURL(), address + "&accessToken=" + platform::percentEscape(token));
+    EXPECT_EQ(page->plainNavigationBar()->labelTitle()->text(), "社区服务");
+
+    // 2. Its "APP://" link opens the native screen; back, the page is as it was.
+    PageHands::tap(*window, *page->webView(), "app-native");
+    auto native = std::dynamic_pointer_cast<MessageListViewController>(stack->topViewController());
+    ASSERT_TRUE(native);
+    ASSERT_TRUE(pumpUntil([&] { return !native->messageArray().empty(); },
+                          "the native screen's list from the server"));
+    stack->popViewControllerAnimated(true);
+    transition();
+    ASSERT_EQ(stack->topViewController(), page);
+    EXPECT_EQ(page->webView()->documentURL(), address + "&accessToken=" + platform::percentEscape(token));
+
+    // 3. The page is shared to WeChat: title, text and link, without the token.
+    press(page->shareButton());
+    ASSERT_TRUE(window->tapViewWithText("微信好友"));
+    platform::RunLoop::main().runUntilIdle();
+    auto log = sharesLog();
+    ASSERT_FALSE(log.empty());
+    const Json& shared = log.back();
+    EXPECT_EQ(shared.value("channel", ""), "wxsession");
+    EXPECT_EQ(shared.value("title", ""), "社区服务");
+    EXPECT_EQ(shared.value("content", ""), "物业服务中心一站办理");
+    EXPECT_EQ(shared.value("url", ""), address);
+    EXPECT_EQ(shared.dump().find(token), std::string::npos) << shared.dump();
+    advance(2); // the tip leaves
+
+    // 4. An outside link: in the page it loads without the token; a QR code's outside link goes to
+    // the system browser.
+    PageHands::tap(*window, *page->webView(), "outside");
+    ASSERT_TRUE(loaded(*page));
+    const std::string outside =
+        "http://localhost:" + std::to_string(server->server().port()) + "/h5/links.html";
+    EXPECT_EQ(page->webView()->currentURL(), outside);
+    QrCodeModel code;
+    code.h5Url = outside;
+    code.command = KZQPageRouter::kSystemBrowserCommand;
+    page->pushByQrCodeModel(code);
+    EXPECT_EQ(platform::Application::shared().openedURLs(), std::vector<std::string>{outside});
+    EXPECT_EQ(stack->topViewController(), page);
+}

@@ -1,0 +1,157 @@
+// The in-app web page against the stand-in server's pages in the real engine: the token goes only
+// with the company's addresses, the share button follows the address, the bar takes the page's
+// title, the controls move through the page's history and leave, a failed load shows nothing.
+#include "WebPageFixture.h"
+#include "tests/support/ClosedPort.h"
+
+using namespace vuvar;
+using namespace vuvar::test;
+using support::closedPort;
+
+TEST_F(WebPageTest, TheTokenGoesWithTheCompanysAddressesOnly) {
+    struct Case {
+        std::string given;
+        std::string loaded;
+        const char* why;
+    };
+    const std::string share = page("/h5/share.html");
+    const std::string escaped = platform::percentEscape(token());
+    const Case cases[] = {
+        {share, withToken(share), "a company page"},
+        {share + "?a=1", withToken(share + "?a=1", '&'), "a company page with a query"},
+        {share + "#part", withToken(share) + "#part", "the token goes before the fragment"},
+        {share + "?accessToken=given", share + "?accessToken=given", "a page that carries a token keeps it"},
+        {otherHostPage("/h5/share.html"), otherHostPage("/h5/share.html"), "another host's page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto screen = open(c.given, "分享页");
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->webView()->currentURL(), c.loaded);
+        EXPECT_EQ(screen->frontPage(), c.given);
+        EXPECT_EQ(barTitle(*screen), "分享页");
+        navigation->popViewControllerAnimated(false);
+    }
+}
+
+TEST_F(WebPageTest, TheShareButtonShowsForAddressesThatAskForIt) {
+    struct Case {
+        std::string query;
+        bool shown;
+    };
+    // "share=1" anywhere in the address, also as the start of a longer value.
+    const Case cases[] = {{"?share=1", true}, {"?a=b&share=10", true}, {"?share=2", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        auto screen = open(page("/h5/share.html" + c.query));
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(!screen->shareButton()->isHidden(), c.shown);
+        EXPECT_EQ(screen->shareButton()->frame(), (platform::Rect{335, 22, 30, 40}));
+        // The refresh button stands just left of the share button while it shows.
+        EXPECT_EQ(screen->refreshButton()->frame(), (platform::Rect{c.shown ? 295.0 : 335.0, 22, 30, 40}));
+        EXPECT_FALSE(screen->refreshButton()->isHidden());
+        navigation->popViewControllerAnimated(false);
+    }
+}
+
+TEST_F(WebPageTest, WithoutAnAddressNothingLoads) {
+    auto screen = KZQPlainWebViewController::create("", "空页面");
+    navigation->pushViewController(screen, false);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(screen->webView()->currentURL(), "");
+    EXPECT_EQ(screen->progressProxy()->progress(), 0);
+    EXPECT_TRUE(screen->shareButton()->isHidden());
+    EXPECT_EQ(barTitle(*screen), "空页面");
+}
+
+TEST_F(WebPageTest, TheBarTakesThePagesTitleAndCloseFollowsTheHistory) {
+    ConfFuncsModel function;
+    function.h5Url = page("/h5/links.html");
+    function.headline = "默认标题";
+    root->pushByFuncsModel(function);
+    transition();
+    auto screen = std::dynamic_pointer_cast<KZQPlainWebViewController>(top());
+    ASSERT_TRUE(screen);
+    std::weak_ptr<KZQPlainWebViewController> weak = screen;
+    EXPECT_EQ(barTitle(*screen), "默认标题");
+    const platform::Rect back{10, 22, 35, 40}, close{45, 22, 30, 40};
+    EXPECT_EQ(screen->backButton()->frame(), back);
+    EXPECT_EQ(screen->closeButton()->frame(), close);
+    EXPECT_EQ(screen->closeButton()->currentTitle(), "关闭");
+    EXPECT_EQ(screen->refreshButton()->currentTitle(), "刷新");
+    ASSERT_TRUE(loaded(*screen));
+    EXPECT_EQ(barTitle(*screen), "链接页");
+    EXPECT_TRUE(screen->closeButton()->isHidden());
+
+    tap(screen, "next");
+    ASSERT_TRUE(loaded(*screen));
+    EXPECT_EQ(barTitle(*screen), "分享页");
+    EXPECT_FALSE(screen->closeButton()->isHidden());
+
+    // Back goes back in the page first.
+    press(screen->backButton());
+    ASSERT_TRUE(loaded(*screen));
+    EXPECT_EQ(top(), screen);
+    EXPECT_EQ(barTitle(*screen), "链接页");
+    EXPECT_TRUE(screen->closeButton()->isHidden());
+
+    // At the first page it leaves.
+    press(screen->backButton());
+    EXPECT_EQ(top(), root);
+    screen.reset();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(weak.expired()) << "the screen (and its page) went with the stack";
+}
+
+TEST_F(WebPageTest, CloseLeavesWhateverTheHistory) {
+    auto screen = open(page("/h5/links.html"));
+    tap(screen, "next");
+    ASSERT_TRUE(loaded(*screen));
+    press(screen->closeButton());
+    EXPECT_EQ(top(), root);
+}
+
+TEST_F(WebPageTest, AnEmptyPageTitleEmptiesTheBar) {
+    auto screen = open(page("/h5/untitled.html"), "默认标题");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(barTitle(*screen), "");
+}
+
+TEST_F(WebPageTest, RefreshReloadsThePageShown) {
+    auto screen = open(page("/h5/links.html"));
+    tap(screen, "next");
+    ASSERT_TRUE(loaded(*screen));
+    run(*screen->webView(), "window.before = 'yes'");
+    press(screen->refreshButton());
+    ASSERT_TRUE(loaded(*screen));
+    EXPECT_EQ(run(*screen->webView(), "typeof window.before"), "undefined");
+    EXPECT_EQ(screen->webView()->currentURL(), page("/h5/share.html"));
+}
+
+TEST_F(WebPageTest, AFailedLoadShowsNothingAndRefreshStaysAtHand) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/h5/share.html";
+    auto screen = open(refused, "默认标题");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(top(), screen);
+    EXPECT_FALSE(shows("网络错误"));
+    EXPECT_FALSE(screen->refreshButton()->isHidden());
+
+    // The same screen goes on to load what it is given.
+    screen->loadUrl(page("/h5/share.html"));
+    ASSERT_TRUE(loaded(*screen));
+    EXPECT_EQ(barTitle(*screen), "分享页");
+}
+
+TEST_F(WebPageTest, TheProgressBarLiesOnTheBarWhileTheScreenShows) {
+    auto screen = open(page("/h5/share.html"));
+    ASSERT_TRUE(screen);
+    auto bar = screen->progressView();
+    EXPECT_EQ(bar->superview(), screen->plainNavigationBar());
+    EXPECT_EQ(bar->frame(), (platform::Rect{0, 62, 375, 2}));
+    EXPECT_EQ(bar->progress(), 1);
+
+    navigation->pushViewController(KZQPlainViewController::create(), false);
+    EXPECT_EQ(bar->superview(), nullptr);
+    navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(bar->superview(), screen->plainNavigationBar());
+}
