@@ -47,6 +47,10 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     Duration timeout = 45s;
     bool expectJson = true; // false: raw bytes (pictures)
+    // Told on the main run loop as the reply's body arrives: bytes received and bytes announced
+    // (0 when the server announced none), at most once per percent, never after the completion
+    // or a cancel. It may be destroyed on the network thread, so it must own nothing that cares.
+    std::function<void(std::size_t received, std::size_t expected)> progress;
 };
 
 struct HttpResponse {
@@ -59,7 +63,7 @@ struct HttpResponse {
 };
 
 class HttpOperation {
-public:
+  public:
     virtual ~HttpOperation() = default;
     // Idempotent; safe after completion. After cancel() no callback runs.
     virtual void cancel() = 0;
@@ -68,7 +72,7 @@ public:
 };
 
 class HttpClient {
-public:
+  public:
     using Completion = std::function<void(const HttpResponse&)>;
 
     // The client shared by the whole app (one network thread).
@@ -94,7 +98,7 @@ public:
     // Lowers (or raises) the reply bound for requests sent afterwards; tests use a small one.
     void setMaxBodyBytes(std::size_t bytes);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
