@@ -20,12 +20,12 @@
 
 using platform::Canvas;
 using platform::Color;
+using platform::Font;
 using platform::LineCap;
 using platform::LineJoin;
 using platform::Point;
 using platform::Rect;
 using platform::Size;
-using platform::Font;
 using platform::TextAlignment;
 using platform::TextLayout;
 using platform::TextStyle;
@@ -85,7 +85,9 @@ void drawRefreshFrame(Canvas& c, Size size, int frame) {
     for (int i = 0; i < 6; ++i) {
         const double a = -kPi / 2 + i * kPi / 3;
         const Point p{centre.x + 9 * std::cos(a), centre.y + 9 * std::sin(a)};
-        Color color = i == frame ? kAccent : i == (frame + 5) % 6 ? Color{kAccent.r, kAccent.g, kAccent.b, 0.5} : kMuted;
+        Color color = i == frame             ? kAccent
+                      : i == (frame + 5) % 6 ? Color{kAccent.r, kAccent.g, kAccent.b, 0.5}
+                                             : kMuted;
         c.fillEllipse(Rect{p.x - 2.5, p.y - 2.5, 5, 5}, color);
     }
 }
@@ -198,10 +200,8 @@ void drawChevron(Canvas& c, Size size, Color ink, bool pointsDown) {
         line(c, {{1.5, h - 1.5}, {w / 2, 1.5}, {w - 1.5, h - 1.5}}, 1.6, ink);
 }
 
-
 // Centred text in a rectangle.
-void text(Canvas& c, const std::string& t, Rect r, double size, Color color, bool bold = false)
-{
+void text(Canvas& c, const std::string& t, Rect r, double size, Color color, bool bold = false) {
     TextStyle style;
     style.font = bold ? Font::boldSystem(size) : Font::system(size);
     style.color = color;
@@ -211,8 +211,7 @@ void text(Canvas& c, const std::string& t, Rect r, double size, Color color, boo
 }
 
 // The launch picture: the accent colour with the app's name and role.
-void drawLaunch(Canvas& c, Size s)
-{
+void drawLaunch(Canvas& c, Size s) {
     c.fillRect(Rect{0, 0, s.width, s.height}, kAccent);
     text(c, "vuvar", Rect{0, s.height * 0.36, s.width, 60}, 44, Color::white(), true);
     text(c, "管家", Rect{0, s.height * 0.36 + 62, s.width, 30}, 20, Color::white());
@@ -220,8 +219,7 @@ void drawLaunch(Canvas& c, Size s)
 
 // A page of the new-feature guide: a pale ground, a large round badge with the page's number
 // and the page's caption.
-void drawGuidePage(Canvas& c, Size s, int page)
-{
+void drawGuidePage(Canvas& c, Size s, int page) {
     static const char* captions[] = {"发布报告与公示", "访客扫码登记", "及时回复业主", "开始使用"};
     c.fillRect(Rect{0, 0, s.width, s.height}, Color::fromHex(0xF7F7F7));
     const double d = 150;
@@ -232,8 +230,7 @@ void drawGuidePage(Canvas& c, Size s, int page)
 }
 
 // A person's head and shoulders, as a line icon.
-void drawPersonMark(Canvas& c, Size s, Color ink)
-{
+void drawPersonMark(Canvas& c, Size s, Color ink) {
     const double w = s.width, h = s.height;
     c.strokeEllipse(Rect{w * 0.3, h * 0.08, w * 0.4, h * 0.4}, 1.6, ink);
     c.beginPath();
@@ -243,8 +240,7 @@ void drawPersonMark(Canvas& c, Size s, Color ink)
 }
 
 // A padlock, as a line icon.
-void drawLockMark(Canvas& c, Size s, Color ink)
-{
+void drawLockMark(Canvas& c, Size s, Color ink) {
     const double w = s.width, h = s.height;
     c.strokeRoundedRect(Rect{w * 0.18, h * 0.45, w * 0.64, h * 0.5}, 2, 1.6, ink);
     c.beginPath();
@@ -254,34 +250,36 @@ void drawLockMark(Canvas& c, Size s, Color ink)
 }
 
 // A phone, as a line icon.
-void drawPhoneMark(Canvas& c, Size s, Color ink)
-{
+void drawPhoneMark(Canvas& c, Size s, Color ink) {
     const double w = s.width, h = s.height;
     c.strokeRoundedRect(Rect{w * 0.25, h * 0.05, w * 0.5, h * 0.9}, 3, 1.6, ink);
     c.fillEllipse(Rect{w / 2 - 1.2, h * 0.8 - 1.2, 2.4, 2.4}, ink);
 }
 
 // An envelope, as a line icon.
-void drawMailMark(Canvas& c, Size s, Color ink)
-{
+void drawMailMark(Canvas& c, Size s, Color ink) {
     const double w = s.width, h = s.height;
     c.strokeRoundedRect(Rect{w * 0.08, h * 0.22, w * 0.84, h * 0.56}, 2, 1.6, ink);
     line(c, {{w * 0.1, h * 0.26}, {w / 2, h * 0.56}, {w * 0.9, h * 0.26}}, 1.6, ink);
 }
 
 // A shield with a tick: the code sent by message.
-void drawCodeMark(Canvas& c, Size s, Color ink)
-{
+void drawCodeMark(Canvas& c, Size s, Color ink) {
     const double w = s.width, h = s.height;
-    line(c, {{w / 2, h * 0.06}, {w * 0.86, h * 0.2}, {w * 0.8, h * 0.62}, {w / 2, h * 0.94}, {w * 0.2, h * 0.62},
-             {w * 0.14, h * 0.2}, {w / 2, h * 0.06}},
+    line(c,
+         {{w / 2, h * 0.06},
+          {w * 0.86, h * 0.2},
+          {w * 0.8, h * 0.62},
+          {w / 2, h * 0.94},
+          {w * 0.2, h * 0.62},
+          {w * 0.14, h * 0.2},
+          {w / 2, h * 0.06}},
          1.6, ink);
     line(c, {{w * 0.34, h * 0.5}, {w * 0.46, h * 0.62}, {w * 0.68, h * 0.38}}, 1.6, ink);
 }
 
 // Tab pictures: a house, a steward's badge, a magnifier, a person.
-void drawTab(Canvas& c, Size s, int which, Color ink)
-{
+void drawTab(Canvas& c, Size s, int which, Color ink) {
     const double w = s.width, h = s.height;
     switch (which) {
     case 0:
@@ -290,7 +288,8 @@ void drawTab(Canvas& c, Size s, int which, Color ink)
         break;
     case 1:
         c.strokeRoundedRect(Rect{w * 0.16, h * 0.2, w * 0.68, h * 0.7}, 3, 2, ink);
-        line(c, {{w * 0.36, h * 0.2}, {w * 0.36, h * 0.08}, {w * 0.64, h * 0.08}, {w * 0.64, h * 0.2}}, 2, ink);
+        line(c, {{w * 0.36, h * 0.2}, {w * 0.36, h * 0.08}, {w * 0.64, h * 0.08}, {w * 0.64, h * 0.2}}, 2,
+             ink);
         line(c, {{w * 0.3, h * 0.5}, {w * 0.7, h * 0.5}}, 2, ink);
         break;
     case 2:
@@ -397,8 +396,9 @@ std::vector<Picture> pictures() {
     list.push_back({"Default-667h", {375, 667}, drawLaunch});
     list.push_back({"Default-773h", {414, 773}, drawLaunch});
     for (int page = 1; page <= 4; ++page)
-        list.push_back({"new_feature_" + std::to_string(page), {375, 667},
-                        [page](Canvas& c, Size s) { drawGuidePage(c, s, page); }});
+        list.push_back({"new_feature_" + std::to_string(page), {375, 667}, [page](Canvas& c, Size s) {
+                            drawGuidePage(c, s, page);
+                        }});
     list.push_back({"skip_def", {50, 50}, [](Canvas& c, Size s) {
                         c.fillEllipse(Rect{3, 3, s.width - 6, s.height - 6}, Color{0, 0, 0, 0.35});
                     }});
@@ -418,9 +418,12 @@ std::vector<Picture> pictures() {
     list.push_back({"kzq_mail", {20, 20}, [](Canvas& c, Size s) { drawMailMark(c, s, kAccent); }});
     static const char* tabs[] = {"tab_frontpage", "tab_steward", "tab_find", "tab_mind"};
     for (int i = 0; i < 4; ++i) {
-        list.push_back({std::string(tabs[i]) + "_normal", {25, 25},
-                        [i](Canvas& c, Size s) { drawTab(c, s, i, Color::fromHex(0x999999)); }});
-        list.push_back({std::string(tabs[i]) + "_press", {25, 25}, [i](Canvas& c, Size s) { drawTab(c, s, i, kAccent); }});
+        list.push_back({std::string(tabs[i]) + "_normal", {25, 25}, [i](Canvas& c, Size s) {
+                            drawTab(c, s, i, Color::fromHex(0x999999));
+                        }});
+        list.push_back({std::string(tabs[i]) + "_press", {25, 25}, [i](Canvas& c, Size s) {
+                            drawTab(c, s, i, kAccent);
+                        }});
     }
     // The older state view's busy cycle runs over five frames, loading_0 to loading_4: the first
     // with no dot lit, the last with all three lit; and its still picture for no data.
@@ -445,7 +448,8 @@ std::vector<Picture> pictures() {
     list.push_back({"frontpage_buildingarea", {22, 22}, [](Canvas& c, Size) {
                         c.fillRect(Rect{4, 3, 14, 17}, kAccent);
                         for (double y : {6.0, 10.0, 14.0})
-                            for (double x : {7.0, 12.0}) c.fillRect(Rect{x, y, 3, 2}, Color::white());
+                            for (double x : {7.0, 12.0})
+                                c.fillRect(Rect{x, y, 3, 2}, Color::white());
                     }});
     list.push_back({"frontpage_livinggroup", {22, 22}, [](Canvas& c, Size s) {
                         line(c, {{2, 11}, {11, 3}, {20, 11}}, 2, kAccent);
@@ -457,7 +461,8 @@ std::vector<Picture> pictures() {
                     }});
     list.push_back({"frontpage_more", {45, 45}, [](Canvas& c, Size) {
                         for (double y : {4.0, 25.0})
-                            for (double x : {4.0, 25.0}) c.fillEllipse(Rect{x, y, 16, 16}, kAccent);
+                            for (double x : {4.0, 25.0})
+                                c.fillEllipse(Rect{x, y, 16, 16}, kAccent);
                     }});
     // The check of a community row: a grey ring when off, a filled accent disc with a tick when on.
     list.push_back({"frontpage_choose_uncheck", {20, 20}, [](Canvas& c, Size s) {
@@ -492,6 +497,27 @@ std::vector<Picture> pictures() {
     list.push_back({"share_weChat_friend", {35, 35}, drawChatIcon});
     list.push_back({"share_weChat_group", {35, 35}, drawMomentsIcon});
     list.push_back({"share_sms_icon", {35, 35}, drawMessageIcon});
+    // Picture strips and pickers: the remove mark of a thumbnail, the add tile, and the choose
+    // marks of a photo (an empty ring; a filled accent disc with a tick).
+    list.push_back({"delete_image_gray", {22, 22}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, Color{0, 0, 0, 0.45});
+                        line(c, {{7.5, 7.5}, {14.5, 14.5}}, 1.8, Color::white());
+                        line(c, {{14.5, 7.5}, {7.5, 14.5}}, 1.8, Color::white());
+                    }});
+    list.push_back({"add_picture_item", {62, 62}, [](Canvas& c, Size s) {
+                        c.fillRect(Rect{0, 0, s.width, s.height}, Color::white());
+                        c.strokeRoundedRect(Rect{0.5, 0.5, s.width - 1, s.height - 1}, 2, 1, kMuted);
+                        line(c, {{s.width / 2, 19}, {s.width / 2, s.height - 19}}, 2, kMuted);
+                        line(c, {{19, s.height / 2}, {s.width - 19, s.height / 2}}, 2, kMuted);
+                    }});
+    list.push_back({"circles_noselected", {22, 22}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, Color{0, 0, 0, 0.2});
+                        c.strokeEllipse(Rect{1.5, 1.5, s.width - 3, s.height - 3}, 1.5, Color::white());
+                    }});
+    list.push_back({"fresh_address_checked", {22, 22}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
+                        line(c, {{6.5, 11}, {9.5, 14.5}, {15.5, 7.5}}, 2, Color::white());
+                    }});
     return list;
 }
 
