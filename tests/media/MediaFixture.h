@@ -6,13 +6,16 @@
 #include "tests/core/CoreFixture.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/PhotoFixtures.h"
+#include "tests/support/SignedIn.h"
 #include "tests/support/TempDir.h"
 
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
+#include "media/CameraAlbumHelper.h"
 #include "media/KZQImageHelper.h"
 #include "media/PattemPictureView.h"
 #include "platform/foundation/AppData.h"
+#include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/KeyboardManager.h"
@@ -54,6 +57,7 @@ class MediaTest : public CoreTest {
     static void resetPictures() {
         ZIZAlertView::reset();
         KZQImageHelper::instanceSingleton().reset();
+        CameraAlbumHelper::instanceSingleton()->reset();
         PattemPictureView::resetSizes();
         platform::PictureCache::shared().reset();
         platform::PhotoLibrary::reset();
@@ -98,6 +102,17 @@ class MediaTest : public CoreTest {
         server = support::DevServer::start(pictureData->path());
     }
     std::string pictureUrl(const std::string& name) const { return server->baseUrl() + "/pictures/" + name; }
+    // The stand-in server as the app's server and object store, with the steward signed in.
+    void connectServer() {
+        if (!server) server = support::DevServer::start();
+        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        // The store's host is a setting; the data directory's settings file overrides it.
+        ASSERT_TRUE(platform::writeFileAtomically(
+            platform::appDataDir() / "settings.json",
+            platform::writeJson({{"server", {{"uploadHost", server->host()}}}})));
+        platform::setAppDataDir(platform::appDataDir());
+        support::signInAsSteward();
+    }
     // Real-time bound for replies of the server and for work on background queues.
     bool pumpUntil(const std::function<bool()>& cond, double seconds = 10) {
         return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
