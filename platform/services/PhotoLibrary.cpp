@@ -108,8 +108,7 @@ Manifest readManifest(const std::filesystem::path& folder) {
     return m;
 }
 
-std::shared_ptr<AssetsGroup> readGroup(const std::filesystem::path& folder) {
-    Manifest m = readManifest(folder);
+std::vector<std::shared_ptr<Asset>> readAssets(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
@@ -118,7 +117,12 @@ std::shared_ptr<AssetsGroup> readGroup(const std::filesystem::path& folder) {
     std::vector<std::shared_ptr<Asset>> assets;
     for (const auto& file : files)
         assets.push_back(std::make_shared<Asset>(file, *typeOfFile(file), urlFor(folder, file)));
-    return std::make_shared<AssetsGroup>(folder, m.name, m.type, m.order, std::move(assets));
+    return assets;
+}
+
+std::shared_ptr<AssetsGroup> readGroup(const std::filesystem::path& folder) {
+    Manifest m = readManifest(folder);
+    return std::make_shared<AssetsGroup>(folder, m.name, m.type, m.order, readAssets(folder));
 }
 
 // Every album folder, in library order; an error when the library folder cannot be read.
@@ -213,7 +217,24 @@ AssetsGroup::AssetsGroup(std::filesystem::path folder, std::string name, unsigne
     : m_folder(std::move(folder)), m_name(std::move(name)), m_type(type), m_order(order),
       m_assets(std::move(assets)) {}
 
+void AssetsGroup::setAssetsFilter(AssetsFilter filter) {
+    std::lock_guard lock(m_mutex);
+    m_filter = filter;
+}
+
+AssetsFilter AssetsGroup::assetsFilter() const {
+    std::lock_guard lock(m_mutex);
+    return m_filter;
+}
+
+void AssetsGroup::reload() {
+    auto assets = readAssets(m_folder);
+    std::lock_guard lock(m_mutex);
+    m_assets = std::move(assets);
+}
+
 std::vector<std::shared_ptr<Asset>> AssetsGroup::assets() const {
+    std::lock_guard lock(m_mutex);
     std::vector<std::shared_ptr<Asset>> list;
     for (const auto& asset : m_assets) {
         if (m_filter == AssetsFilter::allPhotos && asset->type() != AssetType::photo) continue;

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,7 +95,8 @@ class Asset {
     std::string m_url;
 };
 
-// An album: a snapshot of its folder taken when it was listed.
+// An album: a snapshot of its folder taken when it was listed (or last reloaded). Safe to use from
+// several threads.
 class AssetsGroup {
   public:
     AssetsGroup(std::filesystem::path folder, std::string name, unsigned type, int order,
@@ -103,8 +105,10 @@ class AssetsGroup {
     unsigned type() const { return m_type; }
     int order() const { return m_order; }
     const std::filesystem::path& folder() const { return m_folder; }
-    void setAssetsFilter(AssetsFilter filter) { m_filter = filter; }
-    AssetsFilter assetsFilter() const { return m_filter; }
+    void setAssetsFilter(AssetsFilter filter);
+    AssetsFilter assetsFilter() const;
+    // Reads the folder again (the library changed).
+    void reload();
     // The assets the filter lets through, oldest first.
     std::vector<std::shared_ptr<Asset>> assets() const;
     int numberOfAssets() const { return int(assets().size()); }
@@ -116,6 +120,7 @@ class AssetsGroup {
     std::string m_name;
     unsigned m_type;
     int m_order;
+    mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<Asset>> m_assets;
     AssetsFilter m_filter = AssetsFilter::allAssets;
 };
