@@ -371,7 +371,8 @@ TEST_F(ImageBrowserTest, DeletingTellsTheIndexKeepsThePlaceAndClosesWithTheLastP
         EXPECT_EQ(browser->imageCollectionView()->contentOffset().x, 375.0 * (browser->currentIndex()));
         EXPECT_EQ(browser->imageCollectionView()->visibleCells().size(), 1u);
         // The bar's back button leaves as the stack's would.
-        ASSERT_TRUE(window->tapViewWithText(platform::NavigationBar::kDefaultBackTitle));
+        ASSERT_TRUE(browser->ownNavigationBar()->backButton());
+        ASSERT_TRUE(window->tapView(browser->ownNavigationBar()->backButton()));
         settle();
         EXPECT_EQ(navigation->topViewController(), screen);
     }
