@@ -30,6 +30,9 @@ class PictureCell : public CollectionViewCell {
         badge->setTextAlignment(TextAlignment::center);
         badge->setBackgroundColor(Color::fromHex(0x35ABE8));
         badge->layer().setCornerRadius(kBadgeSide / 2);
+        // A white ring keeps the badge visible on pictures of its own colour.
+        badge->layer().setBorderWidth(1.5);
+        badge->layer().setBorderColor(Color::white());
         badge->setClipsToBounds(true);
         contentView()->addSubview(badge);
     }

@@ -60,16 +60,21 @@ class PictureFormScreen : public KZQPlainViewController,
         table->setDelegate(
             std::weak_ptr<platform::TableViewDelegate>(platform::sharedFrom<PictureFormScreen>(this)));
         view()->addSubview(table);
-        hashLine = platform::Label::create(platform::Rect{10, 470, view()->bounds().width - 20, 180});
-        hashLine->setNumberOfLines(0);
-        hashLine->setFont(platform::Font::system(12));
-        view()->addSubview(hashLine);
+        hashList = platform::View::create(platform::Rect{10, 470, view()->bounds().width - 20, 180});
+        view()->addSubview(hashList);
     }
+    // One line per hash.
     void showHashes() {
-        std::string text;
-        for (const auto& hash : *hashes)
-            text += hash + "\n";
-        hashLine->setText(text);
+        for (auto& line : std::vector<std::shared_ptr<platform::View>>(hashList->subviews()))
+            line->removeFromSuperview();
+        double y = 0;
+        for (const auto& hash : *hashes) {
+            auto line = platform::Label::create(platform::Rect{0, y, hashList->bounds().width, 18});
+            line->setFont(platform::Font::system(12));
+            line->setText(hash);
+            hashList->addSubview(line);
+            y += 20;
+        }
     }
     int tableView_numberOfRowsInSection(platform::TableView&, int) override { return 1; }
     std::shared_ptr<platform::TableViewCell>
@@ -82,7 +87,7 @@ class PictureFormScreen : public KZQPlainViewController,
 
     std::shared_ptr<TextViewByLoadPictureCell> cell;
     std::shared_ptr<platform::TableView> table;
-    std::shared_ptr<platform::Label> hashLine;
+    std::shared_ptr<platform::View> hashList;
     std::shared_ptr<TextViewByLoadPictureCell::Hashes> hashes =
         std::make_shared<TextViewByLoadPictureCell::Hashes>();
     std::vector<std::string> events;
