@@ -3,6 +3,7 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -49,11 +50,17 @@ struct Verb {
 
 const std::map<std::string, Verb, std::less<>>& verbs() {
     static const std::map<std::string, Verb, std::less<>> table{
-        {"tap", {Kind::tapText, true}},         {"type", {Kind::type, true}},
-        {"return", {Kind::pressReturn, false}}, {"wait", {Kind::wait, true}},
-        {"settle", {Kind::settle, false}},      {"shot", {Kind::shot, true}},
-        {"expect", {Kind::expect, true}},       {"expect-not", {Kind::expectNot, true}},
+        {"tap", {Kind::tapText, true}},
+        {"type", {Kind::type, true}},
+        {"return", {Kind::pressReturn, false}},
+        {"wait", {Kind::wait, true}},
+        {"settle", {Kind::settle, false}},
+        {"shot", {Kind::shot, true}},
+        {"expect", {Kind::expect, true}},
+        {"expect-not", {Kind::expectNot, true}},
         {"dump", {Kind::dump, false}},
+        {"pick", {Kind::pick, true}},
+        {"pick-cancel", {Kind::pickCancel, false}},
     };
     return table;
 }
@@ -111,6 +118,22 @@ std::optional<ScriptCommand> parseLine(const std::string& line, std::string& mes
         }
         command.text = arg;
         break;
+    case Kind::pick: {
+        std::string_view rest = arg;
+        while (!rest.empty()) {
+            auto gap = rest.find_first_of(" \t");
+            auto word = rest.substr(0, gap);
+            auto number = parseNumber(word);
+            if (!number || *number < 1 || *number != std::floor(*number) || *number > 100000) {
+                message = "pick needs positions counted from 1";
+                return std::nullopt;
+            }
+            command.positions.push_back(static_cast<int>(*number));
+            rest = gap == std::string_view::npos ? std::string_view() : rest.substr(gap);
+            rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+        }
+        break;
+    }
     case Kind::shot:
         // The picture stays inside the shots folder.
         if (arg.find('/') != std::string::npos || arg.front() == '.') {

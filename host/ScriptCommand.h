@@ -3,10 +3,12 @@
 // command per line; blank lines and lines starting with "#" are skipped:
 //
 //   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME
-//   expect TEXT | expect-not TEXT | dump
+//   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel
 //
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
-// is, spaces at either end included.
+// is, spaces at either end included. `pick` answers the picture picker on screen with the
+// pictures at those positions (counted from 1, in the order it shows them); `pick-cancel` leaves
+// it.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,15 +17,29 @@
 namespace vuvar {
 
 struct ScriptCommand {
-    enum class Kind { tapText, tapPoint, type, pressReturn, wait, settle, shot, expect, expectNot, dump };
+    enum class Kind {
+        tapText,
+        tapPoint,
+        type,
+        pressReturn,
+        wait,
+        settle,
+        shot,
+        expect,
+        expectNot,
+        dump,
+        pick,
+        pickCancel
+    };
 
     Kind kind = Kind::dump;
-    std::string text;   // tapText, type, shot, expect, expectNot
-    double x = 0;       // tapPoint
-    double y = 0;       // tapPoint
-    double seconds = 0; // wait
-    int line = 0;       // 1-based line in the script
-    std::string source; // the line as written (without the line break)
+    std::string text;           // tapText, type, shot, expect, expectNot
+    double x = 0;               // tapPoint
+    double y = 0;               // tapPoint
+    double seconds = 0;         // wait
+    std::vector<int> positions; // pick
+    int line = 0;               // 1-based line in the script
+    std::string source;         // the line as written (without the line break)
 };
 
 struct ScriptError {

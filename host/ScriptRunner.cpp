@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/PickerAnswering.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
@@ -164,6 +165,22 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
         auto texts = window.visibleTexts();
         if (std::find(texts.begin(), texts.end(), command.text) == texts.end()) break;
         fail(command, "on screen, but should not be: " + quoted(command.text), &window);
+        return false;
+    }
+    case Kind::pick:
+    case Kind::pickCancel: {
+        auto picker = platform::PickerAnswering::visiblePicker();
+        if (!picker) {
+            fail(command, "no picture picker on screen", &window);
+            return false;
+        }
+        if (command.kind == Kind::pickCancel) {
+            picker->cancelPicking();
+            break;
+        }
+        auto error = picker->pickPositions(command.positions);
+        if (error.empty()) break;
+        fail(command, error, &window);
         return false;
     }
     case Kind::dump:

@@ -512,6 +512,27 @@ std::vector<Picture> pictures() {
     list.push_back({"share_weChat_friend", {35, 35}, drawChatIcon});
     list.push_back({"share_weChat_group", {35, 35}, drawMomentsIcon});
     list.push_back({"share_sms_icon", {35, 35}, drawMessageIcon});
+    // Picture strips and pickers: the remove mark of a thumbnail, the add tile, and the choose
+    // marks of a photo (an empty ring; a filled accent disc with a tick).
+    list.push_back({"delete_image_gray", {22, 22}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, Color{0, 0, 0, 0.45});
+                        line(c, {{7.5, 7.5}, {14.5, 14.5}}, 1.8, Color::white());
+                        line(c, {{14.5, 7.5}, {7.5, 14.5}}, 1.8, Color::white());
+                    }});
+    list.push_back({"add_picture_item", {62, 62}, [](Canvas& c, Size s) {
+                        c.fillRect(Rect{0, 0, s.width, s.height}, Color::white());
+                        c.strokeRoundedRect(Rect{0.5, 0.5, s.width - 1, s.height - 1}, 2, 1, kMuted);
+                        line(c, {{s.width / 2, 19}, {s.width / 2, s.height - 19}}, 2, kMuted);
+                        line(c, {{19, s.height / 2}, {s.width - 19, s.height / 2}}, 2, kMuted);
+                    }});
+    list.push_back({"circles_noselected", {22, 22}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, Color{0, 0, 0, 0.2});
+                        c.strokeEllipse(Rect{1.5, 1.5, s.width - 3, s.height - 3}, 1.5, Color::white());
+                    }});
+    list.push_back({"fresh_address_checked", {22, 22}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
+                        line(c, {{6.5, 11}, {9.5, 14.5}, {15.5, 7.5}}, 2, Color::white());
+                    }});
     return list;
 }
 

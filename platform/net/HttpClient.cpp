@@ -122,6 +122,8 @@ struct Transfer {
     CurlMime mime;
     std::string body;
     bool tooLarge = false;
+    std::weak_ptr<Transfer> self;  // for progress reports
+    std::size_t reportedBytes = 0; // network thread only
 
     ~Transfer();
     void releaseCurl() {
@@ -153,6 +155,23 @@ Transfer::~Transfer() {
     if (operation && operation->finish()) core->inFlight.fetch_sub(1);
 }
 
+// Network thread: hands the body's progress to the main loop, at most once per percent (or per
+// 64 KiB when the size is unknown); the report is dropped once the request has ended.
+void reportProgress(Transfer& t) {
+    curl_off_t announced = -1;
+    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    std::size_t expected = announced > 0 ? std::size_t(announced) : 0;
+    std::size_t received = t.body.size();
+    std::size_t step = expected ? std::max<std::size_t>(1, expected / 100) : 64 * 1024;
+    if (received < t.reportedBytes + step && received != expected) return;
+    t.reportedBytes = received;
+    RunLoop::main().post([weak = t.self, received, expected] {
+        auto transfer = weak.lock();
+        if (!transfer || transfer->state.load() != Transfer::Running) return;
+        if (transfer->request.progress) transfer->request.progress(received, expected);
+    });
+}
+
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     std::size_t n = size * count;
@@ -161,6 +180,7 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
         return 0; // aborts the transfer with CURLE_WRITE_ERROR
     }
     t->body.append(data, n);
+    if (t->request.progress) reportProgress(*t);
     return n;
 }
 
@@ -432,6 +452,7 @@ HttpClient::~HttpClient() {
 
 std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, Completion completion) {
     auto t = std::make_shared<Transfer>();
+    t->self = t;
     t->core = m_impl->core;
     t->operation = makeOperation(t);
     t->completion = std::move(completion);

@@ -50,6 +50,10 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     Duration timeout = 45s;
     bool expectJson = true; // false: raw bytes (pictures)
+    // Told on the main run loop as the reply's body arrives: bytes received and bytes announced
+    // (0 when the server announced none), at most once per percent, never after the completion
+    // or a cancel. It may be destroyed on the network thread, so it must own nothing that cares.
+    std::function<void(std::size_t received, std::size_t expected)> progress;
 };
 
 struct HttpResponse {

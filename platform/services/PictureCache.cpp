@@ -163,7 +163,17 @@ void PictureCache::clearDisk() {
     if (ec) debugLog("PictureCache: cannot clear the disk cache: " + ec.message());
 }
 
+bool PictureCache::isCached(const std::string& url) const {
+    if (cachedImage(url)) return true;
+    std::error_code ec;
+    return std::filesystem::exists(diskCachePath(url), ec);
+}
+
 void PictureCache::loadImage(const std::string& url, Completion completion) {
+    loadImage(url, nullptr, std::move(completion));
+}
+
+void PictureCache::loadImage(const std::string& url, Progress progress, Completion completion) {
     auto later = [&completion](std::shared_ptr<Image> image, std::string error) {
         RunLoop::main().post(
             [completion = std::move(completion), image = std::move(image), error = std::move(error)] {
@@ -177,6 +187,7 @@ void PictureCache::loadImage(const std::string& url, Completion completion) {
         if (auto image = memoryLookup(key)) return later(std::move(image), {});
         if (auto it = m_pending.find(key); it != m_pending.end()) {
             it->second->waiters.push_back(std::move(completion));
+            if (progress) it->second->watchers.push_back(std::move(progress));
             return;
         }
     }
@@ -189,10 +200,12 @@ void PictureCache::loadImage(const std::string& url, Completion completion) {
         } else if (auto it = m_pending.find(key); it != m_pending.end()) {
             // Another thread started the download while this one looked on disk.
             it->second->waiters.push_back(std::move(completion));
+            if (progress) it->second->watchers.push_back(std::move(progress));
             return;
         } else {
             pending = std::make_shared<Pending>();
             pending->waiters.push_back(std::move(completion));
+            if (progress) pending->watchers.push_back(std::move(progress));
             m_pending[key] = pending;
         }
     }
@@ -206,6 +219,18 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
     request.url = url;
     request.expectJson = false;
     request.timeout = kDownloadTimeout;
+    request.progress = [this, weak = std::weak_ptr<Pending>(pending)](std::size_t received,
+                                                                      std::size_t expected) {
+        auto watched = weak.lock();
+        if (!watched) return;
+        std::vector<Progress> watchers;
+        {
+            std::lock_guard lock(m_mutex);
+            watchers = watched->watchers;
+        }
+        for (auto& watcher : watchers)
+            if (watcher) watcher(received, expected);
+    };
     HttpClient::shared().send(std::move(request), [this, key, pending](const HttpResponse& response) {
         finishDownload(key, pending, response.ok() ? response.body : std::string(),
                        response.ok() ? std::string() : response.error.message);

@@ -24,6 +24,8 @@ class PictureCache {
   public:
     using Completion = std::function<void(std::shared_ptr<Image> image, const std::string& error)>;
     using KeyFilter = std::function<std::string(const std::string& url)>;
+    // Bytes of the picture received so far and bytes announced (0 when unknown), on the main loop.
+    using Progress = std::function<void(std::size_t received, std::size_t expected)>;
 
     // Pixels kept in memory at most (4 bytes a pixel); the least recently used go first.
     static constexpr std::size_t defaultMemoryLimit = 64u * 1024u * 1024u;
@@ -36,6 +38,11 @@ class PictureCache {
     // The picture at the address: from memory, else from disk, else downloaded, decoded and kept
     // in both. Either the image or a clear error, never both.
     void loadImage(const std::string& url, Completion completion);
+    // The same, telling how a download goes while it runs (a picture from memory or disk reports
+    // no progress). Several loads of one address share one download and all hear its progress.
+    void loadImage(const std::string& url, Progress progress, Completion completion);
+    // Whether the picture for the address is kept in memory or on disk.
+    bool isCached(const std::string& url) const;
 
     void setCacheKeyFilter(KeyFilter filter);
     std::string cacheKeyForURL(const std::string& url) const;
@@ -55,6 +62,7 @@ class PictureCache {
   private:
     struct Pending {
         std::vector<Completion> waiters;
+        std::vector<Progress> watchers;
     };
     struct Entry {
         std::string key;

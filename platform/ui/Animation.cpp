@@ -9,8 +9,15 @@ namespace {
 
 bool g_animationsEnabled = true;
 int g_blockDepth = 0;
+View::AnimationObserver g_observer;
 
-void run(Duration total, const std::function<void()>& animations, std::function<void(bool)> completion) {
+void run(Duration duration, Duration delay, const std::function<void()>& animations,
+         std::function<void(bool)> completion) {
+    if (g_observer) {
+        auto observer = g_observer; // it may replace itself
+        observer(duration, delay);
+    }
+    Duration total = duration + delay;
     ++g_blockDepth;
     if (animations) animations();
     --g_blockDepth;
@@ -27,22 +34,22 @@ Duration nonNegative(Duration d) {
 
 void View::animateWithDuration(Duration duration, std::function<void()> animations,
                                std::function<void(bool)> completion) {
-    run(nonNegative(duration), animations, std::move(completion));
+    run(nonNegative(duration), Duration(0), animations, std::move(completion));
 }
 
 void View::animateWithDuration(Duration duration, Duration delay, unsigned, std::function<void()> animations,
                                std::function<void(bool)> completion) {
-    run(nonNegative(duration) + nonNegative(delay), animations, std::move(completion));
+    run(nonNegative(duration), nonNegative(delay), animations, std::move(completion));
 }
 
 void View::animateWithDuration(Duration duration, Duration delay, double, double, unsigned,
                                std::function<void()> animations, std::function<void(bool)> completion) {
-    run(nonNegative(duration) + nonNegative(delay), animations, std::move(completion));
+    run(nonNegative(duration), nonNegative(delay), animations, std::move(completion));
 }
 
 void View::transitionWithView(const std::shared_ptr<View>&, Duration duration, unsigned,
                               std::function<void()> animations, std::function<void(bool)> completion) {
-    run(nonNegative(duration), animations, std::move(completion));
+    run(nonNegative(duration), Duration(0), animations, std::move(completion));
 }
 
 void View::performWithoutAnimation(const std::function<void()>& actions) {
@@ -58,6 +65,10 @@ void View::setAnimationsEnabled(bool enabled) {
 
 bool View::areAnimationsEnabled() {
     return g_animationsEnabled;
+}
+
+void View::setAnimationObserver(AnimationObserver observer) {
+    g_observer = std::move(observer);
 }
 
 bool View::isInAnimationBlock() {

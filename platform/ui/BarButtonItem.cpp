@@ -22,6 +22,11 @@ const char* systemTitle(BarButtonItem::SystemItem item) {
         return "分享";
     case BarButtonItem::SystemItem::close:
         return "关闭";
+    case BarButtonItem::SystemItem::trash:
+        return "删除";
+    case BarButtonItem::SystemItem::flexibleSpace:
+    case BarButtonItem::SystemItem::fixedSpace:
+        return "";
     }
     return "";
 }
@@ -52,8 +57,16 @@ std::shared_ptr<BarButtonItem> BarButtonItem::createWithCustomView(std::shared_p
 }
 
 std::shared_ptr<BarButtonItem> BarButtonItem::createWithSystemItem(SystemItem system, Action action) {
-    return create(systemTitle(system), system == SystemItem::done ? Style::done : Style::plain,
-                  std::move(action));
+    auto item = create(systemTitle(system), system == SystemItem::done ? Style::done : Style::plain,
+                       std::move(action));
+    if (system == SystemItem::flexibleSpace) item->m_space = Space::flexible;
+    if (system == SystemItem::fixedSpace) item->m_space = Space::fixed;
+    return item;
+}
+
+void BarButtonItem::setWidth(double width) {
+    m_width = width;
+    changed();
 }
 
 void BarButtonItem::setTitle(std::string title) {

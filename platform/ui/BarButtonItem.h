@@ -1,7 +1,9 @@
 #pragma once
-// A button on a navigation bar: a title, a picture or a view of the caller's own, with an action
-// run when it is tapped (only while enabled). The bar showing it makes the button view; a change
-// to the item shows on the bar at once.
+// A button on a navigation bar or a toolbar: a title, a picture or a view of the caller's own,
+// with an action run when it is tapped (only while enabled). The bar showing it makes the button
+// view; a change to the item shows on the bar at once. The two space items are no buttons: a
+// fixed space keeps its width between its neighbours (a negative one brings them closer), a
+// flexible space takes its share of the room a toolbar has left.
 #include "platform/gfx/Image.h"
 #include "platform/ui/TextAttributes.h"
 
@@ -18,7 +20,19 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 
   public:
     enum class Style { plain, bordered, done };
-    enum class SystemItem { done, cancel, edit, save, add, refresh, action, close };
+    enum class SystemItem {
+        done,
+        cancel,
+        edit,
+        save,
+        add,
+        refresh,
+        action,
+        close,
+        trash,
+        flexibleSpace,
+        fixedSpace
+    };
     using Action = std::function<void(BarButtonItem&)>;
 
     static std::shared_ptr<BarButtonItem> create(std::string title, Style style = Style::plain,
@@ -33,6 +47,13 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title);
+    // Space items (flexibleSpace, fixedSpace) show nothing and take no taps.
+    bool isFlexibleSpace() const { return m_space == Space::flexible; }
+    bool isFixedSpace() const { return m_space == Space::fixed; }
+    bool isSpace() const { return m_space != Space::none; }
+    // The width of a fixed space (may be negative).
+    double width() const { return m_width; }
+    void setWidth(double width);
     const std::shared_ptr<Image>& image() const { return m_image; }
     void setImage(std::shared_ptr<Image> image);
     // Drawn in its own colours instead of the bar's tint.
@@ -60,8 +81,11 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     void setChangeObserver(std::function<void()> observer) { m_observer = std::move(observer); }
 
   private:
+    enum class Space { none, flexible, fixed };
     void changed();
 
+    Space m_space = Space::none;
+    double m_width = 0;
     std::string m_title;
     std::shared_ptr<Image> m_image;
     bool m_imageAlwaysOriginal = false;

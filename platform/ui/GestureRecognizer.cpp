@@ -52,14 +52,32 @@ bool GestureRecognizer::shouldBegin() {
     return true;
 }
 
+void GestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) {
+    m_requiredToFail = other;
+    if (other) other->m_waitingForThis.push_back(weak_from_this());
+}
+
 void GestureRecognizer::setState(State state) {
     if ((state == State::began || (state == State::ended && m_state == State::possible)) && !shouldBegin())
         state = State::failed;
     m_state = state;
+    if (state == State::began || state == State::ended) {
+        auto waiting = m_waitingForThis;
+        for (auto& weak : waiting)
+            if (auto other = weak.lock()) other->requiredRecognizerDidRecognize();
+    }
     if (m_observer) {
         auto observer = m_observer; // the observer may replace itself
         observer(*this);
     }
+}
+
+void GestureRecognizer::sendActionsAsRecognized() {
+    auto keep = shared_from_this();
+    State before = m_state;
+    m_state = State::ended;
+    sendActions();
+    m_state = before;
 }
 
 void GestureRecognizer::sendActions() {
@@ -74,7 +92,31 @@ std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create(Action action
     return std::make_shared<TapGestureRecognizer>(std::move(action));
 }
 
+TapGestureRecognizer::~TapGestureRecognizer() {
+    cancelWait();
+}
+
+void TapGestureRecognizer::cancelWait() {
+    if (m_waitTimer) RunLoop::main().cancel(m_waitTimer);
+    m_waitTimer = 0;
+}
+
+void TapGestureRecognizer::requiredRecognizerDidRecognize() {
+    cancelWait();
+}
+
+void TapGestureRecognizer::fireAfterWait() {
+    m_waitTimer = 0;
+    if (!view() || !isEnabled()) return;
+    sendActionsAsRecognized();
+}
+
 void TapGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
+    // A new first tap means the waited-for double tap did not come: the waiting tap counts now.
+    if (m_waitTimer && !touches.empty() && touches.front().tapCount == 1) {
+        RunLoop::main().cancel(m_waitTimer);
+        fireAfterWait();
+    }
     GestureRecognizer::touchesBegan(touches);
     m_start = m_lastTouch.windowLocation;
 }
@@ -90,7 +132,16 @@ void TapGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
     if (state() != State::possible) return;
     if (distance(m_start, m_lastTouch.windowLocation) > kMovementLimit) return setState(State::failed);
     // An earlier tap of a multi-tap leaves the recogniser waiting for the next one.
-    if (m_lastTouch.tapCount >= m_taps) setState(State::ended);
+    if (m_lastTouch.tapCount < m_taps) return;
+    if (!requiredToFail()) return setState(State::ended);
+    if (!shouldBegin()) return setState(State::failed);
+    // Decided later: this touch goes on to the views as if nothing had recognised it.
+    cancelWait();
+    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+    m_waitTimer = RunLoop::main().postAfter(kDoubleTapInterval, [weak] {
+        if (auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock())) self->fireAfterWait();
+    });
+    setState(State::failed);
 }
 
 // ---- pan ----

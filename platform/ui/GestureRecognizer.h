@@ -68,9 +68,19 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     void setShouldBeginHook(std::function<bool(GestureRecognizer&)> hook) {
         m_shouldBeginHook = std::move(hook);
     }
+    // This recogniser counts only once `other` has failed: a single tap that must not fire when
+    // the tap turns out to be the first of a double tap (see TapGestureRecognizer). Held weakly.
+    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other);
 
   protected:
     void setState(State state);
+    // A recogniser this one waits for (requireGestureRecognizerToFail), if it still exists.
+    std::shared_ptr<GestureRecognizer> requiredToFail() const { return m_requiredToFail.lock(); }
+    // Told when a recogniser this one waits for has recognised.
+    virtual void requiredRecognizerDidRecognize() {}
+    // Runs the actions outside a touch sequence, the state reading `ended` while they run; no
+    // window hears of it.
+    void sendActionsAsRecognized();
     Touch m_lastTouch;
 
   private:
@@ -83,14 +93,27 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     std::weak_ptr<GestureRecognizerDelegate> m_delegate;
     std::function<void(GestureRecognizer&)> m_observer;
     std::function<bool(GestureRecognizer&)> m_shouldBeginHook;
+    std::weak_ptr<GestureRecognizer> m_requiredToFail;
+    std::vector<std::weak_ptr<GestureRecognizer>> m_waitingForThis;
 };
 
 // Recognised when the finger lifts without having moved more than 10 points, on the
 // numberOfTapsRequired-th quick tap.
+//
+// A tap that must wait for another recogniser to fail (a double tap) does not take the touch: it
+// lets it go on to the views and decides later, on the RunLoop clock. When the other one has not
+// recognised within the double-tap interval, this one fires its actions then (state ended while
+// they run); when the other recognises meanwhile, nothing fires. A new first tap elsewhere settles
+// a waiting tap at once.
 class TapGestureRecognizer : public GestureRecognizer {
   public:
+    // The time a second tap may follow the first and still make a double tap (the window counts
+    // taps with the same interval).
+    static constexpr Duration kDoubleTapInterval{0.35};
+
     static std::shared_ptr<TapGestureRecognizer> create(Action action = {});
     using GestureRecognizer::GestureRecognizer;
+    ~TapGestureRecognizer() override;
     int numberOfTapsRequired() const { return m_taps; }
     void setNumberOfTapsRequired(int n) { m_taps = n; }
     int numberOfTouchesRequired() const { return 1; }
@@ -99,10 +122,19 @@ class TapGestureRecognizer : public GestureRecognizer {
     void touchesBegan(const std::vector<Touch>& touches) override;
     void touchesMoved(const std::vector<Touch>& touches) override;
     void touchesEnded(const std::vector<Touch>& touches) override;
+    // True while a recognised tap waits for the other recogniser to fail.
+    bool isWaitingForFailure() const { return m_waitTimer != 0; }
+
+  protected:
+    void requiredRecognizerDidRecognize() override;
 
   private:
+    void cancelWait();
+    void fireAfterWait();
+
     int m_taps = 1;
     Point m_start;
+    std::uint64_t m_waitTimer = 0;
 };
 
 // Begins once the finger moved 10 points, then reports changes until it lifts.

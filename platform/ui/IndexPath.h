@@ -1,5 +1,6 @@
 #pragma once
-// A row in a section of a table.
+// A row in a section of a table, or an item in a section of a collection view (row and item are
+// the same number).
 #include <compare>
 
 namespace platform {
@@ -8,6 +9,8 @@ struct IndexPath {
     int section = 0;
     int row = 0;
     static IndexPath forRow(int row, int section) { return {section, row}; }
+    static IndexPath forItem(int item, int section) { return {section, item}; }
+    int item() const { return row; }
     auto operator<=>(const IndexPath&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/BarItemButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageTint.h"
@@ -97,15 +98,7 @@ std::shared_ptr<View> NavigationBar::titleView() const {
 
 std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
     if (item->customView()) return item->customView();
-    auto button = Button::create(ButtonType::system);
-    button->setTitle(item->title());
-    if (item->image()) button->setImage(item->image());
-    const Font itemFont = appearance().barButtonTitleAttributes.font.value_or(kItemFont);
-    button->titleLabel()->setFont(item->titleTextAttributes().font.value_or(
-        item->style() == BarButtonItem::Style::done ? Font::boldSystem(itemFont.size) : itemFont));
-    button->setEnabled(item->isEnabled());
-    button->setContentEdgeInsets({0, 4, 0, 4});
-    button->addTarget(platform::weakCall(item, &BarButtonItem::trigger), ControlEventTouchUpInside);
+    auto button = makeBarItemButton(item, appearance().barButtonTitleAttributes.font.value_or(kItemFont));
     m_itemButtons.emplace_back(button, item);
     return button;
 }
@@ -119,6 +112,8 @@ void NavigationBar::reload() {
         m_customTitleView->removeFromSuperview();
     m_leftViews.clear();
     m_rightViews.clear();
+    m_leftGaps.clear();
+    m_rightGaps.clear();
     m_itemButtons.clear();
     m_customTitleView = nullptr;
     m_backButton = nullptr;
@@ -132,12 +127,24 @@ void NavigationBar::reload() {
     auto weak = platform::weakFrom<NavigationBar>(this);
     auto observer = platform::weakCall(this, &NavigationBar::reload);
 
-    if (!top->leftBarButtonItems().empty()) {
-        for (auto& item : top->leftBarButtonItems())
-            if (item) {
-                item->setChangeObserver(observer);
-                m_leftViews.push_back(viewForItem(item));
+    // Views for the items of one side; a fixed space widens (or narrows) the gap before the next.
+    auto addItems = [&](const NavigationItem::Items& items, std::vector<std::shared_ptr<View>>& views,
+                        std::vector<double>& gaps) {
+        double gap = 0;
+        for (auto& item : items) {
+            if (!item) continue;
+            item->setChangeObserver(observer);
+            if (item->isSpace()) {
+                if (item->isFixedSpace()) gap += item->width();
+                continue;
             }
+            views.push_back(viewForItem(item));
+            gaps.push_back(gap);
+            gap = 0;
+        }
+    };
+    if (!top->leftBarButtonItems().empty()) {
+        addItems(top->leftBarButtonItems(), m_leftViews, m_leftGaps);
     } else if (auto below = backItem(); below && !top->hidesBackButton()) {
         auto back = below->backBarButtonItem();
         std::string title = back && !back->title().empty() ? back->title() : kDefaultBackTitle;
@@ -160,12 +167,9 @@ void NavigationBar::reload() {
             },
             ControlEventTouchUpInside);
         m_leftViews.push_back(m_backButton);
+        m_leftGaps.push_back(0);
     }
-    for (auto& item : top->rightBarButtonItems())
-        if (item) {
-            item->setChangeObserver(observer);
-            m_rightViews.push_back(viewForItem(item));
-        }
+    addItems(top->rightBarButtonItems(), m_rightViews, m_rightGaps);
     for (auto& view : m_leftViews)
         addSubview(view);
     for (auto& view : m_rightViews)
@@ -225,11 +229,11 @@ void NavigationBar::layoutSubviews() {
         return fromRight ? left - kItemSpacing : left + s.width + kItemSpacing;
     };
     double leftEdge = kEdgeMargin;
-    for (auto& view : m_leftViews)
-        leftEdge = place(view, leftEdge, false);
+    for (std::size_t i = 0; i < m_leftViews.size(); ++i)
+        leftEdge = place(m_leftViews[i], std::max(0.0, leftEdge + m_leftGaps[i]), false);
     double rightEdge = b.width - kEdgeMargin;
-    for (auto& view : m_rightViews)
-        rightEdge = place(view, rightEdge, true);
+    for (std::size_t i = 0; i < m_rightViews.size(); ++i)
+        rightEdge = place(m_rightViews[i], std::min(b.width, rightEdge - m_rightGaps[i]), true);
 
     // The title is centred on the bar unless the buttons leave it no room there.
     double available = std::max(0.0, rightEdge - leftEdge);

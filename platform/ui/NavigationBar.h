@@ -93,6 +93,9 @@ class NavigationBar : public View {
     std::shared_ptr<Button> m_backButton;
     std::vector<std::shared_ptr<View>> m_leftViews;
     std::vector<std::shared_ptr<View>> m_rightViews;
+    // Fixed spaces: the width they add before a view (negative: the view comes closer).
+    std::vector<double> m_leftGaps;
+    std::vector<double> m_rightGaps;
     // The bar's own buttons for plain items, with the item each stands for.
     std::vector<std::pair<std::shared_ptr<Button>, std::weak_ptr<BarButtonItem>>> m_itemButtons;
     Color m_appliedTint;

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -119,6 +120,8 @@ void NavigationController::transition(Stack newStack, bool animated, bool poppin
     m_stack = std::move(newStack);
     updateBar();
     updateBottomBar();
+    if (m_toolbar)
+        m_toolbar->setItems(to ? to->toolbarItems() : std::vector<std::shared_ptr<BarButtonItem>>{});
 
     auto release = [self](const Stack& controllers) {
         for (auto& controller : controllers) {
@@ -185,6 +188,22 @@ void NavigationController::popFromBar() {
     popViewControllerAnimated(true);
 }
 
+Toolbar& NavigationController::toolbar() {
+    if (!m_toolbar) {
+        m_toolbar = Toolbar::create();
+        m_toolbar->setHidden(m_toolbarHidden);
+        if (auto top = topViewController()) m_toolbar->setItems(top->toolbarItems());
+        if (auto view = viewIfLoaded()) view->addSubview(m_toolbar);
+    }
+    return *m_toolbar;
+}
+
+void NavigationController::setToolbarHidden(bool hidden, bool) {
+    m_toolbarHidden = hidden;
+    toolbar().setHidden(hidden);
+    if (auto view = viewIfLoaded(); view && !hidden) view->bringSubviewToFront(m_toolbar);
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {
     m_barHidden = hidden;
     navigationBar().setHidden(hidden);
@@ -228,6 +247,7 @@ void NavigationController::loadView() {
 void NavigationController::viewDidLoad() {
     auto view = viewIfLoaded();
     view->addSubview(navigationBar().shared_from_this());
+    if (m_toolbar) view->addSubview(m_toolbar);
     interactivePopGestureRecognizer();
     layoutChildViews();
 }
@@ -256,6 +276,7 @@ void NavigationController::layoutChildViews() {
     bar.setFrame({0, statusBar, view->bounds().width, NavigationBar::kHeight});
     bar.setHidden(m_barHidden);
     view->bringSubviewToFront(m_bar);
+    if (m_toolbar) view->bringSubviewToFront(m_toolbar);
     // The top screen's view joins the stack's view as soon as there is one to show.
     if (auto top = topViewController(); top && !m_transitioning) {
         auto topView = top->view();

@@ -13,6 +13,7 @@ namespace platform {
 class NavigationBar;
 class NavigationController;
 class PanGestureRecognizer;
+class Toolbar;
 
 class NavigationControllerDelegate {
   public:
@@ -51,6 +52,12 @@ class NavigationController : public ViewController {
     NavigationBar& navigationBar();
     bool isNavigationBarHidden() const { return m_barHidden; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
+    // The toolbar over the bottom of the stack's view, hidden until a screen shows it; it shows
+    // the top screen's toolbar items. It starts 44 points high at the bottom; a screen may give it
+    // another frame, which it keeps.
+    Toolbar& toolbar();
+    bool isToolbarHidden() const { return m_toolbarHidden; }
+    void setToolbarHidden(bool hidden, bool animated = false);
 
     // The edge swipe that pops: a pan on the stack's view starting at its left edge. It begins only
     // while enabled, with more than one screen on the stack, no transition running, and when its
@@ -87,6 +94,8 @@ class NavigationController : public ViewController {
     Stack m_stack;
     std::shared_ptr<NavigationBar> m_bar;
     bool m_barHidden = false;
+    std::shared_ptr<Toolbar> m_toolbar;
+    bool m_toolbarHidden = true;
     bool m_transitioning = false;
     std::shared_ptr<PanGestureRecognizer> m_popGesture;
     std::weak_ptr<NavigationControllerDelegate> m_delegate;

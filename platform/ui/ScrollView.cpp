@@ -51,6 +51,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 
 ScrollView::~ScrollView() {
     if (m_scrollAnimationTask) RunLoop::main().cancel(m_scrollAnimationTask);
+    if (m_zoomAnimationTask) RunLoop::main().cancel(m_zoomAnimationTask);
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -146,6 +147,93 @@ void ScrollView::setRefreshFooter(std::shared_ptr<RefreshFooter> footer) {
     if (!m_footer) return;
     insertSubview(m_footer, 0);
     static_cast<RefreshControl*>(m_footer.get())->attached();
+}
+
+// ---- zooming ----
+
+std::shared_ptr<View> ScrollView::zoomingView() {
+    auto d = delegate();
+    auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+    return view && view->superviewPtr() == this ? view : nullptr;
+}
+
+void ScrollView::applyZoom(View& view, double scale, Point offset) {
+    auto keep = weak_from_this().lock();
+    m_zoomScale = scale;
+    view.setTransform(AffineTransform::scale(scale, scale));
+    Size size{view.bounds().width * scale, view.bounds().height * scale};
+    view.setCenter({size.width / 2, size.height / 2});
+    setContentSize(size);
+    Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    setContentOffset({std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)});
+    if (auto d = delegate()) d->scrollViewDidZoom(*this);
+    setNeedsLayout();
+}
+
+void ScrollView::endZooming(bool animated) {
+    if (m_zoomAnimationTask) RunLoop::main().cancel(m_zoomAnimationTask);
+    m_zoomAnimationTask = 0;
+    auto finish = [](ScrollView& self) {
+        self.m_zooming = false;
+        auto view = self.zoomingView();
+        if (auto d = self.delegate()) d->scrollViewDidEndZooming(self, view.get(), self.m_zoomScale);
+    };
+    if (!animated) return finish(*this);
+    std::weak_ptr<View> weak = weak_from_this();
+    m_zoomAnimationTask = RunLoop::main().postAfter(Duration(0.3), [weak, finish] {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self) return;
+        self->m_zoomAnimationTask = 0;
+        finish(*self);
+    });
+}
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+    auto view = zoomingView();
+    if (!view) return;
+    scale = std::clamp(scale, m_minimumZoomScale, std::max(m_minimumZoomScale, m_maximumZoomScale));
+    if (scale == m_zoomScale) return;
+    // The point at the middle of the view stays where it is.
+    Rect b = bounds();
+    double ratio = scale / m_zoomScale;
+    Point middle{b.x + b.width / 2, b.y + b.height / 2};
+    Point offset{middle.x * ratio - b.width / 2, middle.y * ratio - b.height / 2};
+    if (animated) {
+        m_zooming = true;
+        if (auto d = delegate()) d->scrollViewWillBeginZooming(*this, view.get());
+    }
+    applyZoom(*view, scale, offset);
+    if (animated) endZooming(true);
+}
+
+void ScrollView::zoomToRect(const Rect& rect, bool animated) {
+    auto view = zoomingView();
+    if (!view || rect.width <= 0 || rect.height <= 0) return;
+    Rect b = bounds();
+    double scale = std::min(b.width / rect.width, b.height / rect.height);
+    scale = std::clamp(scale, m_minimumZoomScale, std::max(m_minimumZoomScale, m_maximumZoomScale));
+    // The rectangle's middle comes to the middle of the view, as far as the content allows.
+    Point middle{(rect.x + rect.width / 2) * scale, (rect.y + rect.height / 2) * scale};
+    m_zooming = true;
+    if (auto d = delegate()) d->scrollViewWillBeginZooming(*this, view.get());
+    applyZoom(*view, scale, {middle.x - b.width / 2, middle.y - b.height / 2});
+    endZooming(animated);
+}
+
+void ScrollView::pinch(double factor, Point center) {
+    auto view = zoomingView();
+    if (!view || factor <= 0) return;
+    auto keep = weak_from_this().lock();
+    double scale = std::clamp(m_zoomScale * factor, m_minimumZoomScale,
+                              std::max(m_minimumZoomScale, m_maximumZoomScale));
+    // The content under the fingers stays under them.
+    Rect b = bounds();
+    double ratio = scale / m_zoomScale;
+    Point offset{center.x * ratio - (center.x - b.x), center.y * ratio - (center.y - b.y)};
+    m_zooming = true;
+    if (auto d = delegate()) d->scrollViewWillBeginZooming(*this, view.get());
+    applyZoom(*view, scale, offset);
+    endZooming(false);
 }
 
 // ---- dragging ----

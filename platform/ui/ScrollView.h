@@ -3,6 +3,11 @@
 // finger (also past the edges when it bounces; the rubber band is not damped, so a test can
 // reason in points); on release it settles: on the nearest page when paging, else back inside
 // the content. Settling happens at once, with the delegate calls in the platform's order.
+//
+// Zooming scales the delegate's zooming view (viewForZoomingInScrollView) by a transform between
+// the minimum and the maximum zoom scale; the content size becomes that view's scaled size and
+// the view is placed with its scaled frame at the content's origin (the delegate may centre it
+// again in scrollViewDidZoom). Animated zooms apply at once and end after 0.3 s on the RunLoop.
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
@@ -58,6 +63,24 @@ class ScrollView : public View {
     ScrollViewKeyboardDismissMode keyboardDismissMode() const { return m_dismissMode; }
     void setKeyboardDismissMode(ScrollViewKeyboardDismissMode m) { m_dismissMode = m; }
 
+    // ---- zooming ----
+    double zoomScale() const { return m_zoomScale; }
+    double minimumZoomScale() const { return m_minimumZoomScale; }
+    void setMinimumZoomScale(double scale) { m_minimumZoomScale = scale; }
+    double maximumZoomScale() const { return m_maximumZoomScale; }
+    void setMaximumZoomScale(double scale) { m_maximumZoomScale = scale; }
+    // Clamped to the minimum and maximum; nothing happens without a zooming view or when the
+    // scale is already the current one.
+    void setZoomScale(double scale, bool animated = false);
+    // Zooms so that the rectangle (in the zooming view's own coordinates) fills the view as far
+    // as the zoom limits allow, and scrolls it into view.
+    void zoomToRect(const Rect& rect, bool animated);
+    bool isZooming() const { return m_zooming; }
+    bool isZoomBouncing() const { return false; }
+    // A two-finger pinch (test and driver helper): the zoom is multiplied by `factor` around
+    // `center` (this view's bounds coordinates), clamped, and ends as the fingers lift.
+    void pinch(double factor, Point center);
+
     bool isDragging() const { return m_dragging; }
     bool isTracking() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
@@ -89,6 +112,10 @@ class ScrollView : public View {
     void endDragging();
     void didScroll();
     std::vector<RefreshControl*> refreshControls() const;
+    std::shared_ptr<View> zoomingView();
+    // Applies the scale and an offset (clamped into the content), then tells the delegate.
+    void applyZoom(View& view, double scale, Point offset);
+    void endZooming(bool animated);
 
     Size m_contentSize;
     EdgeInsets m_contentInset;
@@ -111,6 +138,11 @@ class ScrollView : public View {
     std::shared_ptr<RefreshHeader> m_header;
     std::shared_ptr<RefreshFooter> m_footer;
     std::uint64_t m_scrollAnimationTask = 0;
+    double m_zoomScale = 1;
+    double m_minimumZoomScale = 1;
+    double m_maximumZoomScale = 1;
+    bool m_zooming = false;
+    std::uint64_t m_zoomAnimationTask = 0;
 };
 
 } // namespace platform

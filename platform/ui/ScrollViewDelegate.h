@@ -4,11 +4,18 @@
 //   and when it settles somewhere else (a page, back inside the content):
 //   willBeginDecelerating, didScroll, didEndDecelerating.
 // An animated setContentOffset ends with didEndScrollingAnimation.
+//
+// Zooming: the delegate names the view that zooms (viewForZoomingInScrollView; none, no zoom).
+// Every change of the zoom scale is followed by didZoom; a pinch and an animated zoom begin with
+// willBeginZooming and end with didEndZooming.
 #include "platform/gfx/Geometry.h"
+
+#include <memory>
 
 namespace platform {
 
 class ScrollView;
+class View;
 
 class ScrollViewDelegate {
   public:
@@ -23,6 +30,10 @@ class ScrollViewDelegate {
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
     virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
     virtual void scrollViewDidScrollToTop(ScrollView&) {}
+    virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) { return nullptr; }
+    virtual void scrollViewWillBeginZooming(ScrollView&, View* /*view*/) {}
+    virtual void scrollViewDidZoom(ScrollView&) {}
+    virtual void scrollViewDidEndZooming(ScrollView&, View* /*view*/, double /*scale*/) {}
 };
 
 } // namespace platform

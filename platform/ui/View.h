@@ -232,6 +232,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     static bool areAnimationsEnabled();
     // True while an animations block runs (views may record what moved).
     static bool isInAnimationBlock();
+    // Hears every block animation just before its animations block runs (the start state is still
+    // in place then), with its duration and delay; tests watch animations with it. One observer;
+    // an empty function removes it.
+    using AnimationObserver = std::function<void(Duration duration, Duration delay)>;
+    static void setAnimationObserver(AnimationObserver observer);
 
   protected:
     // Called when the bounds size changed (after the subviews were autoresized).

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -96,6 +97,12 @@ void ViewController::setTitle(std::string title) {
     m_title = std::move(title);
     navigationItem().setTitle(m_title);
     if (m_tabBarItem) m_tabBarItem->setTitle(m_title);
+}
+
+void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated) {
+    m_toolbarItems = std::move(items);
+    auto nav = navigationController();
+    if (nav && nav->topViewController().get() == this) nav->toolbar().setItems(m_toolbarItems, animated);
 }
 
 NavigationItem& ViewController::navigationItem() {

@@ -26,6 +26,7 @@
 
 namespace platform {
 
+class BarButtonItem;
 class NavigationController;
 class NavigationItem;
 class TabBarController;
@@ -94,6 +95,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     void setEdgesForExtendedLayout(unsigned edges) { m_edgesForExtendedLayout = edges; }
     bool extendedLayoutIncludesOpaqueBars() const { return m_extendedLayoutIncludesOpaqueBars; }
     void setExtendedLayoutIncludesOpaqueBars(bool includes) { m_extendedLayoutIncludesOpaqueBars = includes; }
+
+    // What the navigation stack's toolbar shows while this screen is on top.
+    const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return m_toolbarItems; }
+    void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
 
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
@@ -166,6 +171,7 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     std::string m_title;
     std::shared_ptr<NavigationItem> m_navigationItem;
     std::shared_ptr<TabBarItem> m_tabBarItem;
+    std::vector<std::shared_ptr<BarButtonItem>> m_toolbarItems;
     bool m_hidesBottomBarWhenPushed = false;
     ModalTransitionStyle m_modalTransitionStyle = ModalTransitionStyle::coverVertical;
     unsigned m_edgesForExtendedLayout = RectEdgeAll;

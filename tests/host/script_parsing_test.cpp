@@ -41,6 +41,7 @@ TEST(ScriptParsing, ReadsEachCommand) {
         {"expect 首页", Kind::expect, "首页"},
         {"expect-not 账号或密码错误", Kind::expectNot, "账号或密码错误"},
         {"dump\r", Kind::dump, ""},
+        {"pick-cancel", Kind::pickCancel, ""},
     };
     for (const auto& c : cases) {
         auto parsed = parseScript(c.line);
@@ -55,6 +56,14 @@ TEST(ScriptParsing, ReadsEachCommand) {
     }
 }
 
+TEST(ScriptParsing, PickTakesPositionsInOrder) {
+    auto parsed = parseScript("pick 3  1\t2");
+    ASSERT_FALSE(parsed.error);
+    ASSERT_EQ(parsed.commands.size(), 1u);
+    EXPECT_EQ(parsed.commands[0].kind, Kind::pick);
+    EXPECT_EQ(parsed.commands[0].positions, (std::vector<int>{3, 1, 2}));
+}
+
 TEST(ScriptParsing, SkipsBlankAndCommentLinesButCountsThem) {
     auto parsed = parseScript("\xEF\xBB\xBF# sign in\n\n   \ntap 登录\r\n  # later\nexpect 首页");
     ASSERT_FALSE(parsed.error);
@@ -66,13 +75,15 @@ TEST(ScriptParsing, SkipsBlankAndCommentLinesButCountsThem) {
 
 TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"jump 3", "unknown command \"jump\""}, {"tap", "needs an argument"},
-        {"expect   ", "needs an argument"},     {"return now", "takes no argument"},
-        {"wait soon", "wait needs a number"},   {"wait -1", "wait needs a number"},
-        {"wait 1e9", "wait needs a number"},    {"wait nan", "wait needs a number"},
-        {"shot ../outside", "plain file name"}, {"shot a/b", "plain file name"},
-        {"Tap 登录", "unknown command"},        {"type \"unfinished", "one JSON string"},
-        {"type \"a\" b", "one JSON string"},
+        {"jump 3", "unknown command \"jump\""},   {"tap", "needs an argument"},
+        {"expect   ", "needs an argument"},       {"return now", "takes no argument"},
+        {"wait soon", "wait needs a number"},     {"wait -1", "wait needs a number"},
+        {"wait 1e9", "wait needs a number"},      {"wait nan", "wait needs a number"},
+        {"shot ../outside", "plain file name"},   {"shot a/b", "plain file name"},
+        {"Tap 登录", "unknown command"},          {"pick", "needs an argument"},
+        {"pick 0", "positions counted from 1"},   {"pick 1 two", "positions counted from 1"},
+        {"pick 1.5", "positions counted from 1"}, {"pick-cancel 2", "takes no argument"},
+        {"type \"unfinished", "one JSON string"}, {"type \"a\" b", "one JSON string"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");

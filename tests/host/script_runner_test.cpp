@@ -3,6 +3,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/MultiImagePickerController.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/FakeSource.h"
+#include "tests/support/PhotoFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -279,3 +282,56 @@ TEST_F(ScriptRunnerTest, WaitMovesTheManualClockOnly) {
 }
 
 } // namespace
+
+TEST_F(ScriptRunnerTest, PickAnswersThePickerOnScreen) {
+    support::writeCameraRoll(3);
+    struct Recorder : MultiImagePickerControllerDelegate {
+        std::vector<std::string> picked;
+        int cancels = 0;
+        void
+        multiImagePickerController_didFinishPickingMedia(MultiImagePickerController& picker,
+                                                         const std::vector<PickedMedia>& media) override {
+            for (const auto& item : media)
+                picked.push_back(item.referenceURL.substr(item.referenceURL.rfind('/') + 1));
+            picker.dismissViewControllerAnimated(false);
+        }
+        void multiImagePickerControllerDidCancel(MultiImagePickerController& picker) override {
+            ++cancels;
+            picker.dismissViewControllerAnimated(false);
+        }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    auto present = [&] {
+        auto picker = MultiImagePickerController::create();
+        picker->setMaximumNumberOfSelection(2);
+        picker->setDelegate(recorder);
+        screen->presentViewController(picker, false);
+    };
+
+    present();
+    EXPECT_EQ(run("pick 3 1"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(recorder->picked, (std::vector<std::string>{"IMG_0006.JPG", "IMG_0002.JPG"}));
+    present();
+    EXPECT_EQ(run("pick-cancel"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(recorder->cancels, 1);
+
+    struct Failing {
+        std::string script;
+        std::string why;
+        bool withPicker;
+    };
+    const std::vector<Failing> failing{
+        {"pick 1", "no picture picker on screen", false},
+        {"pick-cancel", "no picture picker on screen", false},
+        {"pick 4", "no item at position 4", true},
+        {"pick 1 2 3", "the picker takes at most 2", true},
+    };
+    for (const auto& f : failing) {
+        if (f.withPicker) present();
+        EXPECT_EQ(run(f.script), ScriptRunner::kFailed) << f.script;
+        EXPECT_NE(err.str().find(f.why), std::string::npos) << err.str();
+        if (auto presented = screen->presentedViewController())
+            presented->dismissViewControllerAnimated(false);
+    }
+    EXPECT_EQ(recorder->picked.size(), 2u) << "a failed pick hands nothing over";
+}

@@ -28,6 +28,21 @@ class PictureServer {
                 Color{0, 0.5, 1, 1}, Size{std::stod(req.matches[1].str()), std::stod(req.matches[2].str())});
             res.set_content(image->pngData(), "image/png");
         });
+        // A picture of noise, large enough to arrive in many pieces.
+        m_server.Get("/noise.png", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            static const std::string png = [] {
+                auto image = Image::create(700, 700);
+                auto* pixels = reinterpret_cast<std::uint32_t*>(image->mutableData());
+                std::uint32_t x = 2463534242u;
+                for (int i = 0; i < 700 * 700; ++i) {
+                    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                    pixels[i] = 0xff000000u | (x & 0xffffffu);
+                }
+                return image->pngData();
+            }();
+            res.set_content(png, "image/png");
+        });
         m_server.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.set_content("<html>not a picture</html>", "image/png");
@@ -237,4 +252,37 @@ TEST_F(PictureCacheLoading, MemoryKeepsTheMostRecentlyUsedWithinItsBound) {
     EXPECT_TRUE(big.image);
     EXPECT_FALSE(cache.cachedImage(server.url("/pic/30x30.png")));
     EXPECT_TRUE(std::filesystem::exists(cache.diskCachePath(server.url("/pic/30x30.png"))));
+}
+
+TEST_F(PictureCacheLoading, ADownloadReportsItsProgressToEveryLoadThatWaitsForIt) {
+    const auto url = server.url("/noise.png");
+    std::vector<std::pair<std::size_t, std::size_t>> first, second;
+    int done = 0;
+    cache.loadImage(
+        url, [&](std::size_t received, std::size_t expected) { first.emplace_back(received, expected); },
+        [&](std::shared_ptr<Image> image, const std::string&) { done += image ? 1 : 0; });
+    cache.loadImage(
+        url, [&](std::size_t received, std::size_t expected) { second.emplace_back(received, expected); },
+        [&](std::shared_ptr<Image> image, const std::string&) { done += image ? 1 : 0; });
+    ASSERT_TRUE(pumpUntil([&] { return done == 2; }));
+    EXPECT_EQ(server.hits("/noise.png"), 1);
+    ASSERT_GE(first.size(), 2u) << "a body of a megabyte and more comes in pieces";
+    EXPECT_EQ(first, second);
+    for (std::size_t i = 1; i < first.size(); ++i)
+        EXPECT_GT(first[i].first, first[i - 1].first) << "the count only grows";
+    EXPECT_GT(first.back().second, 1'000'000u);
+    EXPECT_EQ(first.back().first, first.back().second) << "the last report is the whole body";
+
+    // From memory there is nothing to report.
+    first.clear();
+    cache.loadImage(
+        url, [&](std::size_t received, std::size_t expected) { first.emplace_back(received, expected); },
+        [&](std::shared_ptr<Image> image, const std::string&) { done += image ? 1 : 0; });
+    ASSERT_TRUE(pumpUntil([&] { return done == 3; }));
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(cache.isCached(url));
+    cache.clearMemory();
+    EXPECT_TRUE(cache.isCached(url)) << "still on disk";
+    cache.clearDisk();
+    EXPECT_FALSE(cache.isCached(url));
 }

@@ -1,0 +1,436 @@
+// The photo library stand-in (albums from folders, EXIF orientation, thumbnails, saving with its
+// real outcome, access) and the two pickers (availability, the camera folder, choosing by tap or
+// by script, the maximum with its notice, the order of a choice).
+#include "ServicesFixture.h"
+#include "tests/support/PhotoFixtures.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/services/MultiImagePickerController.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Window.h"
+
+#include <sys/stat.h>
+
+using namespace platform;
+using services_test::ServicesTest;
+
+namespace {
+
+class PhotoLibraryTest : public ServicesTest {
+  protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        PhotoLibrary::reset();
+        ImagePickerController::reset();
+        window = Window::create({0, 0, 375, 667});
+        window->makeKeyAndVisible();
+        root = ViewController::create();
+        window->setRootViewController(root);
+    }
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        window.reset();
+        PhotoLibrary::reset();
+        ImagePickerController::reset();
+        ServicesTest::TearDown();
+    }
+
+    // The albums as listed (names), or the failure's code.
+    struct Listing {
+        std::vector<std::shared_ptr<AssetsGroup>> groups;
+        std::optional<PhotoLibraryError> error;
+        bool ended = false;
+    };
+    Listing list(unsigned types = AssetsGroupType::all) {
+        auto listing = std::make_shared<Listing>();
+        PhotoLibrary::create()->enumerateGroupsWithTypes(
+            types,
+            [listing](const std::shared_ptr<AssetsGroup>& group) {
+                if (group)
+                    listing->groups.push_back(group);
+                else
+                    listing->ended = true;
+            },
+            [listing](const PhotoLibraryError& error) { listing->error = error; });
+        EXPECT_TRUE(listing->groups.empty() && !listing->ended) << "the listing answers later";
+        RunLoop::main().runUntilIdle();
+        return *listing;
+    }
+    void settle() {
+        RunLoop::main().advance(Duration(0.4));
+        RunLoop::main().runUntilIdle();
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ViewController> root;
+};
+
+std::vector<std::string> names(const std::vector<std::shared_ptr<AssetsGroup>>& groups) {
+    std::vector<std::string> list;
+    for (auto& g : groups)
+        list.push_back(g->name() + " (" + std::to_string(g->numberOfAssets()) + ")");
+    return list;
+}
+
+struct PickerLog : ImagePickerControllerDelegate, MultiImagePickerControllerDelegate {
+    std::vector<std::shared_ptr<Image>> pictures;
+    std::vector<ImagePickerInfo> infos;
+    std::vector<std::vector<PickedMedia>> picks;
+    int cancels = 0;
+    void imagePickerController_didFinishPickingImage(ImagePickerController&,
+                                                     const std::shared_ptr<Image>& image,
+                                                     const ImagePickerInfo& info) override {
+        pictures.push_back(image);
+        infos.push_back(info);
+    }
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override {
+        ++cancels;
+        ImagePickerControllerDelegate::imagePickerControllerDidCancel(picker);
+    }
+    void multiImagePickerController_didFinishPickingMedia(MultiImagePickerController& picker,
+                                                          const std::vector<PickedMedia>& media) override {
+        picks.push_back(media);
+        picker.dismissViewControllerAnimated(false);
+    }
+    void multiImagePickerControllerDidCancel(MultiImagePickerController& picker) override {
+        ++cancels;
+        picker.dismissViewControllerAnimated(false);
+    }
+};
+
+} // namespace
+
+TEST_F(PhotoLibraryTest, AlbumsComeFromFoldersSavedPhotosFirstThenByOrderAndName) {
+    auto photo = support::markedPicture(8, 6)->jpegData(0.9);
+    auto png = support::markedPicture(8, 6)->pngData();
+    support::writeAlbum("Zoo", nullptr,
+                        {{"b.jpg", photo}, {"a.PNG", png}, {"notes.txt", "x"}, {"clip.mp4", "v"}});
+    support::writeAlbum("Work", {{"name", "工作"}, {"order", 5}}, {{"1.jpeg", photo}});
+    support::writeAlbum("Roll", {{"type", 16}, {"name", "Camera Roll"}}, {{"IMG_0001.JPG", photo}});
+    support::writeAlbum("Empty", {{"order", 1}}, {});
+    support::writeAlbum("Broken", "not an object", {{"x.jpg", photo}});
+
+    auto listing = list();
+    ASSERT_FALSE(listing.error);
+    EXPECT_TRUE(listing.ended);
+    EXPECT_EQ(names(listing.groups), (std::vector<std::string>{"Camera Roll (1)", "Empty (0)", "工作 (1)",
+                                                               "Broken (1)", "Zoo (3)"}));
+    EXPECT_EQ(names(list(AssetsGroupType::savedPhotos).groups),
+              (std::vector<std::string>{"Camera Roll (1)"}));
+
+    auto zoo = listing.groups.back();
+    EXPECT_EQ(zoo->type(), AssetsGroupType::album) << "a folder without a manifest is an ordinary album";
+    auto assets = zoo->assets();
+    ASSERT_EQ(assets.size(), 3u);
+    EXPECT_EQ(assets[0]->path().filename(), "a.PNG") << "in the order of the file names";
+    EXPECT_EQ(assets[2]->type(), AssetType::video);
+    zoo->setAssetsFilter(AssetsFilter::allPhotos);
+    EXPECT_EQ(zoo->numberOfAssets(), 2);
+    zoo->setAssetsFilter(AssetsFilter::allVideos);
+    EXPECT_EQ(zoo->numberOfAssets(), 1);
+    EXPECT_EQ(assets[2]->defaultRepresentation(), nullptr) << "a video has no picture";
+
+    auto thumbnail = assets[0]->thumbnail();
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixelWidth(), 150);
+    EXPECT_EQ(thumbnail->pixelHeight(), 150);
+    EXPECT_EQ(thumbnail->size(), (Size{75, 75}));
+    EXPECT_EQ(assets[0]->thumbnail(), thumbnail) << "made once";
+    EXPECT_TRUE(assets[2]->thumbnail()) << "a video shows a picture of its own";
+    EXPECT_EQ(listing.groups[1]->posterImage(), nullptr) << "an empty album has no poster";
+
+    // A reference finds its asset again; anything else finds nothing.
+    std::shared_ptr<Asset> found;
+    PhotoLibrary::create()->assetForURL(assets[1]->url(),
+                                        [&](const std::shared_ptr<Asset>& a) { found = a; });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path(), assets[1]->path());
+    for (const std::string url : {"photos://Zoo/gone.jpg", "photos://Zoo/../Roll/IMG_0001.JPG",
+                                  "http://x/y.jpg", "photos://Zoo/notes.txt"}) {
+        bool answered = false;
+        PhotoLibrary::create()->assetForURL(url, [&](const std::shared_ptr<Asset>& a) {
+            answered = true;
+            EXPECT_EQ(a, nullptr) << url;
+        });
+        EXPECT_TRUE(answered);
+    }
+}
+
+TEST_F(PhotoLibraryTest, AJpegsExifOrientationTurnsItsPictureUpright) {
+    // A 4 x 2 picture whose stored top-left pixel is red: where that pixel is seen, upright.
+    struct Case {
+        int orientation;
+        int width, height; // upright
+        int redX, redY;
+    };
+    const Case cases[] = {
+        {1, 4, 2, 0, 0}, {2, 4, 2, 3, 0}, {3, 4, 2, 3, 1}, {4, 4, 2, 0, 1},
+        {5, 2, 4, 0, 0}, {6, 2, 4, 1, 0}, {7, 2, 4, 1, 3}, {8, 2, 4, 0, 3},
+    };
+    auto stored = support::markedPicture(4, 2, Color::white());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        std::string jpeg = support::jpegWithOrientation(*stored, c.orientation);
+        EXPECT_EQ(int(exifOrientation(jpeg)), c.orientation);
+        auto upright = orientedUpright(Image::decode(jpeg), exifOrientation(jpeg));
+        ASSERT_TRUE(upright);
+        EXPECT_EQ(upright->pixelWidth(), c.width);
+        EXPECT_EQ(upright->pixelHeight(), c.height);
+        // The red corner is the reddest pixel (JPEG blurs it a little).
+        int bestX = -1, bestY = -1;
+        double best = -1;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                Color p = upright->pixel(x, y);
+                if (p.r - p.g > best) best = p.r - p.g, bestX = x, bestY = y;
+            }
+        EXPECT_EQ(bestX, c.redX);
+        EXPECT_EQ(bestY, c.redY);
+    }
+    EXPECT_EQ(exifOrientation(stored->pngData()), ImageOrientation::up);
+    EXPECT_EQ(exifOrientation(stored->jpegData(0.9)), ImageOrientation::up) << "no EXIF block";
+    EXPECT_EQ(exifOrientation("\xFF\xD8\xFF\xE1\x00\x04zz"), ImageOrientation::up) << "a broken block";
+
+    // Through the library: the stored pixels with their orientation, and the upright full-screen
+    // picture fitted into the screen's pixels.
+    auto wide = support::markedPicture(1600, 800);
+    support::writeAlbum("Roll", {{"type", 16}}, {{"IMG_0001.JPG", support::jpegWithOrientation(*wide, 6)}});
+    auto asset = PhotoLibrary::create()->savedPhotosGroup()->assets().front();
+    auto representation = asset->defaultRepresentation();
+    ASSERT_TRUE(representation);
+    EXPECT_EQ(representation->orientation(), ImageOrientation::right);
+    EXPECT_EQ(representation->fullResolutionImage()->pixelWidth(), 1600) << "as stored";
+    auto screen = representation->fullScreenImage();
+    EXPECT_EQ(screen->pixelWidth(), 667) << "upright 800 x 1600, fitted into 750 x 1334";
+    EXPECT_EQ(screen->pixelHeight(), 1334);
+    EXPECT_EQ(screen->scale(), 1);
+}
+
+TEST_F(PhotoLibraryTest, ADeniedOrUnreadableLibraryListsNothingAndSaysWhy) {
+    support::writeCameraRoll(2);
+    PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::denied);
+    auto denied = list();
+    ASSERT_TRUE(denied.error);
+    EXPECT_EQ(denied.error->code, PhotoLibraryError::Code::accessDenied);
+    EXPECT_TRUE(denied.groups.empty());
+    EXPECT_FALSE(denied.ended);
+
+    PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::authorized);
+    auto file = home->path() / "not-a-folder";
+    ASSERT_TRUE(writeFileAtomically(file, "x"));
+    PhotoLibrary::setRootDirectory(file);
+    auto unreadable = list();
+    ASSERT_TRUE(unreadable.error);
+    EXPECT_EQ(unreadable.error->code, PhotoLibraryError::Code::unreadable);
+    EXPECT_FALSE(unreadable.error->localizedDescription.empty());
+
+    PhotoLibrary::setRootDirectory(home->path() / "nothing-here");
+    auto empty = list();
+    EXPECT_FALSE(empty.error) << "a library without a folder is empty, not broken";
+    EXPECT_TRUE(empty.ended);
+}
+
+TEST_F(PhotoLibraryTest, SavingWritesAJpegIntoTheSavedPhotosAlbumAndTellsTheRealOutcome) {
+    int changes = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(PhotoLibrary::kChangedNotification,
+                                                                 [&](const Notification&) { ++changes; });
+    struct Outcome {
+        std::string url;
+        std::optional<PhotoLibraryError> error;
+        bool heard = false;
+    };
+    auto save = [&](const std::shared_ptr<Image>& image) {
+        Outcome outcome;
+        PhotoLibrary::create()->writeImageToSavedPhotosAlbum(image,
+                                                             [&](const std::string& url, const auto& error) {
+                                                                 outcome = {url, error, true};
+                                                             });
+        EXPECT_FALSE(outcome.heard) << "the outcome comes later";
+        RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(outcome.heard);
+        return outcome;
+    };
+
+    // No saved-photos album yet: it is made.
+    auto first = save(support::markedPicture(30, 20));
+    EXPECT_FALSE(first.error);
+    auto album = PhotoLibrary::create()->savedPhotosGroup();
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->name(), "Camera Roll");
+    ASSERT_EQ(album->numberOfAssets(), 1);
+    EXPECT_EQ(album->assets()[0]->url(), first.url);
+    EXPECT_EQ(Image::detectFormat(*readFile(album->assets()[0]->path())), Image::Format::jpeg);
+    EXPECT_EQ(changes, 1);
+
+    // Numbered past what the album holds, so it sorts last.
+    writeFileAtomically(album->folder() / "IMG_0041.JPG", support::markedPicture(5, 5)->jpegData(0.9));
+    auto second = save(support::markedPicture(30, 20));
+    EXPECT_EQ(PhotoLibrary::create()->savedPhotosGroup()->assets().back()->url(), second.url);
+    EXPECT_EQ(second.url.substr(second.url.size() - 12), "IMG_0042.JPG");
+
+    struct Failing {
+        const char* what;
+        std::function<void()> arrange;
+        std::shared_ptr<Image> image;
+        PhotoLibraryError::Code code;
+    };
+    const Failing failing[] = {
+        {"no picture", [] {}, nullptr, PhotoLibraryError::Code::writeFailed},
+        {"access denied", [] { PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::denied); },
+         support::markedPicture(3, 3), PhotoLibraryError::Code::accessDenied},
+        {"the album cannot be written",
+         [&] {
+             PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::authorized);
+             PhotoLibrary::setRootDirectory(home->path() / "file-root");
+             writeFileAtomically(home->path() / "file-root", "a file where the folder should be");
+         },
+         support::markedPicture(3, 3), PhotoLibraryError::Code::writeFailed},
+    };
+    for (const auto& f : failing) {
+        SCOPED_TRACE(f.what);
+        changes = 0;
+        f.arrange();
+        auto outcome = save(f.image);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, f.code);
+        EXPECT_TRUE(outcome.url.empty());
+        EXPECT_EQ(changes, 0);
+    }
+}
+
+TEST_F(PhotoLibraryTest, TheSystemPickerChoosesOnePictureFromTheLibraryOrTheCameraFolder) {
+    support::writeCameraRoll(3, 1);
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::photoLibrary));
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera))
+        << "no camera by default";
+    std::filesystem::create_directories(ImagePickerController::cameraDirectory());
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera))
+        << "an empty folder";
+    writeFileAtomically(ImagePickerController::cameraDirectory() / "shot.jpg",
+                        support::markedPicture(120, 80)->jpegData(0.9));
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera));
+    ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::camera, false);
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera));
+    ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::camera, std::nullopt);
+
+    auto log = std::make_shared<PickerLog>();
+    struct Case {
+        const char* what;
+        ImagePickerSourceType source;
+        bool editing;
+        int position;
+        Size picked; // pixels
+        bool reference;
+    };
+    const Case cases[] = {
+        {"the library's second photo (the video is not offered)",
+         ImagePickerSourceType::photoLibrary,
+         false,
+         2,
+         {60, 50},
+         true},
+        {"edited: the centred square", ImagePickerSourceType::photoLibrary, true, 3, {60, 60}, true},
+        {"the camera's picture", ImagePickerSourceType::camera, false, 1, {120, 80}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto picker = ImagePickerController::create();
+        picker->setSourceType(c.source);
+        picker->setAllowsEditing(c.editing);
+        picker->setDelegate(log);
+        root->presentViewController(picker, false);
+        EXPECT_EQ(std::dynamic_pointer_cast<ImagePickerController>(PickerAnswering::visiblePicker()), picker);
+        EXPECT_EQ(picker->numberOfPictures(), c.source == ImagePickerSourceType::camera ? 1 : 3);
+        EXPECT_NE(picker->pickPositions({9}), "") << "no such position";
+        EXPECT_NE(picker->pickPositions({1, 2}), "") << "one picture only";
+        EXPECT_EQ(picker->pickPositions({c.position}), "");
+        ASSERT_FALSE(log->pictures.empty());
+        EXPECT_EQ(log->pictures.back()->pixelWidth(), int(c.picked.width));
+        EXPECT_EQ(log->pictures.back()->pixelHeight(), int(c.picked.height));
+        EXPECT_EQ(log->infos.back().referenceURL.empty(), !c.reference);
+        EXPECT_TRUE(log->infos.back().originalImage);
+        picker->dismissViewControllerAnimated(false);
+    }
+
+    // A tap on the grid chooses too; the cancel button tells the delegate, which closes it.
+    auto picker = ImagePickerController::create();
+    picker->setDelegate(log);
+    root->presentViewController(picker, false);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("picker-item-1"));
+    EXPECT_EQ(log->pictures.back()->pixelWidth(), 50);
+    ASSERT_TRUE(window->tapViewWithText("取消"));
+    EXPECT_EQ(log->cancels, 1);
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(PickerAnswering::visiblePicker(), nullptr);
+}
+
+TEST_F(PhotoLibraryTest, TheMultiSelectPickerKeepsTheOrderOfChoosingAndRefusesBeyondItsMaximum) {
+    support::writeCameraRoll(4, 2); // photo 1, photo 2, video, photo 3, photo 4
+    auto log = std::make_shared<PickerLog>();
+    auto picker = MultiImagePickerController::create();
+    picker->setMaximumNumberOfSelection(3);
+    picker->setDelegate(log);
+    root->presentViewController(picker, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(picker->numberOfItems(), 5) << "photos and videos";
+
+    // By tap: 4, 1, 3 (the video), then 2 is one too many.
+    for (int position : {4, 1, 3})
+        ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("picker-item-" + std::to_string(position)));
+    EXPECT_EQ(picker->chosen(), (std::vector<int>{3, 0, 2}));
+    EXPECT_TRUE(window->findViewWithText("2")) << "the badge of the second choice";
+    ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("picker-item-2"));
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(AlertView::visibleAlerts().front()->message(), "最多只能选择3项");
+    EXPECT_EQ(picker->chosen(), (std::vector<int>{3, 0, 2})) << "the choice stays as it was";
+    ASSERT_TRUE(window->tapViewWithText("我知道了"));
+    // Un-choosing one makes room.
+    ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("picker-item-1"));
+    ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("picker-item-2"));
+    EXPECT_EQ(picker->chosen(), (std::vector<int>{3, 2, 1}));
+
+    ASSERT_TRUE(window->tapViewWithText("完成"));
+    ASSERT_EQ(log->picks.size(), 1u);
+    const auto& media = log->picks.front();
+    ASSERT_EQ(media.size(), 3u);
+    EXPECT_EQ(media[0].mediaType, "public.image");
+    EXPECT_EQ(media[1].mediaType, "public.movie");
+    EXPECT_EQ(media[1].originalImage, nullptr);
+    EXPECT_EQ(media[2].mediaType, "public.image");
+    ASSERT_TRUE(media[0].originalImage && media[2].originalImage);
+    EXPECT_EQ(media[0].originalImage->pixelWidth(), 70) << "position 4: the third photo";
+    EXPECT_EQ(media[2].originalImage->pixelWidth(), 60) << "position 2: the second photo";
+    EXPECT_EQ(media[0].referenceURL.substr(0, 9), "photos://");
+
+    // By script: positions in order; a refusal leaves the picker open and says why.
+    auto scripted = MultiImagePickerController::create();
+    scripted->setMaximumNumberOfSelection(2);
+    scripted->setDelegate(log);
+    root->presentViewController(scripted, false);
+    EXPECT_NE(PickerAnswering::visiblePicker()->pickPositions({1, 1}), "");
+    EXPECT_NE(PickerAnswering::visiblePicker()->pickPositions({6}), "");
+    EXPECT_NE(PickerAnswering::visiblePicker()->pickPositions({1, 2, 4}), "");
+    EXPECT_EQ(log->picks.size(), 1u);
+    AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(0, false);
+    EXPECT_EQ(PickerAnswering::visiblePicker()->pickPositions({5, 1}), "");
+    ASSERT_EQ(log->picks.size(), 2u);
+    EXPECT_EQ(log->picks.back()[0].originalImage->pixelWidth(), 80);
+    EXPECT_EQ(log->picks.back()[1].originalImage->pixelWidth(), 50);
+
+    // Nothing chosen and done: an empty pick. Cancel: the delegate hears it.
+    auto empty = MultiImagePickerController::create();
+    empty->setDelegate(log);
+    root->presentViewController(empty, false);
+    EXPECT_EQ(empty->pickPositions({}), "");
+    EXPECT_TRUE(log->picks.back().empty());
+    auto cancelled = MultiImagePickerController::create();
+    cancelled->setDelegate(log);
+    root->presentViewController(cancelled, false);
+    PickerAnswering::visiblePicker()->cancelPicking();
+    EXPECT_EQ(log->cancels, 1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
