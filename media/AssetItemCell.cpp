@@ -1,4 +1,5 @@
 #include "media/AssetItemCell.h"
+#include "uikit/PictureNames.h"
 
 #include "platform/gfx/Image.h"
 #include "uikit/UIImageViewCommon.h"
@@ -21,8 +22,8 @@ AssetItemCell::AssetItemCell(platform::CreateKey key, const platform::Rect& fram
     contentView()->addSubview(m_pictureView);
     m_chooseBtn = platform::Button::create(platform::ButtonType::custom,
                                            {frame.width - kChooseSide, 0, kChooseSide, kChooseSide});
-    m_chooseBtn->setImage(platform::Image::named("circles_noselected"));
-    m_chooseBtn->setImage(platform::Image::named("fresh_address_checked"), platform::ControlStateSelected);
+    m_chooseBtn->setImage(platform::Image::named(Pictures::kChoiceOff));
+    m_chooseBtn->setImage(platform::Image::named(Pictures::kChoiceOn), platform::ControlStateSelected);
     m_chooseBtn->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::right);
     m_chooseBtn->setContentVerticalAlignment(platform::ControlContentVerticalAlignment::top);
     m_chooseBtn->setImageEdgeInsets({kChooseInset, 0, 0, kChooseInset});

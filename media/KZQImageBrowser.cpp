@@ -1,4 +1,5 @@
 #include "media/KZQImageBrowser.h"
+#include "uikit/PictureNames.h"
 
 #include "media/KZQImageBrowserCell.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -206,9 +207,8 @@ void KZQImageBrowser::loadNav() {
     if (m_style == KZQImageBrowserShowAnimationStyleChoose) {
         m_chooseItem = platform::Button::create(platform::ButtonType::custom,
                                                 {0, 0, kChooseButtonSide, kChooseButtonSide});
-        m_chooseItem->setImage(platform::Image::named("circles_noselected"));
-        m_chooseItem->setImage(platform::Image::named("fresh_address_checked"),
-                               platform::ControlStateSelected);
+        m_chooseItem->setImage(platform::Image::named(Pictures::kChoiceOff));
+        m_chooseItem->setImage(platform::Image::named(Pictures::kChoiceOn), platform::ControlStateSelected);
         m_chooseItem->setAccessibilityIdentifier("browser-choose");
         m_chooseItem->addTarget(
             std::function<void()>(platform::weakCall(this, &KZQImageBrowser::chooseTapped)),

@@ -1,4 +1,5 @@
 #include "media/TopicPictureCell.h"
+#include "uikit/PictureNames.h"
 
 #include "platform/gfx/Image.h"
 #include "uikit/UIButtonCommon.h"
@@ -15,8 +16,9 @@ TopicPictureCell::TopicPictureCell(platform::CreateKey key, const platform::Rect
     m_pictures = platform::ImageView::create();
     UIImageViewCommon::doContentModeToAspectFill(*m_pictures);
     contentView()->addSubview(m_pictures);
-    m_closeBtn = UIButtonCommon::buttonWithFrame({frame.width - kCloseSide, 0, kCloseSide, kCloseSide},
-                                                 platform::Image::named("delete_image_gray"), nullptr, {});
+    m_closeBtn =
+        UIButtonCommon::buttonWithFrame({frame.width - kCloseSide, 0, kCloseSide, kCloseSide},
+                                        platform::Image::named(Pictures::kDeletePicture), nullptr, {});
     m_closeBtn->setHidden(true);
     contentView()->addSubview(m_closeBtn);
 }

@@ -101,4 +101,11 @@ inline constexpr const char* kShareWeChatFriend = "share_weChat_friend";
 inline constexpr const char* kShareWeChatMoments = "share_weChat_group";
 inline constexpr const char* kShareSMS = "share_sms_icon";
 
+// ---- pictures and pickers ----
+// A picture's choice mark, not chosen and chosen.
+inline constexpr const char* kChoiceOff = "circles_noselected";
+inline constexpr const char* kChoiceOn = "fresh_address_checked";
+// The delete mark on a picture of a form.
+inline constexpr const char* kDeletePicture = "delete_image_gray";
+
 } // namespace vuvar::Pictures

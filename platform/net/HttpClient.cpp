@@ -159,7 +159,7 @@ Transfer::~Transfer() {
 // 64 KiB when the size is unknown); the report is dropped once the request has ended.
 void reportProgress(Transfer& t) {
     curl_off_t announced = -1;
-    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     std::size_t expected = announced > 0 ? std::size_t(announced) : 0;
     std::size_t received = t.body.size();
     std::size_t step = expected ? std::max<std::size_t>(1, expected / 100) : 64 * 1024;
@@ -167,7 +167,7 @@ void reportProgress(Transfer& t) {
     t.reportedBytes = received;
     RunLoop::main().post([weak = t.self, received, expected] {
         auto transfer = weak.lock();
-        if (!transfer || transfer->state.load() != Transfer::Running) return;
+        if (!transfer || !transfer->operation || !transfer->operation->isRunning()) return;
         if (transfer->request.progress) transfer->request.progress(received, expected);
     });
 }

@@ -264,7 +264,7 @@ TEST_F(PictureCacheLoading, ADownloadReportsItsProgressToEveryLoadThatWaitsForIt
     cache.loadImage(
         url, [&](std::size_t received, std::size_t expected) { second.emplace_back(received, expected); },
         [&](std::shared_ptr<Image> image, const std::string&) { done += image ? 1 : 0; });
-    ASSERT_TRUE(pumpUntil([&] { return done == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return done == 2; }, "both loads to end"));
     EXPECT_EQ(server.hits("/noise.png"), 1);
     ASSERT_GE(first.size(), 2u) << "a body of a megabyte and more comes in pieces";
     EXPECT_EQ(first, second);
@@ -278,7 +278,7 @@ TEST_F(PictureCacheLoading, ADownloadReportsItsProgressToEveryLoadThatWaitsForIt
     cache.loadImage(
         url, [&](std::size_t received, std::size_t expected) { first.emplace_back(received, expected); },
         [&](std::shared_ptr<Image> image, const std::string&) { done += image ? 1 : 0; });
-    ASSERT_TRUE(pumpUntil([&] { return done == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return done == 3; }, "the third load to end"));
     EXPECT_TRUE(first.empty());
     EXPECT_TRUE(cache.isCached(url));
     cache.clearMemory();
