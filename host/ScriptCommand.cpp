@@ -53,7 +53,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"return", {Kind::pressReturn, false}}, {"wait", {Kind::wait, true}},
         {"settle", {Kind::settle, false}},      {"shot", {Kind::shot, true}},
         {"expect", {Kind::expect, true}},       {"expect-not", {Kind::expectNot, true}},
-        {"dump", {Kind::dump, false}},
+        {"dump", {Kind::dump, false}},          {"route", {Kind::route, true}},
     };
     return table;
 }
@@ -111,6 +111,16 @@ std::optional<ScriptCommand> parseLine(const std::string& line, std::string& mes
         }
         command.text = arg;
         break;
+    case Kind::route: {
+        auto function = platform::parseJson(arg);
+        if (!function || !function->is_object()) {
+            message =
+                "route needs the JSON object of a configured function, e.g. {\"h5Url\": \"http://...\"}";
+            return std::nullopt;
+        }
+        command.text = arg;
+        break;
+    }
     case Kind::shot:
         // The picture stays inside the shots folder.
         if (arg.find('/') != std::string::npos || arg.front() == '.') {

@@ -41,6 +41,7 @@ TEST(ScriptParsing, ReadsEachCommand) {
         {"expect 首页", Kind::expect, "首页"},
         {"expect-not 账号或密码错误", Kind::expectNot, "账号或密码错误"},
         {"dump\r", Kind::dump, ""},
+        {"route {\"h5Url\": \"http://x/a\"}  ", Kind::route, "{\"h5Url\": \"http://x/a\"}"},
     };
     for (const auto& c : cases) {
         auto parsed = parseScript(c.line);
@@ -66,13 +67,22 @@ TEST(ScriptParsing, SkipsBlankAndCommentLinesButCountsThem) {
 
 TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"jump 3", "unknown command \"jump\""}, {"tap", "needs an argument"},
-        {"expect   ", "needs an argument"},     {"return now", "takes no argument"},
-        {"wait soon", "wait needs a number"},   {"wait -1", "wait needs a number"},
-        {"wait 1e9", "wait needs a number"},    {"wait nan", "wait needs a number"},
-        {"shot ../outside", "plain file name"}, {"shot a/b", "plain file name"},
-        {"Tap 登录", "unknown command"},        {"type \"unfinished", "one JSON string"},
+        {"jump 3", "unknown command \"jump\""},
+        {"tap", "needs an argument"},
+        {"expect   ", "needs an argument"},
+        {"return now", "takes no argument"},
+        {"wait soon", "wait needs a number"},
+        {"wait -1", "wait needs a number"},
+        {"wait 1e9", "wait needs a number"},
+        {"wait nan", "wait needs a number"},
+        {"shot ../outside", "plain file name"},
+        {"shot a/b", "plain file name"},
+        {"Tap 登录", "unknown command"},
+        {"type \"unfinished", "one JSON string"},
         {"type \"a\" b", "one JSON string"},
+        {"route", "needs an argument"},
+        {"route [1]", "JSON object of a configured function"},
+        {"route {\"a\":", "JSON object of a configured function"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");
