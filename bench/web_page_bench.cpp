@@ -1,10 +1,15 @@
 // Opening a web page of about 200 KB from the stand-in server until its first picture is drawn:
 // through the app's web view (a new view, the page loaded, the engine's picture drawn into the
-// window by the Renderer) against a minimal WebKitGTK program (a new view in an offscreen window,
-// the page loaded, a snapshot taken). The engine is warm in both: GTK and the network process are
-// up, each open starts a page process of its own, as a new screen does. Prints what starting the
-// engine costs and the ratio of the two; target at most 1.3x. Needs a display: run it with
+// window by the Renderer) and through the app's web page screen (a new screen pushed onto a
+// navigation stack, its page loaded with the progress tracker between, the window drawn), against
+// a minimal WebKitGTK program (a new view in an offscreen window, the page loaded, a snapshot
+// taken). The engine is warm in all three: GTK and the network process are up, each open starts a
+// page process of its own, as a new screen does. Prints what starting the engine costs and the
+// ratios to the minimal program; target at most 1.3x. Needs a display: run it with
 // tests/support/with-display.sh.
+#include "core/KZQAPIUrl.h"
+#include "core/KZQPlainNavgationController.h"
+#include "core/KZQPlainViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Renderer.h"
@@ -12,6 +17,7 @@
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/support/DevServer.h"
+#include "web/KZQPlainWebViewController.h"
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -27,7 +33,7 @@ namespace {
 
 constexpr int kWidth = 375, kHeight = 667;
 const Color kHeader = Color::fromHex(0x35abe8); // the large page's header
-double g_webView = 0, g_minimal = 0;
+double g_webView = 0, g_screen = 0, g_minimal = 0;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -90,6 +96,41 @@ void BM_WebViewOpensLargePage(benchmark::State& state) {
     }
 }
 
+// One open through the app's web page screen, pushed onto a navigation stack in the window.
+bool openInScreen(World& world, const std::shared_ptr<vuvar::KZQPlainNavgationController>& stack) {
+    auto screen = vuvar::KZQPlainWebViewController::create(world.url, "大页面");
+    stack->pushViewController(screen, false);
+    const double top = vuvar::KZQPlainWebViewController::kBarHeight;
+    bool drawn = RunLoop::main().runUntil(
+        [&] {
+            auto picture = screen->webView()->snapshot();
+            return screen->progressProxy()->progress() >= 1 && picture &&
+                   picture->pixel(2 * 187, 2 * 40) == kHeader;
+        },
+        Duration(30));
+    if (drawn) {
+        Renderer::renderInto(*world.window, world.frame);
+        drawn = world.frame->pixel(2 * 187, int(2 * (top + 40))) == kHeader;
+    }
+    stack->popViewControllerAnimated(false);
+    return drawn;
+}
+
+void BM_WebPageScreenOpensLargePage(benchmark::State& state) {
+    auto& world = *g_world;
+    // The screen treats the stand-in server as the company's host, as the app does.
+    vuvar::KZQAPIUrl::sharedInstance().setRootDomain(world.server->host());
+    auto stack = vuvar::KZQPlainNavgationController::create(vuvar::KZQPlainViewController::create());
+    world.window->setRootViewController(stack);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!openInScreen(world, stack)) state.SkipWithError("the page was not drawn");
+        state.SetIterationTime(secondsSince(start));
+        settleHelpers(world);
+    }
+    world.window->setRootViewController(nullptr);
+}
+
 // ---- the minimal program ----
 
 struct Minimal {
@@ -146,6 +187,7 @@ void BM_MinimalWebKitOpensLargePage(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WebViewOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_WebPageScreenOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_MinimalWebKitOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -154,6 +196,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const auto& run : runs) {
             if (run.benchmark_name().find("WebViewOpens") != std::string::npos)
                 g_webView = run.GetAdjustedRealTime();
+            if (run.benchmark_name().find("WebPageScreenOpens") != std::string::npos)
+                g_screen = run.GetAdjustedRealTime();
             if (run.benchmark_name().find("Minimal") != std::string::npos)
                 g_minimal = run.GetAdjustedRealTime();
         }
@@ -192,6 +236,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_webView > 0 && g_minimal > 0)
         std::printf("web view / minimal WebKitGTK: %.2fx (target at most 1.3x)\n", g_webView / g_minimal);
+    if (g_screen > 0 && g_minimal > 0)
+        std::printf("web page screen / minimal WebKitGTK: %.2fx (target at most 1.3x)\n",
+                    g_screen / g_minimal);
     world.window.reset();
     WebEngine::shared().shutdown();
     benchmark::Shutdown();

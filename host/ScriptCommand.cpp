@@ -61,6 +61,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"dump", {Kind::dump, false}},
         {"pick", {Kind::pick, true}},
         {"pick-cancel", {Kind::pickCancel, false}},
+        {"route", {Kind::route, true}},
     };
     return table;
 }
@@ -132,6 +133,16 @@ std::optional<ScriptCommand> parseLine(const std::string& line, std::string& mes
             rest = gap == std::string_view::npos ? std::string_view() : rest.substr(gap);
             rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
         }
+        break;
+    }
+    case Kind::route: {
+        auto function = platform::parseJson(arg);
+        if (!function || !function->is_object()) {
+            message =
+                "route needs the JSON object of a configured function, e.g. {\"h5Url\": \"http://...\"}";
+            return std::nullopt;
+        }
+        command.text = arg;
         break;
     }
     case Kind::shot:

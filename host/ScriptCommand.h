@@ -3,7 +3,10 @@
 // command per line; blank lines and lines starting with "#" are skipped:
 //
 //   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME
-//   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel
+//   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON
+//
+// `route` hands a configured function (the JSON object of one, as the server sends it) to the
+// page-code router of the screen on top, as a tap on one of the home page's functions does.
 //
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
 // is, spaces at either end included. `pick` answers the picture picker on screen with the
@@ -29,11 +32,12 @@ struct ScriptCommand {
         expectNot,
         dump,
         pick,
-        pickCancel
+        pickCancel,
+        route
     };
 
     Kind kind = Kind::dump;
-    std::string text;           // tapText, type, shot, expect, expectNot
+    std::string text;           // tapText, type, shot, expect, expectNot, route (the JSON text)
     double x = 0;               // tapPoint
     double y = 0;               // tapPoint
     double seconds = 0;         // wait

@@ -183,6 +183,13 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
         fail(command, error, &window);
         return false;
     }
+    case Kind::route: {
+        const std::string why =
+            m_options.route ? m_options.route(command.text) : "this app has no router to hand it to";
+        if (why.empty()) break;
+        fail(command, why, &window);
+        return false;
+    }
     case Kind::dump:
         for (const auto& element : window.visibleElements()) {
             platform::Json line{

@@ -17,6 +17,7 @@
 #include "platform/foundation/Clock.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ class ScriptRunner {
         platform::Duration finishLimit{10};
         // Real time a `wait` may spend, over all its steps, on replies still on the way.
         platform::Duration replyLimit{10};
+        // What `route` does with its JSON text: the app's router opens the function; the answer
+        // says why it could not (empty when it routed). Without it `route` fails.
+        std::function<std::string(const std::string& function)> route;
     };
 
     explicit ScriptRunner(Options options);

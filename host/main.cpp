@@ -1,6 +1,7 @@
 // vuvar: the app in a window (SDL2) on the real clock, or headless running a tour script on the
 // manual clock. Both launch the same app through its delegate.
 #include "app/AppDelegate.h"
+#include "core/KZQBaseViewController.h"
 #include "host/AppHooks.h"
 #include "host/HostOptions.h"
 #include "host/ScriptRunner.h"
@@ -10,6 +11,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
 #include <csignal>
@@ -43,6 +46,33 @@ vuvar::AppHooks hooksFor(const std::shared_ptr<AppDelegate>& delegate) {
     return hooks;
 }
 
+// The screen the user sees: what is presented, the selected tab, the top of a navigation stack.
+std::shared_ptr<platform::ViewController> topScreen(std::shared_ptr<platform::ViewController> screen) {
+    while (screen) {
+        if (auto presented = screen->presentedViewController())
+            screen = presented;
+        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen))
+            screen = tabs->selectedViewController();
+        else if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+            screen = stack->topViewController();
+        else
+            break;
+    }
+    return screen;
+}
+
+// A tour's `route`: the configured function goes to the router of the screen on top.
+std::string routeFunction(const std::string& functionJson) {
+    auto window = platform::Window::keyWindow();
+    auto screen = std::dynamic_pointer_cast<vuvar::KZQBaseViewController>(
+        topScreen(window ? window->rootViewController() : nullptr));
+    if (!screen) return "the screen on top has no router";
+    auto function = platform::parseJson(functionJson);
+    if (!function || !function->is_object()) return "not the JSON object of a configured function";
+    screen->pushByFuncsModel(platform::fromJson<vuvar::ConfFuncsModel>(*function));
+    return "";
+}
+
 // The app launches active, as from the phone's home screen.
 std::shared_ptr<AppDelegate> launch() {
     auto& app = platform::Application::shared();
@@ -64,6 +94,7 @@ int runHeadless(const vuvar::HostOptions& options) {
     auto delegate = launch();
     vuvar::ScriptRunner::Options runnerOptions;
     runnerOptions.shotsDir = options.shots;
+    runnerOptions.route = routeFunction;
     vuvar::ScriptRunner runner(runnerOptions);
     int result = runner.run(script.commands);
     delegate->applicationWillTerminate(platform::Application::shared());

@@ -42,6 +42,7 @@ TEST(ScriptParsing, ReadsEachCommand) {
         {"expect-not 账号或密码错误", Kind::expectNot, "账号或密码错误"},
         {"dump\r", Kind::dump, ""},
         {"pick-cancel", Kind::pickCancel, ""},
+        {"route {\"h5Url\": \"http://x/a\"}  ", Kind::route, "{\"h5Url\": \"http://x/a\"}"},
     };
     for (const auto& c : cases) {
         auto parsed = parseScript(c.line);
@@ -75,15 +76,27 @@ TEST(ScriptParsing, SkipsBlankAndCommentLinesButCountsThem) {
 
 TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"jump 3", "unknown command \"jump\""},   {"tap", "needs an argument"},
-        {"expect   ", "needs an argument"},       {"return now", "takes no argument"},
-        {"wait soon", "wait needs a number"},     {"wait -1", "wait needs a number"},
-        {"wait 1e9", "wait needs a number"},      {"wait nan", "wait needs a number"},
-        {"shot ../outside", "plain file name"},   {"shot a/b", "plain file name"},
-        {"Tap 登录", "unknown command"},          {"pick", "needs an argument"},
-        {"pick 0", "positions counted from 1"},   {"pick 1 two", "positions counted from 1"},
-        {"pick 1.5", "positions counted from 1"}, {"pick-cancel 2", "takes no argument"},
-        {"type \"unfinished", "one JSON string"}, {"type \"a\" b", "one JSON string"},
+        {"jump 3", "unknown command \"jump\""},
+        {"tap", "needs an argument"},
+        {"expect   ", "needs an argument"},
+        {"return now", "takes no argument"},
+        {"wait soon", "wait needs a number"},
+        {"wait -1", "wait needs a number"},
+        {"wait 1e9", "wait needs a number"},
+        {"wait nan", "wait needs a number"},
+        {"shot ../outside", "plain file name"},
+        {"shot a/b", "plain file name"},
+        {"Tap 登录", "unknown command"},
+        {"pick", "needs an argument"},
+        {"pick 0", "positions counted from 1"},
+        {"pick 1 two", "positions counted from 1"},
+        {"pick 1.5", "positions counted from 1"},
+        {"pick-cancel 2", "takes no argument"},
+        {"type \"unfinished", "one JSON string"},
+        {"type \"a\" b", "one JSON string"},
+        {"route", "needs an argument"},
+        {"route [1]", "JSON object of a configured function"},
+        {"route {\"a\":", "JSON object of a configured function"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");

@@ -115,9 +115,13 @@ class ScriptRunnerTest : public ::testing::Test {
         options.shotsDir = shotsDir;
         options.out = &out;
         options.err = &err;
+        options.route = route;
         ScriptRunner runner(options);
         return runner.run(parsed.commands);
     }
+
+    // What the app does with `route` (none: the runner has no router).
+    std::function<std::string(const std::string&)> route;
 
     support::TempHome home;
     support::TempDir shots;
@@ -149,6 +153,24 @@ TEST_F(ScriptRunnerTest, RunsEachCommandAgainstTheScreen) {
         EXPECT_EQ(screen->status->text(), c.status) << c.script;
         EXPECT_EQ(err.str(), "") << c.script;
     }
+}
+
+TEST_F(ScriptRunnerTest, RouteHandsTheFunctionToTheAppAndFailsWithItsReason) {
+    std::vector<std::string> routed;
+    route = [&](const std::string& function) -> std::string {
+        routed.push_back(function);
+        return function.find("nowhere") == std::string::npos ? "" : "the screen on top has no router";
+    };
+    EXPECT_EQ(run("route {\"h5Url\": \"http://x/a\"}\nexpect Hello"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(routed, std::vector<std::string>{"{\"h5Url\": \"http://x/a\"}"});
+
+    EXPECT_EQ(run("route {\"h5Url\": \"nowhere\"}\nexpect Hello"), ScriptRunner::kFailed);
+    EXPECT_NE(err.str().find("line 1: route"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("the screen on top has no router"), std::string::npos) << err.str();
+
+    route = nullptr;
+    EXPECT_EQ(run("route {}"), ScriptRunner::kFailed);
+    EXPECT_NE(err.str().find("no router"), std::string::npos) << err.str();
 }
 
 TEST_F(ScriptRunnerTest, StopsAtTheFirstFailureWithTheLineAndTheScreen) {
