@@ -32,7 +32,7 @@ class MessageListViewController : public KZQPageViewController,
     static void setPushByFuncsModelHook(PushByFuncsModel hook);
 
     static std::shared_ptr<MessageListViewController> create();
-    MessageListViewController();
+    MessageListViewController(platform::CreateKey);
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

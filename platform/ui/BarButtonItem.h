@@ -2,6 +2,7 @@
 // A button on a navigation bar: a title, a picture or a view of the caller's own, with an action
 // run when it is tapped (only while enabled). The bar showing it makes the button view; a change
 // to the item shows on the bar at once.
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/TextAttributes.h"
 
@@ -14,8 +15,6 @@ namespace platform {
 class View;
 
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
-    struct Private {};
-
   public:
     enum class Style { plain, bordered, done };
     enum class SystemItem { done, cancel, edit, save, add, refresh, action, close };
@@ -29,7 +28,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     // The platform's stock items, drawn as their Chinese titles ("完成", "取消", "刷新" ...).
     static std::shared_ptr<BarButtonItem> createWithSystemItem(SystemItem item, Action action = {});
 
-    explicit BarButtonItem(Private) {}
+    explicit BarButtonItem(CreateKey) {}
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title);
