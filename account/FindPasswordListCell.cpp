@@ -14,13 +14,12 @@ constexpr double kLineHeight = 20;
 } // namespace
 
 std::shared_ptr<FindPasswordListCell> FindPasswordListCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<FindPasswordListCell>(platform::TableViewCellStyle::defaultStyle,
-                                                  reuseIdentifier);
+    return platform::make<FindPasswordListCell>(platform::TableViewCellStyle::defaultStyle, reuseIdentifier);
 }
 
-FindPasswordListCell::FindPasswordListCell(platform::TableViewCellStyle style,
+FindPasswordListCell::FindPasswordListCell(platform::CreateKey key, platform::TableViewCellStyle style,
                                            const std::string& reuseIdentifier)
-    : TableViewCell(style, reuseIdentifier) {
+    : TableViewCell(key, style, reuseIdentifier) {
     m_iconImage = platform::ImageView::create();
     m_iconImage->setContentMode(platform::ContentMode::scaleAspectFit);
     contentView()->addSubview(m_iconImage);

@@ -13,7 +13,8 @@ class FindPasswordListCell : public platform::TableViewCell {
 
     static std::shared_ptr<FindPasswordListCell>
     create(const std::string& reuseIdentifier = "FindPasswordListCell");
-    FindPasswordListCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier);
+    FindPasswordListCell(platform::CreateKey, platform::TableViewCellStyle style,
+                         const std::string& reuseIdentifier);
 
     const std::shared_ptr<platform::ImageView>& iconImage() const { return m_iconImage; }
     const std::shared_ptr<platform::Label>& titleLabel() const { return m_titleLabel; }

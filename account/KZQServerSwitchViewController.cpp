@@ -60,10 +60,11 @@ void KZQServerSwitchViewController::showWithPresentController(
 }
 
 std::shared_ptr<KZQServerSwitchViewController> KZQServerSwitchViewController::create() {
-    return std::make_shared<KZQServerSwitchViewController>();
+    return platform::make<KZQServerSwitchViewController>();
 }
 
-KZQServerSwitchViewController::KZQServerSwitchViewController() = default;
+KZQServerSwitchViewController::KZQServerSwitchViewController(platform::CreateKey key)
+    : KZQPlainViewController(key) {}
 
 std::shared_ptr<KZQServerSwitchViewController> KZQServerSwitchViewController::self() {
     return platform::sharedFrom<KZQServerSwitchViewController>(this);

@@ -29,7 +29,7 @@ class KZQServerSwitchViewController : public KZQPlainViewController,
     static void showWithPresentController(const std::shared_ptr<platform::ViewController>& presenter);
 
     static std::shared_ptr<KZQServerSwitchViewController> create();
-    KZQServerSwitchViewController();
+    KZQServerSwitchViewController(platform::CreateKey);
 
     void viewDidLoad() override;
     std::string className() const override { return "KZQServerSwitchViewController"; }

@@ -9,9 +9,9 @@ namespace vuvar {
 
 using platform::Rect;
 
-LoginFormCell::LoginFormCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier,
-                             double iconLeft)
-    : TableViewCell(style, reuseIdentifier), m_iconLeft(iconLeft) {
+LoginFormCell::LoginFormCell(platform::CreateKey key, platform::TableViewCellStyle style,
+                             const std::string& reuseIdentifier, double iconLeft)
+    : TableViewCell(key, style, reuseIdentifier), m_iconLeft(iconLeft) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::none);
 
     m_iconView = platform::ImageView::create();

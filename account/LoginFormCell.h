@@ -16,7 +16,8 @@ class LoginFormCell : public platform::TableViewCell {
     static constexpr double kFieldLeft = 40;
     static constexpr double kFieldHeight = 20;
 
-    LoginFormCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier, double iconLeft);
+    LoginFormCell(platform::CreateKey, platform::TableViewCellStyle style, const std::string& reuseIdentifier,
+                  double iconLeft);
 
     const std::shared_ptr<platform::ImageView>& iconView() const { return m_iconView; }
     const std::shared_ptr<platform::TextField>& infoTextFiled() const { return m_infoTextFiled; }

@@ -12,11 +12,12 @@ constexpr double kButtonHeight = 30;
 } // namespace
 
 std::shared_ptr<LoginPasswordCell> LoginPasswordCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<LoginPasswordCell>(platform::TableViewCellStyle::defaultStyle, reuseIdentifier);
+    return platform::make<LoginPasswordCell>(platform::TableViewCellStyle::defaultStyle, reuseIdentifier);
 }
 
-LoginPasswordCell::LoginPasswordCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : LoginFormCell(style, reuseIdentifier, 20) {
+LoginPasswordCell::LoginPasswordCell(platform::CreateKey key, platform::TableViewCellStyle style,
+                                     const std::string& reuseIdentifier)
+    : LoginFormCell(key, style, reuseIdentifier, 20) {
     infoTextFiled()->setSecureTextEntry(true);
     infoTextFiled()->setKeyboardType(platform::KeyboardType::numbersAndPunctuation);
 

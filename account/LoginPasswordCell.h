@@ -10,7 +10,8 @@ class LoginPasswordCell : public LoginFormCell {
   public:
     static std::shared_ptr<LoginPasswordCell>
     create(const std::string& reuseIdentifier = "LoginPasswordCell");
-    LoginPasswordCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier);
+    LoginPasswordCell(platform::CreateKey, platform::TableViewCellStyle style,
+                      const std::string& reuseIdentifier);
 
     const std::shared_ptr<platform::Button>& numButton() const { return m_numButton; }
     // True while the password is shown in plain text (the opposite of the field's secure flag).

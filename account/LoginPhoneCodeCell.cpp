@@ -7,11 +7,12 @@
 namespace vuvar {
 
 std::shared_ptr<LoginPhoneCodeCell> LoginPhoneCodeCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<LoginPhoneCodeCell>(platform::TableViewCellStyle::defaultStyle, reuseIdentifier);
+    return platform::make<LoginPhoneCodeCell>(platform::TableViewCellStyle::defaultStyle, reuseIdentifier);
 }
 
-LoginPhoneCodeCell::LoginPhoneCodeCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : LoginFormCell(style, reuseIdentifier, 20) {
+LoginPhoneCodeCell::LoginPhoneCodeCell(platform::CreateKey key, platform::TableViewCellStyle style,
+                                       const std::string& reuseIdentifier)
+    : LoginFormCell(key, style, reuseIdentifier, 20) {
     iconView()->setImage(platform::Image::named(Pictures::kMiniPhoneMark));
     infoTextFiled()->setPlaceholder(platform::Bundle::main().localizedString("user_tips_phone"));
     infoTextFiled()->setKeyboardType(platform::KeyboardType::numberPad);

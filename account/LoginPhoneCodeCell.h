@@ -10,7 +10,8 @@ class LoginPhoneCodeCell : public LoginFormCell {
   public:
     static std::shared_ptr<LoginPhoneCodeCell>
     create(const std::string& reuseIdentifier = "LoginPhoneCodeCell");
-    LoginPhoneCodeCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier);
+    LoginPhoneCodeCell(platform::CreateKey, platform::TableViewCellStyle style,
+                       const std::string& reuseIdentifier);
 
     const std::shared_ptr<TimerButton>& timerButton() const { return m_timerButton; }
 

@@ -12,13 +12,12 @@ constexpr double kCaptchaHeight = 28;
 } // namespace
 
 std::shared_ptr<LoginUserCaptchaCell> LoginUserCaptchaCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<LoginUserCaptchaCell>(platform::TableViewCellStyle::defaultStyle,
-                                                  reuseIdentifier);
+    return platform::make<LoginUserCaptchaCell>(platform::TableViewCellStyle::defaultStyle, reuseIdentifier);
 }
 
-LoginUserCaptchaCell::LoginUserCaptchaCell(platform::TableViewCellStyle style,
+LoginUserCaptchaCell::LoginUserCaptchaCell(platform::CreateKey key, platform::TableViewCellStyle style,
                                            const std::string& reuseIdentifier)
-    : LoginFormCell(style, reuseIdentifier, 15) {
+    : LoginFormCell(key, style, reuseIdentifier, 15) {
     iconView()->setImage(platform::Image::named(Pictures::kPhoneCodeMark));
     infoTextFiled()->setPlaceholder(platform::Bundle::main().localizedString("user_tips_setCode"));
     m_captchaView = platform::ImageView::create(platform::Rect{0, 0, kCaptchaWidth, kCaptchaHeight});

@@ -8,7 +8,8 @@ class LoginUserCaptchaCell : public LoginFormCell {
   public:
     static std::shared_ptr<LoginUserCaptchaCell>
     create(const std::string& reuseIdentifier = "LoginUserCaptchaCell");
-    LoginUserCaptchaCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier);
+    LoginUserCaptchaCell(platform::CreateKey, platform::TableViewCellStyle style,
+                         const std::string& reuseIdentifier);
 
     const std::shared_ptr<platform::ImageView>& captchaView() const { return m_captchaView; }
 

@@ -5,11 +5,12 @@
 namespace vuvar {
 
 std::shared_ptr<LoginUserCodeCell> LoginUserCodeCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<LoginUserCodeCell>(platform::TableViewCellStyle::defaultStyle, reuseIdentifier);
+    return platform::make<LoginUserCodeCell>(platform::TableViewCellStyle::defaultStyle, reuseIdentifier);
 }
 
-LoginUserCodeCell::LoginUserCodeCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : LoginFormCell(style, reuseIdentifier, 20) {
+LoginUserCodeCell::LoginUserCodeCell(platform::CreateKey key, platform::TableViewCellStyle style,
+                                     const std::string& reuseIdentifier)
+    : LoginFormCell(key, style, reuseIdentifier, 20) {
     setBackgroundColor(platform::Color::white());
     m_boxView = platform::View::create(contentView()->bounds());
     m_boxView->setBackgroundColor(platform::Color::white());

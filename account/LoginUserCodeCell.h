@@ -11,7 +11,8 @@ class LoginUserCodeCell : public LoginFormCell {
 
     static std::shared_ptr<LoginUserCodeCell>
     create(const std::string& reuseIdentifier = "LoginUserCodeCell");
-    LoginUserCodeCell(platform::TableViewCellStyle style, const std::string& reuseIdentifier);
+    LoginUserCodeCell(platform::CreateKey, platform::TableViewCellStyle style,
+                      const std::string& reuseIdentifier);
 
     // The table gives every row its full width; this row keeps itself inset.
     void setFrame(const platform::Rect& frame) override;

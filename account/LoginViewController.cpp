@@ -38,10 +38,10 @@ int s_switcherCount = LoginViewController::kSwitcherTaps;
 } // namespace
 
 std::shared_ptr<LoginViewController> LoginViewController::create() {
-    return std::make_shared<LoginViewController>();
+    return platform::make<LoginViewController>();
 }
 
-LoginViewController::LoginViewController() = default;
+LoginViewController::LoginViewController(platform::CreateKey key) : KZQBaseViewController(key) {}
 
 std::shared_ptr<LoginViewController> LoginViewController::self() {
     return platform::sharedFrom<LoginViewController>(this);

@@ -24,7 +24,7 @@ class LoginViewController : public KZQBaseViewController,
     static constexpr double kSwitcherSide = 50;
 
     static std::shared_ptr<LoginViewController> create();
-    LoginViewController();
+    LoginViewController(platform::CreateKey);
 
     bool autoLogin() const { return m_autoLogin; }
     // Set before the screen is shown.

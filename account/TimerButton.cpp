@@ -22,7 +22,7 @@ std::string countdownTitle(std::int32_t seconds) {
 } // namespace
 
 std::shared_ptr<TimerButton> TimerButton::initInterfaceWithFrame(const platform::Rect& frame, Action action) {
-    auto button = std::make_shared<TimerButton>(Private{}, frame);
+    auto button = platform::make<TimerButton>(frame);
     button->titleLabel()->setFont(platform::Font::system(13));
     button->setTitle(platform::Bundle::main().localizedString("user_tips_getCode"));
     button->setTitleColor(platform::Color::white(), platform::ControlStateNormal);
@@ -37,8 +37,8 @@ std::shared_ptr<TimerButton> TimerButton::initInterfaceWithFrame(const platform:
     return button;
 }
 
-TimerButton::TimerButton(Private, const platform::Rect& frame)
-    : Button(platform::ButtonType::custom, frame) {}
+TimerButton::TimerButton(platform::CreateKey key, const platform::Rect& frame)
+    : Button(key, platform::ButtonType::custom, frame) {}
 
 TimerButton::~TimerButton() {
     if (m_timer) m_timer->invalidate();

@@ -11,15 +11,13 @@
 namespace vuvar {
 
 class TimerButton : public platform::Button {
-    struct Private {};
-
   public:
     using Action = std::function<void()>;
     static constexpr std::int32_t kCountdownSeconds = 60;
 
     // A ready button of the frame; the action (may be empty) runs on touch-up inside.
     static std::shared_ptr<TimerButton> initInterfaceWithFrame(const platform::Rect& frame, Action action);
-    TimerButton(Private, const platform::Rect& frame);
+    TimerButton(platform::CreateKey, const platform::Rect& frame);
     ~TimerButton() override;
 
     // Starts the countdown: disabled, grey, "60s".

@@ -43,7 +43,7 @@ bool beginsWith(std::string_view text, std::string_view prefix) {
 } // namespace
 
 std::shared_ptr<AppDelegate> AppDelegate::create() {
-    auto delegate = std::make_shared<AppDelegate>();
+    auto delegate = platform::make<AppDelegate>();
     g_shared = delegate;
     return delegate;
 }
@@ -52,7 +52,7 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
     return g_shared.lock();
 }
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate(platform::CreateKey) {}
 AppDelegate::~AppDelegate() = default;
 
 // ---- launch and life cycle ----

@@ -8,6 +8,7 @@
 // (kept in RunSession), and it holds the update notice while that runs.
 #include "core/AuthorityConnect.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/services/PushRegisterDelegate.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
@@ -36,7 +37,7 @@ class AppDelegate : public platform::Responder,
     // for the whole run.
     static std::shared_ptr<AppDelegate> create();
     static std::shared_ptr<AppDelegate> shared();
-    AppDelegate();
+    AppDelegate(platform::CreateKey);
     ~AppDelegate() override;
 
     // ---- launch and life cycle ----

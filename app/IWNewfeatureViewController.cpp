@@ -19,7 +19,7 @@ constexpr double kSystemFontSize = 14;
 } // namespace
 
 std::shared_ptr<IWNewfeatureViewController> IWNewfeatureViewController::create() {
-    return std::make_shared<IWNewfeatureViewController>();
+    return platform::make<IWNewfeatureViewController>();
 }
 
 std::shared_ptr<IWNewfeatureViewController> IWNewfeatureViewController::self() {

@@ -17,6 +17,7 @@ namespace vuvar {
 
 class IWNewfeatureViewController : public KZQBaseViewController, public platform::ScrollViewDelegate {
   public:
+    using KZQBaseViewController::KZQBaseViewController;
     static constexpr int kPageCount = 4;
     static constexpr const char* kSkipTitle = "跳过";
     static constexpr const char* kStartTitle = "即刻体验";

@@ -72,7 +72,7 @@ bool isWebAddress(const std::string& url) {
 } // namespace
 
 std::shared_ptr<KZQOperateViewController> KZQOperateViewController::create() {
-    return std::make_shared<KZQOperateViewController>();
+    return platform::make<KZQOperateViewController>();
 }
 
 std::string KZQOperateViewController::today() {

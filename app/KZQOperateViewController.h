@@ -18,6 +18,7 @@ namespace vuvar {
 
 class KZQOperateViewController : public KZQBaseViewController {
   public:
+    using KZQBaseViewController::KZQBaseViewController;
     static constexpr const char* kShowTimeKey = "VshowTime";
     static constexpr int kAlertTag = 1001;
     static constexpr const char* kGoTitle = "马上去";

@@ -10,7 +10,7 @@
 namespace vuvar {
 
 std::shared_ptr<KZQTabBarController> KZQTabBarController::create() {
-    return std::make_shared<KZQTabBarController>();
+    return platform::make<KZQTabBarController>();
 }
 
 void KZQTabBarController::viewDidLoad() {

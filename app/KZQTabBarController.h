@@ -14,6 +14,7 @@ namespace vuvar {
 
 class KZQTabBarController : public platform::TabBarController {
   public:
+    using platform::TabBarController::TabBarController;
     struct Tab {
         const char* title;
         const char* image;

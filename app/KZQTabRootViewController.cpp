@@ -3,7 +3,7 @@
 namespace vuvar {
 
 std::shared_ptr<KZQTabRootViewController> KZQTabRootViewController::create(const std::string& title) {
-    auto screen = std::make_shared<KZQTabRootViewController>();
+    auto screen = platform::make<KZQTabRootViewController>();
     screen->setTitle(title);
     return screen;
 }

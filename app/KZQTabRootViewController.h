@@ -10,6 +10,7 @@ namespace vuvar {
 
 class KZQTabRootViewController : public KZQPlainViewController {
   public:
+    using KZQPlainViewController::KZQPlainViewController;
     static std::shared_ptr<KZQTabRootViewController> create(const std::string& title);
 
     void viewDidLoad() override;

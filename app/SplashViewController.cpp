@@ -19,7 +19,7 @@
 namespace vuvar {
 
 std::shared_ptr<SplashViewController> SplashViewController::create() {
-    return std::make_shared<SplashViewController>();
+    return platform::make<SplashViewController>();
 }
 
 SplashViewController::~SplashViewController() {

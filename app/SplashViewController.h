@@ -23,6 +23,7 @@ namespace vuvar {
 
 class SplashViewController : public KZQBaseViewController {
   public:
+    using KZQBaseViewController::KZQBaseViewController;
     static constexpr const char* kSkipTitle = "跳过";
     static constexpr float kDefaultSecond = 3;
     static constexpr platform::Duration kNoAdvertWait{1.0};

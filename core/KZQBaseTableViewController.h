@@ -16,6 +16,7 @@ class KZQBaseTableViewController : public KZQBaseViewController,
                                    public platform::TableViewDataSource,
                                    public platform::TableViewDelegate {
   public:
+    using KZQBaseViewController::KZQBaseViewController;
     using KZQBaseViewController::startFirstRequest;
 
     // The base step, an empty itemsArray, the table and the refresh header.

@@ -76,10 +76,10 @@ struct KZQBaseViewController::Queued {
 };
 
 std::shared_ptr<KZQBaseViewController> KZQBaseViewController::create() {
-    return std::make_shared<KZQBaseViewController>();
+    return platform::make<KZQBaseViewController>();
 }
 
-KZQBaseViewController::KZQBaseViewController() = default;
+KZQBaseViewController::KZQBaseViewController(platform::CreateKey key) : ViewController(key) {}
 
 KZQBaseViewController::~KZQBaseViewController() {
     if (m_currentOperation && !m_currentOperation->isCancelled()) m_currentOperation->cancel();

@@ -63,7 +63,7 @@ class KZQBaseViewController : public platform::ViewController,
     static constexpr double kDefaultMsgOffset = 65.0;
 
     static std::shared_ptr<KZQBaseViewController> create();
-    KZQBaseViewController();
+    KZQBaseViewController(platform::CreateKey);
     ~KZQBaseViewController() override;
 
     // ---- where the app leaves to (wired at launch; tests wire stubs) ----

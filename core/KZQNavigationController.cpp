@@ -10,12 +10,12 @@ namespace vuvar {
 
 std::shared_ptr<KZQNavigationController>
 KZQNavigationController::create(std::shared_ptr<platform::ViewController> root) {
-    auto navigation = std::make_shared<KZQNavigationController>();
+    auto navigation = platform::make<KZQNavigationController>();
     if (root) navigation->initWithRootViewController(std::move(root));
     return navigation;
 }
 
-KZQNavigationController::KZQNavigationController() {
+KZQNavigationController::KZQNavigationController(platform::CreateKey key) : NavigationController(key) {
     styleSystemBars();
 }
 

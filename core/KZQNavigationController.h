@@ -12,7 +12,7 @@ class KZQNavigationController : public platform::NavigationController {
   public:
     static std::shared_ptr<KZQNavigationController>
     create(std::shared_ptr<platform::ViewController> root = nullptr);
-    KZQNavigationController();
+    KZQNavigationController(platform::CreateKey);
 
     void pushViewController(std::shared_ptr<platform::ViewController> controller, bool animated) override;
     // Styles the app's system bars; runs once, when the class is first used.

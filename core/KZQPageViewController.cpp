@@ -29,10 +29,10 @@ constexpr double kJustRefreshEndDelay = 0.5;
 } // namespace
 
 std::shared_ptr<KZQPageViewController> KZQPageViewController::create() {
-    return std::make_shared<KZQPageViewController>();
+    return platform::make<KZQPageViewController>();
 }
 
-KZQPageViewController::KZQPageViewController() {
+KZQPageViewController::KZQPageViewController(platform::CreateKey key) : KZQPlainViewController(key) {
     initMethod();
 }
 

@@ -28,7 +28,7 @@ class KZQPageViewController : public KZQPlainViewController {
     static constexpr std::int64_t kDefaultPageSize = 10;
 
     static std::shared_ptr<KZQPageViewController> create();
-    KZQPageViewController();
+    KZQPageViewController(platform::CreateKey);
     // Page size 10, no rows, page 1, footer hidden.
     void initMethod();
 

@@ -6,7 +6,7 @@ namespace vuvar {
 
 std::shared_ptr<KZQPlainNavgationController>
 KZQPlainNavgationController::create(std::shared_ptr<platform::ViewController> root) {
-    auto navigation = std::make_shared<KZQPlainNavgationController>();
+    auto navigation = platform::make<KZQPlainNavgationController>();
     navigation->setNavigationBarHidden(true);
     if (root) navigation->initWithRootViewController(std::move(root));
     return navigation;

@@ -9,6 +9,7 @@ namespace vuvar {
 
 class KZQPlainNavgationController : public platform::NavigationController {
   public:
+    using platform::NavigationController::NavigationController;
     static std::shared_ptr<KZQPlainNavgationController>
     create(std::shared_ptr<platform::ViewController> root = nullptr);
 

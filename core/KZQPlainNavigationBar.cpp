@@ -34,12 +34,12 @@ double inset(double room) {
 } // namespace
 
 std::shared_ptr<KZQPlainNavigationBar> KZQPlainNavigationBar::create(const Rect& frame) {
-    auto bar = std::make_shared<KZQPlainNavigationBar>(Private{}, frame);
+    auto bar = platform::make<KZQPlainNavigationBar>(frame);
     bar->initUI();
     return bar;
 }
 
-KZQPlainNavigationBar::KZQPlainNavigationBar(Private, const Rect& frame) : View(frame) {}
+KZQPlainNavigationBar::KZQPlainNavigationBar(platform::CreateKey key, const Rect& frame) : View(key, frame) {}
 
 Size KZQPlainNavigationBar::barSize() {
     return {UIDeviceCommon::deviceWidth(), kBarHeight};

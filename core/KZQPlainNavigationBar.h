@@ -22,8 +22,6 @@ class ViewController;
 namespace vuvar {
 
 class KZQPlainNavigationBar : public platform::View {
-    struct Private {};
-
   public:
     using Action = std::function<void()>;
 
@@ -31,7 +29,7 @@ class KZQPlainNavigationBar : public platform::View {
 
     static std::shared_ptr<KZQPlainNavigationBar> create(const platform::Rect& frame);
     // create() builds the bar (initUI) once it is shared.
-    KZQPlainNavigationBar(Private, const platform::Rect& frame);
+    KZQPlainNavigationBar(platform::CreateKey, const platform::Rect& frame);
 
     // ---- geometry (points) ----
     static platform::Size barSize();        // (deviceWidth, 64)

@@ -7,10 +7,10 @@
 namespace vuvar {
 
 std::shared_ptr<KZQPlainViewController> KZQPlainViewController::create() {
-    return std::make_shared<KZQPlainViewController>();
+    return platform::make<KZQPlainViewController>();
 }
 
-KZQPlainViewController::KZQPlainViewController() {
+KZQPlainViewController::KZQPlainViewController(platform::CreateKey key) : KZQBaseViewController(key) {
     // The content does not extend under opaque bars, nor under the top one.
     setExtendedLayoutIncludesOpaqueBars(false);
     setEdgesForExtendedLayout(RectEdgeLeft | RectEdgeBottom | RectEdgeRight);

@@ -12,7 +12,7 @@ namespace vuvar {
 class KZQPlainViewController : public KZQBaseViewController {
   public:
     static std::shared_ptr<KZQPlainViewController> create();
-    KZQPlainViewController();
+    KZQPlainViewController(platform::CreateKey);
 
     // Makes the bar at (0, 0) with the bar's size and adds it to the root view (#F7F7F7).
     void viewDidLoad() override;

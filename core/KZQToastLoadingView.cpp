@@ -24,7 +24,7 @@ void placeOver(const std::shared_ptr<platform::View>& view, const std::shared_pt
 } // namespace
 
 std::shared_ptr<KZQToastLoadingView> KZQToastLoadingView::create() {
-    return std::make_shared<KZQToastLoadingView>(Private{});
+    return platform::make<KZQToastLoadingView>();
 }
 
 KZQToastLoadingView::~KZQToastLoadingView() {

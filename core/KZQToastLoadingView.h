@@ -2,6 +2,7 @@
 // The toast loading view: a spinner (the progress HUD) over a dimmed window while a request runs,
 // an alert when it fails ("网络错误", or the server's message when asked to present it), and
 // nothing once it is done. It offers no reload of its own.
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "uikit/KZQLoadingDelegate.h"
@@ -13,8 +14,6 @@ namespace vuvar {
 
 class KZQToastLoadingView : public KZQLoadingDelegate,
                             public std::enable_shared_from_this<KZQToastLoadingView> {
-    struct Private {};
-
   public:
     static constexpr const char* kNetErrorText = "网络错误";
     static constexpr const char* kEmptyDataText = "数据为空";
@@ -22,7 +21,7 @@ class KZQToastLoadingView : public KZQLoadingDelegate,
     static constexpr double kBackdropAlpha = 0.3;
 
     static std::shared_ptr<KZQToastLoadingView> create();
-    explicit KZQToastLoadingView(Private) {}
+    explicit KZQToastLoadingView(platform::CreateKey) {}
     ~KZQToastLoadingView() override;
 
     // Moves the HUD onto the parent and shows it; the frame is not used.

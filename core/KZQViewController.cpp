@@ -15,10 +15,10 @@
 namespace vuvar {
 
 std::shared_ptr<KZQViewController> KZQViewController::create() {
-    return std::make_shared<KZQViewController>();
+    return platform::make<KZQViewController>();
 }
 
-KZQViewController::KZQViewController() = default;
+KZQViewController::KZQViewController(platform::CreateKey key) : ViewController(key) {}
 
 KZQViewController::~KZQViewController() {
     if (m_pictureOperation) m_pictureOperation->cancel();

@@ -30,7 +30,7 @@ class KZQViewController : public platform::ViewController, public LoadingViewDel
     static constexpr const char* kPictureFieldName = "picture";
 
     static std::shared_ptr<KZQViewController> create();
-    KZQViewController();
+    KZQViewController(platform::CreateKey);
     ~KZQViewController() override;
 
     // Root view in the palette's screen background colour.

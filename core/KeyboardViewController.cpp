@@ -10,10 +10,10 @@ namespace vuvar {
 using namespace platform;
 
 std::shared_ptr<KeyboardViewController> KeyboardViewController::create() {
-    return std::make_shared<KeyboardViewController>();
+    return platform::make<KeyboardViewController>();
 }
 
-KeyboardViewController::KeyboardViewController() = default;
+KeyboardViewController::KeyboardViewController(platform::CreateKey key) : KZQPlainViewController(key) {}
 
 void KeyboardViewController::viewDidLoad() {
     KZQPlainViewController::viewDidLoad();

@@ -16,7 +16,7 @@ namespace vuvar {
 class KeyboardViewController : public KZQPlainViewController, public KeyboardInputViewDelegate {
   public:
     static std::shared_ptr<KeyboardViewController> create();
-    KeyboardViewController();
+    KeyboardViewController(platform::CreateKey);
 
     // The base behaviour, then loadKeyBoard. Subclasses call this first.
     void viewDidLoad() override;

@@ -87,7 +87,7 @@ double RequestManager::defaultTimeInterval() {
 
 std::shared_ptr<RequestManager> RequestManager::create(std::int32_t type, const std::string& url,
                                                        Json parameters, RequestBlocks blocks) {
-    std::shared_ptr<RequestManager> request(new RequestManager());
+    auto request = platform::make<RequestManager>();
     request->m_type = type;
     request->m_mUrl = url;
     request->m_parameters = std::move(parameters);

@@ -10,6 +10,7 @@
 // the key the request was signed with (ConnectKeyFetch::forgetKey). Main thread only.
 #include "core/AuthorityConnect.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/ModelMapper.h"
 #include "platform/net/HttpClient.h"
 
@@ -107,6 +108,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     static std::shared_ptr<RequestManager> create(std::int32_t type, const std::string& url, Json parameters,
                                                   RequestBlocks blocks);
 
+    explicit RequestManager(platform::CreateKey) {}
+
     // Builds the URL and form fields and sends the request; returns the HTTP operation, which the
     // caller may keep to cancel it, or nothing for a type other than GET or POST.
     std::shared_ptr<platform::HttpOperation> startRequest();
@@ -129,7 +132,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     const std::string& url() const { return m_url; }
 
   private:
-    RequestManager() = default;
     void handleReply(const platform::HttpResponse& response);
 
     std::string m_mUrl;

@@ -31,7 +31,7 @@ std::string tokenIn(const Json& data) {
 } // namespace
 
 std::shared_ptr<UploadManager> UploadManager::create() {
-    return std::shared_ptr<UploadManager>(new UploadManager());
+    return platform::make<UploadManager>();
 }
 
 void UploadManager::uploadImage(const std::shared_ptr<Image>& image) {

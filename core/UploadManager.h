@@ -4,6 +4,8 @@
 // the store's name for them (their hash) goes to the delegate. Each picture gets a manager of
 // its own; the pending token request and store upload keep it alive until the upload has ended.
 
+#include "platform/foundation/Lifetime.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -44,6 +46,7 @@ class UploadManager : public std::enable_shared_from_this<UploadManager> {
     };
 
     static std::shared_ptr<UploadManager> create();
+    explicit UploadManager(platform::CreateKey) {}
 
     // Prepares the picture and sends the token request; the result reaches the delegate later,
     // on the main loop.
@@ -73,7 +76,6 @@ class UploadManager : public std::enable_shared_from_this<UploadManager> {
     void uploadQiNiu(const std::string& token, CompressedImage image);
 
   private:
-    UploadManager() = default;
     void uploadFailed();
     void sendNetError();
 

@@ -6,13 +6,13 @@
 namespace vuvar {
 
 std::shared_ptr<ChooseCommunityCell> ChooseCommunityCell::create(const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<ChooseCommunityCell>(reuseIdentifier);
+    auto cell = platform::make<ChooseCommunityCell>(reuseIdentifier);
     cell->setFrame({0, 0, 375, kHeight});
     return cell;
 }
 
-ChooseCommunityCell::ChooseCommunityCell(const std::string& reuseIdentifier)
-    : TableViewCell(platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
+ChooseCommunityCell::ChooseCommunityCell(platform::CreateKey key, const std::string& reuseIdentifier)
+    : TableViewCell(key, platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
     m_checkButton = platform::Button::create();
     m_checkButton->setImage(platform::Image::named(Pictures::kCommunityUnchecked),
                             platform::ControlStateNormal);

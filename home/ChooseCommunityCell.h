@@ -16,7 +16,7 @@ class ChooseCommunityCell : public platform::TableViewCell {
     static constexpr double kHeight = 50;
 
     static std::shared_ptr<ChooseCommunityCell> create(const std::string& reuseIdentifier = {});
-    explicit ChooseCommunityCell(const std::string& reuseIdentifier);
+    explicit ChooseCommunityCell(platform::CreateKey, const std::string& reuseIdentifier);
 
     // Only the label follows the model.
     void setModel(const CommunityModel& model);

@@ -19,15 +19,15 @@ std::string idText(std::int64_t id) {
 } // namespace
 
 std::shared_ptr<ChooseCommunityViewController> ChooseCommunityViewController::create() {
-    return std::make_shared<ChooseCommunityViewController>(false);
+    return platform::make<ChooseCommunityViewController>(false);
 }
 
 std::shared_ptr<ChooseCommunityViewController> ChooseCommunityViewController::createMuiltiSelection() {
-    return std::make_shared<ChooseCommunityViewController>(true);
+    return platform::make<ChooseCommunityViewController>(true);
 }
 
-ChooseCommunityViewController::ChooseCommunityViewController(bool multiSelection)
-    : m_multiSelection(multiSelection), m_setDefault(!multiSelection) {}
+ChooseCommunityViewController::ChooseCommunityViewController(platform::CreateKey key, bool multiSelection)
+    : KZQPageViewController(key), m_multiSelection(multiSelection), m_setDefault(!multiSelection) {}
 
 CommunityModel ChooseCommunityViewController::modelOf(const platform::Json& row) {
     return row.is_object() ? platform::fromJson<CommunityModel>(row) : CommunityModel{};

@@ -30,7 +30,7 @@ class ChooseCommunityViewController : public KZQPageViewController,
     static std::shared_ptr<ChooseCommunityViewController> create();
     // Multi choice, nothing saved on the server.
     static std::shared_ptr<ChooseCommunityViewController> createMuiltiSelection();
-    explicit ChooseCommunityViewController(bool multiSelection = false);
+    explicit ChooseCommunityViewController(platform::CreateKey, bool multiSelection = false);
 
     // ---- set-up, before the screen is pushed ----
     std::shared_ptr<ChooseCommunityViewControllerDelegate> delegate() const { return m_delegate.lock(); }

@@ -7,11 +7,11 @@
 namespace vuvar {
 
 std::shared_ptr<FrontPageCommandButton> FrontPageCommandButton::create(const platform::Rect& frame) {
-    return std::make_shared<FrontPageCommandButton>(frame);
+    return platform::make<FrontPageCommandButton>(frame);
 }
 
-FrontPageCommandButton::FrontPageCommandButton(const platform::Rect& frame)
-    : Button(platform::ButtonType::custom, frame) {
+FrontPageCommandButton::FrontPageCommandButton(platform::CreateKey key, const platform::Rect& frame)
+    : Button(key, platform::ButtonType::custom, frame) {
     setBackgroundColor(platform::Color::white());
     m_forgeImageView = platform::ImageView::create();
     addSubview(m_forgeImageView);

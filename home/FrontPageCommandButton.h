@@ -12,7 +12,7 @@ namespace vuvar {
 class FrontPageCommandButton : public platform::Button {
   public:
     static std::shared_ptr<FrontPageCommandButton> create(const platform::Rect& frame = {});
-    explicit FrontPageCommandButton(const platform::Rect& frame = {});
+    explicit FrontPageCommandButton(platform::CreateKey, const platform::Rect& frame = {});
 
     const std::shared_ptr<platform::ImageView>& forgeImageView() const { return m_forgeImageView; }
     const std::shared_ptr<platform::Label>& mainTitleLabel() const { return m_mainTitleLabel; }

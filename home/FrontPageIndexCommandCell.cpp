@@ -18,11 +18,12 @@ constexpr double kRowStep = 104.5;
 
 std::shared_ptr<FrontPageIndexCommandCell>
 FrontPageIndexCommandCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<FrontPageIndexCommandCell>(reuseIdentifier);
+    return platform::make<FrontPageIndexCommandCell>(reuseIdentifier);
 }
 
-FrontPageIndexCommandCell::FrontPageIndexCommandCell(const std::string& reuseIdentifier)
-    : TableViewCell(platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
+FrontPageIndexCommandCell::FrontPageIndexCommandCell(platform::CreateKey key,
+                                                     const std::string& reuseIdentifier)
+    : TableViewCell(key, platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
     setBackgroundColor(UIColorCommon::colorForBackgoundColor());
 }
 

@@ -17,7 +17,7 @@ namespace vuvar {
 class FrontPageIndexCommandCell : public platform::TableViewCell {
   public:
     static std::shared_ptr<FrontPageIndexCommandCell> create(const std::string& reuseIdentifier);
-    explicit FrontPageIndexCommandCell(const std::string& reuseIdentifier);
+    explicit FrontPageIndexCommandCell(platform::CreateKey, const std::string& reuseIdentifier);
 
     // Throws away the tiles and lays the grid out anew; nothing counts as no functions.
     void setModelArray(const std::optional<std::vector<ConfFuncsModel>>& modelArray);

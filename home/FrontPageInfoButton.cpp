@@ -12,11 +12,11 @@ constexpr double kSmallestFontSize = 6;
 } // namespace
 
 std::shared_ptr<FrontPageInfoButton> FrontPageInfoButton::create(const platform::Rect& frame) {
-    return std::make_shared<FrontPageInfoButton>(frame);
+    return platform::make<FrontPageInfoButton>(frame);
 }
 
-FrontPageInfoButton::FrontPageInfoButton(const platform::Rect& frame)
-    : Button(platform::ButtonType::custom, frame) {
+FrontPageInfoButton::FrontPageInfoButton(platform::CreateKey key, const platform::Rect& frame)
+    : Button(key, platform::ButtonType::custom, frame) {
     setBackgroundColor(platform::Color::white());
     m_forgeImageView = platform::ImageView::create();
     addSubview(m_forgeImageView);

@@ -13,7 +13,7 @@ namespace vuvar {
 class FrontPageInfoButton : public platform::Button {
   public:
     static std::shared_ptr<FrontPageInfoButton> create(const platform::Rect& frame = {});
-    explicit FrontPageInfoButton(const platform::Rect& frame = {});
+    explicit FrontPageInfoButton(platform::CreateKey, const platform::Rect& frame = {});
 
     const std::shared_ptr<platform::ImageView>& forgeImageView() const { return m_forgeImageView; }
     const std::shared_ptr<platform::Label>& mainTitleLabel() const { return m_mainTitleLabel; }

@@ -30,11 +30,11 @@ void fill(FrontPageInfoButton& tile, const char* image, const std::string& title
 } // namespace
 
 std::shared_ptr<FrontPageInfoCell> FrontPageInfoCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<FrontPageInfoCell>(reuseIdentifier);
+    return platform::make<FrontPageInfoCell>(reuseIdentifier);
 }
 
-FrontPageInfoCell::FrontPageInfoCell(const std::string& reuseIdentifier)
-    : TableViewCell(platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
+FrontPageInfoCell::FrontPageInfoCell(platform::CreateKey key, const std::string& reuseIdentifier)
+    : TableViewCell(key, platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
     contentView()->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
     m_buidingAreaInfoButton = FrontPageInfoButton::create();
     m_buidingAreaInfoButton->setShrinksMainTitle(true);

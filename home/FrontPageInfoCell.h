@@ -14,7 +14,7 @@ namespace vuvar {
 class FrontPageInfoCell : public platform::TableViewCell {
   public:
     static std::shared_ptr<FrontPageInfoCell> create(const std::string& reuseIdentifier);
-    explicit FrontPageInfoCell(const std::string& reuseIdentifier);
+    explicit FrontPageInfoCell(platform::CreateKey, const std::string& reuseIdentifier);
 
     // Nothing shows zero facts.
     void setModel(const std::optional<StatisticsinfoModel>& model);

@@ -4,11 +4,12 @@ namespace vuvar {
 
 std::shared_ptr<FrontpageSatisfyRatioCell>
 FrontpageSatisfyRatioCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<FrontpageSatisfyRatioCell>(reuseIdentifier);
+    return platform::make<FrontpageSatisfyRatioCell>(reuseIdentifier);
 }
 
-FrontpageSatisfyRatioCell::FrontpageSatisfyRatioCell(const std::string& reuseIdentifier)
-    : TableViewCell(platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
+FrontpageSatisfyRatioCell::FrontpageSatisfyRatioCell(platform::CreateKey key,
+                                                     const std::string& reuseIdentifier)
+    : TableViewCell(key, platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
     m_ratioView = SatisfyRationView::create(contentView()->bounds().insetBy(5, 5));
     contentView()->addSubview(m_ratioView);
 }

@@ -13,7 +13,7 @@ namespace vuvar {
 class FrontpageSatisfyRatioCell : public platform::TableViewCell {
   public:
     static std::shared_ptr<FrontpageSatisfyRatioCell> create(const std::string& reuseIdentifier);
-    explicit FrontpageSatisfyRatioCell(const std::string& reuseIdentifier);
+    explicit FrontpageSatisfyRatioCell(platform::CreateKey, const std::string& reuseIdentifier);
 
     // Nothing leaves the chart as it is; the question is read, not kept.
     void setModel(const std::optional<QuestionOptionModel>& model);

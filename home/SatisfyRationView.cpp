@@ -46,10 +46,10 @@ void drawScaleText(platform::Canvas& canvas, const std::string& text, const Rect
 } // namespace
 
 std::shared_ptr<SatisfyRationView> SatisfyRationView::create(const Rect& frame) {
-    return std::make_shared<SatisfyRationView>(frame);
+    return platform::make<SatisfyRationView>(frame);
 }
 
-SatisfyRationView::SatisfyRationView(const Rect& frame) : View(frame) {
+SatisfyRationView::SatisfyRationView(platform::CreateKey key, const Rect& frame) : View(key, frame) {
     setBackgroundColor(kBackground);
 
     m_containerView = platform::View::create({0, 0, frame.width, kBaseLine});

@@ -15,7 +15,7 @@ namespace vuvar {
 class SatisfyRationView : public platform::View {
   public:
     static std::shared_ptr<SatisfyRationView> create(const platform::Rect& frame);
-    explicit SatisfyRationView(const platform::Rect& frame);
+    explicit SatisfyRationView(platform::CreateKey, const platform::Rect& frame);
 
     // Fewer than seven options change nothing: the previous bars and labels stay.
     void setDataArray(const std::vector<AnswerOptionModel>& dataArray);

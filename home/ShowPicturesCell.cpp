@@ -19,11 +19,11 @@ std::shared_ptr<platform::View> firstPictureView(const std::shared_ptr<platform:
 } // namespace
 
 std::shared_ptr<ShowPicturesCell> ShowPicturesCell::create(const std::string& reuseIdentifier) {
-    return std::make_shared<ShowPicturesCell>(reuseIdentifier);
+    return platform::make<ShowPicturesCell>(reuseIdentifier);
 }
 
-ShowPicturesCell::ShowPicturesCell(const std::string& reuseIdentifier)
-    : TableViewCell(platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
+ShowPicturesCell::ShowPicturesCell(platform::CreateKey key, const std::string& reuseIdentifier)
+    : TableViewCell(key, platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::none);
     // Created once; it picks its own flip interval when it gets pictures.
     m_imageScrollView = CycleScrollView::create({0, 0, UIDeviceCommon::deviceWidth(), bounds().height}, 0);

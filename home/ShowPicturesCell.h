@@ -21,7 +21,7 @@ class ShowPicturesCell : public platform::TableViewCell {
     using DidTouchPictureBlock = std::function<void(std::int64_t index)>;
 
     static std::shared_ptr<ShowPicturesCell> create(const std::string& reuseIdentifier);
-    explicit ShowPicturesCell(const std::string& reuseIdentifier);
+    explicit ShowPicturesCell(platform::CreateKey, const std::string& reuseIdentifier);
 
     // Nothing leaves the carousel as it is.
     void setDataArr(const std::optional<std::vector<ImageModel>>& dataArr);

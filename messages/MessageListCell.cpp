@@ -32,13 +32,13 @@ const Badge* badgeOf(std::optional<std::int64_t> type) {
 } // namespace
 
 std::shared_ptr<MessageListCell> MessageListCell::create(const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<MessageListCell>(reuseIdentifier);
+    auto cell = platform::make<MessageListCell>(reuseIdentifier);
     cell->setFrame({0, 0, UIDeviceCommon::deviceWidth(), kHeight});
     return cell;
 }
 
-MessageListCell::MessageListCell(const std::string& reuseIdentifier)
-    : TableViewCell(platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
+MessageListCell::MessageListCell(platform::CreateKey key, const std::string& reuseIdentifier)
+    : TableViewCell(key, platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
     const double width = UIDeviceCommon::deviceWidth();
     m_containerView = platform::View::create({0, 0, width, kHeight});
     contentView()->addSubview(m_containerView);

@@ -16,7 +16,7 @@ class MessageListCell : public platform::TableViewCell {
     static constexpr double kHeight = 90;
 
     static std::shared_ptr<MessageListCell> create(const std::string& reuseIdentifier = {});
-    explicit MessageListCell(const std::string& reuseIdentifier);
+    explicit MessageListCell(platform::CreateKey, const std::string& reuseIdentifier);
 
     // Writes "无标题" / "无内容" into an empty title / content of the model itself. Without a
     // model (a row without its message) the row shows those defaults, no day, no badge and no

@@ -35,10 +35,10 @@ std::vector<std::string> idsIn(const platform::Json& data) {
 } // namespace
 
 std::shared_ptr<MessageListViewController> MessageListViewController::create() {
-    return std::make_shared<MessageListViewController>();
+    return platform::make<MessageListViewController>();
 }
 
-MessageListViewController::MessageListViewController() = default;
+MessageListViewController::MessageListViewController(platform::CreateKey key) : KZQPageViewController(key) {}
 
 std::weak_ptr<MessageListViewController> MessageListViewController::weakSelf() {
     return platform::sharedFrom<MessageListViewController>(this);

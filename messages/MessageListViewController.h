@@ -25,7 +25,7 @@ class MessageListViewController : public KZQPageViewController,
     static constexpr double kBottomHeight = 49;
 
     static std::shared_ptr<MessageListViewController> create();
-    MessageListViewController();
+    MessageListViewController(platform::CreateKey);
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

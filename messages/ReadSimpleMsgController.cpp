@@ -14,11 +14,13 @@ const platform::Color kDarkGray = platform::Color::fromHex(0x555555);
 
 std::shared_ptr<ReadSimpleMsgController>
 ReadSimpleMsgController::initWithTitle(std::string title, std::string content, std::string time) {
-    return std::make_shared<ReadSimpleMsgController>(std::move(title), std::move(content), std::move(time));
+    return platform::make<ReadSimpleMsgController>(std::move(title), std::move(content), std::move(time));
 }
 
-ReadSimpleMsgController::ReadSimpleMsgController(std::string title, std::string content, std::string time)
-    : m_contenTitle(std::move(title)), m_content(std::move(content)), m_time(std::move(time)) {}
+ReadSimpleMsgController::ReadSimpleMsgController(platform::CreateKey key, std::string title,
+                                                 std::string content, std::string time)
+    : KZQPlainViewController(key), m_contenTitle(std::move(title)), m_content(std::move(content)),
+      m_time(std::move(time)) {}
 
 void ReadSimpleMsgController::viewDidLoad() {
     KZQPlainViewController::viewDidLoad();

@@ -14,7 +14,7 @@ class ReadSimpleMsgController : public KZQPlainViewController {
     // The texts ready to show.
     static std::shared_ptr<ReadSimpleMsgController> initWithTitle(std::string title, std::string content,
                                                                   std::string time);
-    ReadSimpleMsgController(std::string title, std::string content, std::string time);
+    ReadSimpleMsgController(platform::CreateKey, std::string title, std::string content, std::string time);
 
     const std::string& contenTitle() const { return m_contenTitle; }
     const std::string& content() const { return m_content; }

@@ -12,10 +12,11 @@ constexpr platform::Color kPressedGround{0.9, 0.9, 0.9, 1};
 } // namespace
 
 std::shared_ptr<ShareButton> ShareButton::create(const platform::Rect& frame) {
-    return std::make_shared<ShareButton>(frame);
+    return platform::make<ShareButton>(frame);
 }
 
-ShareButton::ShareButton(const platform::Rect& frame) : Button(platform::ButtonType::custom, frame) {
+ShareButton::ShareButton(platform::CreateKey key, const platform::Rect& frame)
+    : Button(key, platform::ButtonType::custom, frame) {
     m_iconView = platform::ImageView::create({10, 5, 35, 35});
     addSubview(m_iconView);
     m_contentLabel = platform::Label::create(platform::Rect{0, 45, 55, 20});

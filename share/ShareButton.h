@@ -15,7 +15,7 @@ class ShareButton : public platform::Button {
     static constexpr double kHeight = 75;
 
     static std::shared_ptr<ShareButton> create(const platform::Rect& frame = {0, 0, kWidth, kHeight});
-    explicit ShareButton(const platform::Rect& frame);
+    explicit ShareButton(platform::CreateKey, const platform::Rect& frame);
 
     const std::shared_ptr<platform::ImageView>& iconView() const { return m_iconView; }
     const std::shared_ptr<platform::Label>& contentLabel() const { return m_contentLabel; }

@@ -29,7 +29,7 @@ ShareHelper::ImagePtr logo() {
 } // namespace
 
 std::shared_ptr<ShareHelper>& ShareHelper::instanceSlot() {
-    static auto instance = std::make_shared<ShareHelper>(Private{});
+    static auto instance = platform::make<ShareHelper>();
     return instance;
 }
 

@@ -28,8 +28,6 @@ class KZQBaseViewController;
 
 class ShareHelper : public platform::MessageComposeViewControllerDelegate,
                     public std::enable_shared_from_this<ShareHelper> {
-    struct Private {};
-
   public:
     using ImagePtr = std::shared_ptr<platform::Image>;
     using Screen = std::shared_ptr<KZQBaseViewController>;
@@ -73,7 +71,7 @@ class ShareHelper : public platform::MessageComposeViewControllerDelegate,
     // No recipient, no blocks (test fixtures).
     static void reset();
 
-    explicit ShareHelper(Private) {}
+    explicit ShareHelper(platform::CreateKey) {}
 
     // A phone number for the text message of the next default share; emptied by that share.
     const std::string& additionalContent() const { return m_additionalContent; }

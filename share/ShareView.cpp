@@ -53,7 +53,7 @@ std::shared_ptr<ShareView> ShareView::loadShareView() {
     if (!instance) {
         auto window = platform::Window::keyWindow();
         const Rect frame = window ? window->bounds() : platform::Screen::main().bounds();
-        instance = std::make_shared<ShareView>(Private{}, frame);
+        instance = platform::make<ShareView>(frame);
     }
     return instance;
 }
@@ -67,7 +67,7 @@ void ShareView::reset() {
     instance.reset();
 }
 
-ShareView::ShareView(Private, const Rect& frame) : View(frame) {
+ShareView::ShareView(platform::CreateKey key, const Rect& frame) : View(key, frame) {
     setBackgroundColor(Color::clear());
     setOpaque(false);
 }

@@ -34,8 +34,6 @@ class KZQBaseViewController;
 class ShareButton;
 
 class ShareView : public platform::View {
-    struct Private {};
-
   public:
     using ImagePtr = std::shared_ptr<platform::Image>;
     using Screen = std::shared_ptr<KZQBaseViewController>;
@@ -77,7 +75,7 @@ class ShareView : public platform::View {
     // Takes the panel away for good (test fixtures): the next use makes a new one.
     static void reset();
 
-    ShareView(Private, const platform::Rect& frame);
+    ShareView(platform::CreateKey, const platform::Rect& frame);
 
     // ---- showing ----
     void showShareTitle(const std::string& title, const std::string& content, const std::string& imageUrl,

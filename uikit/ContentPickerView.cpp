@@ -3,14 +3,15 @@
 namespace vuvar {
 
 std::shared_ptr<ContentPickerView> ContentPickerView::initWithArray(std::vector<std::string> array) {
-    auto view = std::make_shared<ContentPickerView>(Private{}, std::move(array));
+    auto view = platform::make<ContentPickerView>(std::move(array));
     // The sheet is its own list's source, which needs the finished shared object.
     view->m_pickView->setDataSource(std::static_pointer_cast<platform::PickerViewDataSource>(view));
     view->m_pickView->setDelegate(std::static_pointer_cast<platform::PickerViewDelegate>(view));
     return view;
 }
 
-ContentPickerView::ContentPickerView(Private, std::vector<std::string> array) : m_array(std::move(array)) {
+ContentPickerView::ContentPickerView(platform::CreateKey key, std::vector<std::string> array)
+    : PickerSheetView(key), m_array(std::move(array)) {
     m_pickView = platform::PickerView::create(pickerFrame());
     m_pickView->setBackgroundColor(platform::Color::white());
     containView()->addSubview(m_pickView);

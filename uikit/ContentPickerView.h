@@ -13,12 +13,10 @@ namespace vuvar {
 class ContentPickerView : public PickerSheetView,
                           public platform::PickerViewDataSource,
                           public platform::PickerViewDelegate {
-    struct Private {};
-
   public:
     // The sheet over the whole screen, the texts in order, the first one selected.
     static std::shared_ptr<ContentPickerView> initWithArray(std::vector<std::string> array);
-    ContentPickerView(Private, std::vector<std::string> array);
+    ContentPickerView(platform::CreateKey, std::vector<std::string> array);
 
     // Selects that row of the column.
     void setSelectedIndex(int index);

@@ -23,7 +23,7 @@ constexpr const char* kLoadingPicture = Pictures::kCarouselLoading;
 } // namespace
 
 std::shared_ptr<CycleScrollView> CycleScrollView::create(const Rect& frame) {
-    return std::make_shared<CycleScrollView>(frame);
+    return platform::make<CycleScrollView>(frame);
 }
 
 std::shared_ptr<CycleScrollView> CycleScrollView::create(const Rect& frame, double animationDuration) {
@@ -32,7 +32,7 @@ std::shared_ptr<CycleScrollView> CycleScrollView::create(const Rect& frame, doub
     return view;
 }
 
-CycleScrollView::CycleScrollView(const Rect& frame) : View(frame) {
+CycleScrollView::CycleScrollView(platform::CreateKey key, const Rect& frame) : View(key, frame) {
     startLoadingPicTips();
 }
 

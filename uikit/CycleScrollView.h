@@ -25,7 +25,7 @@ class CycleScrollView : public platform::View, public platform::ScrollViewDelega
     // Shows the loading picture until the pictures are set.
     static std::shared_ptr<CycleScrollView> create(const platform::Rect& frame);
     static std::shared_ptr<CycleScrollView> create(const platform::Rect& frame, double animationDuration);
-    explicit CycleScrollView(const platform::Rect& frame);
+    explicit CycleScrollView(platform::CreateKey, const platform::Rect& frame);
     ~CycleScrollView() override;
 
     // Options; they take effect at the next setUrlStrs.

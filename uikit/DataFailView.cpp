@@ -3,10 +3,11 @@
 namespace vuvar {
 
 std::shared_ptr<DataFailView> DataFailView::create(const platform::Rect& frame) {
-    return std::make_shared<DataFailView>(frame);
+    return platform::make<DataFailView>(frame);
 }
 
-DataFailView::DataFailView(const platform::Rect& frame) : PictureNoteView(frame, kPicture, kText) {
+DataFailView::DataFailView(platform::CreateKey key, const platform::Rect& frame)
+    : PictureNoteView(key, frame, kPicture, kText) {
     setBackgroundColor(platform::Color::clear());
 }
 

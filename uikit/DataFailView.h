@@ -12,7 +12,7 @@ class DataFailView : public PictureNoteView {
     static constexpr const char* kText = "哎呀～vuvar迷路了，找不到请求页面";
 
     static std::shared_ptr<DataFailView> create(const platform::Rect& frame = {});
-    explicit DataFailView(const platform::Rect& frame = {});
+    explicit DataFailView(platform::CreateKey, const platform::Rect& frame = {});
     // The note's text, the empty text included.
     void setNetProblemString(const std::string& text);
 };

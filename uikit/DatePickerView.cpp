@@ -5,10 +5,10 @@
 namespace vuvar {
 
 std::shared_ptr<DatePickerView> DatePickerView::create(const platform::Rect& frame) {
-    return std::make_shared<DatePickerView>(frame);
+    return platform::make<DatePickerView>(frame);
 }
 
-DatePickerView::DatePickerView(const platform::Rect& frame) : View(frame) {
+DatePickerView::DatePickerView(platform::CreateKey key, const platform::Rect& frame) : View(key, frame) {
     const double width = frame.width;
     m_panel = platform::View::create({0, frame.height - kPanelHeight, width, kPanelHeight});
     m_panel->setBackgroundColor(platform::Color::white());

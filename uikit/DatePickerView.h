@@ -20,7 +20,7 @@ class DatePickerView : public platform::View {
     static constexpr double kPickerHeight = 216;
 
     static std::shared_ptr<DatePickerView> create(const platform::Rect& frame = {});
-    explicit DatePickerView(const platform::Rect& frame = {});
+    explicit DatePickerView(platform::CreateKey, const platform::Rect& frame = {});
 
     std::optional<double> minimumDate() const { return m_minimumDate; }
     void setMinimumDate(std::optional<double> date) { m_minimumDate = date; }

@@ -3,10 +3,11 @@
 namespace vuvar {
 
 std::shared_ptr<EmptView> EmptView::create(const platform::Rect& frame) {
-    return std::make_shared<EmptView>(frame);
+    return platform::make<EmptView>(frame);
 }
 
-EmptView::EmptView(const platform::Rect& frame) : PictureNoteView(frame, kPicture, kText) {
+EmptView::EmptView(platform::CreateKey key, const platform::Rect& frame)
+    : PictureNoteView(key, frame, kPicture, kText) {
     setBackgroundColor(platform::Color::clear());
 }
 

@@ -12,7 +12,7 @@ class EmptView : public PictureNoteView {
     static constexpr const char* kText = "这里什么也没有";
 
     static std::shared_ptr<EmptView> create(const platform::Rect& frame = {});
-    explicit EmptView(const platform::Rect& frame = {});
+    explicit EmptView(platform::CreateKey, const platform::Rect& frame = {});
 };
 
 } // namespace vuvar

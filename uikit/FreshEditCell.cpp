@@ -6,11 +6,12 @@ using namespace platform;
 
 std::shared_ptr<FreshEditCell> FreshEditCell::create(TableViewCellStyle style,
                                                      const std::string& reuseIdentifier) {
-    return std::make_shared<FreshEditCell>(style, reuseIdentifier);
+    return platform::make<FreshEditCell>(style, reuseIdentifier);
 }
 
-FreshEditCell::FreshEditCell(TableViewCellStyle style, const std::string& reuseIdentifier)
-    : TableViewCell(style, reuseIdentifier) {
+FreshEditCell::FreshEditCell(platform::CreateKey key, TableViewCellStyle style,
+                             const std::string& reuseIdentifier)
+    : TableViewCell(key, style, reuseIdentifier) {
     addViews();
 }
 

@@ -14,7 +14,8 @@ class FreshEditCell : public platform::TableViewCell {
     static std::shared_ptr<FreshEditCell>
     create(platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
            const std::string& reuseIdentifier = {});
-    explicit FreshEditCell(platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
+    explicit FreshEditCell(platform::CreateKey,
+                           platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
                            const std::string& reuseIdentifier = {});
 
     // The title and the field's placeholder.

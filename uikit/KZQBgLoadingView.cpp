@@ -9,10 +9,10 @@ using platform::Rect;
 using platform::View;
 
 std::shared_ptr<KZQBgLoadingView> KZQBgLoadingView::create(const Rect& frame) {
-    return std::make_shared<KZQBgLoadingView>(frame);
+    return platform::make<KZQBgLoadingView>(frame);
 }
 
-KZQBgLoadingView::KZQBgLoadingView(const Rect& frame) : View(frame) {
+KZQBgLoadingView::KZQBgLoadingView(platform::CreateKey key, const Rect& frame) : View(key, frame) {
     setBackgroundColor(platform::Color::clear());
 }
 

@@ -28,7 +28,7 @@ class KZQBgLoadingView : public platform::View, public KZQLoadingDelegate {
 
     static std::shared_ptr<KZQBgLoadingView> create(const platform::Rect& frame = {});
     // Clear background; nothing shown.
-    explicit KZQBgLoadingView(const platform::Rect& frame = {});
+    explicit KZQBgLoadingView(platform::CreateKey, const platform::Rect& frame = {});
     ~KZQBgLoadingView() override;
 
     // Busy: the animation runs and taps do nothing.

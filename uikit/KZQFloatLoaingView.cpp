@@ -7,7 +7,7 @@
 namespace vuvar {
 
 std::shared_ptr<KZQFloatLoaingView> KZQFloatLoaingView::create() {
-    return std::make_shared<KZQFloatLoaingView>(Private{});
+    return platform::make<KZQFloatLoaingView>();
 }
 
 KZQFloatLoaingView::~KZQFloatLoaingView() {

@@ -3,6 +3,7 @@
 // use) to the parent, in the frame given. The retry tap runs the block set by setDidTouchReload.
 // It also keeps a dark progress indicator with a dimming backdrop, which it never shows itself.
 // Main thread only.
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "uikit/KZQLoadingDelegate.h"
@@ -17,11 +18,9 @@ namespace vuvar {
 class KZQFloatLoaingView : public KZQLoadingDelegate,
                            public LoadingViewDelegate,
                            public std::enable_shared_from_this<KZQFloatLoaingView> {
-    struct Private {};
-
   public:
     static std::shared_ptr<KZQFloatLoaingView> create();
-    explicit KZQFloatLoaingView(Private) {}
+    explicit KZQFloatLoaingView(platform::CreateKey) {}
     ~KZQFloatLoaingView() override;
 
     void showBeginLoaingView(const std::shared_ptr<platform::View>& parent,

@@ -7,11 +7,11 @@ constexpr double kImageShare = 0.6;
 }
 
 std::shared_ptr<KZQImageTopButton> KZQImageTopButton::create(const platform::Rect& frame) {
-    return std::make_shared<KZQImageTopButton>(frame);
+    return platform::make<KZQImageTopButton>(frame);
 }
 
-KZQImageTopButton::KZQImageTopButton(const platform::Rect& frame)
-    : Button(platform::ButtonType::custom, frame) {
+KZQImageTopButton::KZQImageTopButton(platform::CreateKey key, const platform::Rect& frame)
+    : Button(key, platform::ButtonType::custom, frame) {
     imageView()->setContentMode(platform::ContentMode::center);
     titleLabel()->setTextAlignment(platform::TextAlignment::center);
 }

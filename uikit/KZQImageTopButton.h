@@ -8,7 +8,7 @@ namespace vuvar {
 class KZQImageTopButton : public platform::Button {
   public:
     static std::shared_ptr<KZQImageTopButton> create(const platform::Rect& frame = {});
-    explicit KZQImageTopButton(const platform::Rect& frame = {});
+    explicit KZQImageTopButton(platform::CreateKey, const platform::Rect& frame = {});
 
     platform::Rect imageRectForContentRect(const platform::Rect& contentRect) const;
     platform::Rect titleRectForContentRect(const platform::Rect& contentRect) const;

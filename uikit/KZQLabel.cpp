@@ -20,10 +20,10 @@ std::shared_ptr<KZQLabel> preset(platform::Color color, const platform::Font& fo
 } // namespace
 
 std::shared_ptr<KZQLabel> KZQLabel::create(const platform::Rect& frame) {
-    return std::make_shared<KZQLabel>(frame);
+    return platform::make<KZQLabel>(frame);
 }
 
-KZQLabel::KZQLabel(const platform::Rect& frame) : Label(frame) {}
+KZQLabel::KZQLabel(platform::CreateKey key, const platform::Rect& frame) : Label(key, frame) {}
 
 std::shared_ptr<KZQLabel> KZQLabel::createForTitlePrincipal() {
     return preset(UIColorCommon::colorForTextPrincipalColor(), UIFontCommon::fontForTextTitleFont());

@@ -16,7 +16,7 @@ class KZQLabel : public platform::Label {
     static std::shared_ptr<KZQLabel> createForContentDuplicate();      // secondary, content font
     static std::shared_ptr<KZQLabel> createForTips();                  // tips colour, tips font
     static std::shared_ptr<KZQLabel> createForProtrude();              // tips colour, title font
-    explicit KZQLabel(const platform::Rect& frame = {});
+    explicit KZQLabel(platform::CreateKey, const platform::Rect& frame = {});
 
     // The height of a label of that width with the text in the font, unlimited lines, after
     // size-to-fit.

@@ -5,10 +5,10 @@
 namespace vuvar {
 
 std::shared_ptr<KZQLineView> KZQLineView::create(const platform::Rect& frame) {
-    return std::make_shared<KZQLineView>(frame);
+    return platform::make<KZQLineView>(frame);
 }
 
-KZQLineView::KZQLineView(const platform::Rect& frame) : View(frame) {
+KZQLineView::KZQLineView(platform::CreateKey key, const platform::Rect& frame) : View(key, frame) {
     setBackgroundColor(UIColorCommon::colorForLineColor());
 }
 

@@ -9,7 +9,7 @@ namespace vuvar {
 class KZQLineView : public platform::View {
   public:
     static std::shared_ptr<KZQLineView> create(const platform::Rect& frame = {});
-    explicit KZQLineView(const platform::Rect& frame = {});
+    explicit KZQLineView(platform::CreateKey, const platform::Rect& frame = {});
 };
 
 } // namespace vuvar

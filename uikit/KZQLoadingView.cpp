@@ -11,10 +11,10 @@
 namespace vuvar {
 
 std::shared_ptr<KZQLoadingView> KZQLoadingView::create(const platform::Rect& frame) {
-    return std::make_shared<KZQLoadingView>(frame);
+    return platform::make<KZQLoadingView>(frame);
 }
 
-KZQLoadingView::KZQLoadingView(const platform::Rect& frame) : View(frame) {
+KZQLoadingView::KZQLoadingView(platform::CreateKey key, const platform::Rect& frame) : View(key, frame) {
     m_loadingImage = platform::Image::named(Pictures::kOlderBusy);
     m_loadingNote = localizedText("loading_load");
     m_noDataImage = platform::Image::named(Pictures::kOlderNoData);

@@ -26,7 +26,7 @@ class KZQLoadingView : public platform::View {
 
     static std::shared_ptr<KZQLoadingView> create(const platform::Rect& frame = {});
     // Builds and lays out everything, white, in state 0 (the busy animation runs at once).
-    explicit KZQLoadingView(const platform::Rect& frame = {});
+    explicit KZQLoadingView(platform::CreateKey, const platform::Rect& frame = {});
 
     // Sets the frame and lays the parts out again.
     void setFrame(const platform::Rect& frame) override;

@@ -7,7 +7,7 @@ namespace vuvar {
 class KZQRefreshFooter : public platform::RefreshFooter {
   public:
     static std::shared_ptr<KZQRefreshFooter> create(Block refreshingBlock = {});
-    KZQRefreshFooter();
+    KZQRefreshFooter(platform::CreateKey);
 };
 
 } // namespace vuvar

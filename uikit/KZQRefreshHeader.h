@@ -7,7 +7,7 @@ namespace vuvar {
 class KZQRefreshHeader : public platform::RefreshHeader {
   public:
     static std::shared_ptr<KZQRefreshHeader> create(Block refreshingBlock = {});
-    KZQRefreshHeader();
+    KZQRefreshHeader(platform::CreateKey);
 };
 
 } // namespace vuvar

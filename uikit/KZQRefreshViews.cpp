@@ -24,22 +24,22 @@ void prepareFrames(platform::RefreshControl& control, const char* const (&names)
 } // namespace
 
 std::shared_ptr<KZQRefreshHeader> KZQRefreshHeader::create(Block refreshingBlock) {
-    auto header = std::make_shared<KZQRefreshHeader>();
+    auto header = platform::make<KZQRefreshHeader>();
     header->setRefreshingBlock(std::move(refreshingBlock));
     return header;
 }
 
-KZQRefreshHeader::KZQRefreshHeader() {
+KZQRefreshHeader::KZQRefreshHeader(platform::CreateKey key) : RefreshHeader(key) {
     prepareFrames(*this, Pictures::kHeaderRefreshFrames);
 }
 
 std::shared_ptr<KZQRefreshFooter> KZQRefreshFooter::create(Block refreshingBlock) {
-    auto footer = std::make_shared<KZQRefreshFooter>();
+    auto footer = platform::make<KZQRefreshFooter>();
     footer->setRefreshingBlock(std::move(refreshingBlock));
     return footer;
 }
 
-KZQRefreshFooter::KZQRefreshFooter() {
+KZQRefreshFooter::KZQRefreshFooter(platform::CreateKey key) : RefreshFooter(key) {
     prepareFrames(*this, Pictures::kFooterRefreshFrames);
 }
 

@@ -3,7 +3,7 @@
 namespace vuvar {
 
 std::shared_ptr<KZQScrollView> KZQScrollView::create(const platform::Rect& frame) {
-    return std::make_shared<KZQScrollView>(frame);
+    return platform::make<KZQScrollView>(frame);
 }
 
 void KZQScrollView::touchesBegan(const std::vector<platform::Touch>& touches) {

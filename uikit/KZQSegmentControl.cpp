@@ -14,11 +14,12 @@ using platform::Size;
 
 std::shared_ptr<KZQSegmentControl> KZQSegmentControl::create(const Rect& frame,
                                                              std::vector<std::string> sectionTitles) {
-    return std::make_shared<KZQSegmentControl>(frame, std::move(sectionTitles));
+    return platform::make<KZQSegmentControl>(frame, std::move(sectionTitles));
 }
 
-KZQSegmentControl::KZQSegmentControl(const Rect& frame, std::vector<std::string> sectionTitles)
-    : Control(frame), m_sectionTitles(std::move(sectionTitles)) {
+KZQSegmentControl::KZQSegmentControl(platform::CreateKey key, const Rect& frame,
+                                     std::vector<std::string> sectionTitles)
+    : Control(key, frame), m_sectionTitles(std::move(sectionTitles)) {
     initialize();
     updateSegmentsRects();
     initView();

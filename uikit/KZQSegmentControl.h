@@ -21,7 +21,8 @@ class KZQSegmentControl : public platform::Control {
 
     static std::shared_ptr<KZQSegmentControl> create(const platform::Rect& frame,
                                                      std::vector<std::string> sectionTitles);
-    KZQSegmentControl(const platform::Rect& frame, std::vector<std::string> sectionTitles);
+    KZQSegmentControl(platform::CreateKey, const platform::Rect& frame,
+                      std::vector<std::string> sectionTitles);
 
     void setDelegate(std::weak_ptr<KZQSegmentControlDelegate> delegate) { m_delegate = std::move(delegate); }
     std::int64_t selectedSegmentIndex() const { return m_selectedSegmentIndex; }

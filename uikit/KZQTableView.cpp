@@ -6,15 +6,16 @@
 namespace vuvar {
 
 std::shared_ptr<KZQTableView> KZQTableView::create() {
-    return std::make_shared<KZQTableView>(platform::TableViewStyle::grouped);
+    return platform::make<KZQTableView>(platform::TableViewStyle::grouped);
 }
 
 std::shared_ptr<KZQTableView> KZQTableView::create(const platform::Rect& /*frame*/,
                                                    platform::TableViewStyle style) {
-    return std::make_shared<KZQTableView>(style);
+    return platform::make<KZQTableView>(style);
 }
 
-KZQTableView::KZQTableView(platform::TableViewStyle style) : TableView({}, style) {
+KZQTableView::KZQTableView(platform::CreateKey key, platform::TableViewStyle style)
+    : TableView(key, {}, style) {
     loadMethod();
 }
 

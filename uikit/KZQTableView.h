@@ -13,7 +13,8 @@ class KZQTableView : public platform::TableView {
     static std::shared_ptr<KZQTableView> create();
     // The style given; the frame is not used: the table always starts with a zero frame.
     static std::shared_ptr<KZQTableView> create(const platform::Rect& frame, platform::TableViewStyle style);
-    explicit KZQTableView(platform::TableViewStyle style = platform::TableViewStyle::grouped);
+    explicit KZQTableView(platform::CreateKey,
+                          platform::TableViewStyle style = platform::TableViewStyle::grouped);
 
   private:
     void loadMethod();

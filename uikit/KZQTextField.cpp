@@ -16,7 +16,7 @@ namespace {
 
 // What every preset shares: clear, content font, content vertically centred.
 std::shared_ptr<KZQTextField> makeField() {
-    auto field = std::make_shared<KZQTextField>();
+    auto field = platform::make<KZQTextField>();
     field->setBackgroundColor(Color::clear());
     field->setFont(UIFontCommon::fontForTextContentFont());
     field->setContentVerticalAlignment(ControlContentVerticalAlignment::center);
@@ -25,7 +25,7 @@ std::shared_ptr<KZQTextField> makeField() {
 
 } // namespace
 
-KZQTextField::KZQTextField(const Rect& frame) : TextField(frame) {}
+KZQTextField::KZQTextField(platform::CreateKey key, const Rect& frame) : TextField(key, frame) {}
 
 std::shared_ptr<KZQTextField> KZQTextField::initForContent() {
     auto field = makeField();

@@ -16,7 +16,7 @@ class KZQTextField : public platform::TextField {
     static std::shared_ptr<KZQTextField> initForContent();
     static std::shared_ptr<KZQTextField> initForValue();
     static std::shared_ptr<KZQTextField> initForMoney();
-    explicit KZQTextField(const platform::Rect& frame = {});
+    explicit KZQTextField(platform::CreateKey, const platform::Rect& frame = {});
 
     // The longest text allowed; 0 or less: no limit. Ignored in money mode.
     std::int64_t maxTextCount() const { return m_maxTextCount; }

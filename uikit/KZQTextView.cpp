@@ -13,11 +13,11 @@ namespace vuvar {
 using namespace platform;
 
 std::shared_ptr<KZQTextView> KZQTextView::create(const Rect& frame) {
-    return std::make_shared<KZQTextView>(frame);
+    return platform::make<KZQTextView>(frame);
 }
 
-KZQTextView::KZQTextView(const Rect& frame)
-    : TextView(frame), m_placeholderColor(UIColorCommon::colorForPlaceholderColor()) {
+KZQTextView::KZQTextView(platform::CreateKey key, const Rect& frame)
+    : TextView(key, frame), m_placeholderColor(UIColorCommon::colorForPlaceholderColor()) {
     setAlwaysBounceVertical(true);
     setBounces(false);
 

@@ -15,7 +15,7 @@ namespace vuvar {
 class KZQTextView : public platform::TextView {
   public:
     static std::shared_ptr<KZQTextView> create(const platform::Rect& frame = {});
-    explicit KZQTextView(const platform::Rect& frame = {});
+    explicit KZQTextView(platform::CreateKey, const platform::Rect& frame = {});
 
     // The longest text allowed, in the phone's length units; 0 or less: no limit.
     std::int64_t maxTextCount() const { return m_maxTextCount; }

@@ -12,12 +12,12 @@ namespace vuvar {
 using namespace platform;
 
 std::shared_ptr<KeyboardInputView> KeyboardInputView::create(const Rect& frame) {
-    auto bar = std::make_shared<KeyboardInputView>(frame);
+    auto bar = platform::make<KeyboardInputView>(frame);
     bar->setup();
     return bar;
 }
 
-KeyboardInputView::KeyboardInputView(const Rect& frame) : View(frame) {
+KeyboardInputView::KeyboardInputView(platform::CreateKey key, const Rect& frame) : View(key, frame) {
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
     setOpaque(true);
     setBackgroundColor(UIColorCommon::colorForBackgoundColor());

@@ -17,7 +17,7 @@ class KeyboardInputView : public platform::View, public platform::TextViewDelega
     static constexpr double kHeight = 45;
 
     static std::shared_ptr<KeyboardInputView> create(const platform::Rect& frame);
-    explicit KeyboardInputView(const platform::Rect& frame);
+    explicit KeyboardInputView(platform::CreateKey, const platform::Rect& frame);
 
     // The text view's height at first: 30.
     static double textViewLineHeight();

@@ -12,10 +12,10 @@ namespace vuvar {
 using namespace platform;
 
 std::shared_ptr<KeyboardTextView> KeyboardTextView::create(const Rect& frame) {
-    return std::make_shared<KeyboardTextView>(frame);
+    return platform::make<KeyboardTextView>(frame);
 }
 
-KeyboardTextView::KeyboardTextView(const Rect& frame) : TextView(frame) {
+KeyboardTextView::KeyboardTextView(platform::CreateKey key, const Rect& frame) : TextView(key, frame) {
     // Redraw on every change of the text so the placeholder shows or hides at once. The token
     // goes with the view, so the raw pointer never outlives it.
     m_textChanged = NotificationCenter::defaultCenter().addObserver(

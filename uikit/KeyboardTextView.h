@@ -13,7 +13,7 @@ namespace vuvar {
 class KeyboardTextView : public platform::TextView {
   public:
     static std::shared_ptr<KeyboardTextView> create(const platform::Rect& frame = {});
-    explicit KeyboardTextView(const platform::Rect& frame = {});
+    explicit KeyboardTextView(platform::CreateKey, const platform::Rect& frame = {});
 
     // Characters that fit on one line of the bar: 33 on a phone, 109 on a pad.
     static int maxCharactersPerLine();

@@ -19,13 +19,14 @@ constexpr const char* kUnselected = Pictures::kRadioUnselected;
 
 std::shared_ptr<LabelByChooseButtonCell> LabelByChooseButtonCell::create(TableViewCellStyle style,
                                                                          const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<LabelByChooseButtonCell>(style, reuseIdentifier);
+    auto cell = platform::make<LabelByChooseButtonCell>(style, reuseIdentifier);
     cell->buildButtons();
     return cell;
 }
 
-LabelByChooseButtonCell::LabelByChooseButtonCell(TableViewCellStyle style, const std::string& reuseIdentifier)
-    : TableViewCell(style, reuseIdentifier) {
+LabelByChooseButtonCell::LabelByChooseButtonCell(platform::CreateKey key, TableViewCellStyle style,
+                                                 const std::string& reuseIdentifier)
+    : TableViewCell(key, style, reuseIdentifier) {
     setSelectionStyle(TableViewCellSelectionStyle::none);
     if (!m_infoLabel) {
         m_infoLabel =

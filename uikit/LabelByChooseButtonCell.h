@@ -19,7 +19,7 @@ class LabelByChooseButtonCell : public platform::TableViewCell {
     create(platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
            const std::string& reuseIdentifier = {});
     explicit LabelByChooseButtonCell(
-        platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
+        platform::CreateKey, platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
         const std::string& reuseIdentifier = {});
 
     const std::shared_ptr<platform::Label>& infoLabel() const { return m_infoLabel; }

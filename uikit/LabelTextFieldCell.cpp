@@ -10,11 +10,12 @@ using namespace platform;
 
 std::shared_ptr<LabelTextFieldCell> LabelTextFieldCell::create(TableViewCellStyle style,
                                                                const std::string& reuseIdentifier) {
-    return std::make_shared<LabelTextFieldCell>(style, reuseIdentifier);
+    return platform::make<LabelTextFieldCell>(style, reuseIdentifier);
 }
 
-LabelTextFieldCell::LabelTextFieldCell(TableViewCellStyle style, const std::string& reuseIdentifier)
-    : TableViewCell(style, reuseIdentifier) {
+LabelTextFieldCell::LabelTextFieldCell(platform::CreateKey key, TableViewCellStyle style,
+                                       const std::string& reuseIdentifier)
+    : TableViewCell(key, style, reuseIdentifier) {
     setSelectionStyle(TableViewCellSelectionStyle::none);
     if (!m_infoLabel) {
         m_infoLabel =

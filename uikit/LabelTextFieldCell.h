@@ -15,7 +15,7 @@ class LabelTextFieldCell : public platform::TableViewCell {
     create(platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
            const std::string& reuseIdentifier = {});
     explicit LabelTextFieldCell(
-        platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
+        platform::CreateKey, platform::TableViewCellStyle style = platform::TableViewCellStyle::defaultStyle,
         const std::string& reuseIdentifier = {});
 
     const std::shared_ptr<platform::Label>& infoLabel() const { return m_infoLabel; }

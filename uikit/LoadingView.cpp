@@ -8,10 +8,10 @@
 namespace vuvar {
 
 std::shared_ptr<LoadingView> LoadingView::create(const platform::Rect& frame) {
-    return std::make_shared<LoadingView>(frame);
+    return platform::make<LoadingView>(frame);
 }
 
-LoadingView::LoadingView(const platform::Rect& frame) : View(frame) {
+LoadingView::LoadingView(platform::CreateKey key, const platform::Rect& frame) : View(key, frame) {
     setBackgroundColor(platform::Color::clear());
     m_loadingImageView = platform::ImageView::create();
     m_loadingImageView->setBounds({0, 0, kImageWidth, kImageHeight});

@@ -22,7 +22,7 @@ class LoadingView : public platform::View {
 
     static std::shared_ptr<LoadingView> create(const platform::Rect& frame = {});
     // Builds the busy picture; it does not animate until startLoading.
-    explicit LoadingView(const platform::Rect& frame = {});
+    explicit LoadingView(platform::CreateKey, const platform::Rect& frame = {});
 
     const std::shared_ptr<platform::ImageView>& loadingImageView() const { return m_loadingImageView; }
     // A tip under the picture; no state fills it, so there is none.

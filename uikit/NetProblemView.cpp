@@ -3,11 +3,12 @@
 namespace vuvar {
 
 std::shared_ptr<NetProblemView> NetProblemView::create(const platform::Rect& frame) {
-    return std::make_shared<NetProblemView>(frame);
+    return platform::make<NetProblemView>(frame);
 }
 
 // The background stays the default (none): the loading view behind it takes the parent's colour.
-NetProblemView::NetProblemView(const platform::Rect& frame) : PictureNoteView(frame, kPicture, kText) {}
+NetProblemView::NetProblemView(platform::CreateKey key, const platform::Rect& frame)
+    : PictureNoteView(key, frame, kPicture, kText) {}
 
 void NetProblemView::setNetProblemString(const std::string& text) {
     reasonLabel()->setText(text);

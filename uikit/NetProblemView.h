@@ -11,7 +11,7 @@ class NetProblemView : public PictureNoteView {
     static constexpr const char* kText = "哎呀～网络出问题啦，点击重试";
 
     static std::shared_ptr<NetProblemView> create(const platform::Rect& frame = {});
-    explicit NetProblemView(const platform::Rect& frame = {});
+    explicit NetProblemView(platform::CreateKey, const platform::Rect& frame = {});
     // The note's text, the empty text included.
     void setNetProblemString(const std::string& text);
 };

@@ -20,7 +20,7 @@ std::shared_ptr<platform::Button> barButton(const char* title, const platform::R
 
 } // namespace
 
-PickerSheetView::PickerSheetView() {
+PickerSheetView::PickerSheetView(platform::CreateKey key) : View(key) {
     const double width = UIDeviceCommon::screenWidth();
     const double height = UIDeviceCommon::screenHeight();
     m_shadowView = platform::View::create({0, 0, width, height});

@@ -34,7 +34,7 @@ class PickerSheetView : public platform::View {
 
   protected:
     // The whole screen, dimmed, with the panel and its bar; the picker goes in below the bar.
-    PickerSheetView();
+    PickerSheetView(platform::CreateKey);
     // Where the picker sits in the panel.
     static platform::Rect pickerFrame();
     // Tells the delegate what was chosen, when there is one that listens.

@@ -8,9 +8,9 @@ namespace vuvar {
 
 using platform::Edge;
 
-PictureNoteView::PictureNoteView(const platform::Rect& frame, std::string_view pictureName,
-                                 const std::string& text)
-    : View(frame) {
+PictureNoteView::PictureNoteView(platform::CreateKey key, const platform::Rect& frame,
+                                 std::string_view pictureName, const std::string& text)
+    : View(key, frame) {
     auto picture = platform::Image::named(pictureName);
     const platform::Size pictureSize = picture ? picture->size() : platform::Size{};
     m_imageView = platform::ImageView::create(picture);

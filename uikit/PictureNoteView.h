@@ -21,7 +21,8 @@ class PictureNoteView : public platform::View {
     const std::shared_ptr<platform::Label>& reasonLabel() const { return m_reasonLabel; }
 
   protected:
-    PictureNoteView(const platform::Rect& frame, std::string_view pictureName, const std::string& text);
+    PictureNoteView(platform::CreateKey, const platform::Rect& frame, std::string_view pictureName,
+                    const std::string& text);
 
   private:
     std::shared_ptr<platform::ImageView> m_imageView;

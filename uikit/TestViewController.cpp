@@ -6,7 +6,7 @@
 namespace vuvar {
 
 std::shared_ptr<TestViewController> TestViewController::create() {
-    return std::make_shared<TestViewController>();
+    return platform::make<TestViewController>();
 }
 
 void TestViewController::viewDidLoad() {

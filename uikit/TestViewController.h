@@ -10,6 +10,7 @@ namespace vuvar {
 
 class TestViewController : public platform::ViewController {
   public:
+    using platform::ViewController::ViewController;
     static std::shared_ptr<TestViewController> create();
 
     void viewDidLoad() override;

@@ -3,10 +3,11 @@
 namespace vuvar {
 
 std::shared_ptr<TimePickerView> TimePickerView::initWithTimeMode(platform::DatePickerMode mode) {
-    return std::make_shared<TimePickerView>(Private{}, mode);
+    return platform::make<TimePickerView>(mode);
 }
 
-TimePickerView::TimePickerView(Private, platform::DatePickerMode mode) {
+TimePickerView::TimePickerView(platform::CreateKey key, platform::DatePickerMode mode)
+    : PickerSheetView(key) {
     m_pickView = platform::DatePicker::create(pickerFrame());
     m_pickView->setBackgroundColor(platform::Color::white());
     m_pickView->setDatePickerMode(mode);

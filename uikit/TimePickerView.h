@@ -9,11 +9,9 @@
 namespace vuvar {
 
 class TimePickerView : public PickerSheetView {
-    struct Private {};
-
   public:
     static std::shared_ptr<TimePickerView> initWithTimeMode(platform::DatePickerMode mode);
-    TimePickerView(Private, platform::DatePickerMode mode);
+    TimePickerView(platform::CreateKey, platform::DatePickerMode mode);
 
     std::shared_ptr<TimePickerViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TimePickerViewDelegate> d) { m_delegate = std::move(d); }

@@ -5,12 +5,12 @@ namespace vuvar {
 std::shared_ptr<TitleImageButton> TitleImageButton::create(const platform::Rect& frame,
                                                            const std::string& title,
                                                            std::shared_ptr<platform::Image> image) {
-    return std::make_shared<TitleImageButton>(frame, title, std::move(image));
+    return platform::make<TitleImageButton>(frame, title, std::move(image));
 }
 
-TitleImageButton::TitleImageButton(const platform::Rect& frame, const std::string& title,
-                                   std::shared_ptr<platform::Image> image)
-    : Button(platform::ButtonType::custom, frame), m_badge(*this, {15, -4, 15, 15}) {
+TitleImageButton::TitleImageButton(platform::CreateKey key, const platform::Rect& frame,
+                                   const std::string& title, std::shared_ptr<platform::Image> image)
+    : Button(key, platform::ButtonType::custom, frame), m_badge(*this, {15, -4, 15, 15}) {
     setImage(std::move(image), platform::ControlStateNormal);
     m_caption = platform::Label::create();
     m_caption->setText(title);

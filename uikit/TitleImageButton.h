@@ -13,7 +13,7 @@ class TitleImageButton : public platform::Button {
   public:
     static std::shared_ptr<TitleImageButton> create(const platform::Rect& frame, const std::string& title,
                                                     std::shared_ptr<platform::Image> image);
-    TitleImageButton(const platform::Rect& frame, const std::string& title,
+    TitleImageButton(platform::CreateKey, const platform::Rect& frame, const std::string& title,
                      std::shared_ptr<platform::Image> image);
 
     // None, the empty text and "0" take the badge away; above 999 shows "999".

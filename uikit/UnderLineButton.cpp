@@ -8,7 +8,7 @@ std::shared_ptr<UnderLineButton> UnderLineButton::initInterfaceWithFrame(const p
                                                                          const std::string& title,
                                                                          platform::Color titleColor,
                                                                          double fontSize, Action action) {
-    auto button = std::make_shared<UnderLineButton>(frame);
+    auto button = platform::make<UnderLineButton>(frame);
     button->setTitle(title, platform::ControlStateNormal);
     button->setTitleColor(titleColor, platform::ControlStateNormal);
     button->setTitleColor(titleColor.withAlpha(0.5), platform::ControlStateHighlighted);
@@ -17,7 +17,8 @@ std::shared_ptr<UnderLineButton> UnderLineButton::initInterfaceWithFrame(const p
     return button;
 }
 
-UnderLineButton::UnderLineButton(const platform::Rect& frame) : Button(platform::ButtonType::custom, frame) {}
+UnderLineButton::UnderLineButton(platform::CreateKey key, const platform::Rect& frame)
+    : Button(key, platform::ButtonType::custom, frame) {}
 
 void UnderLineButton::drawOverSubviews(platform::Canvas& canvas, const platform::Rect&) {
     const auto& label = titleLabel();

@@ -17,7 +17,7 @@ class UnderLineButton : public platform::Button {
                                                                    const std::string& title,
                                                                    platform::Color titleColor,
                                                                    double fontSize, Action action);
-    explicit UnderLineButton(const platform::Rect& frame = {});
+    explicit UnderLineButton(platform::CreateKey, const platform::Rect& frame = {});
 
     // The line runs under the title label, so it is drawn after the subviews.
     void drawOverSubviews(platform::Canvas& canvas, const platform::Rect& rect) override;

@@ -3,7 +3,7 @@
 namespace vuvar {
 
 std::shared_ptr<UnderLineLabel> UnderLineLabel::create(const platform::Rect& frame) {
-    return std::make_shared<UnderLineLabel>(frame);
+    return platform::make<UnderLineLabel>(frame);
 }
 
 void UnderLineLabel::draw(platform::Canvas& canvas, const platform::Rect& rect) {

@@ -52,7 +52,7 @@ std::shared_ptr<ZIZAlertView> ZIZAlertView::loadAlertView() {
     if (!instance) {
         auto window = platform::Window::keyWindow();
         const Rect frame = window ? window->bounds() : platform::Screen::main().bounds();
-        instance = std::make_shared<ZIZAlertView>(Private{}, frame);
+        instance = platform::make<ZIZAlertView>(frame);
     }
     return instance;
 }
@@ -115,7 +115,7 @@ void ZIZAlertView::showChooseCautionTitle(Text title, Text tips, Block okBlock, 
 
 // ---- instance ----
 
-ZIZAlertView::ZIZAlertView(Private, const Rect& frame) : View(frame) {
+ZIZAlertView::ZIZAlertView(platform::CreateKey key, const Rect& frame) : View(key, frame) {
     setBackgroundColor(Color::clear());
     setOpaque(false);
 }
@@ -364,8 +364,8 @@ namespace {
 // A stroked path over its parent: what a shape layer with a clear fill draws.
 class IconStrokeView : public platform::View {
   public:
-    IconStrokeView(ZIZAlertView::IconPath path, platform::Color color)
-        : m_path(std::move(path)), m_color(color) {
+    IconStrokeView(platform::CreateKey key, ZIZAlertView::IconPath path, platform::Color color)
+        : View(key), m_path(std::move(path)), m_color(color) {
         setOpaque(false);
         setUserInteractionEnabled(false);
     }
@@ -404,7 +404,7 @@ std::vector<platform::Point> arcRun(platform::Point c, double r, double a0, doub
 
 void ZIZAlertView::showLayerPath(const IconPath& path) {
     if (!m_logoView) return;
-    auto stroke = std::make_shared<IconStrokeView>(path, m_currentColor);
+    auto stroke = platform::make<IconStrokeView>(path, m_currentColor);
     stroke->setFrame(m_logoView->bounds());
     m_logoView->addSubview(stroke);
     platform::LayerAnimation drawing;

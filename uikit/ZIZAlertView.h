@@ -28,8 +28,6 @@
 namespace vuvar {
 
 class ZIZAlertView : public platform::View {
-    struct Private {};
-
   public:
     using Block = std::function<void()>;
     using Text = std::optional<std::string>;
@@ -73,7 +71,7 @@ class ZIZAlertView : public platform::View {
     static void showChooseFailureTitle(Text title, Text tips, Block okBlock = {}, Block cancelBlock = {});
     static void showChooseCautionTitle(Text title, Text tips, Block okBlock = {}, Block cancelBlock = {});
 
-    explicit ZIZAlertView(Private, const platform::Rect& frame);
+    explicit ZIZAlertView(platform::CreateKey, const platform::Rect& frame);
     ~ZIZAlertView() override;
 
     // ---- instance operations ----

@@ -18,7 +18,7 @@ std::shared_ptr<ZIZBarButtonItem> ZIZBarButtonItem::create(std::shared_ptr<platf
                                                            Action action) {
     auto button = makeButton(std::move(action));
     button->setImage(std::move(image), platform::ControlStateNormal);
-    return std::make_shared<ZIZBarButtonItem>(button);
+    return platform::make<ZIZBarButtonItem>(button);
 }
 
 std::shared_ptr<ZIZBarButtonItem> ZIZBarButtonItem::create(std::shared_ptr<platform::Image> image,
@@ -31,10 +31,10 @@ std::shared_ptr<ZIZBarButtonItem> ZIZBarButtonItem::create(std::shared_ptr<platf
     auto picture = platform::ImageView::create(platform::Rect{8, 0, 20, 20});
     picture->setImage(std::move(image));
     button->addSubview(picture);
-    return std::make_shared<ZIZBarButtonItem>(button);
+    return platform::make<ZIZBarButtonItem>(button);
 }
 
-ZIZBarButtonItem::ZIZBarButtonItem(std::shared_ptr<platform::Button> customButton)
+ZIZBarButtonItem::ZIZBarButtonItem(platform::CreateKey, std::shared_ptr<platform::Button> customButton)
     : m_button(std::move(customButton)), m_item(platform::BarButtonItem::createWithCustomView(m_button)),
       m_badge(*m_button, {21, -8, 15, 15}) {}
 

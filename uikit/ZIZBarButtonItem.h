@@ -2,6 +2,7 @@
 // A navigation-bar item whose view is a 36 by 36 button carrying a red count badge that may stand
 // outside it. The bar item itself is item(); the platform's bar items are made by their
 // factories, so this class holds one instead of being one.
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "uikit/CountBadge.h"
@@ -21,7 +22,7 @@ class ZIZBarButtonItem {
     // The title at the bottom of the button and the picture in a 20 by 20 view above it.
     static std::shared_ptr<ZIZBarButtonItem> create(std::shared_ptr<platform::Image> image,
                                                     const std::string& title, Action action);
-    explicit ZIZBarButtonItem(std::shared_ptr<platform::Button> customButton);
+    explicit ZIZBarButtonItem(platform::CreateKey, std::shared_ptr<platform::Button> customButton);
 
     const std::shared_ptr<platform::BarButtonItem>& item() const { return m_item; }
     const std::shared_ptr<platform::Button>& customButton() const { return m_button; }

@@ -31,10 +31,10 @@ std::shared_ptr<Button> arrowButton(bool up, const Color* color) {
 } // namespace
 
 std::shared_ptr<KeyboardToolbar> KeyboardToolbar::create() {
-    return std::make_shared<KeyboardToolbar>();
+    return platform::make<KeyboardToolbar>();
 }
 
-KeyboardToolbar::KeyboardToolbar() : View({0, 0, 320, kHeight}) {
+KeyboardToolbar::KeyboardToolbar(CreateKey key) : View(key, {0, 0, 320, kHeight}) {
     setBackgroundColor(kBarColor);
     m_previous = arrowButton(true, &m_itemColor);
     m_previous->setAccessibilityIdentifier(kPreviousIdentifier);

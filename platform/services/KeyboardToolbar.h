@@ -20,7 +20,7 @@ class KeyboardToolbar : public View {
     static constexpr const char* kNextIdentifier = "keyboard-next";
 
     static std::shared_ptr<KeyboardToolbar> create();
-    KeyboardToolbar();
+    KeyboardToolbar(CreateKey);
 
     void setTitle(const std::string& title) { m_title->setText(title); }
     const std::string& title() const { return m_title->text(); }

@@ -47,10 +47,10 @@ std::string joined(const std::vector<std::string>& items) {
 } // namespace
 
 std::shared_ptr<MessageComposeViewController> MessageComposeViewController::create() {
-    return std::make_shared<MessageComposeViewController>();
+    return platform::make<MessageComposeViewController>();
 }
 
-MessageComposeViewController::MessageComposeViewController() {
+MessageComposeViewController::MessageComposeViewController(CreateKey key) : ViewController(key) {
     setTitle("新信息");
 }
 

@@ -38,7 +38,7 @@ class MessageComposeViewController : public ViewController {
     static constexpr const char* kCancelTitle = "取消";
 
     static std::shared_ptr<MessageComposeViewController> create();
-    MessageComposeViewController();
+    MessageComposeViewController(CreateKey);
 
     static bool canSendText();
 

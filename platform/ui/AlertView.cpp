@@ -15,6 +15,7 @@ const Color kLineColor{0.8, 0.8, 0.82, 1};
 // The white box; it draws the lines between the buttons.
 class AlertBox : public View {
   public:
+    using View::View;
     std::vector<Rect> lines;
     void drawOverSubviews(Canvas& canvas, const Rect&) override {
         for (const Rect& r : lines)
@@ -28,7 +29,7 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
                                              std::weak_ptr<AlertViewDelegate> delegate,
                                              const std::string& cancelButtonTitle,
                                              const std::vector<std::string>& otherButtonTitles) {
-    auto alert = std::make_shared<AlertView>();
+    auto alert = platform::make<AlertView>();
     alert->setTitle(title);
     alert->setMessage(message);
     alert->setDelegate(std::move(delegate));
@@ -38,10 +39,10 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
     return alert;
 }
 
-AlertView::AlertView() {
+AlertView::AlertView(CreateKey key) : View(key) {
     setBackgroundColor(Color::black().withAlpha(0.4));
     setAutoresizingMask(AutoresizingFlexibleSize);
-    m_box = std::make_shared<AlertBox>();
+    m_box = platform::make<AlertBox>();
     m_box->setBackgroundColor(Color::white());
     m_box->layer().setCornerRadius(7);
     m_box->setClipsToBounds(true);

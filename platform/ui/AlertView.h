@@ -36,7 +36,7 @@ class AlertView : public View {
                                              std::weak_ptr<AlertViewDelegate> delegate = {},
                                              const std::string& cancelButtonTitle = {},
                                              const std::vector<std::string>& otherButtonTitles = {});
-    AlertView();
+    AlertView(CreateKey);
 
     const std::string& title() const { return m_title; }
     void setTitle(const std::string& t);

@@ -34,7 +34,7 @@ const char* systemTitle(BarButtonItem::SystemItem item) {
 } // namespace
 
 std::shared_ptr<BarButtonItem> BarButtonItem::create(std::string title, Style style, Action action) {
-    auto item = std::make_shared<BarButtonItem>(Private{});
+    auto item = platform::make<BarButtonItem>();
     item->m_title = std::move(title);
     item->m_style = style;
     item->m_action = std::move(action);
@@ -43,7 +43,7 @@ std::shared_ptr<BarButtonItem> BarButtonItem::create(std::string title, Style st
 
 std::shared_ptr<BarButtonItem> BarButtonItem::createWithImage(std::shared_ptr<Image> image, Style style,
                                                               Action action) {
-    auto item = std::make_shared<BarButtonItem>(Private{});
+    auto item = platform::make<BarButtonItem>();
     item->m_image = std::move(image);
     item->m_style = style;
     item->m_action = std::move(action);
@@ -51,7 +51,7 @@ std::shared_ptr<BarButtonItem> BarButtonItem::createWithImage(std::shared_ptr<Im
 }
 
 std::shared_ptr<BarButtonItem> BarButtonItem::createWithCustomView(std::shared_ptr<View> view) {
-    auto item = std::make_shared<BarButtonItem>(Private{});
+    auto item = platform::make<BarButtonItem>();
     item->m_customView = std::move(view);
     return item;
 }

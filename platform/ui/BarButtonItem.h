@@ -4,6 +4,7 @@
 // view; a change to the item shows on the bar at once. The two space items are no buttons: a
 // fixed space keeps its width between its neighbours (a negative one brings them closer), a
 // flexible space takes its share of the room a toolbar has left.
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/TextAttributes.h"
 
@@ -16,8 +17,6 @@ namespace platform {
 class View;
 
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
-    struct Private {};
-
   public:
     enum class Style { plain, bordered, done };
     enum class SystemItem {
@@ -43,7 +42,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     // The platform's stock items, drawn as their Chinese titles ("完成", "取消", "刷新" ...).
     static std::shared_ptr<BarButtonItem> createWithSystemItem(SystemItem item, Action action = {});
 
-    explicit BarButtonItem(Private) {}
+    explicit BarButtonItem(CreateKey) {}
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title);

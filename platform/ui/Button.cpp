@@ -6,10 +6,10 @@
 namespace platform {
 
 std::shared_ptr<Button> Button::create(ButtonType type, const Rect& frame) {
-    return std::make_shared<Button>(type, frame);
+    return platform::make<Button>(type, frame);
 }
 
-Button::Button(ButtonType type, const Rect& frame) : Control(frame), m_type(type) {
+Button::Button(CreateKey key, ButtonType type, const Rect& frame) : Control(key, frame), m_type(type) {
     setOpaque(false);
     m_imageView = ImageView::create();
     m_imageView->setContentMode(ContentMode::scaleAspectFit);

@@ -19,7 +19,7 @@ class Button : public Control {
   public:
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::custom, const Rect& frame = {});
     static std::shared_ptr<Button> buttonWithType(ButtonType type) { return create(type); }
-    explicit Button(ButtonType type = ButtonType::custom, const Rect& frame = {});
+    explicit Button(CreateKey, ButtonType type = ButtonType::custom, const Rect& frame = {});
 
     ButtonType buttonType() const { return m_type; }
 

@@ -5,10 +5,10 @@
 namespace platform {
 
 std::shared_ptr<Control> Control::create(const Rect& frame) {
-    return std::make_shared<Control>(frame);
+    return platform::make<Control>(frame);
 }
 
-Control::Control(const Rect& frame) : View(frame) {}
+Control::Control(CreateKey key, const Rect& frame) : View(key, frame) {}
 
 int Control::addTarget(Action action, unsigned events) {
     int id = m_nextId++;

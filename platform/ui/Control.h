@@ -43,7 +43,7 @@ class Control : public View {
     using Action = std::function<void(Control& sender)>;
 
     static std::shared_ptr<Control> create(const Rect& frame = {});
-    explicit Control(const Rect& frame = {});
+    explicit Control(CreateKey, const Rect& frame = {});
 
     // Returns an id for removeTarget.
     int addTarget(Action action, unsigned events);

@@ -9,10 +9,10 @@
 namespace platform {
 
 std::shared_ptr<DatePicker> DatePicker::create(const Rect& frame) {
-    return std::make_shared<DatePicker>(frame);
+    return platform::make<DatePicker>(frame);
 }
 
-DatePicker::DatePicker(const Rect& frame) : Control(frame) {
+DatePicker::DatePicker(CreateKey key, const Rect& frame) : Control(key, frame) {
     m_label = Label::create();
     m_label->setTextAlignment(TextAlignment::center);
     m_label->setUserInteractionEnabled(false);

@@ -17,7 +17,7 @@ enum class DatePickerMode { time = 0, date = 1, dateAndTime = 2, countDownTimer 
 class DatePicker : public Control {
   public:
     static std::shared_ptr<DatePicker> create(const Rect& frame = {});
-    explicit DatePicker(const Rect& frame = {});
+    explicit DatePicker(CreateKey, const Rect& frame = {});
 
     DatePickerMode datePickerMode() const { return m_mode; }
     void setDatePickerMode(DatePickerMode mode);

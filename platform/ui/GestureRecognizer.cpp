@@ -18,7 +18,7 @@ double distance(Point a, Point b) {
 
 } // namespace
 
-GestureRecognizer::GestureRecognizer(Action action) {
+GestureRecognizer::GestureRecognizer(CreateKey, Action action) {
     if (action) m_actions.push_back(std::move(action));
 }
 
@@ -89,7 +89,7 @@ void GestureRecognizer::sendActions() {
 // ---- tap ----
 
 std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create(Action action) {
-    return std::make_shared<TapGestureRecognizer>(std::move(action));
+    return platform::make<TapGestureRecognizer>(std::move(action));
 }
 
 TapGestureRecognizer::~TapGestureRecognizer() {
@@ -147,7 +147,7 @@ void TapGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
 // ---- pan ----
 
 std::shared_ptr<PanGestureRecognizer> PanGestureRecognizer::create(Action action) {
-    return std::make_shared<PanGestureRecognizer>(std::move(action));
+    return platform::make<PanGestureRecognizer>(std::move(action));
 }
 
 void PanGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
@@ -202,7 +202,7 @@ void PanGestureRecognizer::setTranslation(Point translation, const View* view) {
 // ---- long press ----
 
 std::shared_ptr<LongPressGestureRecognizer> LongPressGestureRecognizer::create(Action action) {
-    return std::make_shared<LongPressGestureRecognizer>(std::move(action));
+    return platform::make<LongPressGestureRecognizer>(std::move(action));
 }
 
 LongPressGestureRecognizer::~LongPressGestureRecognizer() {

@@ -4,6 +4,7 @@
 // fail; if the winner cancelsTouchesInView, the hit view's touches are cancelled. A tap
 // recogniser on an ancestor of a control does not take a single tap from that control.
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/Touch.h"
 
@@ -30,7 +31,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     static constexpr State recognized = State::ended;
     using Action = std::function<void(GestureRecognizer&)>;
 
-    explicit GestureRecognizer(Action action = {});
+    explicit GestureRecognizer(CreateKey, Action action = {});
     virtual ~GestureRecognizer() = default;
     GestureRecognizer(const GestureRecognizer&) = delete;
     GestureRecognizer& operator=(const GestureRecognizer&) = delete;

@@ -13,17 +13,17 @@ double uptime() {
 } // namespace
 
 std::shared_ptr<ImageView> ImageView::create(const Rect& frame) {
-    return std::make_shared<ImageView>(frame);
+    return platform::make<ImageView>(frame);
 }
 
 std::shared_ptr<ImageView> ImageView::create(std::shared_ptr<Image> image) {
-    auto view = std::make_shared<ImageView>();
+    auto view = platform::make<ImageView>();
     view->setImage(std::move(image));
     if (auto& i = view->image()) view->setFrame({0, 0, i->size().width, i->size().height});
     return view;
 }
 
-ImageView::ImageView(const Rect& frame) : View(frame) {
+ImageView::ImageView(CreateKey key, const Rect& frame) : View(key, frame) {
     setUserInteractionEnabled(false);
     setOpaque(false);
 }

@@ -13,7 +13,7 @@ class ImageView : public View {
   public:
     static std::shared_ptr<ImageView> create(const Rect& frame = {});
     static std::shared_ptr<ImageView> create(std::shared_ptr<Image> image);
-    explicit ImageView(const Rect& frame = {});
+    explicit ImageView(CreateKey, const Rect& frame = {});
 
     const std::shared_ptr<Image>& image() const { return m_image; }
     void setImage(std::shared_ptr<Image> image);

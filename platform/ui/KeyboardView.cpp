@@ -96,10 +96,10 @@ class RowBuilder {
 } // namespace
 
 std::shared_ptr<KeyboardView> KeyboardView::create() {
-    return std::make_shared<KeyboardView>();
+    return platform::make<KeyboardView>();
 }
 
-KeyboardView::KeyboardView() {
+KeyboardView::KeyboardView(CreateKey key) : View(key) {
     setBackgroundColor(kBackground);
 }
 

@@ -23,7 +23,7 @@ class KeyboardView : public View {
     };
 
     static std::shared_ptr<KeyboardView> create();
-    KeyboardView();
+    KeyboardView(CreateKey);
 
     // The view over the keys (nullptr: none).
     void setAccessoryView(std::shared_ptr<View> view);

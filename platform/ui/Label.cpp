@@ -7,18 +7,18 @@
 namespace platform {
 
 std::shared_ptr<Label> Label::create(const Rect& frame) {
-    return std::make_shared<Label>(frame);
+    return platform::make<Label>(frame);
 }
 
 std::shared_ptr<Label> Label::create(const std::string& text, const Font& font) {
-    auto label = std::make_shared<Label>();
+    auto label = platform::make<Label>();
     label->setFont(font);
     label->setText(text);
     label->sizeToFit();
     return label;
 }
 
-Label::Label(const Rect& frame) : View(frame) {
+Label::Label(CreateKey key, const Rect& frame) : View(key, frame) {
     setUserInteractionEnabled(false);
     setOpaque(false);
     m_style.font = Font::system(17);

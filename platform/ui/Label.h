@@ -12,7 +12,7 @@ class Label : public View {
   public:
     static std::shared_ptr<Label> create(const Rect& frame = {});
     static std::shared_ptr<Label> create(const std::string& text, const Font& font = Font::system(17));
-    explicit Label(const Rect& frame = {});
+    explicit Label(CreateKey, const Rect& frame = {});
 
     const std::string& text() const { return m_text; }
     void setText(const std::string& text);

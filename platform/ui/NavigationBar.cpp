@@ -32,12 +32,12 @@ NavigationBar::Appearance& NavigationBar::appearance() {
 }
 
 std::shared_ptr<NavigationBar> NavigationBar::create(const Rect& frame) {
-    return std::make_shared<NavigationBar>(frame);
+    return platform::make<NavigationBar>(frame);
 }
 
-NavigationBar::NavigationBar(const Rect& frame)
-    : View(frame.isEmpty() ? Rect{0, Screen::kStatusBarHeight, Screen::main().bounds().width, kHeight}
-                           : frame) {
+NavigationBar::NavigationBar(CreateKey key, const Rect& frame)
+    : View(key, frame.isEmpty() ? Rect{0, Screen::kStatusBarHeight, Screen::main().bounds().width, kHeight}
+                                : frame) {
     const auto& defaults = appearance();
     m_barTint = defaults.barTintColor;
     m_backgroundImage = defaults.backgroundImage;

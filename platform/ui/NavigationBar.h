@@ -41,7 +41,7 @@ class NavigationBar : public View {
     static Appearance& appearance();
 
     static std::shared_ptr<NavigationBar> create(const Rect& frame = {});
-    explicit NavigationBar(const Rect& frame = {});
+    explicit NavigationBar(CreateKey, const Rect& frame = {});
     ~NavigationBar() override;
 
     // The items of the stack, bottom first; the last one is shown.

@@ -28,12 +28,12 @@ bool contains(const NavigationController::Stack& stack, const std::shared_ptr<Vi
 } // namespace
 
 std::shared_ptr<NavigationController> NavigationController::create(std::shared_ptr<ViewController> root) {
-    auto controller = std::make_shared<NavigationController>();
+    auto controller = platform::make<NavigationController>();
     if (root) controller->initWithRootViewController(std::move(root));
     return controller;
 }
 
-NavigationController::NavigationController() = default;
+NavigationController::NavigationController(CreateKey key) : ViewController(key) {}
 
 NavigationController::~NavigationController() = default;
 

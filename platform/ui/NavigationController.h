@@ -29,10 +29,10 @@ class NavigationController : public ViewController {
     using Stack = std::vector<std::shared_ptr<ViewController>>;
 
     static std::shared_ptr<NavigationController> create(std::shared_ptr<ViewController> root = nullptr);
-    NavigationController();
+    NavigationController(CreateKey);
     ~NavigationController() override;
     // Puts the first screen on an empty stack (what create(root) does); subclasses made with
-    // make_shared call it themselves.
+    // platform::make call it themselves.
     void initWithRootViewController(std::shared_ptr<ViewController> root);
 
     const Stack& viewControllers() const { return m_stack; }

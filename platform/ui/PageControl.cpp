@@ -5,10 +5,10 @@
 namespace platform {
 
 std::shared_ptr<PageControl> PageControl::create(const Rect& frame) {
-    return std::make_shared<PageControl>(frame);
+    return platform::make<PageControl>(frame);
 }
 
-PageControl::PageControl(const Rect& frame) : Control(frame) {
+PageControl::PageControl(CreateKey key, const Rect& frame) : Control(key, frame) {
     setOpaque(false);
 }
 

@@ -11,7 +11,7 @@ class PageControl : public Control {
     static constexpr double kDotPitch = 16;
 
     static std::shared_ptr<PageControl> create(const Rect& frame = {});
-    explicit PageControl(const Rect& frame = {});
+    explicit PageControl(CreateKey, const Rect& frame = {});
 
     int numberOfPages() const { return m_pages; }
     void setNumberOfPages(int n);

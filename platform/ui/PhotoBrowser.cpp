@@ -10,10 +10,11 @@
 namespace platform {
 
 std::shared_ptr<PhotoBrowser> PhotoBrowser::create(std::vector<BrowserPhoto> photos, int currentIndex) {
-    return std::make_shared<PhotoBrowser>(std::move(photos), currentIndex);
+    return platform::make<PhotoBrowser>(std::move(photos), currentIndex);
 }
 
-PhotoBrowser::PhotoBrowser(std::vector<BrowserPhoto> photos, int currentIndex) : m_photos(std::move(photos)) {
+PhotoBrowser::PhotoBrowser(CreateKey key, std::vector<BrowserPhoto> photos, int currentIndex)
+    : ViewController(key), m_photos(std::move(photos)) {
     const int last = std::max(0, static_cast<int>(m_photos.size()) - 1);
     m_currentIndex = std::clamp(currentIndex, 0, last);
 }

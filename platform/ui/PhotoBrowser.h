@@ -28,7 +28,7 @@ class PhotoBrowser : public ViewController, public ScrollViewDelegate {
     using Loader = std::function<void(ImageView& imageView, const std::string& url)>;
 
     static std::shared_ptr<PhotoBrowser> create(std::vector<BrowserPhoto> photos, int currentIndex);
-    PhotoBrowser(std::vector<BrowserPhoto> photos, int currentIndex);
+    PhotoBrowser(CreateKey, std::vector<BrowserPhoto> photos, int currentIndex);
 
     const std::vector<BrowserPhoto>& photos() const { return m_photos; }
     int currentIndex() const { return m_currentIndex; }

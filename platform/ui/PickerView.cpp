@@ -8,10 +8,10 @@
 namespace platform {
 
 std::shared_ptr<PickerView> PickerView::create(const Rect& frame) {
-    return std::make_shared<PickerView>(frame);
+    return platform::make<PickerView>(frame);
 }
 
-PickerView::PickerView(const Rect& frame) : View(frame) {
+PickerView::PickerView(CreateKey key, const Rect& frame) : View(key, frame) {
     setClipsToBounds(true);
 }
 

@@ -33,7 +33,7 @@ class PickerView : public View {
     static constexpr double kRowHeight = 36;
 
     static std::shared_ptr<PickerView> create(const Rect& frame = {});
-    explicit PickerView(const Rect& frame = {});
+    explicit PickerView(CreateKey, const Rect& frame = {});
 
     void setDataSource(std::weak_ptr<PickerViewDataSource> s);
     void setDelegate(std::weak_ptr<PickerViewDelegate> d);

@@ -15,7 +15,7 @@ constexpr double kPadding = 4;
 } // namespace
 
 std::shared_ptr<ProgressHUD> ProgressHUD::create(const std::shared_ptr<View>& view) {
-    auto hud = std::make_shared<ProgressHUD>(view ? view->bounds() : Rect{});
+    auto hud = platform::make<ProgressHUD>(view ? view->bounds() : Rect{});
     return hud;
 }
 
@@ -43,7 +43,7 @@ bool ProgressHUD::hideHUDForView(const std::shared_ptr<View>& view, bool animate
     return true;
 }
 
-ProgressHUD::ProgressHUD(const Rect& frame) : View(frame) {
+ProgressHUD::ProgressHUD(CreateKey key, const Rect& frame) : View(key, frame) {
     setOpaque(false);
     setAutoresizingMask(AutoresizingFlexibleSize);
     m_label = Label::create();

@@ -22,7 +22,7 @@ class ProgressHUD : public View {
     static std::shared_ptr<ProgressHUD> HUDForView(const std::shared_ptr<View>& view);
     // A HUD sized to the view, not yet added or shown.
     static std::shared_ptr<ProgressHUD> create(const std::shared_ptr<View>& view);
-    explicit ProgressHUD(const Rect& frame = {});
+    explicit ProgressHUD(CreateKey, const Rect& frame = {});
 
     ProgressHUDMode mode() const { return m_mode; }
     void setMode(ProgressHUDMode m);

@@ -10,7 +10,8 @@
 
 namespace platform {
 
-RefreshControl::RefreshControl(double height) : View({0, 0, 0, height}), m_height(height) {
+RefreshControl::RefreshControl(CreateKey key, double height)
+    : View(key, {0, 0, 0, height}), m_height(height) {
     setAutoresizingMask(AutoresizingFlexibleWidth);
     setOpaque(false);
     m_label = Label::create();

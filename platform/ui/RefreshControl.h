@@ -40,7 +40,7 @@ class RefreshControl : public View {
 
   protected:
     friend class ScrollView;
-    explicit RefreshControl(double height);
+    explicit RefreshControl(CreateKey, double height);
     ScrollView* scrollView() const;
     void setState(State state);
     void executeRefreshingBlock();

@@ -5,12 +5,12 @@
 namespace platform {
 
 std::shared_ptr<RefreshFooter> RefreshFooter::create(Block refreshingBlock) {
-    auto footer = std::make_shared<RefreshFooter>();
+    auto footer = platform::make<RefreshFooter>();
     footer->setRefreshingBlock(std::move(refreshingBlock));
     return footer;
 }
 
-RefreshFooter::RefreshFooter() : RefreshControl(kHeight) {
+RefreshFooter::RefreshFooter(CreateKey key) : RefreshControl(key, kHeight) {
     setTitle("上拉加载更多", State::idle);
     setTitle("正在加载...", State::refreshing);
     setTitle("没有更多数据了", State::noMoreData);

@@ -11,7 +11,7 @@ class RefreshFooter : public RefreshControl {
   public:
     static constexpr double kHeight = 44;
     static std::shared_ptr<RefreshFooter> create(Block refreshingBlock = {});
-    RefreshFooter();
+    RefreshFooter(CreateKey);
 
     void beginRefreshing() override;
     void endRefreshing() override;

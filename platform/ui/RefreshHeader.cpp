@@ -9,12 +9,12 @@
 namespace platform {
 
 std::shared_ptr<RefreshHeader> RefreshHeader::create(Block refreshingBlock) {
-    auto header = std::make_shared<RefreshHeader>();
+    auto header = platform::make<RefreshHeader>();
     header->setRefreshingBlock(std::move(refreshingBlock));
     return header;
 }
 
-RefreshHeader::RefreshHeader() : RefreshControl(kHeight) {
+RefreshHeader::RefreshHeader(CreateKey key) : RefreshControl(key, kHeight) {
     setTitle("下拉刷新", State::idle);
     setTitle("释放更新", State::pulling);
     setTitle("正在刷新...", State::refreshing);

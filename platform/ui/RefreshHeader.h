@@ -10,7 +10,7 @@ class RefreshHeader : public RefreshControl {
   public:
     static constexpr double kHeight = 54;
     static std::shared_ptr<RefreshHeader> create(Block refreshingBlock = {});
-    RefreshHeader();
+    RefreshHeader(CreateKey);
 
     void beginRefreshing() override;
     void endRefreshing() override;

@@ -11,10 +11,10 @@
 namespace platform {
 
 std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) {
-    return std::make_shared<ScrollView>(frame);
+    return platform::make<ScrollView>(frame);
 }
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) {
+ScrollView::ScrollView(CreateKey key, const Rect& frame) : View(key, frame) {
     setClipsToBounds(true);
     m_pan = PanGestureRecognizer::create([](GestureRecognizer& g) {
         auto* self = dynamic_cast<ScrollView*>(g.view());

@@ -23,7 +23,7 @@ enum class ScrollViewKeyboardDismissMode { none, onDrag, interactive };
 class ScrollView : public View {
   public:
     static std::shared_ptr<ScrollView> create(const Rect& frame = {});
-    explicit ScrollView(const Rect& frame = {});
+    explicit ScrollView(CreateKey, const Rect& frame = {});
     ~ScrollView() override;
 
     Size contentSize() const { return m_contentSize; }

@@ -30,7 +30,7 @@ constexpr double kTitleBottom = 3;
 
 std::shared_ptr<TabBarItem> TabBarItem::create(std::string title, std::shared_ptr<Image> image,
                                                std::shared_ptr<Image> selectedImage, int tag) {
-    auto item = std::make_shared<TabBarItem>(Private{});
+    auto item = platform::make<TabBarItem>();
     item->m_title = std::move(title);
     item->m_image = std::move(image);
     item->m_selectedImage = std::move(selectedImage);
@@ -82,7 +82,7 @@ void TabBarItem::changed() {
 
 class TabBar::ItemView : public Control {
   public:
-    explicit ItemView(const Rect& frame) : Control(frame) {
+    ItemView(CreateKey key, const Rect& frame) : Control(key, frame) {
         m_image = ImageView::create();
         m_image->setContentMode(ContentMode::scaleAspectFit);
         addSubview(m_image);
@@ -149,13 +149,13 @@ TabBar::Appearance& TabBar::appearance() {
 }
 
 std::shared_ptr<TabBar> TabBar::create(const Rect& frame) {
-    return std::make_shared<TabBar>(frame);
+    return platform::make<TabBar>(frame);
 }
 
-TabBar::TabBar(const Rect& frame)
-    : View(frame.isEmpty()
-               ? Rect{0, Screen::main().bounds().height - kHeight, Screen::main().bounds().width, kHeight}
-               : frame),
+TabBar::TabBar(CreateKey key, const Rect& frame)
+    : View(key, frame.isEmpty() ? Rect{0, Screen::main().bounds().height - kHeight,
+                                       Screen::main().bounds().width, kHeight}
+                                : frame),
       m_unselectedTint(kUnselectedColor) {
     const auto& defaults = appearance();
     m_barTint = defaults.barTintColor;
@@ -213,7 +213,7 @@ void TabBar::reload() {
     m_itemViews.clear();
     auto weak = platform::weakFrom<TabBar>(this);
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        auto view = std::make_shared<ItemView>(Rect{});
+        auto view = platform::make<ItemView>(Rect{});
         int index = static_cast<int>(i);
         view->addTarget(
             [weak, index] {

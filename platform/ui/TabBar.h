@@ -29,7 +29,7 @@ class TabBar : public View {
     static Appearance& appearance();
 
     static std::shared_ptr<TabBar> create(const Rect& frame = {});
-    explicit TabBar(const Rect& frame = {});
+    explicit TabBar(CreateKey, const Rect& frame = {});
     ~TabBar() override;
 
     void setItems(std::vector<std::shared_ptr<TabBarItem>> items);

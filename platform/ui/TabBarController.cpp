@@ -12,10 +12,10 @@
 namespace platform {
 
 std::shared_ptr<TabBarController> TabBarController::create() {
-    return std::make_shared<TabBarController>();
+    return platform::make<TabBarController>();
 }
 
-TabBarController::TabBarController() = default;
+TabBarController::TabBarController(CreateKey key) : ViewController(key) {}
 
 TabBarController::~TabBarController() = default;
 

@@ -27,7 +27,7 @@ class TabBarController : public ViewController {
     using Controllers = std::vector<std::shared_ptr<ViewController>>;
 
     static std::shared_ptr<TabBarController> create();
-    TabBarController();
+    TabBarController(CreateKey);
     ~TabBarController() override;
 
     const Controllers& viewControllers() const { return m_controllers; }

@@ -2,6 +2,7 @@
 // One tab of a tab bar: a title, a picture and the picture shown while selected, a tag, a badge,
 // and the title's font and colour for the normal and the selected state. The tab bar showing the
 // item redraws it when it changes.
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/TextAttributes.h"
 
@@ -13,12 +14,10 @@
 namespace platform {
 
 class TabBarItem {
-    struct Private {};
-
   public:
     static std::shared_ptr<TabBarItem> create(std::string title = {}, std::shared_ptr<Image> image = nullptr,
                                               std::shared_ptr<Image> selectedImage = nullptr, int tag = 0);
-    explicit TabBarItem(Private) {}
+    explicit TabBarItem(CreateKey) {}
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title);

@@ -24,8 +24,8 @@ bool usable(double h) {
 // they belong to.
 class SectionTitleView : public View {
   public:
-    SectionTitleView(const std::string& title, TableViewStyle style, bool header)
-        : m_style(style), m_header(header) {
+    SectionTitleView(CreateKey key, const std::string& title, TableViewStyle style, bool header)
+        : View(key), m_style(style), m_header(header) {
         m_label = Label::create();
         m_label->setText(title);
         m_label->setFont(Font::system(style == TableViewStyle::plain ? 14 : 13));
@@ -48,7 +48,7 @@ class SectionTitleView : public View {
 };
 
 std::shared_ptr<View> titleView(const std::string& title, TableViewStyle style, bool header) {
-    return std::make_shared<SectionTitleView>(title, style, header);
+    return platform::make<SectionTitleView>(title, style, header);
 }
 
 } // namespace
@@ -60,10 +60,11 @@ double TableView::Section::height() const {
 }
 
 std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style) {
-    return std::make_shared<TableView>(frame, style);
+    return platform::make<TableView>(frame, style);
 }
 
-TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), m_style(style) {
+TableView::TableView(CreateKey key, const Rect& frame, TableViewStyle style)
+    : ScrollView(key, frame), m_style(style) {
     setAlwaysBounceVertical(true);
     setBackgroundColor(style == TableViewStyle::grouped ? Color{0.937, 0.937, 0.957, 1} : Color::white());
 }

@@ -30,7 +30,7 @@ class TableView : public ScrollView {
 
     static std::shared_ptr<TableView> create(const Rect& frame = {},
                                              TableViewStyle style = TableViewStyle::plain);
-    explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::plain);
+    explicit TableView(CreateKey, const Rect& frame = {}, TableViewStyle style = TableViewStyle::plain);
 
     TableViewStyle style() const { return m_style; }
     void setDataSource(std::weak_ptr<TableViewDataSource> d);

@@ -12,6 +12,7 @@ constexpr double kAccessoryWidth = 33; // room the phone leaves for an accessory
 // The content view: a label changing its text there asks the cell to place the labels again.
 class CellContentView : public View {
   public:
+    using View::View;
     void layoutSubviews() override {
         if (View* cell = superviewPtr()) cell->setNeedsLayout();
     }
@@ -21,13 +22,13 @@ class CellContentView : public View {
 
 std::shared_ptr<TableViewCell> TableViewCell::create(TableViewCellStyle style,
                                                      const std::string& reuseIdentifier) {
-    return std::make_shared<TableViewCell>(style, reuseIdentifier);
+    return platform::make<TableViewCell>(style, reuseIdentifier);
 }
 
-TableViewCell::TableViewCell(TableViewCellStyle style, const std::string& reuseIdentifier)
-    : View({0, 0, 320, 44}), m_style(style), m_reuseIdentifier(reuseIdentifier) {
+TableViewCell::TableViewCell(CreateKey key, TableViewCellStyle style, const std::string& reuseIdentifier)
+    : View(key, {0, 0, 320, 44}), m_style(style), m_reuseIdentifier(reuseIdentifier) {
     setBackgroundColor(Color::white());
-    m_contentView = std::make_shared<CellContentView>();
+    m_contentView = platform::make<CellContentView>();
     m_contentView->setFrame(bounds());
     // It follows the cell's size at once, so what is laid into it by margins stays in place.
     m_contentView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);

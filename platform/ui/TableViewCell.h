@@ -24,7 +24,7 @@ class TableViewCell : public View {
   public:
     static std::shared_ptr<TableViewCell> create(TableViewCellStyle style = TableViewCellStyle::defaultStyle,
                                                  const std::string& reuseIdentifier = {});
-    explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::defaultStyle,
+    explicit TableViewCell(CreateKey, TableViewCellStyle style = TableViewCellStyle::defaultStyle,
                            const std::string& reuseIdentifier = {});
 
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }

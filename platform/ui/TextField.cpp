@@ -25,10 +25,10 @@ constexpr const char* kDot = "\u2022";
 } // namespace
 
 std::shared_ptr<TextField> TextField::create(const Rect& frame) {
-    return std::make_shared<TextField>(frame);
+    return platform::make<TextField>(frame);
 }
 
-TextField::TextField(const Rect& frame) : Control(frame) {
+TextField::TextField(CreateKey key, const Rect& frame) : Control(key, frame) {
     setOpaque(false);
     setContentVerticalAlignment(ControlContentVerticalAlignment::center);
 }

@@ -45,7 +45,7 @@ class TextField : public Control, public TextInput {
     static constexpr const char* kTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
     static std::shared_ptr<TextField> create(const Rect& frame = {});
-    explicit TextField(const Rect& frame = {});
+    explicit TextField(CreateKey, const Rect& frame = {});
     ~TextField() override;
 
     void setText(const std::string& text);

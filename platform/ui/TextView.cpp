@@ -15,10 +15,10 @@ constexpr double kLinePadding = 5;
 } // namespace
 
 std::shared_ptr<TextView> TextView::create(const Rect& frame) {
-    return std::make_shared<TextView>(frame);
+    return platform::make<TextView>(frame);
 }
 
-TextView::TextView(const Rect& frame) : ScrollView(frame) {
+TextView::TextView(CreateKey key, const Rect& frame) : ScrollView(key, frame) {
     setBackgroundColor(Color::white());
     setAlwaysBounceVertical(false);
 }

@@ -34,7 +34,7 @@ class TextView : public ScrollView, public TextInput {
     static constexpr const char* kTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
 
     static std::shared_ptr<TextView> create(const Rect& frame = {});
-    explicit TextView(const Rect& frame = {});
+    explicit TextView(CreateKey, const Rect& frame = {});
     ~TextView() override;
 
     void setText(const std::string& text);

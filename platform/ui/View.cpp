@@ -8,10 +8,10 @@
 namespace platform {
 
 std::shared_ptr<View> View::create(const Rect& frame) {
-    return std::make_shared<View>(frame);
+    return platform::make<View>(frame);
 }
 
-View::View(const Rect& frame) {
+View::View(CreateKey, const Rect& frame) {
     setFrame(frame);
 }
 

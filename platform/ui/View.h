@@ -3,13 +3,15 @@
 //
 // Ownership: a view owns its subviews; its superview is a non-owning back pointer that is cleared
 // when the view is removed or the superview goes away (superview() returns nullptr then). Views
-// are shared_ptr-owned: make them with create() (or std::make_shared for a subclass). Because the
-// back pointer is not a weak_ptr, a constructor may already add subviews.
+// are shared_ptr-owned: make them with create() (a subclass's create() uses platform::make, and its
+// constructors pass the CreateKey on to the base). Because the back pointer is not a weak_ptr, a
+// constructor may already add subviews.
 //
 // Geometry: frame is in the superview's coordinates; bounds is the view's own coordinate space
 // (its origin is the scroll offset of a scroll view); center and transform place the bounds in
 // the superview: frame = center + translation -/+ bounds.size x scale / 2.
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -74,7 +76,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     using DrawHook = std::function<void(View&, Canvas&, const Rect&)>;
 
     static std::shared_ptr<View> create(const Rect& frame = {});
-    explicit View(const Rect& frame = {});
+    explicit View(CreateKey, const Rect& frame = {});
     ~View() override;
 
     // ---- geometry ----

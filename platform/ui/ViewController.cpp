@@ -48,10 +48,10 @@ std::string ViewController::className() const {
 }
 
 std::shared_ptr<ViewController> ViewController::create() {
-    return std::make_shared<ViewController>();
+    return platform::make<ViewController>();
 }
 
-ViewController::ViewController() = default;
+ViewController::ViewController(CreateKey) {}
 
 ViewController::~ViewController() {
     // Children outlive nothing of ours: they only point back weakly.

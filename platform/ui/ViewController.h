@@ -16,6 +16,7 @@
 // viewWillAppear; when the transition finishes the leaving one hears viewDidDisappear and the
 // coming one viewDidAppear.
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Lifetime.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 
@@ -40,7 +41,7 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     static constexpr Duration transitionDuration{0.35};
 
     static std::shared_ptr<ViewController> create();
-    ViewController();
+    ViewController(CreateKey);
     ~ViewController() override;
 
     // The screen's class name without its namespace ("LoginViewController"), as the platform

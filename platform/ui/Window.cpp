@@ -99,10 +99,10 @@ struct Window::ActiveTouch {
 };
 
 std::shared_ptr<Window> Window::create(const Rect& frame) {
-    return std::make_shared<Window>(frame);
+    return platform::make<Window>(frame);
 }
 
-Window::Window(const Rect& frame) : View(frame) {
+Window::Window(CreateKey key, const Rect& frame) : View(key, frame) {
     setHidden(true);
 }
 

@@ -30,7 +30,7 @@ class Window : public View {
     static constexpr int kKeyboardLevel = 3000;
 
     static std::shared_ptr<Window> create(const Rect& frame = Screen::main().bounds());
-    explicit Window(const Rect& frame = Screen::main().bounds());
+    explicit Window(CreateKey, const Rect& frame = Screen::main().bounds());
     ~Window() override;
 
     // Makes this the key window (the one keyWindow() returns, where alerts go) and shows it.

@@ -154,10 +154,10 @@ struct WebView::Page {
 };
 
 std::shared_ptr<WebView> WebView::create(const Rect& frame) {
-    return std::make_shared<WebView>(frame);
+    return platform::make<WebView>(frame);
 }
 
-WebView::WebView(const Rect& frame) : View(frame) {
+WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
     auto& engine = WebEngine::shared();
     if (!engine.start()) {
         showNoDisplayNotice();

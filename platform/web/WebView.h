@@ -43,7 +43,7 @@ class WebView : public View, public KeyInput {
     static constexpr Duration kGestureLifetime = Duration(10);
 
     static std::shared_ptr<WebView> create(const Rect& frame = {});
-    explicit WebView(const Rect& frame = {});
+    explicit WebView(CreateKey, const Rect& frame = {});
     ~WebView() override;
 
     std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }

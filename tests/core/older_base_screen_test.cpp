@@ -342,7 +342,8 @@ TEST_F(OlderBaseScreen, WithoutAPictureItIsAStateHandledPost) {
 // A table screen with one text row per item.
 class ListScreen : public KZQBaseTableViewController {
   public:
-    static std::shared_ptr<ListScreen> create() { return std::make_shared<ListScreen>(); }
+    using KZQBaseTableViewController::KZQBaseTableViewController;
+    static std::shared_ptr<ListScreen> create() { return platform::make<ListScreen>(); }
     std::shared_ptr<platform::TableViewCell>
     tableView_cellForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override {
         auto cell = platform::TableViewCell::create();

@@ -31,6 +31,7 @@ namespace {
 // later on the clock or when a server answers, and a text field.
 class TestScreen : public ViewController {
   public:
+    using ViewController::ViewController;
     std::string serverUrl;
 
     void viewDidLoad() override {
@@ -93,7 +94,7 @@ class ScriptRunnerTest : public ::testing::Test {
     // A new screen in the window, as if the app had just shown it.
     void freshScreen() {
         if (auto responder = window->firstResponder()) responder->resignFirstResponder();
-        screen = std::make_shared<TestScreen>();
+        screen = platform::make<TestScreen>();
         window->setRootViewController(screen);
         window->layoutIfNeeded();
     }

@@ -25,6 +25,7 @@ namespace {
 
 class CommentScreen : public KeyboardViewController {
   public:
+    using KeyboardViewController::KeyboardViewController;
     std::vector<std::string> sent;
     int changeTableCalls = 0;
     int endTableCalls = 0;
@@ -49,7 +50,7 @@ class InputBarTest : public ::testing::Test {
     }
 
     std::shared_ptr<CommentScreen> show(bool bounces = false) {
-        screen = std::make_shared<CommentScreen>();
+        screen = platform::make<CommentScreen>();
         screen->setBounces(bounces);
         window->setRootViewController(screen);
         RunLoop::main().advance(Duration(1));

@@ -127,13 +127,14 @@ TEST_F(ApplicationTest, HidingTheStatusBarGivesItsHeightToTheApplicationFrame) {
 // A view that takes the focus, as a text input does.
 class Focusable : public View {
   public:
+    using View::View;
     bool canBecomeFirstResponder() const override { return true; }
 };
 
 TEST_F(ApplicationTest, ResignFirstResponderActionEndsEditingInTheKeyWindow) {
     auto window = Window::create();
     window->makeKeyAndVisible();
-    auto input = std::make_shared<Focusable>();
+    auto input = platform::make<Focusable>();
     window->addSubview(input);
     ASSERT_TRUE(input->becomeFirstResponder());
 

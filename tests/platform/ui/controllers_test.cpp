@@ -30,7 +30,8 @@ using Log = std::vector<std::string>;
 // A screen that writes its callbacks into a shared log as "A willAppear".
 class Probe : public ViewController {
   public:
-    Probe(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+    Probe(platform::CreateKey key, std::string name, Log& log)
+        : ViewController(key), m_name(std::move(name)), m_log(log) {}
     void viewDidLoad() override { note("viewDidLoad"); }
     void viewWillAppear(bool) override { note("willAppear"); }
     void viewDidAppear(bool) override { note("didAppear"); }
@@ -62,7 +63,7 @@ class Controllers : public ::testing::Test {
 
     std::shared_ptr<Probe> probe(const std::string& name) {
         auto& p = probes[name];
-        if (!p) p = std::make_shared<Probe>(name, log);
+        if (!p) p = platform::make<Probe>(name, log);
         return p;
     }
     // Shows a root and forgets what that logged.

@@ -104,7 +104,7 @@ TEST_F(ViewsTest, OverlaysStayOnTopAndSwallowTouches) {
     int taps = 0;
     button->addTarget([&] { ++taps; }, ControlEventTouchUpInside);
     window->addSubview(button);
-    auto log = std::make_shared<TouchLog>(Rect{0, 0, 375, 667});
+    auto log = platform::make<TouchLog>(Rect{0, 0, 375, 667});
     window->addOverlay(log);
     // A view added later still goes below the overlay.
     auto late = View::create({0, 0, 375, 667});
@@ -261,10 +261,11 @@ TEST_F(ViewsTest, ConstraintsAreSolvedInTheSuperviewsLayoutPass) {
 
 TEST_F(ViewsTest, LayoutRunsOnlyWhenNeededAndSizeToFitUsesRealText) {
     struct Counting : View {
+        using View::View;
         int layouts = 0;
         void layoutSubviews() override { ++layouts; }
     };
-    auto v = std::make_shared<Counting>();
+    auto v = platform::make<Counting>();
     window->addSubview(v);
     window->layoutIfNeeded();
     EXPECT_EQ(v->layouts, 1);
@@ -331,7 +332,7 @@ TEST_F(ViewsTest, LayerAnimationsAreRecordedByKey) {
 }
 
 TEST_F(ViewsTest, TapRecognizerFiresAndCancelsTheViewsTouches) {
-    auto view = std::make_shared<TouchLog>(Rect{0, 0, 200, 200});
+    auto view = platform::make<TouchLog>(Rect{0, 0, 200, 200});
     window->addSubview(view);
     int fired = 0;
     auto tap = TapGestureRecognizer::create([&](GestureRecognizer& g) {
