@@ -28,7 +28,7 @@ class KZQAlbumPickerController : public KZQBaseViewController,
     static constexpr double kPosterHeight = 50;
 
     static std::shared_ptr<KZQAlbumPickerController> create();
-    explicit KZQAlbumPickerController(platform::CreateKey) {}
+    explicit KZQAlbumPickerController(platform::CreateKey key) : KZQBaseViewController(key) {}
 
     const std::shared_ptr<platform::TableView>& albumTableView() const { return m_albumTableView; }
     const std::vector<std::shared_ptr<platform::AssetsGroup>>& assetGroupsArr() const {

@@ -20,8 +20,8 @@ std::shared_ptr<KZQAssetPickerController> KZQAssetPickerController::create() {
     return platform::make<KZQAssetPickerController>();
 }
 
-KZQAssetPickerController::KZQAssetPickerController(platform::CreateKey)
-    : m_selectedAssetArr(std::make_shared<AssetSelection>()) {}
+KZQAssetPickerController::KZQAssetPickerController(platform::CreateKey key)
+    : KZQBaseViewController(key), m_selectedAssetArr(std::make_shared<AssetSelection>()) {}
 
 void KZQAssetPickerController::viewDidLoad() {
     KZQBaseViewController::viewDidLoad();

@@ -46,10 +46,10 @@ KZQImageBrowser::initWithParentViewController(const std::shared_ptr<platform::Vi
     return platform::make<KZQImageBrowser>(parent, style, modelArr, currentIndex);
 }
 
-KZQImageBrowser::KZQImageBrowser(platform::CreateKey, std::shared_ptr<platform::ViewController> parent,
+KZQImageBrowser::KZQImageBrowser(platform::CreateKey key, std::shared_ptr<platform::ViewController> parent,
                                  std::uint64_t style, ModelList modelArr, std::int64_t currentIndex)
-    : m_style(style), m_modelArr(std::move(modelArr)), m_currentIndex(currentIndex),
-      m_superVC(std::move(parent)) {
+    : KZQBaseViewController(key), m_style(style), m_modelArr(std::move(modelArr)),
+      m_currentIndex(currentIndex), m_superVC(std::move(parent)) {
     if (auto window = platform::Window::keyWindow()) m_backBoardImage = backBoardImageFromView(*window);
 }
 

@@ -21,8 +21,8 @@ std::shared_ptr<KZQImageItem> KZQImageItem::create(const Rect& frame) {
     return item;
 }
 
-KZQImageItem::KZQImageItem(platform::CreateKey, const Rect& frame)
-    : platform::ScrollView(frame), m_frameWidth(frame.width), m_frameHeight(frame.height) {
+KZQImageItem::KZQImageItem(platform::CreateKey key, const Rect& frame)
+    : platform::ScrollView(key, frame), m_frameWidth(frame.width), m_frameHeight(frame.height) {
     setBackgroundColor(platform::Color::clear());
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);

@@ -20,7 +20,7 @@ class KZQImagePicker : public KZQNavigationController, public KZQAssetPickerCont
 
     static std::shared_ptr<KZQImagePicker> initWithAlbumPickerWithMaxIndex(std::int64_t maxIndex,
                                                                            ChooseBlock didChooseBlock);
-    explicit KZQImagePicker(platform::CreateKey) {}
+    explicit KZQImagePicker(platform::CreateKey key) : KZQNavigationController(key) {}
 
     const std::shared_ptr<platform::ViewController>& superVC() const { return m_superVC; }
     void setSuperVC(std::shared_ptr<platform::ViewController> vc) { m_superVC = std::move(vc); }

@@ -56,7 +56,7 @@ std::shared_ptr<PattemPictureView> PattemPictureView::create() {
     return view;
 }
 
-PattemPictureView::PattemPictureView(platform::CreateKey) {}
+PattemPictureView::PattemPictureView(platform::CreateKey key) : platform::View(key) {}
 
 void PattemPictureView::buildGrid() {
     auto layout = platform::CollectionViewFlowLayout::create();

@@ -35,9 +35,10 @@ TextViewByLoadPictureCell::create(platform::TableViewCellStyle style, const std:
     return cell;
 }
 
-TextViewByLoadPictureCell::TextViewByLoadPictureCell(platform::CreateKey, platform::TableViewCellStyle style,
+TextViewByLoadPictureCell::TextViewByLoadPictureCell(platform::CreateKey key,
+                                                     platform::TableViewCellStyle style,
                                                      const std::string& reuseIdentifier)
-    : platform::TableViewCell(style, reuseIdentifier) {}
+    : platform::TableViewCell(key, style, reuseIdentifier) {}
 
 void TextViewByLoadPictureCell::build() {
     setSelectionStyle(platform::TableViewCellSelectionStyle::none);

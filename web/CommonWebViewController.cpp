@@ -12,7 +12,7 @@ std::shared_ptr<CommonWebViewController> CommonWebViewController::create() {
     return platform::make<CommonWebViewController>();
 }
 
-CommonWebViewController::CommonWebViewController(platform::CreateKey) {}
+CommonWebViewController::CommonWebViewController(platform::CreateKey key) : platform::ViewController(key) {}
 
 CommonWebViewController::~CommonWebViewController() {
     if (m_progressView) m_progressView->removeFromSuperview();

@@ -56,9 +56,9 @@ std::shared_ptr<KZQPlainWebViewController> KZQPlainWebViewController::create(std
     return platform::make<KZQPlainWebViewController>(std::move(pageUrl), std::move(defaultTitle));
 }
 
-KZQPlainWebViewController::KZQPlainWebViewController(platform::CreateKey, std::string pageUrl,
+KZQPlainWebViewController::KZQPlainWebViewController(platform::CreateKey key, std::string pageUrl,
                                                      std::string defaultTitle)
-    : m_defaultTitle(std::move(defaultTitle)), m_frontPage(std::move(pageUrl)) {}
+    : KZQPlainViewController(key), m_defaultTitle(std::move(defaultTitle)), m_frontPage(std::move(pageUrl)) {}
 
 KZQPlainWebViewController::~KZQPlainWebViewController() {
     if (m_progressView) m_progressView->removeFromSuperview();

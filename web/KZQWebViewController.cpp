@@ -19,8 +19,9 @@ std::shared_ptr<KZQWebViewController> KZQWebViewController::create(std::string t
     return platform::make<KZQWebViewController>(std::move(titleString), std::move(linkUrl));
 }
 
-KZQWebViewController::KZQWebViewController(platform::CreateKey, std::string titleString, std::string linkUrl)
-    : m_titleString(std::move(titleString)), m_linkUrl(std::move(linkUrl)) {}
+KZQWebViewController::KZQWebViewController(platform::CreateKey key, std::string titleString,
+                                           std::string linkUrl)
+    : KZQBaseViewController(key), m_titleString(std::move(titleString)), m_linkUrl(std::move(linkUrl)) {}
 
 KZQWebViewController::~KZQWebViewController() {
     if (m_progressView) m_progressView->removeFromSuperview();

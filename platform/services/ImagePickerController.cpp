@@ -67,7 +67,7 @@ std::shared_ptr<ImagePickerController> ImagePickerController::create() {
     return make<ImagePickerController>();
 }
 
-ImagePickerController::ImagePickerController(CreateKey) {}
+ImagePickerController::ImagePickerController(CreateKey key) : NavigationController(key) {}
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) {
     {

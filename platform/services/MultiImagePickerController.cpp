@@ -16,7 +16,7 @@ std::shared_ptr<MultiImagePickerController> MultiImagePickerController::create()
     return make<MultiImagePickerController>();
 }
 
-MultiImagePickerController::MultiImagePickerController(CreateKey) {}
+MultiImagePickerController::MultiImagePickerController(CreateKey key) : NavigationController(key) {}
 
 void MultiImagePickerController::viewDidLoad() {
     NavigationController::viewDidLoad();

@@ -50,9 +50,11 @@ PickerGridViewController::create(std::vector<std::shared_ptr<Image>> thumbnails,
     return make<PickerGridViewController>(std::move(thumbnails), std::move(onTap));
 }
 
-PickerGridViewController::PickerGridViewController(CreateKey, std::vector<std::shared_ptr<Image>> thumbnails,
+PickerGridViewController::PickerGridViewController(CreateKey key,
+                                                   std::vector<std::shared_ptr<Image>> thumbnails,
                                                    TapHandler onTap)
-    : m_thumbnails(std::move(thumbnails)), m_badges(m_thumbnails.size(), 0), m_onTap(std::move(onTap)) {}
+    : ViewController(key), m_thumbnails(std::move(thumbnails)), m_badges(m_thumbnails.size(), 0),
+      m_onTap(std::move(onTap)) {}
 
 void PickerGridViewController::setBadges(std::vector<int> badges) {
     badges.resize(m_thumbnails.size(), 0);

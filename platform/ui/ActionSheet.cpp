@@ -32,7 +32,7 @@ std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title,
     return sheet;
 }
 
-ActionSheet::ActionSheet(CreateKey) {
+ActionSheet::ActionSheet(CreateKey key) : View(key) {
     setBackgroundColor(Color::black().withAlpha(0.4));
     setAutoresizingMask(AutoresizingFlexibleSize);
     m_titleLabel = Label::create();

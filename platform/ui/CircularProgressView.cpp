@@ -22,7 +22,7 @@ std::shared_ptr<CircularProgressView> CircularProgressView::create(const Rect& f
     return make<CircularProgressView>(frame);
 }
 
-CircularProgressView::CircularProgressView(CreateKey, const Rect& frame) : View(frame) {
+CircularProgressView::CircularProgressView(CreateKey key, const Rect& frame) : View(key, frame) {
     setBackgroundColor(std::nullopt);
     setOpaque(false);
     setUserInteractionEnabled(false);

@@ -18,8 +18,9 @@ std::shared_ptr<CollectionView> CollectionView::create(const Rect& frame,
     return make<CollectionView>(frame, std::move(layout));
 }
 
-CollectionView::CollectionView(CreateKey, const Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout)
-    : ScrollView(frame), m_layout(layout ? std::move(layout) : CollectionViewFlowLayout::create()) {}
+CollectionView::CollectionView(CreateKey key, const Rect& frame,
+                               std::shared_ptr<CollectionViewFlowLayout> layout)
+    : ScrollView(key, frame), m_layout(layout ? std::move(layout) : CollectionViewFlowLayout::create()) {}
 
 void CollectionView::setDataSource(std::weak_ptr<CollectionViewDataSource> d) {
     m_dataSource = std::move(d);

@@ -6,7 +6,7 @@ std::shared_ptr<CollectionViewCell> CollectionViewCell::create(const Rect& frame
     return make<CollectionViewCell>(frame);
 }
 
-CollectionViewCell::CollectionViewCell(CreateKey, const Rect& frame) : View(frame) {
+CollectionViewCell::CollectionViewCell(CreateKey key, const Rect& frame) : View(key, frame) {
     m_contentView = View::create(bounds());
     m_contentView->setAutoresizingMask(AutoresizingFlexibleSize);
     addSubview(m_contentView);

@@ -21,10 +21,10 @@ std::shared_ptr<Toolbar> Toolbar::create(const Rect& frame) {
     return make<Toolbar>(frame);
 }
 
-Toolbar::Toolbar(CreateKey, const Rect& frame)
-    : View(frame.isEmpty()
-               ? Rect{0, Screen::main().bounds().height - kHeight, Screen::main().bounds().width, kHeight}
-               : frame) {
+Toolbar::Toolbar(CreateKey key, const Rect& frame)
+    : View(key, frame.isEmpty() ? Rect{0, Screen::main().bounds().height - kHeight,
+                                       Screen::main().bounds().width, kHeight}
+                                : frame) {
     m_hairline = View::create({0, 0, bounds().width, 0.5});
     m_hairline->setBackgroundColor(Color::fromHex(0xB2B2B2));
     m_hairline->setAutoresizingMask(AutoresizingFlexibleWidth);

@@ -10,8 +10,8 @@ std::shared_ptr<WebViewProgressView> WebViewProgressView::create(const Rect& fra
     return view;
 }
 
-WebViewProgressView::WebViewProgressView(CreateKey, const Rect& frame)
-    : View(frame), m_bar(View::create(Rect{0, 0, 0, frame.height})) {
+WebViewProgressView::WebViewProgressView(CreateKey key, const Rect& frame)
+    : View(key, frame), m_bar(View::create(Rect{0, 0, 0, frame.height})) {
     setUserInteractionEnabled(false);
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
     m_bar->setBackgroundColor(kDefaultBarColor);

@@ -17,8 +17,8 @@ class RoutedScreen : public KZQPlainViewController {
     static std::shared_ptr<RoutedScreen> create(std::string target, platform::Json argument = {}) {
         return platform::make<RoutedScreen>(std::move(target), std::move(argument));
     }
-    RoutedScreen(platform::CreateKey, std::string target, platform::Json argument)
-        : target(std::move(target)), argument(std::move(argument)) {}
+    RoutedScreen(platform::CreateKey key, std::string target, platform::Json argument)
+        : KZQPlainViewController(key), target(std::move(target)), argument(std::move(argument)) {}
 
     // The entry's screen name ("StewardReportViewController").
     const std::string target;
