@@ -20,7 +20,17 @@ namespace platform {
 // Porter-Duff and separable blend modes. sourceIn over a picture tints it with a fill colour;
 // destinationIn masks what is there with what is drawn. Drawing changes only the area drawn on
 // (a fill's shape, an image's rectangle) even for the modes that would clear all the rest.
-enum class BlendMode { normal, multiply, sourceIn, sourceAtop, destinationIn, destinationOut, clear, copy, overlay };
+enum class BlendMode {
+    normal,
+    multiply,
+    sourceIn,
+    sourceAtop,
+    destinationIn,
+    destinationOut,
+    clear,
+    copy,
+    overlay
+};
 
 // How a picture fits a rectangle: stretched, whole and centred, covering it (cropped), or at its
 // own size in the middle. The last two may draw outside the rectangle; clip when that matters.
@@ -42,6 +52,10 @@ class Canvas {
     const std::shared_ptr<Image>& image() const { return m_image; }
     // The drawable area in points.
     Size size() const { return m_image->size(); }
+
+    // Device pixels per point along x under the current transform (the image's scale times any
+    // scaling since).
+    double deviceScale() const;
 
     void save();
     void restore(); // a restore without a save does nothing
