@@ -39,11 +39,7 @@ void KZQAlbumPickerController::viewDidLoad() {
 
 void KZQAlbumPickerController::loadNav() {
     navigationItem().setTitle(kTitle);
-    // The button goes to the delegate as it is now.
-    navigationItem().setRightBarButtonItem(platform::BarButtonItem::create(
-        "取消", platform::BarButtonItem::Style::plain, [target = m_delegate](platform::BarButtonItem&) {
-            if (auto delegate = target.lock()) delegate->cancelImagePicker();
-        }));
+    navigationItem().setRightBarButtonItem(cancelPickerItem(m_delegate));
 }
 
 void KZQAlbumPickerController::loadTableView() {

@@ -1,5 +1,6 @@
 #include "media/KZQAssetPickerController.h"
 
+#include "media/AssetChoice.h"
 #include "media/KZQImageBrowserStyle.h"
 #include "media/KZQImageHelper.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Toolbar.h"
-#include "uikit/KZQAlertView.h"
 #include "uikit/UIDeviceCommon.h"
 
 #include <algorithm>
@@ -44,10 +44,7 @@ void KZQAssetPickerController::viewDidLoad() {
 
 void KZQAssetPickerController::loadNav() {
     navigationItem().setTitle(kTitle);
-    navigationItem().setRightBarButtonItem(platform::BarButtonItem::create(
-        "取消", platform::BarButtonItem::Style::plain, [target = m_delegate](platform::BarButtonItem&) {
-            if (auto delegate = target.lock()) delegate->cancelImagePicker();
-        }));
+    navigationItem().setRightBarButtonItem(cancelPickerItem(m_delegate));
 }
 
 void KZQAssetPickerController::loadToolBarView() {
@@ -149,33 +146,13 @@ KZQAssetPickerController::collectionView_cellForItemAtIndexPath(platform::Collec
 
 void KZQAssetPickerController::didChooseAssetItemButton(platform::Button& button,
                                                         const std::shared_ptr<AssetModel>& model) {
-    if (!model) return;
-    if (model->selected()) {
-        m_currectCount = std::max<std::int64_t>(0, m_currectCount - 1);
-        m_selectedAssetArr->erase(std::remove(m_selectedAssetArr->begin(), m_selectedAssetArr->end(), model),
-                                  m_selectedAssetArr->end());
-    } else if (m_maxIndex > 0 && m_currectCount >= m_maxIndex) {
-        char text[64];
-        std::snprintf(text, sizeof text, "最多可选 %ld 张", long(m_maxIndex));
-        KZQAlertView::alert(text);
-        return;
-    } else {
-        ++m_currectCount;
-        m_selectedAssetArr->push_back(model);
-    }
-    model->setSelected(!model->selected());
+    if (!AssetChoice::toggle(model, m_selectedAssetArr.get(), m_currectCount, m_maxIndex)) return;
     button.setSelected(model->selected());
     methodDoneCount();
 }
 
 void KZQAssetPickerController::methodDoneCount() {
-    if (m_currectCount < 1) {
-        m_doneItem->setEnabled(false);
-        m_doneItem->setTitle("确定");
-    } else {
-        m_doneItem->setEnabled(true);
-        m_doneItem->setTitle("(" + std::to_string(m_currectCount) + ")确定");
-    }
+    AssetChoice::showCount(*m_doneItem, m_currectCount);
 }
 
 void KZQAssetPickerController::openBrowser(const std::vector<std::shared_ptr<AssetModel>>& assets,

@@ -1,6 +1,7 @@
 #include "media/KZQImageBrowser.h"
 #include "uikit/PictureNames.h"
 
+#include "media/AssetChoice.h"
 #include "media/KZQImageBrowserCell.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
-#include "uikit/KZQAlertView.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIImageCommon.h"
 
@@ -321,35 +321,13 @@ void KZQImageBrowser::chooseTapped() {
 void KZQImageBrowser::chooseItemAction() {
     if (m_currentIndex < 0 || m_currentIndex >= std::int64_t(m_modelArr.size())) return;
     auto asset = m_modelArr[std::size_t(m_currentIndex)]->assetModel();
-    if (!asset) return;
-    if (asset->selected()) {
-        m_currectCount = std::max<std::int64_t>(0, m_currectCount - 1);
-        if (m_selectedAssetArr)
-            m_selectedAssetArr->erase(
-                std::remove(m_selectedAssetArr->begin(), m_selectedAssetArr->end(), asset),
-                m_selectedAssetArr->end());
-    } else {
-        if (m_maxIndex > 0 && m_currectCount >= m_maxIndex) {
-            KZQAlertView::alert(formatted(kMaximumText, long(m_maxIndex)));
-            return;
-        }
-        ++m_currectCount;
-        if (m_selectedAssetArr) m_selectedAssetArr->push_back(asset);
-    }
-    asset->setSelected(!asset->selected());
+    if (!AssetChoice::toggle(asset, m_selectedAssetArr.get(), m_currectCount, m_maxIndex)) return;
     if (m_chooseItem) m_chooseItem->setSelected(asset->selected());
     methodDoneCount();
 }
 
 void KZQImageBrowser::methodDoneCount() {
-    if (!m_doneItem) return;
-    if (m_currectCount < 1) {
-        m_doneItem->setEnabled(false);
-        m_doneItem->setTitle(kDoneText);
-    } else {
-        m_doneItem->setEnabled(true);
-        m_doneItem->setTitle(formatted(kDoneCountText, long(m_currectCount)));
-    }
+    if (m_doneItem) AssetChoice::showCount(*m_doneItem, m_currectCount);
 }
 
 void KZQImageBrowser::doneTapped(platform::BarButtonItem&) {

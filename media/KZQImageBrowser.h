@@ -55,9 +55,7 @@ class KZQImageBrowser : public KZQBaseViewController,
     static constexpr double kDotsBottom = 40;
     static constexpr double kDotsHeight = 20;
     static constexpr const char* kAlbumTitle = "相册";
-    static constexpr const char* kMaximumText = "最多可选 %ld 张";
     static constexpr const char* kDoneText = "确定";
-    static constexpr const char* kDoneCountText = "(%ld)确定";
     static constexpr const char* kPageTitleText = "%ld/%ld";
     static constexpr const char* kMissingSourceText =
         "错误：当KZQImageBrowserShowAnimationStyleScale时，请传入源imageView控件.";

@@ -280,6 +280,12 @@ Rect Canvas::imageFrame(Size imageSize, const Rect& rect, ContentMode mode) {
     return {rect.midX() - w / 2, rect.midY() - h / 2, w, h};
 }
 
+double Canvas::deviceScale() const {
+    double dx = 1, dy = 0;
+    cairo_user_to_device_distance(m_cr, &dx, &dy);
+    return std::hypot(dx, dy);
+}
+
 void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode) {
     drawImage(image, Rect::of({}, image.size()), imageFrame(image.size(), rect, mode));
 }

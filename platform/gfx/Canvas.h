@@ -53,6 +53,10 @@ class Canvas {
     // The drawable area in points.
     Size size() const { return m_image->size(); }
 
+    // Device pixels per point along x under the current transform (the image's scale times any
+    // scaling since).
+    double deviceScale() const;
+
     void save();
     void restore(); // a restore without a save does nothing
     void translate(double dx, double dy);

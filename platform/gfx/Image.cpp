@@ -79,15 +79,32 @@ void unpremultiply(std::uint8_t* p, std::size_t count) {
 
 } // namespace detail
 
-Image::Image(Private, int width, int height, double scale)
-    : m_width(width), m_height(height), m_scale(scale > 0 ? scale : 1),
-      m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {}
+Image::Image(Private, int width, int height, double scale, bool clear)
+    : m_width(width), m_height(height), m_scale(scale > 0 ? scale : 1) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (clear)
+        m_pixels.assign(bytes, 0);
+    else
+        m_pixels.resize(bytes);
+}
+
+namespace {
+
+bool sizeAllowed(int pixelWidth, int pixelHeight) {
+    return pixelWidth >= 0 && pixelHeight >= 0 && pixelWidth <= Image::maxDimension &&
+           pixelHeight <= Image::maxDimension && std::int64_t(pixelWidth) * pixelHeight <= Image::maxPixels;
+}
+
+} // namespace
 
 std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale) {
-    if (pixelWidth < 0 || pixelHeight < 0 || pixelWidth > maxDimension || pixelHeight > maxDimension ||
-        std::int64_t(pixelWidth) * pixelHeight > maxPixels)
-        return nullptr;
+    if (!sizeAllowed(pixelWidth, pixelHeight)) return nullptr;
     return std::make_shared<Image>(Private{}, pixelWidth, pixelHeight, scale);
+}
+
+std::shared_ptr<Image> Image::createUnfilled(int pixelWidth, int pixelHeight, double scale) {
+    if (!sizeAllowed(pixelWidth, pixelHeight)) return nullptr;
+    return std::make_shared<Image>(Private{}, pixelWidth, pixelHeight, scale, false);
 }
 
 std::shared_ptr<Image> Image::withColor(Color color, Size size, double scale) {
@@ -202,6 +219,77 @@ std::string Image::jpegData(double quality) const {
     if (m_pixels.empty()) return {};
     int q = static_cast<int>(std::lround(std::clamp(std::isnan(quality) ? 1.0 : quality, 0.0, 1.0) * 100));
     return detail::encodeJpeg(*this, std::max(q, 1));
+}
+
+namespace {
+
+// Sums the two channels of a pixel that sit in bits 0-7 and 16-23, each in its 16-bit half.
+inline void addPixel(std::uint32_t p, std::uint32_t& redBlue, std::uint32_t& alphaGreen) {
+    redBlue += p & 0x00ff00ffu;
+    alphaGreen += (p >> 8) & 0x00ff00ffu;
+}
+
+// Adds one input row to the column sums of its output row. The factor is known at compile time
+// for the usual ones, so the block loop unrolls; the last, partial block takes what is left.
+template <int F>
+void addRow(const std::uint32_t* row, int width, int outWidth, int factor, std::uint32_t* redBlue,
+            std::uint32_t* alphaGreen) {
+    const int f = F > 0 ? F : factor;
+    const int whole = width / f;
+    for (int ox = 0; ox < whole; ++ox) {
+        std::uint32_t rb = 0, ag = 0;
+        const std::uint32_t* block = row + std::size_t(ox) * std::size_t(f);
+        for (int i = 0; i < f; ++i)
+            addPixel(block[i], rb, ag);
+        redBlue[ox] += rb;
+        alphaGreen[ox] += ag;
+    }
+    if (whole < outWidth) {
+        std::uint32_t rb = 0, ag = 0;
+        for (int x = whole * f; x < width; ++x)
+            addPixel(row[x], rb, ag);
+        redBlue[whole] += rb;
+        alphaGreen[whole] += ag;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Image> Image::reducedBy(int factor) const {
+    if (isAnimated() || factor < 2) return nullptr;
+    // Two channels are summed in the two 16-bit halves of one word, which holds a block of up to
+    // 16 x 16 pixels; a larger factor is reached in steps.
+    constexpr int kMaxStep = 16;
+    if (factor > kMaxStep) {
+        auto step = reducedBy(kMaxStep);
+        return step ? step->reducedBy((factor + kMaxStep - 1) / kMaxStep) : nullptr;
+    }
+    const int width = (m_width + factor - 1) / factor, height = (m_height + factor - 1) / factor;
+    auto result = create(width, height, m_scale / factor);
+    if (!result) return nullptr;
+    const auto* src = reinterpret_cast<const std::uint32_t*>(m_pixels.data());
+    auto* dst = reinterpret_cast<std::uint32_t*>(result->mutableData());
+    auto addRowOf = factor == 2 ? addRow<2> : factor == 4 ? addRow<4> : factor == 8 ? addRow<8> : addRow<0>;
+    std::vector<std::uint32_t> redBlue(static_cast<std::size_t>(width)),
+        alphaGreen(static_cast<std::size_t>(width));
+    for (int oy = 0; oy < height; ++oy) {
+        std::fill(redBlue.begin(), redBlue.end(), 0);
+        std::fill(alphaGreen.begin(), alphaGreen.end(), 0);
+        const int y0 = oy * factor, y1 = std::min(m_height, y0 + factor);
+        for (int y = y0; y < y1; ++y)
+            addRowOf(src + std::size_t(y) * std::size_t(m_width), m_width, width, factor, redBlue.data(),
+                     alphaGreen.data());
+        const std::uint32_t rows = std::uint32_t(y1 - y0);
+        std::uint32_t* out = dst + std::size_t(oy) * std::size_t(width);
+        for (int ox = 0; ox < width; ++ox) {
+            const std::uint32_t n = rows * std::uint32_t(std::min(m_width, (ox + 1) * factor) - ox * factor);
+            const std::uint32_t rb = redBlue[std::size_t(ox)], ag = alphaGreen[std::size_t(ox)];
+            auto average = [n](std::uint32_t sum) { return (sum + n / 2) / n; };
+            out[ox] = average(ag >> 16) << 24 | average(rb >> 16) << 16 | average(ag & 0xffff) << 8 |
+                      average(rb & 0xffff);
+        }
+    }
+    return result;
 }
 
 std::shared_ptr<Image> Image::resized(Size pointSize, double scale) const {

@@ -17,6 +17,20 @@
 
 namespace platform {
 
+namespace detail {
+// Leaves new elements uninitialised unless a value is given: a picture its decoder fills whole
+// need not be cleared first.
+template <class T> struct DefaultInitAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = DefaultInitAllocator<U>; };
+    DefaultInitAllocator() = default;
+    template <class U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+} // namespace detail
+
 class Image {
     struct Private {};
 
@@ -29,6 +43,8 @@ class Image {
 
     // A transparent image; nullptr for a negative or too large size.
     static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
+    // The same with pixels left as they come: for a decoder that writes every one of them.
+    static std::shared_ptr<Image> createUnfilled(int pixelWidth, int pixelHeight, double scale = 1);
     // A size in points filled with one colour.
     static std::shared_ptr<Image> withColor(Color color, Size size, double scale = 1);
     // An animated image made of still frames, each shown for its duration in seconds.
@@ -54,6 +70,11 @@ class Image {
     // The picture redrawn (smoothly filtered) to a size in points at a scale; every frame of an
     // animated one. nullptr when the new size has no pixels or is too large.
     std::shared_ptr<Image> resized(Size pointSize, double scale = 1) const;
+    // A still picture of the same size in points with `factor` times fewer pixels each way, every
+    // pixel the average of a factor x factor block (a partial block at the right and bottom
+    // edges counts the pixels it has). Much cheaper than a smooth redraw: the way to show a large
+    // picture small. nullptr for a factor below 2 and for an animated picture.
+    std::shared_ptr<Image> reducedBy(int factor) const;
 
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }
@@ -73,13 +94,13 @@ class Image {
     double duration() const;
     bool isAnimated() const { return !m_frames.empty(); }
 
-    Image(Private, int width, int height, double scale);
+    Image(Private, int width, int height, double scale, bool clear = true);
 
   private:
     int m_width;
     int m_height;
     double m_scale;
-    std::vector<std::uint8_t> m_pixels;
+    std::vector<std::uint8_t, detail::DefaultInitAllocator<std::uint8_t>> m_pixels;
     std::vector<std::shared_ptr<Image>> m_frames;
     std::vector<double> m_durations;
 };

@@ -40,7 +40,7 @@ std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::str
         error = "JPEG too large: " + std::to_string(width) + " x " + std::to_string(height);
         return nullptr;
     }
-    auto image = Image::create(width, height, scale);
+    auto image = Image::createUnfilled(width, height, scale);
     // A progressive file with thousands of scans would take minutes; real ones have a dozen.
     if (tjDecompress2(tj.h, data, bytes.size(), image->mutableData(), width, image->stride(), height,
                       kNativeFormat, TJFLAG_LIMITSCANS) != 0) {

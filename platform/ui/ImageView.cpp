@@ -78,10 +78,31 @@ Size ImageView::sizeThatFits(Size) const {
     return image ? image->size() : Size{};
 }
 
+std::shared_ptr<Image> ImageView::pictureToDraw(const std::shared_ptr<Image>& image, const Canvas& canvas,
+                                                const Rect& rect) {
+    if (image->isAnimated()) return image;
+    // The largest power of two by which the picture still has at least a pixel for every device
+    // pixel it covers: its fine detail would be filtered away anyway.
+    Rect frame = Canvas::imageFrame(image->size(), rect, contentMode());
+    double scale = canvas.deviceScale();
+    double across = frame.width * scale, down = frame.height * scale;
+    int factor = 1;
+    while (across > 0 && down > 0 && image->pixelWidth() / (factor * 2) >= across &&
+           image->pixelHeight() / (factor * 2) >= down)
+        factor *= 2;
+    if (factor < 2) return image;
+    if (m_reducedFrom.lock() != image || m_reducedFactor != factor) {
+        m_reduced = image->reducedBy(factor);
+        m_reducedFrom = image;
+        m_reducedFactor = factor;
+    }
+    return m_reduced ? m_reduced : image;
+}
+
 void ImageView::draw(Canvas& canvas, const Rect& rect) {
     auto image = currentImage();
     if (!image || rect.isEmpty()) return;
-    canvas.drawImage(*image, rect, contentMode());
+    canvas.drawImage(*pictureToDraw(image, canvas, rect), rect, contentMode());
 }
 
 } // namespace platform

@@ -43,8 +43,15 @@ class ImageView : public View {
     void draw(Canvas& canvas, const Rect& rect) override;
 
   private:
+    // A large still picture shown small is drawn from a copy with fewer pixels, made once.
+    std::shared_ptr<Image> pictureToDraw(const std::shared_ptr<Image>& image, const Canvas& canvas,
+                                         const Rect& rect);
+
     std::shared_ptr<Image> m_image;
     std::shared_ptr<Image> m_highlightedImage;
+    std::weak_ptr<Image> m_reducedFrom;
+    std::shared_ptr<Image> m_reduced;
+    int m_reducedFactor = 1;
     bool m_highlighted = false;
     std::vector<std::shared_ptr<Image>> m_animationImages;
     Duration m_animationDuration{0};

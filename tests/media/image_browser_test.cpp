@@ -363,6 +363,10 @@ TEST_F(ImageBrowserTest, DeletingTellsTheIndexKeepsThePlaceAndClosesWithTheLastP
         if (c.popped) {
             EXPECT_EQ(navigation->topViewController(), screen);
             EXPECT_EQ(browser->modelArr().size(), 1u) << "the page itself stays in the list";
+            std::weak_ptr<KZQImageBrowser> gone = browser;
+            browser.reset();
+            settle();
+            EXPECT_TRUE(gone.expired()) << "a closed browser goes away";
             continue;
         }
         EXPECT_EQ(int(browser->modelArr().size()), c.remaining);

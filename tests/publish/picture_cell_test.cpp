@@ -198,4 +198,10 @@ TEST_F(PictureCellTest, APickUploadsEachPictureAndTellsWhileUploadsArePending) {
         ASSERT_TRUE(stored) << i;
         EXPECT_EQ(stored->pixelWidth(), form->cell->imageArr()[i]->pixelWidth()) << i;
     }
+    // Closed, the form and its cell go away although the shared helper served them.
+    std::weak_ptr<PictureFormScreen> gone = form;
+    form.reset();
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_TRUE(gone.expired());
 }

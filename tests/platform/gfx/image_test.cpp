@@ -253,3 +253,53 @@ TEST(Image, NamedPrefersTheDoubleScaleFileAndIsCached) {
     else
         unsetenv("VUVAR_RESOURCES");
 }
+
+TEST(Image, ReducingAveragesBlocksAndKeepsThePointSize) {
+    // Columns of 0, 100, 200 red over 5 x 3 pixels; by 2: blocks of 2 x 2, the last column and
+    // row partial.
+    auto image = Image::create(5, 3, 2);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(image->mutableData());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            pixels[y * 5 + x] = 0xff000000u | (std::uint32_t(x * 50) << 16) | std::uint32_t(y == 2 ? 255 : 0);
+    struct Case {
+        int factor;
+        int width, height;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {2, 3, 2, {0xff190000u, 0xff7d0000u, 0xffc80000u, 0xff1900ffu, 0xff7d00ffu, 0xffc800ffu}},
+        {4, 2, 1, {0xff4b0055u, 0xffc80055u}}, // three rows: the third is blue
+        {5, 1, 1, {0xff640055u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        auto reduced = image->reducedBy(c.factor);
+        ASSERT_TRUE(reduced);
+        EXPECT_EQ(reduced->pixelWidth(), c.width);
+        EXPECT_EQ(reduced->pixelHeight(), c.height);
+        EXPECT_DOUBLE_EQ(reduced->scale(), 2.0 / c.factor) << "the same size in points";
+        auto* out = reinterpret_cast<const std::uint32_t*>(reduced->data());
+        EXPECT_EQ(std::vector<std::uint32_t>(out, out + c.width * c.height), c.expected);
+    }
+    EXPECT_FALSE(image->reducedBy(1));
+    // Large factors go in steps and still average everything: a 40 x 40 picture of one colour.
+    auto plain = Image::withColor(Color{0, 0, 1, 1}, {40, 40});
+    auto one = plain->reducedBy(40);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->pixelWidth(), 1);
+    EXPECT_EQ(one->pixel(0, 0), (Color{0, 0, 1, 1}));
+}
+
+TEST(Image, AnUnfilledPictureHasItsSizeAndDecodingStillGivesEveryPixel) {
+    auto unfilled = Image::createUnfilled(30, 20, 2);
+    ASSERT_TRUE(unfilled);
+    EXPECT_EQ(unfilled->size(), (Size{15, 10}));
+    EXPECT_FALSE(Image::createUnfilled(-1, 4));
+    auto picture = Image::withColor(Color{1, 1, 1, 1}, {64, 48});
+    auto decoded = Image::decode(picture->jpegData(0.95));
+    ASSERT_TRUE(decoded);
+    for (int y = 0; y < 48; y += 7)
+        for (int x = 0; x < 64; x += 5)
+            EXPECT_GT(decoded->pixel(x, y).r, 0.95) << x << "," << y;
+}

@@ -227,3 +227,22 @@ TEST_F(RenderTest, TheStatusBarShowsTheTimeOfThePlatformClock) {
     RunLoop::main().advance(Duration(60));
     EXPECT_NE(middle(), before) << "the next minute";
 }
+
+TEST_F(RenderTest, ALargePictureShownSmallLooksAsWhenRedrawnWhateverItsZoom) {
+    // 2000 x 1000 pixels, the left half red and the right half blue, shown 100 x 50 points.
+    Canvas canvas(2000, 1000, 1);
+    canvas.fillRect({0, 0, 1000, 1000}, red);
+    canvas.fillRect({1000, 0, 1000, 1000}, blue);
+    auto picture = ImageView::create({20, 100, 100, 50});
+    picture->setImage(canvas.image());
+    window->addSubview(picture);
+    image = Renderer::render(*window);
+    EXPECT_TRUE(near(at(30, 125), red));
+    EXPECT_TRUE(near(at(110, 125), blue));
+    EXPECT_TRUE(near(at(10, 125), white)) << "nothing outside the frame";
+    // The same view scaled up three times (a zoomed page) still draws sharply at the seam.
+    picture->setTransform(AffineTransform::scale(3, 3));
+    image = Renderer::render(*window);
+    EXPECT_TRUE(near(at(70 - 1, 125), red));
+    EXPECT_TRUE(near(at(70 + 1, 125), blue));
+}
