@@ -56,10 +56,10 @@ TEST(Lifetime, WeakCallReachesTheLivingObjectOnlyAndNeverKeepsItAlive) {
 
 // A callback taker with two forms, like Control::addTarget: the weak callable must pick the one
 // its method fits, and ignoreArgs lets a method that takes nothing serve a callback that reports.
-int take(std::function<void()>) {
+[[maybe_unused]] int take(std::function<void()>) {
     return 0;
 }
-int take(std::function<void(int)>) {
+[[maybe_unused]] int take(std::function<void(int)>) {
     return 1;
 }
 
