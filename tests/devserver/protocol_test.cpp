@@ -154,7 +154,9 @@ TEST_F(Protocol, RequestsStampedOutsideTheWindowAreRefusedAndAskForANewKey) {
     for (const auto& c : cases) {
         auto reply = login(key, c.shift);
         EXPECT_EQ(codeOf(reply), c.code) << c.what;
-        if (c.code) EXPECT_EQ(reply["msg_cn"], "请求已过期") << c.what;
+        if (c.code) {
+            EXPECT_EQ(reply["msg_cn"], "请求已过期") << c.what;
+        }
     }
 
     // A signed request without a readable timestamp cannot be placed in time either.

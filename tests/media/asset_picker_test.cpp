@@ -48,7 +48,9 @@ class AssetPickerTest : public MediaTest {
         settle();
         auto grid = std::dynamic_pointer_cast<KZQAssetPickerController>(picker.topViewController());
         EXPECT_TRUE(grid);
-        if (grid) EXPECT_TRUE(pumpUntil([&] { return !grid->assetArr().empty(); }));
+        if (grid) {
+            EXPECT_TRUE(pumpUntil([&] { return !grid->assetArr().empty(); }));
+        }
         window->layoutIfNeeded();
         return grid;
     }

@@ -58,9 +58,10 @@ inline std::filesystem::path writeAlbum(const std::string& folderName, const pla
                                         const std::vector<std::pair<std::string, std::string>>& files) {
     auto folder = platform::PhotoLibrary::rootDirectory() / folderName;
     std::filesystem::create_directories(folder);
-    if (!manifest.is_null())
+    if (!manifest.is_null()) {
         EXPECT_TRUE(
             platform::writeFileAtomically(folder / platform::PhotoLibrary::kManifestName, manifest.dump()));
+    }
     for (const auto& [name, bytes] : files)
         EXPECT_TRUE(platform::writeFileAtomically(folder / name, bytes));
     return folder;

@@ -194,7 +194,9 @@ class WebPageTest : public ::testing::Test, protected PageHands {
         transition();
         auto screen = std::dynamic_pointer_cast<KZQPlainWebViewController>(navigation->topViewController());
         EXPECT_TRUE(screen) << "no web page opened for " << url;
-        if (screen) EXPECT_TRUE(loaded(*screen));
+        if (screen) {
+            EXPECT_TRUE(loaded(*screen));
+        }
         return screen;
     }
     std::shared_ptr<platform::ViewController> top() const { return navigation->topViewController(); }
