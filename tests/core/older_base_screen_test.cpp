@@ -124,8 +124,13 @@ TEST_F(OlderBaseScreen, EachOutcomeRunsItsBlockThenSetsTheStateView) {
         EXPECT_TRUE(attached(stateView));
         EXPECT_EQ(stateView->loadingViewState(), 0);
         EXPECT_EQ(stateView->frame(), kFrame);
-        ASSERT_TRUE(pumpUntil([&] { return seen.order.size() >= c.order.size() && count("test.a") > sent; },
-                              "the outcome blocks of the request"));
+        // A refusal without a block has no block to watch: its alert tells that the reply came.
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return seen.order.size() >= c.order.size() && count("test.a") > sent &&
+                       (!c.alert || shows(c.alert));
+            },
+            "the outcome of the request"));
         settle();
         EXPECT_EQ(seen.order, c.order);
         if (c.state < 0) {
