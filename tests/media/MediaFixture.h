@@ -59,12 +59,8 @@ class MediaTest : public CoreTest {
         KZQImageHelper::instanceSingleton().reset();
         CameraAlbumHelper::instanceSingleton()->reset();
         PattemPictureView::resetSizes();
-        platform::PictureCache::shared().reset();
         platform::PhotoLibrary::reset();
         platform::ImagePickerController::reset();
-        platform::AnalyticsClient::shared().reset();
-        platform::KeyboardManager::shared().reset();
-        platform::Application::shared().reset();
         platform::View::setAnimationObserver({});
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Sharing tests: a clean launch state (temporary data directory, manual clock), a key window of
 // the chosen screen size holding the tabs' navigation stack with one plain-bar screen pushed on
-// it (the screen that shares), and every sharing stand-in as if never asked anything.
+// it (the screen that shares), and every sharing stand-in as if never asked anything (the app-wide
+// services are reset by the core fixture).
 #include "tests/core/CoreFixture.h"
 
 #include "core/KZQPlainNavgationController.h"
@@ -46,12 +47,7 @@ class ShareTest : public CoreTest {
         ShareView::reset();
         ShareHelper::reset();
         ZIZAlertView::reset();
-        platform::ShareClient::shared().reset();
-        platform::WeChatClient::shared().reset();
         platform::MessageComposeViewController::reset();
-        platform::AnalyticsClient::shared().reset();
-        platform::KeyboardManager::shared().reset();
-        platform::Application::shared().reset();
     }
 
     // A window of that screen size with the sharing screen on top of the navigation stack.
