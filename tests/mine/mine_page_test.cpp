@@ -195,8 +195,10 @@ TEST_F(MinePage, EachRowLeadsWhereItSays) {
         ASSERT_EQ(openedPages.size(), 1u);
         EXPECT_EQ(openedPages[0].url, p.url);
         EXPECT_EQ(openedPages[0].title, p.title);
-        // The page carries the steward's token: the address is the company's own.
+        // The page screen adds the steward's token to the company's own addresses: these are.
         EXPECT_TRUE(isCompanyAddress(p.url));
+        EXPECT_NE(addressWithAccessToken(p.url).find("accessToken=" + *RunSession::shared().accessToken()),
+                  std::string::npos);
         EXPECT_NE(topOfMineTab(), mine);
         EXPECT_TRUE(tabs->tabBar().isHidden());
         navigation->popViewControllerAnimated(false);
