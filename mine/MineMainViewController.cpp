@@ -269,6 +269,13 @@ void MineMainViewController::scrollViewDidScroll(platform::ScrollView& scrollVie
         frame.y = y;
         frame.height = -y;
         m_headerImageView->setFrame(frame);
+    } else if (m_headerImageView->frame().y != -kHeaderHeight) {
+        // The list can spring back from a stretch in one jump: the header rests again with it,
+        // or the avatar and the name would stay where the stretch left them.
+        Rect frame = m_headerImageView->frame();
+        frame.y = -kHeaderHeight;
+        frame.height = kHeaderHeight;
+        m_headerImageView->setFrame(frame);
     }
 }
 

@@ -86,7 +86,8 @@ class MineMainViewController : public KZQPlainViewController,
     std::shared_ptr<platform::View> tableView_viewForHeaderInSection(platform::TableView&, int) override;
     bool tableView_shouldHighlightRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
     void tableView_didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
-    // The stretching header.
+    // The stretching header: pulled down beyond its resting place (by at most 50 points) it fills
+    // the space above the rows; anywhere else it rests at its 212 points.
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
   private:

@@ -125,8 +125,11 @@ TEST_F(MinePage, TheHeaderRestsAbove212PointsAndStretchesBy50AtMost) {
         {-230, -230, {0, -230, 375, 230}}, // pulled 18 points: the picture fills the gap
         {-262, -262, {0, -262, 375, 262}}, // the limit itself
         {-400, -262, {0, -262, 375, 262}}, // beyond: held at the limit
-        {-212, -212, {0, -262, 375, 262}}, // back at rest: the header is left as it was
-        {100, 100, {0, -262, 375, 262}},   // scrolled up: likewise
+        // Back at rest, even in one jump from a stretch: the header rests too (the avatar and the
+        // name back in their place).
+        {-212, -212, {0, -212, 375, 212}},
+        {-240, -240, {0, -240, 375, 240}},
+        {100, 100, {0, -212, 375, 212}}, // scrolled up
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.y);
@@ -135,11 +138,14 @@ TEST_F(MinePage, TheHeaderRestsAbove212PointsAndStretchesBy50AtMost) {
         EXPECT_EQ(mine->headerImageView()->frame(), c.header);
     }
 
-    // A finger pulling the list far down stops at 262 points too.
+    // A finger pulling the list far down stops at 262 points too; let go, all is back at rest.
     table->setContentOffset({0, -212});
     window->drag({187, 300}, {187, 600});
     EXPECT_GE(table->contentOffset().y, -262);
     EXPECT_GE(mine->headerImageView()->frame().y, -262);
+    platform::RunLoop::main().advance(platform::Duration(1));
+    EXPECT_EQ(table->contentOffset().y, -212);
+    EXPECT_EQ(mine->headerImageView()->frame(), (platform::Rect{0, -212, 375, 212}));
 }
 
 TEST_F(MinePage, EachRowLeadsWhereItSays) {
