@@ -371,6 +371,9 @@ TEST_P(Landing, OpensItsTargetOrClosesAfterThreeSeconds) {
         ASSERT_TRUE(target);
         EXPECT_EQ(target->target, c.target);
         EXPECT_EQ(target->argument, c.argument);
+        EXPECT_EQ(target->view()->superview().get(), landing->view().get());
+        EXPECT_NE(landing->baseViewController()->view()->superview().get(), landing->view().get())
+            << "the empty landing does not cover its target";
         landing.reset();
         advance(5);
         EXPECT_TRUE(weak.lock()) << "a landing that opened something stays";
