@@ -2,7 +2,7 @@
 // One line of a tour script, and the reading of a whole script. A script is plain text, one
 // command per line; blank lines and lines starting with "#" are skipped:
 //
-//   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME
+//   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME | frame
 //   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON
 //   push JSON [active|inactive|background|tap]
 //
@@ -12,6 +12,7 @@
 // in the foreground (active, the default: the system's banner, then the delivery), while the app
 // comes to the front after a tap on it (inactive), in the background, or as a tap on it in the
 // notification centre (tap).
+// `frame` draws the window once, as the window host draws each frame, and writes nothing.
 //
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
 // is, spaces at either end included. `pick` answers the picture picker on screen with the
@@ -33,6 +34,7 @@ struct ScriptCommand {
         wait,
         settle,
         shot,
+        frame,
         expect,
         expectNot,
         dump,
