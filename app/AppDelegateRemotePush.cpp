@@ -63,8 +63,8 @@ void AppDelegate::showPushAlert(const platform::Json& userInfo, const RemotePush
     m_pushPresentingController = getPresentedViewController();
     auto alert = platform::AlertView::create(kPushAlertTitle, message, weak_from_this(), kPushAlertIgnore,
                                              {kPushAlertOpen});
-    m_isShowingPushMsg = true;
-    alert->show();
+    // Without a window to show it on, no alert is up, so none blocks the next notification.
+    m_isShowingPushMsg = alert->show();
     KZQRule::instanceSingleton().remotePushModel = std::make_shared<const RemotePushModel>(model);
 }
 

@@ -201,6 +201,21 @@ TEST_F(RemotePush, TheAlertShowsTheNotificationsTextOrADefault) {
     EXPECT_EQ(push().presentationOptions(), std::vector<int>(std::size(cases), 7));
 }
 
+// An alert that could not be shown (no key window) does not stand in the way of the next one.
+TEST_F(RemotePush, AnAlertThatCouldNotShowBlocksNoLaterOne) {
+    platform::Window::create()->makeKeyAndVisible(); // the key window, gone at once
+    ASSERT_FALSE(platform::Window::keyWindow());
+    arriveInFront(notification("A0004"));
+    EXPECT_TRUE(pushAlerts().empty());
+    EXPECT_FALSE(delegate->isShowingPushMsg());
+    EXPECT_EQ(parked(), "A0004") << "left for the home page";
+
+    window->makeKeyAndVisible();
+    arriveInFront(notification("A0005"));
+    EXPECT_EQ(pushAlerts().size(), 1u);
+    EXPECT_EQ(parked(), "A0005");
+}
+
 TEST_F(RemotePush, OpenPresentsOneSecondLaterOverTheScreenOnTopIgnoreLeavesItParked) {
     // On a pushed screen of the steward tab.
     tabs->setSelectedIndex(1);
