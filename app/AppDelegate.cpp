@@ -7,6 +7,7 @@
 #include "app/KZQTabBarController.h"
 #include "app/SplashViewController.h"
 #include "core/KZQBaseViewController.h"
+#include "core/KZQRule.h"
 #include "core/PageTargets.h"
 #include "core/RunSession.h"
 #include "platform/foundation/Settings.h"
@@ -123,12 +124,34 @@ void AppDelegate::setupPushWithOptions(const platform::Json& launchOptions) {
         push.registerForRemoteNotificationConfig(kNotificationTypes, weak_from_this());
     else
         push.registerForRemoteNotification(kNotificationTypes);
-    // The device token the phone answers the registration with goes to the push client.
-    platform::Application::shared().setDeviceTokenHandler(
-        [](const std::string& token) { platform::PushClient::shared().registerDeviceToken(token); });
+    // The device token the phone answers the registration with, and every notification the phone
+    // delivers, come to the delegate.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    platform::Application::shared().setDeviceTokenHandler([weak](const std::string& token) {
+        if (auto self = weak.lock())
+            self->application_didRegisterForRemoteNotificationsWithDeviceToken(
+                platform::Application::shared(), token);
+    });
+    push.setReceiver([weak](const platform::Json& userInfo, platform::ApplicationState state,
+                            std::function<void()> completion) {
+        if (auto self = weak.lock())
+            self->application_didReceiveRemoteNotification_fetchCompletionHandler(
+                platform::Application::shared(), userInfo, state, std::move(completion));
+        else if (completion)
+            completion();
+    });
     push.startWithAppKey(setting("push.appKey"), setting("push.channel", "quorvel"), true, launchOptions,
                          std::nullopt);
     push.registrationID([](int, const std::string&) {});
+
+    // A notification that launched the app waits for the home page, after sign-in.
+    if (!launchOptions.is_object()) return;
+    auto launched = launchOptions.find(platform::Application::launchOptionsRemoteNotificationKey);
+    if (launched == launchOptions.end()) return;
+    auto model = RemotePushModel::fromUserInfo(*launched);
+    if (model.isValidRemotePush())
+        KZQRule::instanceSingleton().remotePushModel =
+            std::make_shared<const RemotePushModel>(std::move(model));
 }
 
 void AppDelegate::setupShare() {
@@ -244,21 +267,6 @@ void AppDelegate::setAccessToken(std::optional<std::string> accessToken) {
 
 void AppDelegate::setOperateController(std::shared_ptr<KZQOperateViewController> controller) {
     m_operateController = std::move(controller);
-}
-
-// ---- notification centre ----
-
-void AppDelegate::willPresentNotification(const platform::Json& userInfo, bool remote,
-                                          std::function<void(int)> completion) {
-    if (remote) platform::PushClient::shared().handleRemoteNotification(userInfo);
-    if (completion)
-        completion(platform::PushClient::typeBadge | platform::PushClient::typeSound |
-                   platform::PushClient::typeAlert);
-}
-
-void AppDelegate::didReceiveNotificationResponse(const platform::Json&, bool,
-                                                 std::function<void()> completion) {
-    if (completion) completion();
 }
 
 } // namespace vuvar

@@ -6,10 +6,21 @@
 // otherwise), installs the picture cache's key filter and cancels pending local notifications.
 // For the rest of the run it is where the connect key and the access token are read and written
 // (kept in RunSession), and it holds the update notice while that runs.
+//
+// Remote notifications: each one delivered becomes a RemotePushModel. In the foreground it raises
+// the alert "消息" (one at a time) and is parked in the session store; "查看" presents its landing a
+// second later, "忽略" leaves it for the home page. A tapped notification (while the app was
+// inactive, or through the notification centre) replaces whatever is parked and is presented: the
+// latest explicit tap wins. A presentation is scheduled for one model and goes ahead only if that
+// same model is still parked when it runs, over the screen then on top, and only when that screen
+// presents nothing yet; so one notification never lands twice, and nothing lands without one.
 #include "core/AuthorityConnect.h"
+#include "core/RemotePushModel.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/services/PushRegisterDelegate.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Window.h"
@@ -25,6 +36,7 @@ class KZQOperateViewController;
 
 class AppDelegate : public platform::Responder,
                     public platform::PushRegisterDelegate,
+                    public platform::AlertViewDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
   public:
     // The user-default key holding the build number the new-feature guide was last shown for.
@@ -32,6 +44,15 @@ class AppDelegate : public platform::Responder,
     // The push registration's types: badge, sound and alert.
     static constexpr int kNotificationTypes = 7;
     static constexpr int kAnalyticsReportPolicy = 1;
+    // The in-app alert of a notification that arrives in the foreground.
+    static constexpr const char* kPushAlertTitle = "消息";
+    static constexpr const char* kPushAlertDefaultMessage = "您收到一条新的消息！";
+    static constexpr const char* kPushAlertIgnore = "忽略";
+    static constexpr const char* kPushAlertOpen = "查看";
+    // How long after "查看" or a tap while inactive, and after a notification-centre tap, the
+    // landing is presented.
+    static constexpr platform::Duration kPushPresentDelay{1.0};
+    static constexpr platform::Duration kPushTapPresentDelay{0.5};
 
     // Makes the delegate; the newest one made is the one shared() returns. The front end keeps it
     // for the whole run.
@@ -96,16 +117,50 @@ class AppDelegate : public platform::Responder,
     std::shared_ptr<KZQOperateViewController> operateController() const { return m_operateController; }
     void setOperateController(std::shared_ptr<KZQOperateViewController> controller);
 
+    // ---- remote notifications ----
+    // The device token goes to the push client.
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& app,
+                                                                      const std::string& deviceToken);
+    // A notification delivered in the state the app was in (the push client hands it over); the
+    // completion is reported in every case.
+    void application_didReceiveRemoteNotification_fetchCompletionHandler(platform::Application& app,
+                                                                         const platform::Json& userInfo,
+                                                                         platform::ApplicationState state,
+                                                                         std::function<void()> completion);
+    // The in-app alert's buttons: "忽略" (index 0) leaves the model parked, "查看" presents it.
+    void alertView_clickedButtonAtIndex(platform::AlertView& alertView, int buttonIndex) override;
+    // The top-most presented screen: from the key window's root along what each screen presents.
+    std::shared_ptr<platform::ViewController> getPresentedViewController() const;
+    // The screen that was on top when the last presentation was prepared (held weakly).
+    std::shared_ptr<platform::ViewController> pushPresentingController() const {
+        return m_pushPresentingController.lock();
+    }
+    // True while the in-app alert is on screen.
+    bool isShowingPushMsg() const { return m_isShowingPushMsg; }
+
     // ---- the push client's notification-centre callbacks ----
     // Reports badge, sound and alert, so the system shows its banner while the app is in front.
     void willPresentNotification(const platform::Json& userInfo, bool remote,
                                  std::function<void(int)> completion) override;
+    // A tapped notification: parked, and presented half a second later unless the splash is on
+    // top (then the home page presents it after sign-in).
     void didReceiveNotificationResponse(const platform::Json& userInfo, bool remote,
                                         std::function<void()> completion) override;
 
   private:
+    void showPushAlert(const platform::Json& userInfo, const RemotePushModel& model);
+    // Parks a tapped notification's model in place of any other; the screen on top is the one
+    // to present over.
+    std::shared_ptr<const RemotePushModel> parkTapped(const RemotePushModel& model,
+                                                      const std::shared_ptr<platform::ViewController>& top);
+    void schedulePushPresentation(std::shared_ptr<const RemotePushModel> model, platform::Duration delay);
+    // The scheduled presentation: only while the same model is still parked.
+    void presentParkedPush(const std::shared_ptr<const RemotePushModel>& model);
+
     std::shared_ptr<platform::Window> m_window;
     std::shared_ptr<KZQOperateViewController> m_operateController;
+    std::weak_ptr<platform::ViewController> m_pushPresentingController;
+    bool m_isShowingPushMsg = false;
 };
 
 } // namespace vuvar

@@ -417,6 +417,7 @@ void KZQRule::resetForLaunch() {
     nowInLoginMain = false;
     mineDidNetData = false;
     currentViewController.reset();
+    dropRemotePush();
 }
 
 void KZQRule::resetSignedInState() {

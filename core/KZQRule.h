@@ -3,6 +3,7 @@
 // defaults (secrets to the keychain), one shared instance with run-time flags, the start-advert
 // picture cache and the input validation rules.
 #include "core/AuthorityConnect.h"
+#include "core/RemotePushModel.h"
 #include "core/StoreModels.h"
 #include "platform/foundation/Json.h"
 
@@ -148,6 +149,13 @@ class KZQRule {
     bool mineDidNetData = false;
     // The screen that appeared last (held weakly).
     std::weak_ptr<platform::ViewController> currentViewController;
+    // The notification parked for later: at most one, a new one replaces it. A presentation
+    // scheduled for a model goes ahead only while that same model (this pointer) is parked, so
+    // replacing or dropping it calls off what was scheduled for the old one.
+    std::shared_ptr<const RemotePushModel> remotePushModel;
+    // Drops the run-time notification state: the parked model, and with it every presentation
+    // still scheduled. What a sign-out calls, so nothing of one steward reaches the next.
+    void dropRemotePush() { remotePushModel.reset(); }
 
     // Downloads the advert picture of an address (query included) and keeps it for the next
     // launch's splash.

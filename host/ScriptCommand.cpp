@@ -63,6 +63,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"pick", {Kind::pick, true}},
         {"pick-cancel", {Kind::pickCancel, false}},
         {"route", {Kind::route, true}},
+        {"push", {Kind::push, true}},
     };
     return table;
 }
@@ -144,6 +145,30 @@ std::optional<ScriptCommand> parseLine(const std::string& line, std::string& mes
             return std::nullopt;
         }
         command.text = arg;
+        break;
+    }
+    case Kind::push: {
+        // The way comes last when it is given: "{...} inactive".
+        static const std::map<std::string, ScriptCommand::PushWay, std::less<>> ways{
+            {"active", ScriptCommand::PushWay::active},
+            {"inactive", ScriptCommand::PushWay::inactive},
+            {"background", ScriptCommand::PushWay::background},
+            {"tap", ScriptCommand::PushWay::tap},
+        };
+        std::string json = arg;
+        if (auto gap = arg.find_last_of(" \t"); gap != std::string::npos) {
+            if (auto way = ways.find(std::string_view(arg).substr(gap + 1)); way != ways.end()) {
+                command.pushWay = way->second;
+                json = trim(std::string_view(arg).substr(0, gap));
+            }
+        }
+        auto userInfo = platform::parseJson(json);
+        if (!userInfo || !userInfo->is_object()) {
+            message = "push needs the JSON object of a notification's user info, then optionally active, "
+                      "inactive, background or tap, e.g. {\"cmd\": 1, \"url\": \"http://...\"} inactive";
+            return std::nullopt;
+        }
+        command.text = json;
         break;
     }
     case Kind::shot:

@@ -4,9 +4,14 @@
 //
 //   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME | frame
 //   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON
+//   push JSON [active|inactive|background|tap]
 //
 // `route` hands a configured function (the JSON object of one, as the server sends it) to the
 // page-code router of the screen on top, as a tap on one of the home page's functions does.
+// `push` delivers a remote notification whose user info is the JSON object, as the phone does:
+// in the foreground (active, the default: the system's banner, then the delivery), while the app
+// comes to the front after a tap on it (inactive), in the background, or as a tap on it in the
+// notification centre (tap).
 // `frame` draws the window once, as the window host draws each frame, and writes nothing.
 //
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
@@ -35,17 +40,21 @@ struct ScriptCommand {
         dump,
         pick,
         pickCancel,
-        route
+        route,
+        push
     };
+    // How a `push` reaches the app.
+    enum class PushWay { active, inactive, background, tap };
 
     Kind kind = Kind::dump;
-    std::string text;           // tapText, type, shot, expect, expectNot, route (the JSON text)
+    std::string text;           // tapText, type, shot, expect, expectNot, route and push (the JSON text)
     double x = 0;               // tapPoint
     double y = 0;               // tapPoint
     double seconds = 0;         // wait
     std::vector<int> positions; // pick
-    int line = 0;               // 1-based line in the script
-    std::string source;         // the line as written (without the line break)
+    PushWay pushWay = PushWay::active;
+    int line = 0;       // 1-based line in the script
+    std::string source; // the line as written (without the line break)
 };
 
 struct ScriptError {

@@ -4,6 +4,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PickerAnswering.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
@@ -36,6 +38,27 @@ double rounded(double v) {
 
 std::string quoted(const std::string& text) {
     return platform::Json(text).dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+}
+
+// A `push`, as the phone hands a notification to the app; false when the app takes none this way.
+bool deliverPush(const ScriptCommand& command) {
+    using Way = ScriptCommand::PushWay;
+    using platform::ApplicationState;
+    auto& push = platform::PushClient::shared();
+    const auto userInfo = platform::parseJson(command.text).value_or(platform::Json::object());
+    switch (command.pushWay) {
+    case Way::active:
+        // In front, the system offers its banner first (an app registered the older way has none).
+        push.presentNotification(userInfo);
+        return push.deliverNotification(userInfo, ApplicationState::active);
+    case Way::inactive:
+        return push.deliverNotification(userInfo, ApplicationState::inactive);
+    case Way::background:
+        return push.deliverNotification(userInfo, ApplicationState::background);
+    case Way::tap:
+        return push.tapNotification(userInfo);
+    }
+    return false;
 }
 
 } // namespace
@@ -200,6 +223,17 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
         fail(command, why, &window);
         return false;
     }
+    case Kind::push:
+        if (!deliverPush(command)) {
+            fail(command,
+                 command.pushWay == ScriptCommand::PushWay::tap
+                     ? "no notification centre to tap in: the app registered the older way (a tap then "
+                       "reaches it as inactive)"
+                     : "the app installed no receiver for notifications",
+                 &window);
+            return false;
+        }
+        break;
     case Kind::dump:
         for (const auto& element : window.visibleElements()) {
             platform::Json line{

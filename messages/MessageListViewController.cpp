@@ -12,6 +12,7 @@
 #include "uikit/UIDeviceCommon.h"
 
 #include <algorithm>
+#include <set>
 
 namespace vuvar {
 
@@ -30,6 +31,12 @@ std::vector<std::string> idsIn(const platform::Json& data) {
     for (const auto& id : *infos)
         if (id.is_string()) ids.push_back(id.get<std::string>());
     return ids;
+}
+
+// The identifier a row is chosen by; empty for a row that cannot be chosen.
+const std::string& uidOf(const MessageListModel& row) {
+    static const std::string none;
+    return row.msg ? row.msg->msgUid : none;
 }
 
 } // namespace
@@ -148,13 +155,39 @@ void MessageListViewController::listReloaded(const platform::Json&) {
     m_messageArray.clear();
     for (const auto& row : listArray())
         m_messageArray.push_back(modelOf(row));
+    keepChoicesOfListedMessages();
     reloadTable();
 }
 
 void MessageListViewController::rowsAppended(const platform::Json& rows) {
     for (const auto& row : rows)
         m_messageArray.push_back(modelOf(row));
+    keepChoicesOfListedMessages();
     reloadTable();
+}
+
+bool MessageListViewController::isChosen(const MessageListModel& row) const {
+    const auto& uid = uidOf(row);
+    if (uid.empty()) return false;
+    auto flag = m_checkListDict.find(uid);
+    return flag != m_checkListDict.end() && flag->second;
+}
+
+void MessageListViewController::keepChoicesOfListedMessages() {
+    std::map<std::string, bool> kept;
+    bool anyListed = false;
+    bool everyChosen = true;
+    for (const auto& row : m_messageArray) {
+        const auto& uid = uidOf(row);
+        if (uid.empty()) continue;
+        anyListed = true;
+        if (isChosen(row))
+            kept[uid] = true;
+        else
+            everyChosen = false;
+    }
+    m_checkListDict = std::move(kept);
+    if (m_selectAllButton) m_selectAllButton->setSelected(anyListed && everyChosen);
 }
 
 void MessageListViewController::reloadTable() {
@@ -178,8 +211,7 @@ MessageListViewController::tableView_cellForRowAtIndexPath(platform::TableView& 
     auto& model = m_messageArray[index];
     cell->setModel(model.msg ? &*model.msg : nullptr);
     if (m_isEditStatu) {
-        auto flag = m_checkListDict.find(indexPath.row);
-        cell->setEditStatusSeleted(flag != m_checkListDict.end() && flag->second);
+        cell->setEditStatusSeleted(isChosen(model));
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
     } else {
         cell->setNormalStatus();
@@ -193,8 +225,10 @@ void MessageListViewController::tableView_didSelectRowAtIndexPath(platform::Tabl
     tableView.deselectRowAtIndexPath(indexPath, false);
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_messageArray.size()) return;
     if (m_isEditStatu) {
-        auto& flag = m_checkListDict[indexPath.row];
-        flag = !flag;
+        if (const auto& uid = uidOf(m_messageArray[static_cast<std::size_t>(indexPath.row)]); !uid.empty()) {
+            auto& flag = m_checkListDict[uid];
+            flag = !flag;
+        }
         reloadTable();
         return;
     }
@@ -266,18 +300,18 @@ void MessageListViewController::selectAllAction() {
     m_selectAllButton->setSelected(!m_selectAllButton->isSelected());
     m_checkListDict.clear();
     if (m_selectAllButton->isSelected())
-        for (std::size_t i = 0; i < m_messageArray.size(); ++i)
-            m_checkListDict[static_cast<int>(i)] = true;
+        for (const auto& row : m_messageArray)
+            if (const auto& uid = uidOf(row); !uid.empty()) m_checkListDict[uid] = true;
     reloadTable();
 }
 
 platform::Json MessageListViewController::chosenIds(bool unreadOnly) const {
+    // In list order, each chosen message once.
     auto ids = platform::Json::array();
-    for (const auto& [index, chosen] : m_checkListDict) {
-        if (!chosen || index < 0 || static_cast<std::size_t>(index) >= m_messageArray.size()) continue;
-        const auto& msg = m_messageArray[static_cast<std::size_t>(index)].msg;
-        if (!msg || msg->msgUid.empty() || (unreadOnly && msg->read())) continue;
-        ids.push_back(msg->msgUid);
+    std::set<std::string> taken;
+    for (const auto& row : m_messageArray) {
+        if (!isChosen(row) || (unreadOnly && row.msg->read())) continue;
+        if (taken.insert(row.msg->msgUid).second) ids.push_back(row.msg->msgUid);
     }
     return ids;
 }

@@ -3,6 +3,11 @@
 // it (through the page-code router, or the plain detail screen); a swipe deletes one; the edit
 // mode chooses rows, all rows, and marks the chosen read or deletes them. The list changes only for
 // the identifiers a successful reply names.
+//
+// The edit mode's choices are kept by message identifier, not by row: a refresh or a further page
+// moves rows, so a row's place says nothing about which message the steward chose. After either,
+// the identifiers no longer listed are dropped and "   全选" shows whether every listed message is
+// chosen. A row without an identifier cannot be chosen (the server could act on nothing).
 #include "core/KZQPageViewController.h"
 #include "messages/MessageListCell.h"
 #include "messages/MessageListModel.h"
@@ -33,7 +38,8 @@ class MessageListViewController : public KZQPageViewController,
     // ---- state ----
     std::vector<MessageListModel>& messageArray() { return m_messageArray; }
     const std::vector<MessageListModel>& messageArray() const { return m_messageArray; }
-    const std::map<int, bool>& checkListDict() const { return m_checkListDict; }
+    // The chosen flags by message identifier (msgUid).
+    const std::map<std::string, bool>& checkListDict() const { return m_checkListDict; }
     bool isEditStatu() const { return m_isEditStatu; }
     const std::shared_ptr<platform::TableView>& messageTableView() const { return m_messageTableView; }
     const std::shared_ptr<platform::View>& bottomView() const { return m_bottomView; }
@@ -79,6 +85,11 @@ class MessageListViewController : public KZQPageViewController,
     void rowsAppended(const platform::Json& rows);
     void reloadTable();
     void setEditStatus(bool on);
+    // Whether the row's message is chosen.
+    bool isChosen(const MessageListModel& row) const;
+    // After the list changed: drops the choices of messages no longer listed and sets "   全选" to
+    // whether every listed message is chosen.
+    void keepChoicesOfListedMessages();
     // The identifiers of the chosen rows, with or without the read ones.
     platform::Json chosenIds(bool unreadOnly) const;
     void sendDelete(const platform::Json& ids, bool leaveEdit);
@@ -88,7 +99,7 @@ class MessageListViewController : public KZQPageViewController,
     static MessageListModel modelOf(const platform::Json& row);
 
     std::vector<MessageListModel> m_messageArray;
-    std::map<int, bool> m_checkListDict;
+    std::map<std::string, bool> m_checkListDict;
     bool m_isEditStatu = false;
     std::shared_ptr<platform::TableView> m_messageTableView;
     std::shared_ptr<platform::View> m_bottomView;

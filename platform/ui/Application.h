@@ -25,6 +25,9 @@ class Application {
         "UIApplicationDidEnterBackgroundNotification";
     static constexpr const char* willEnterForegroundNotification =
         "UIApplicationWillEnterForegroundNotification";
+    // The launch options' entry holding the user info of a notification that launched the app.
+    static constexpr const char* launchOptionsRemoteNotificationKey =
+        "UIApplicationLaunchOptionsRemoteNotificationKey";
 
     static Application& shared();
     // Back to a freshly launched, active app with nothing recorded (test fixtures).

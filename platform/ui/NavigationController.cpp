@@ -280,7 +280,9 @@ void NavigationController::layoutChildViews() {
     // The top screen's view joins the stack's view as soon as there is one to show.
     if (auto top = topViewController(); top && !m_transitioning) {
         auto topView = top->view();
-        if (topView->superviewPtr() != view.get()) {
+        // Loading the top's view may have pushed another screen (a root that opens its target at
+        // once), which is in place already: the old top's view must not cover it.
+        if (top == topViewController() && topView->superviewPtr() != view.get()) {
             topView->setAutoresizingMask(AutoresizingFlexibleSize);
             view->insertSubviewBelow(topView, m_bar);
         }

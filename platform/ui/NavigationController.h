@@ -41,8 +41,9 @@ class NavigationController : public ViewController {
     std::shared_ptr<ViewController> visibleViewController() const;
 
     virtual void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
-    // Returns the popped screen; nothing when only the root is left.
-    std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
+    // Returns the popped screen; nothing when only the root is left. Every pop of the top screen
+    // (a back button, the bar's back, the edge swipe) goes through here, so a stack may change it.
+    virtual std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
     Stack popToRootViewControllerAnimated(bool animated);
     Stack popToViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     void setViewControllers(Stack controllers, bool animated = false);

@@ -66,6 +66,31 @@ TEST(ScriptParsing, PickTakesPositionsInOrder) {
     EXPECT_EQ(parsed.commands[0].positions, (std::vector<int>{3, 1, 2}));
 }
 
+TEST(ScriptParsing, PushTakesTheUserInfoAndTheWayItComes) {
+    using Way = ScriptCommand::PushWay;
+    const struct {
+        std::string line;
+        std::string json;
+        Way way;
+    } cases[] = {
+        {R"(push {"cmd": 1, "url": "http://x/a"})", R"({"cmd": 1, "url": "http://x/a"})", Way::active},
+        {R"(push {"cmd": 0, "bid": "A0004"} inactive)", R"({"cmd": 0, "bid": "A0004"})", Way::inactive},
+        {R"(push {"aps": {"alert": "a b"}}  background)", R"({"aps": {"alert": "a b"}})", Way::background},
+        {"push {\"cmd\": 2}\ttap  ", R"({"cmd": 2})", Way::tap},
+        {R"(push {"cmd": 2} active)", R"({"cmd": 2})", Way::active},
+        // A way's name inside the JSON is part of it.
+        {R"(push {"aps": {"alert": "tap"}})", R"({"aps": {"alert": "tap"}})", Way::active},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parseScript(c.line);
+        ASSERT_FALSE(parsed.error) << c.line << ": " << parsed.error->describe();
+        ASSERT_EQ(parsed.commands.size(), 1u) << c.line;
+        EXPECT_EQ(parsed.commands[0].kind, Kind::push) << c.line;
+        EXPECT_EQ(parsed.commands[0].text, c.json) << c.line;
+        EXPECT_EQ(parsed.commands[0].pushWay, c.way) << c.line;
+    }
+}
+
 TEST(ScriptParsing, SkipsBlankAndCommentLinesButCountsThem) {
     auto parsed = parseScript("\xEF\xBB\xBF# sign in\n\n   \ntap 登录\r\n  # later\nexpect 首页");
     ASSERT_FALSE(parsed.error);
@@ -98,6 +123,10 @@ TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
         {"route", "needs an argument"},
         {"route [1]", "JSON object of a configured function"},
         {"route {\"a\":", "JSON object of a configured function"},
+        {"push", "needs an argument"},
+        {"push tap", "JSON object of a notification's user info"},
+        {"push [1] inactive", "JSON object of a notification's user info"},
+        {"push {\"cmd\": 1} later", "JSON object of a notification's user info"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");

@@ -4,6 +4,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/MultiImagePickerController.h"
+#include "platform/services/PushClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -175,6 +176,51 @@ TEST_F(ScriptRunnerTest, RouteHandsTheFunctionToTheAppAndFailsWithItsReason) {
     route = nullptr;
     EXPECT_EQ(run("route {}"), ScriptRunner::kFailed);
     EXPECT_NE(err.str().find("no router"), std::string::npos) << err.str();
+}
+
+namespace {
+
+// What the app's registration entity hears of the notification centre.
+struct CentreListener : PushRegisterDelegate {
+    std::vector<std::string> heard;
+    void willPresentNotification(const Json& userInfo, bool, std::function<void(int)> completion) override {
+        heard.push_back("banner " + userInfo.dump());
+        completion(7);
+    }
+    void didReceiveNotificationResponse(const Json& userInfo, bool,
+                                        std::function<void()> completion) override {
+        heard.push_back("tap " + userInfo.dump());
+        completion();
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptRunnerTest, PushDeliversTheNotificationTheWayItSays) {
+    auto& push = PushClient::shared();
+    push.reset();
+    EXPECT_EQ(run(R"(push {"cmd": 1})"), ScriptRunner::kFailed);
+    EXPECT_NE(err.str().find("no receiver"), std::string::npos) << err.str();
+    EXPECT_EQ(run(R"(push {"cmd": 1} tap)"), ScriptRunner::kFailed);
+    EXPECT_NE(err.str().find("no notification centre"), std::string::npos) << err.str();
+
+    auto centre = std::make_shared<CentreListener>();
+    push.registerForRemoteNotificationConfig(7, centre);
+    push.setReceiver([&](const Json& userInfo, ApplicationState state, std::function<void()> completion) {
+        const char* names[] = {"active", "inactive", "background"};
+        centre->heard.push_back(std::string(names[static_cast<int>(state)]) + " " + userInfo.dump());
+        completion();
+    });
+    EXPECT_EQ(run("push {\"cmd\": 0}\npush {\"cmd\": 1} inactive\npush {\"cmd\": 2} background\n"
+                  "push {\"cmd\": 3} tap\npush {\"cmd\": 4} active"),
+              ScriptRunner::kSucceeded)
+        << err.str();
+    EXPECT_EQ(centre->heard,
+              (std::vector<std::string>{R"(banner {"cmd":0})", R"(active {"cmd":0})", R"(inactive {"cmd":1})",
+                                        R"(background {"cmd":2})", R"(tap {"cmd":3})", R"(banner {"cmd":4})",
+                                        R"(active {"cmd":4})"}));
+    EXPECT_EQ(push.completionsReported(), 7);
+    push.reset();
 }
 
 TEST_F(ScriptRunnerTest, StopsAtTheFirstFailureWithTheLineAndTheScreen) {

@@ -224,7 +224,7 @@ TEST_F(Messages, FailedDeleteKeepsEditModeAndChoices) {
     waitFor(kDelete, 1);
     EXPECT_TRUE(screen->isEditStatu());
     EXPECT_EQ(screen->messageArray().size(), 10u);
-    EXPECT_EQ(screen->checkListDict().at(0), true);
+    EXPECT_EQ(screen->checkListDict().at("m01"), true);
 }
 
 TEST_F(Messages, EmptyListShowsTheEmptyViewWithoutEdit) {
@@ -313,6 +313,89 @@ TEST_F(Messages, ARowWithoutItsMessageShowsTheDefaultsAndStaysUnopenable) {
     tapButton(screen->deleteButton());
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(count(kDelete), 0) << "nothing to delete without a message";
+}
+
+// The edit mode's choices belong to messages, not to rows: a refresh that moves rows, drops
+// messages or lists new ones changes nothing about which messages the steward chose, and "全选"
+// shows whether every listed message is chosen.
+TEST_F(Messages, ChoicesFollowTheirMessagesAcrossARefresh) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows; // the rows of the first page tapped (-1: "全选")
+        std::vector<std::string> refreshed;
+        std::vector<std::string> kept; // chosen after the refresh, in list order
+        bool allChosen;
+    };
+    const Case cases[] = {
+        {"RowsMovedAndOneDropped", {1, 4}, {"m05", "m01", "m03"}, {"m05"}, false},
+        {"EveryListedOneStillChosen", {0, 4}, {"m05", "m01"}, {"m05", "m01"}, true},
+        {"AllChosenThenANewMessageOnTop",
+         {-1},
+         {"m13", "m01", "m02", "m03", "m04", "m05", "m06", "m07", "m08", "m09", "m10"},
+         {"m01", "m02", "m03", "m04", "m05", "m06", "m07", "m08", "m09", "m10"},
+         false},
+        {"NothingListedAnyMore", {0}, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        tapButton(screen->navRightBarButton());
+        for (int row : c.rows) {
+            if (row < 0)
+                tapButton(screen->selectAllButton());
+            else
+                tapRow(row);
+        }
+        auto rows = Json::array();
+        for (const auto& uid : c.refreshed)
+            rows.push_back({{"msg", {{"msgUid", uid}, {"msgTitle", "标题" + uid}, {"isRead", 0}}},
+                            {"cmd", {{"openType", 2}}}});
+        const int lists = count(kList);
+        answer(kList, 0, "", {{"infos", rows}});
+        screen->requestDataForUpdatePageWithCompletionBlock({});
+        waitFor(kList, lists + 1);
+        ASSERT_EQ(uids(), c.refreshed);
+        ASSERT_TRUE(screen->isEditStatu());
+
+        std::vector<std::string> chosen;
+        for (const auto& [uid, flag] : screen->checkListDict())
+            if (flag) chosen.push_back(uid);
+        auto sorted = c.kept;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(chosen, sorted);
+        EXPECT_EQ(screen->selectAllButton()->isSelected(), c.allChosen);
+
+        // "删除" asks for exactly the chosen messages (answered here, so the server keeps them).
+        const int deletes = count(kDelete);
+        if (c.kept.empty()) {
+            tapButton(screen->deleteButton());
+            platform::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(count(kDelete), deletes) << "nothing chosen is listed: nothing is sent";
+        } else {
+            answer(kDelete, 0, "", {{"infos", Json::array()}});
+            tapButton(screen->deleteButton());
+            waitFor(kDelete, deletes + 1);
+            EXPECT_EQ(lastIds(kDelete), Json(c.kept));
+        }
+        EXPECT_FALSE(screen->isEditStatu());
+    }
+}
+
+TEST_F(Messages, ANextPageLeavesItsMessagesUnchosenAndAllNoLongerChosen) {
+    open();
+    tapButton(screen->navRightBarButton());
+    tapButton(screen->selectAllButton());
+    ASSERT_TRUE(screen->selectAllButton()->isSelected());
+    screen->requestDataForNextPageWithCompletionBlock({});
+    ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 12; }, "the second page"));
+    EXPECT_FALSE(screen->selectAllButton()->isSelected()) << "m11 and m12 are not chosen";
+    EXPECT_EQ(screen->checkListDict().size(), 10u);
+
+    tapRow(10); // m11
+    tapButton(screen->setReadButton());
+    waitFor(kRead, 1);
+    EXPECT_EQ(lastIds(kRead), (Json{"m01", "m02", "m04", "m05", "m07", "m08", "m09", "m11"}));
+    EXPECT_FALSE(isRead("m12"));
 }
 
 // A row that showed a message of a known source and is reused for one of another source.

@@ -6,6 +6,7 @@
 #include "WebPageFixture.h"
 
 #include "app/KZQTabBarController.h"
+#include "core/KZQRemotePushHandler.h"
 #include "messages/MessageListViewController.h"
 #include "platform/foundation/AppData.h"
 #include "platform/ui/NavigationController.h"
@@ -120,4 +121,41 @@ TEST_F(AppThroughWebPages, AFunctionsCompanyPageCallsTheAppSharesAndLeadsOut) {
     page->pushByQrCodeModel(code);
     EXPECT_EQ(platform::Application::shared().openedURLs(), std::vector<std::string>{outside});
     EXPECT_EQ(stack->topViewController(), page);
+}
+
+// A notification's web page, opened from the alert: the steward's token goes with the company's
+// page only; back from the page closes the whole landing.
+TEST_F(AppThroughWebPages, ANotificationsPageCarriesTheTokenOnlyToTheCompany) {
+    signIn();
+    const std::string token = RunSession::shared().accessToken().value_or("");
+    ASSERT_FALSE(token.empty());
+    auto tabs = rootAs<KZQTabBarController>();
+    const std::string company = server->baseUrl() + "/h5/notice-water.html";
+    const std::string outside =
+        "http://localhost:" + std::to_string(server->server().port()) + "/h5/notice-water.html";
+    const struct {
+        std::string url;
+        std::string loaded;
+    } cases[] = {
+        {company, company + "?accessToken=" + platform::percentEscape(token)},
+        {outside, outside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        ASSERT_TRUE(platform::PushClient::shared().deliverNotification(
+            Json{{"aps", {{"alert", "停水通知"}}}, {"cmd", 1}, {"url", c.url}},
+            platform::ApplicationState::active));
+        ASSERT_TRUE(window->tapViewWithText(AppDelegate::kPushAlertOpen));
+        advance(1.0);
+        transition();
+        auto landing = std::dynamic_pointer_cast<KZQRemotePushHandler>(tabs->presentedViewController());
+        ASSERT_TRUE(landing);
+        auto page = std::dynamic_pointer_cast<KZQPlainWebViewController>(landing->topViewController());
+        ASSERT_TRUE(page) << "the landing opened the app's web page";
+        ASSERT_TRUE(loaded(*page));
+        EXPECT_EQ(page->webView()->currentURL(), c.loaded);
+
+        press(page->backButton());
+        EXPECT_FALSE(tabs->presentedViewController()) << "back from the page closed the landing";
+    }
 }

@@ -284,6 +284,34 @@ TEST_F(Controllers, SecondPresentationIsRefusedAndItsCompletionNeverRuns) {
     EXPECT_EQ(probe("A")->view()->window(), nullptr);
 }
 
+// A root screen that opens its target as soon as its view loads: the stack shows the target, the
+// root's view stays out of the way, and back from the target shows the root.
+TEST_F(Controllers, APushFromTheRootsFirstLoadShowsThePushedScreen) {
+    class Opener : public ViewController {
+      public:
+        Opener(CreateKey key, std::shared_ptr<ViewController> target)
+            : ViewController(key), m_target(std::move(target)) {}
+        void viewDidLoad() override { navigationController()->pushViewController(m_target, false); }
+
+      private:
+        std::shared_ptr<ViewController> m_target;
+    };
+    auto root = platform::make<Opener>(probe("T"));
+    auto navigation = NavigationController::create(root);
+    show(probe("A"));
+    probe("A")->presentViewController(navigation, false);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(probe("T")->view()->superview().get(), navigation->view().get());
+    EXPECT_NE(root->view()->superview().get(), navigation->view().get())
+        << "the root's view does not cover it";
+    EXPECT_EQ(window->hitTest({100, 300}).get(), probe("T")->view().get());
+    EXPECT_EQ(probe("T")->appearance(), ViewController::Appearance::appeared);
+
+    navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(root->view()->superview().get(), navigation->view().get());
+    EXPECT_EQ(root->appearance(), ViewController::Appearance::appeared);
+}
+
 TEST_F(Controllers, PushDuringAnAnimatedPushIsIgnoredAndLogged) {
     show(NavigationController::create(probe("A")));
     LogCapture capture;
