@@ -54,19 +54,23 @@ std::optional<std::int64_t> wholeNumber(const platform::Json& value) {
     return std::stoll(text);
 }
 
-// "12,7" -> {12, 7}, when every identifier is one of the steward's communities; none otherwise.
+// "12,7" -> {12, 7}, when every identifier is one of the steward's communities (as their community
+// list gives them); none otherwise.
 std::optional<std::vector<std::int64_t>> communitiesOf(const Call& call) {
     const auto text = textParam(call, "communityIds");
-    const Steward* steward = call.store.stewardByUid(call.uid);
-    if (!text || text->empty() || !steward) return std::nullopt;
+    if (!text || text->empty()) return std::nullopt;
+    std::vector<std::int64_t> own;
+    if (const auto* byUid = call.store.fixture("communities"); byUid && byUid->is_object())
+        if (auto rows = byUid->find(call.uid); rows != byUid->end() && rows->is_array())
+            for (const auto& row : *rows)
+                if (row.is_object() && row.contains("communityId") && row["communityId"].is_number_integer())
+                    own.push_back(row["communityId"].get<std::int64_t>());
     std::vector<std::int64_t> ids;
     std::size_t from = 0;
     while (from <= text->size()) {
         const auto comma = std::min(text->find(',', from), text->size());
         const auto id = wholeNumber(text->substr(from, comma - from));
-        if (!id || std::find(steward->communities.begin(), steward->communities.end(), *id) ==
-                       steward->communities.end())
-            return std::nullopt;
+        if (!id || std::find(own.begin(), own.end(), *id) == own.end()) return std::nullopt;
         if (std::find(ids.begin(), ids.end(), *id) == ids.end()) ids.push_back(*id);
         from = comma + 1;
     }

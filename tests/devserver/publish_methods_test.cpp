@@ -115,6 +115,7 @@ TEST_F(PublishMethods, ListsComeInPagesPerCommunity) {
     EXPECT_EQ(page(kKinds[0], 3001, 2).size(), 2u);
     EXPECT_TRUE(page(kKinds[0], 3001, 3).empty());
     EXPECT_TRUE(page(kKinds[0], 3003).empty()) << "a community without reports";
+    EXPECT_TRUE(page(kKinds[0], 3004).empty()) << "nobody's community";
     EXPECT_EQ(page(kKinds[1], 3001, 2).size(), 1u);
     EXPECT_EQ(reports[0]["imgThumbUrl"], "http://" + dev->host() + "/pictures/post_3.png");
     EXPECT_EQ(codeOf(post(kKinds[0].query, {{"communityId", 3001}, {"pageIndex", "x"}})), 1400);
@@ -132,7 +133,7 @@ TEST_F(PublishMethods, RefusesUnknownPicturesStrangeCommunitiesAndBlankTexts) {
     const Case cases[] = {
         {"a hash the store does not hold", "3001", {hash, "0123456789abcdef0123456789abcdef01234567"}, true},
         {"a name that is no hash", "3001", {"../stewards.json"}, true},
-        {"a community that is not the steward's", "3001,3003", {hash}, false},
+        {"a community that is not the steward's", "3001,3004", {hash}, false},
         {"no community", "", {hash}, false},
         {"a malformed list", "3001,,3002", {hash}, false},
     };
