@@ -222,12 +222,16 @@ Reply saveLiveroomNews(Call& call) {
                  post);
 }
 
-// One page of the kind's rows that went to the community ("communityId"), newest first.
+// One page of the kind's rows that went to the community ("communityId", 0 for the steward's
+// default community), newest first.
 Reply query(Call& call, const Kind& kind) {
     auto community = call.params.find("communityId");
     auto pageParam = call.params.find("pageIndex");
     auto sizeParam = call.params.find("pageSize");
-    const auto id = community == call.params.end() ? std::nullopt : wholeNumber(*community);
+    auto id = community == call.params.end() ? std::nullopt : wholeNumber(*community);
+    // 0: the app has no current community yet (nothing has chosen one): the steward's default.
+    if (id == 0)
+        if (const Steward* steward = call.store.stewardByUid(call.uid)) id = steward->defaultCommunityId;
     const auto page =
         pageParam == call.params.end() ? std::optional<std::int64_t>(1) : wholeNumber(*pageParam);
     const auto size =

@@ -24,6 +24,15 @@ bool isEmptyText(const std::string& text) {
     return NSStringCommon::trim(text).empty();
 }
 
+// A row's cell at the size the table will give it, so that what it holds keeps its place from
+// the edges when the table sizes it.
+std::shared_ptr<platform::TableViewCell> rowCell(double width, double height) {
+    auto cell = platform::TableViewCell::create();
+    cell->setFrame({0, 0, width, height});
+    cell->layoutIfNeeded();
+    return cell;
+}
+
 std::string filled(std::string format, const std::string& name, std::size_t count) {
     format.replace(format.find("%@"), 2, name);
     format.replace(format.find("%ld"), 3, std::to_string(count));
@@ -64,13 +73,13 @@ void PublishFormViewController::loadTableView() {
     m_dataTableView->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     view()->addSubview(m_dataTableView);
 
-    m_communityCell = platform::TableViewCell::create();
+    m_communityCell = rowCell(width, kCommunityRowHeight);
     m_communityCell->textLabel()->setText(kCommunityPlaceholder);
     m_communityCell->textLabel()->setFont(platform::Font::system(14));
     m_communityCell->textLabel()->setTextColor(kInputColor);
 
     if (m_form.titleRow) {
-        m_titleCell = platform::TableViewCell::create();
+        m_titleCell = rowCell(width, kTitleRowHeight);
         m_titleCell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
         double left = 15;
         if (m_form.titleLabel) {
@@ -81,7 +90,8 @@ void PublishFormViewController::loadTableView() {
             m_titleCell->contentView()->addSubview(label);
             left = 85;
         }
-        m_titleField = platform::TextField::create({left, 0, width - left - 15, kTitleRowHeight});
+        const auto row = m_titleCell->contentView()->bounds();
+        m_titleField = platform::TextField::create({left, 0, row.width - left - 15, row.height});
         m_titleField->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
         m_titleField->setPlaceholder(kTitlePlaceholder);
         m_titleField->setTextColor(kInputColor);
@@ -89,9 +99,10 @@ void PublishFormViewController::loadTableView() {
         m_titleCell->contentView()->addSubview(m_titleField);
     }
 
-    m_contentCell = platform::TableViewCell::create();
+    m_contentCell = rowCell(width, kContentRowHeight);
     m_contentCell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
-    m_contentTextView = platform::TextView::create({10, 10, width - 20, kContentRowHeight - 20});
+    const auto contentRow = m_contentCell->contentView()->bounds();
+    m_contentTextView = platform::TextView::create({10, 10, contentRow.width - 20, contentRow.height - 20});
     m_contentTextView->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
     m_contentTextView->setTextColor(kInputColor);
     m_contentTextView->setFont(platform::Font::system(14));
@@ -103,6 +114,8 @@ void PublishFormViewController::loadTableView() {
         m_picsCell->setSuperVC(self);
         m_picsCell->removeInfoTextView();
         m_picCellHeight = kFirstPictureCellHeight;
+        m_picsCell->setFrame({0, 0, width, m_picCellHeight + kPictureHintSpace});
+        m_picsCell->layoutIfNeeded();
         auto weak = platform::weakFrom<PublishFormViewController>(this);
         m_picsCell->setDidUpdateHeightBlock([weak](double height) {
             auto form = weak.lock();
@@ -115,8 +128,8 @@ void PublishFormViewController::loadTableView() {
                 if (auto form = weak.lock(); form && hashes) form->m_hashArr = hashes;
             });
         m_picsCell->setSelectionStyle(platform::TableViewCellSelectionStyle::gray);
-        auto hint = platform::Label::create(
-            platform::Rect{10, m_picCellHeight + kPictureHintSpace - 8 - 15, width - 25, 15});
+        const auto row = m_picsCell->contentView()->bounds();
+        auto hint = platform::Label::create(platform::Rect{10, row.height - 8 - 15, row.width - 25, 15});
         hint->setAutoresizingMask(platform::AutoresizingFlexibleWidth |
                                   platform::AutoresizingFlexibleTopMargin);
         hint->setFont(platform::Font::system(12));
@@ -126,11 +139,13 @@ void PublishFormViewController::loadTableView() {
         m_picsCell->contentView()->addSubview(hint);
     }
 
-    m_commandCell = platform::TableViewCell::create();
+    m_commandCell = rowCell(width, kCommandRowHeight);
     m_commandCell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
     m_commandCell->setBackgroundColor(platform::Color::clear());
     m_commandCell->contentView()->setBackgroundColor(platform::Color::clear());
-    m_commandButton = platform::Button::create(platform::ButtonType::custom, {10, 30, width - 20, 40});
+    const auto commandRow = m_commandCell->contentView()->bounds();
+    m_commandButton = platform::Button::create(platform::ButtonType::custom,
+                                               {10, 30, commandRow.width - 20, commandRow.height - 40});
     m_commandButton->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
     m_commandButton->setTitle(kCommandTitle);
     m_commandButton->setBackgroundImage(

@@ -116,6 +116,7 @@ TEST_F(PublishMethods, ListsComeInPagesPerCommunity) {
     EXPECT_TRUE(page(kKinds[0], 3001, 3).empty());
     EXPECT_TRUE(page(kKinds[0], 3003).empty()) << "a community without reports";
     EXPECT_TRUE(page(kKinds[0], 3004).empty()) << "nobody's community";
+    EXPECT_EQ(page(kKinds[0], 0), reports) << "no current community yet: the steward's default";
     EXPECT_EQ(page(kKinds[1], 3001, 2).size(), 1u);
     EXPECT_EQ(reports[0]["imgThumbUrl"], "http://" + dev->host() + "/pictures/post_3.png");
     EXPECT_EQ(codeOf(post(kKinds[0].query, {{"communityId", 3001}, {"pageIndex", "x"}})), 1400);

@@ -2,7 +2,8 @@
 # run-tour.sh DEVSERVER VUVAR TOUR...: starts the stand-in server on a free port, points a fresh
 # temporary data folder at it and runs the tours one after the other in that folder (so a later
 # tour sees what an earlier one stored, as the next launch of the app would). Fails with the
-# first tour that fails. Pictures go to $VUVAR_TOUR_SHOTS when set. In a tour, "{host}" stands
+# first tour that fails. Pictures go to $VUVAR_TOUR_SHOTS when set; $VUVAR_TOUR_PHOTOS names a folder
+# of albums that becomes the app's photo library. In a tour, "{host}" stands
 # for the stand-in server's "127.0.0.1:PORT".
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: run-tour.sh DEVSERVER VUVAR TOUR..." >&2; exit 2; }
@@ -14,6 +15,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vuvar-tour.XXXXXX")
 trap 'stop_devserver; rm -rf "$work"' EXIT
 start_devserver "$devserver" "$work/devserver.log" --uploads "$work/uploads"
 write_settings "$work/home" "$DEVSERVER_HOST"
+# The photo library the tours pick from, when one is given.
+if [ -n "${VUVAR_TOUR_PHOTOS:-}" ]; then
+  cp -R "$VUVAR_TOUR_PHOTOS" "$work/home/Pictures"
+fi
 shots=${VUVAR_TOUR_SHOTS:-$work/shots}
 
 for tour in "$@"; do
