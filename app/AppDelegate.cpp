@@ -19,6 +19,10 @@
 #include "platform/services/ShareClient.h"
 #include "platform/services/WeChatClient.h"
 #include "platform/ui/Device.h"
+#include "publish/CommunityNoticeViewController.h"
+#include "publish/CommunityWindowViewController.h"
+#include "publish/LiveTelecastViewController.h"
+#include "publish/StewardReportViewController.h"
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
@@ -74,6 +78,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     PageTargets::shared().plainWebView = [](const std::string& pageUrl, const std::string& defaultTitle) {
         return KZQPlainWebViewController::create(pageUrl, defaultTitle);
     };
+    PageTargets::shared().communityWindow = [] { return CommunityWindowViewController::create(); };
+    PageTargets::shared().liveTelecast = [] { return LiveTelecastViewController::create(); };
+    PageTargets::shared().stewardReport = [] { return StewardReportViewController::create(); };
+    PageTargets::shared().communityNotice = [] { return CommunityNoticeViewController::create(); };
 
     m_window = platform::Window::create(platform::Screen::main().bounds());
     m_window->makeKeyAndVisible();

@@ -422,6 +422,8 @@ void KZQRule::resetForLaunch() {
 
 void KZQRule::resetSignedInState() {
     mineDidNetData = false;
+    // A notification parked for one steward must not land in the next one's session.
+    dropRemotePush();
 }
 
 } // namespace vuvar

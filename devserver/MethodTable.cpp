@@ -19,6 +19,7 @@ MethodTable standardMethods() {
     addCommunityMethods(table);
     addMessageMethods(table);
     addMineMethods(table);
+    addPublishMethods(table);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The service methods the server knows: name -> who may call it and the handler.
+#include "devserver/ObjectStore.h"
 #include "devserver/Reply.h"
 #include "devserver/Store.h"
 
@@ -19,6 +20,8 @@ struct Call {
     std::string uid;              // the signed-in steward (methods that need one)
     std::string accessToken;
     std::string host; // "127.0.0.1:PORT", for addresses that point back at this server
+    // The object store, to check that an uploaded picture's hash names a stored object.
+    const ObjectStore* objects = nullptr;
 };
 
 enum class Access {
@@ -41,6 +44,10 @@ class MethodTable {
     std::map<std::string, Method, std::less<>> methods_;
 };
 
+// The fixture with every "{host}" in its texts replaced by this server's host, so the addresses
+// it holds point back here; null when the folder has no such fixture.
+platform::Json withHost(const platform::Json* fixture, const std::string& host);
+
 // Every method the server answers.
 MethodTable standardMethods();
 
@@ -56,5 +63,7 @@ void addCommunityMethods(MethodTable& table);
 void addMessageMethods(MethodTable& table);
 // The steward's own page.
 void addMineMethods(MethodTable& table);
+// Publishing and listing steward reports, management notices, window posts and live-room news.
+void addPublishMethods(MethodTable& table);
 
 } // namespace devserver

@@ -6,10 +6,6 @@
 
 namespace devserver {
 
-namespace {
-
-// The fixture with every "{host}" in its texts replaced by this server's host, so the addresses
-// it holds point back here; null when the folder has no such fixture.
 platform::Json withHost(const platform::Json* fixture, const std::string& host) {
     if (!fixture) return nullptr;
     platform::Json copy = *fixture;
@@ -28,6 +24,8 @@ platform::Json withHost(const platform::Json* fixture, const std::string& host) 
     replace(replace, copy);
     return copy;
 }
+
+namespace {
 
 // The signed-in steward's tags; a steward the fixture does not list has none.
 Reply getTags(Call& call) {

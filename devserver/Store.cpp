@@ -79,6 +79,13 @@ const platform::Json* Store::fixture(std::string_view name) const {
     return it == fixtures_.end() ? nullptr : &it->second;
 }
 
+platform::Json& Store::posts(std::string_view kind) {
+    auto it = posts_.find(kind);
+    if (it != posts_.end()) return it->second;
+    const auto* rows = fixture(kind);
+    return posts_[std::string(kind)] = rows && rows->is_array() ? *rows : platform::Json::array();
+}
+
 Steward* Store::stewardByStaffNo(std::string_view staffNo) {
     for (auto& s : stewards_)
         if (s.staffNo == staffNo) return &s;

@@ -56,6 +56,12 @@ class Store {
 
     // Any other fixture file of the folder by its name without ".json" ("adverts"), or null.
     const platform::Json* fixture(std::string_view name) const;
+    // The posts of one kind that the lists show ("reports", "manage_notices", "homeviews",
+    // "liverooms"): rows newest first, as the list methods answer them ("{host}" standing for the
+    // server's host), each with "id" and the communities it went to in "communityIds" (an array
+    // of numbers). Made from the fixture file of that name on first use; the publishing methods
+    // put new rows in front, and any method may change a row.
+    platform::Json& posts(std::string_view kind);
     // The update notice chosen at start, or null.
     const platform::Json* updateNotice() const { return notice_ ? &*notice_ : nullptr; }
 
@@ -73,6 +79,7 @@ class Store {
     std::map<std::string, std::int64_t, std::less<>> uploadTokens_; // upload token -> expire time
     std::map<std::string, platform::Json, std::less<>> fixtures_;
     std::optional<platform::Json> notice_;
+    std::map<std::string, platform::Json, std::less<>> posts_;
     std::size_t issuedKeys_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "host/ScriptRunner.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -120,9 +121,14 @@ void ScriptRunner::wait(double seconds) {
         double now = std::min(step, left);
         RunLoop::main().advance(Duration(now));
         left -= now;
-        // The manual clock stands still while a reply (or a page) is on its way, so to the app it
-        // comes at once; a server that does not answer costs at most the budget.
+        // The manual clock stands still while work on the background queues runs (an album walk
+        // decoding the next picture) and while a reply (or a page) is on its way, so to the app
+        // they come at once; a server that does not answer costs at most the budget.
         double spent = realClock.uptime();
+        if (spent < replyBudget &&
+            platform::DispatchQueue::waitForBackgroundWork(Duration(replyBudget - spent)))
+            RunLoop::main().runUntilIdle();
+        spent = realClock.uptime();
         if (!awaitingNothing() && spent < replyBudget)
             RunLoop::main().runUntil(awaitingNothing, Duration(replyBudget - spent));
     }

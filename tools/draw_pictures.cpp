@@ -577,6 +577,19 @@ std::vector<Picture> pictures() {
                         line(c, {{s.width / 2, 19}, {s.width / 2, s.height - 19}}, 2, kMuted);
                         line(c, {{19, s.height / 2}, {s.width - 19, s.height / 2}}, 2, kMuted);
                     }});
+    // Publishing: the bar button that opens a list's form (a pen over a line), and the mark before
+    // a window post's picture count.
+    list.push_back({"steward_publish", {22, 22}, [](Canvas& c, Size s) {
+                        line(c, {{5, 17}, {16, 6}}, 2.4, kAccent);
+                        line(c, {{16, 6}, {18, 4}}, 2.4, kAccent);
+                        line(c, {{3, s.height - 1.5}, {s.width - 3, s.height - 1.5}}, 1.5, kAccent);
+                    }});
+    list.push_back(
+        {"picture_icon", {14, 12}, [](Canvas& c, Size s) {
+             c.strokeRoundedRect(Rect{0.75, 0.75, s.width - 1.5, s.height - 1.5}, 1.5, 1.2, kMuted);
+             line(c, {{2.5, 9.5}, {5.5, 6}, {8, 8.5}, {9.5, 7}, {11.5, 9.5}}, 1.2, kMuted);
+             c.fillEllipse(Rect{8.5, 2.5, 2.5, 2.5}, kMuted);
+         }});
     list.push_back({"circles_noselected", {22, 22}, [](Canvas& c, Size s) {
                         c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, Color{0, 0, 0, 0.2});
                         c.strokeEllipse(Rect{1.5, 1.5, s.width - 3, s.height - 3}, 1.5, Color::white());

@@ -80,8 +80,12 @@ std::string DateHelper::dateByTimestamp(std::string_view timestamp, int timeType
 }
 
 std::string DateHelper::timestampBySecond(std::optional<std::string_view> timestamp) {
+    return timestampBySecond(timestamp, platform::RunLoop::main().clock().now());
+}
+
+std::string DateHelper::timestampBySecond(std::optional<std::string_view> timestamp, double now) {
     if (!timestamp) return {};
-    const double elapsed = platform::RunLoop::main().clock().now() - secondsFromTimestamp(*timestamp);
+    const double elapsed = now - secondsFromTimestamp(*timestamp);
     // A clock behind the server's makes times look future: they were just now.
     // Absurd timestamps ("-1e300") stay within what a whole number can hold.
     const std::int64_t n = elapsed > 0 ? static_cast<std::int64_t>(std::min(elapsed, 1e18)) : 0;

@@ -22,6 +22,8 @@ class DateHelper {
     // whole seconds since the timestamp on the run loop's clock. A future time counts as 0 seconds
     // ago. The empty text for an absent timestamp.
     static std::string timestampBySecond(std::optional<std::string_view> timestamp);
+    // The same counted to `now` (seconds since 1970).
+    static std::string timestampBySecond(std::optional<std::string_view> timestamp, double now);
     // "一月" ... "十二月" for the text's integer value 1-12; the empty text otherwise.
     static std::string getChineseCurrentMonth(std::string_view month);
 

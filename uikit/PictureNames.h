@@ -70,6 +70,12 @@ inline constexpr const char* kEmptyData = "ic_empty_data";
 inline constexpr const char* kNoData = "ic_no_data";
 inline constexpr const char* kNoNetwork = "ic_nonetwork";
 
+// ---- publishing ----
+// The bar button that opens a list's publishing form.
+inline constexpr const char* kStewardPublish = "steward_publish";
+// Before the picture count of a community-window post.
+inline constexpr const char* kPictureIcon = "picture_icon";
+
 // ---- placeholders ----
 inline constexpr const char* kHeadDefault = "head_default_image";
 inline constexpr const char* kHeadSquare = "head_square_image";

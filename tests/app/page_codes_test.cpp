@@ -8,6 +8,10 @@
 #include "core/PageTargets.h"
 #include "core/QrCodeModel.h"
 #include "platform/ui/NavigationController.h"
+#include "publish/CommunityNoticeViewController.h"
+#include "publish/CommunityWindowViewController.h"
+#include "publish/LiveTelecastViewController.h"
+#include "publish/StewardReportViewController.h"
 
 #include <functional>
 #include <string>
@@ -35,7 +39,12 @@ template <typename T> std::function<bool(Screen)> isA() {
 // Each page code whose screen is built, with the parameters its screen is made from: a page code is
 // a letter and at least four digits ("P0004" is code 4); codes 6, 7 and 11 take "key1".
 const std::vector<Route>& routes() {
-    static const std::vector<Route> table = {};
+    static const std::vector<Route> table = {
+        {"P0002", "", "CommunityWindowViewController", isA<CommunityWindowViewController>()},
+        {"P0003", "", "LiveTelecastViewController", isA<LiveTelecastViewController>()},
+        {"P0004", "", "StewardReportViewController", isA<StewardReportViewController>()},
+        {"P0005", "", "CommunityNoticeViewController", isA<CommunityNoticeViewController>()},
+    };
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/Json.h"
 #include "tests/support/DevServer.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
@@ -132,5 +133,25 @@ class Client {
 inline int codeOf(const platform::Json& reply) {
     return reply.is_object() && reply.contains("code") ? reply["code"].get<int>() : -1;
 }
+
+// A fresh server with the fixture steward signed in; call() sends a signed method with the token.
+class SignedInTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dev = support::DevServer::start();
+        client = std::make_unique<Client>(*dev);
+        key = client->getkey();
+        token = client->signIn(key);
+    }
+    platform::Json call(const std::string& method, platform::Json params, const std::string& verb = "GET") {
+        params["accessToken"] = token;
+        return client->call(verb, Client::signedCall(method, params, key));
+    }
+
+    std::unique_ptr<support::DevServer> dev;
+    std::unique_ptr<Client> client;
+    ConnectKey key;
+    std::string token;
+};
 
 } // namespace devserver_test

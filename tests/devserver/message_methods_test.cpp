@@ -15,18 +15,8 @@ const char* kCount = "property.steward.pushService.loadMsgCount";
 const char* kRead = "property.steward.pushService.alertReceiveStatus";
 const char* kDelete = "property.steward.pushService.deleteMsg";
 
-class MessageMethods : public ::testing::Test {
+class MessageMethods : public devserver_test::SignedInTest {
   protected:
-    void SetUp() override {
-        dev = support::DevServer::start();
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-        token = client->signIn(key);
-    }
-    Json call(const std::string& method, Json params) {
-        params["accessToken"] = token;
-        return client->get(Client::signedCall(method, params, key));
-    }
     std::vector<std::string> page(int index, int size) {
         auto reply = call(kList, {{"pageIndex", std::to_string(index)}, {"pageSize", size}});
         EXPECT_EQ(codeOf(reply), 0) << reply;
@@ -40,11 +30,6 @@ class MessageMethods : public ::testing::Test {
         EXPECT_EQ(codeOf(reply), 0) << reply;
         return reply["data"]["msgCount"];
     }
-
-    std::unique_ptr<support::DevServer> dev;
-    std::unique_ptr<Client> client;
-    ConnectKey key;
-    std::string token;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "host/ScriptRunner.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -364,6 +365,16 @@ TEST_F(ScriptRunnerTest, TransfersOnTheirWayFinishBeforeTheScriptEnds) {
     ASSERT_EQ(run("tap Ask"), ScriptRunner::kSucceeded) << err.str();
     EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
     EXPECT_EQ(screen->status->text(), "Answered");
+}
+
+TEST_F(ScriptRunnerTest, BackgroundWorkFinishesBeforeTheClockMovesOn) {
+    // As the album walk: due on the clock, a background task that takes real time (decoding a
+    // picture) and then hands its result to the main thread.
+    platform::DispatchQueue::global().asyncAfter(Duration(0.05), [status = screen->status] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the work itself
+        platform::DispatchQueue::main().async([status] { status->setText("Walked"); });
+    });
+    EXPECT_EQ(run("wait 0.1\nexpect Walked"), ScriptRunner::kSucceeded) << err.str();
 }
 
 TEST_F(ScriptRunnerTest, PagesOfTheEngineComeInWhileWaitingAndSettling) {

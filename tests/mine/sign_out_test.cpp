@@ -3,6 +3,7 @@
 // state), while the staff number stays for the login screen. A failure changes nothing.
 #include "MineFixture.h"
 
+#include "core/RemotePushModel.h"
 #include "mine/AboutViewController.h"
 #include "mine/MineSettingsViewController.h"
 #include "platform/foundation/Settings.h"
@@ -53,6 +54,8 @@ TEST_F(SignOut, SuccessForgetsTheStewardAndReturnsToAnEmptyLoginScreen) {
     tabs.reset();
     mine.reset();
     settings.reset();
+    // A notification parked for this steward, not yet shown.
+    KZQRule::instanceSingleton().remotePushModel = std::make_shared<const RemotePushModel>();
 
     ASSERT_TRUE(window->tapViewWithText("退出登录"));
     ASSERT_TRUE(support::waitUntil(
@@ -70,6 +73,7 @@ TEST_F(SignOut, SuccessForgetsTheStewardAndReturnsToAnEmptyLoginScreen) {
     // What is held for the run: no token, no run-time state of the steward.
     EXPECT_FALSE(RunSession::shared().accessToken());
     EXPECT_FALSE(KZQRule::instanceSingleton().mineDidNetData);
+    EXPECT_FALSE(KZQRule::instanceSingleton().remotePushModel);
     // The services: the analytics profile signed off, the push tags and alias cleared.
     EXPECT_TRUE(signedOutEvent());
     EXPECT_TRUE(platform::PushClient::shared().currentTags().empty());

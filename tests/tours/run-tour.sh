@@ -2,10 +2,11 @@
 # run-tour.sh DEVSERVER VUVAR TOUR...: starts the stand-in server on a free port, points a fresh
 # temporary data folder at it and runs the tours one after the other in that folder (so a later
 # tour sees what an earlier one stored, as the next launch of the app would). Fails with the
-# first tour that fails. Pictures go to $VUVAR_TOUR_SHOTS when set. In a tour, "{host}" stands
-# for the stand-in server's "127.0.0.1:PORT". Afterwards no file of the data folder but its
-# keychain, and nothing the app printed, may hold the password, the access token or the session
-# secret; the lines of $VUVAR_TOUR_UNLOGGED (a scanned code, a contact) may be in no log.
+# first tour that fails. Pictures go to $VUVAR_TOUR_SHOTS when set; $VUVAR_TOUR_PHOTOS names a
+# folder of albums that becomes the app's photo library. In a tour, "{host}" stands for the
+# stand-in server's "127.0.0.1:PORT". Afterwards no file of the data folder but its keychain, and
+# nothing the app printed, may hold the password, the access token or the session secret; the
+# lines of $VUVAR_TOUR_UNLOGGED (a scanned code, a contact) may be in no log.
 # VUVAR_TOUR_KEEP=1 keeps the temporary folder.
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: run-tour.sh DEVSERVER VUVAR TOUR..." >&2; exit 2; }
@@ -17,6 +18,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vuvar-tour.XXXXXX")
 trap 'stop_devserver; [ -n "${VUVAR_TOUR_KEEP:-}" ] || rm -rf "$work"' EXIT
 start_devserver "$devserver" "$work/devserver.log" --uploads "$work/uploads"
 write_settings "$work/home" "$DEVSERVER_HOST"
+# The photo library the tours pick from, when one is given.
+if [ -n "${VUVAR_TOUR_PHOTOS:-}" ]; then
+  cp -R "$VUVAR_TOUR_PHOTOS" "$work/home/Pictures"
+fi
 shots=${VUVAR_TOUR_SHOTS:-$work/shots}
 
 logs=()

@@ -1,0 +1,354 @@
+// The four publishing forms: each form's checks in its own order with their tips, no sending while
+// pictures upload, what goes to the server (communities in the chooser's order, texts as typed,
+// picture keys, the notice's preview), success (tip, the list told, the form gone) and failure
+// (tip, the form as it was, one new request on the next try), and no second request while the
+// toast shows.
+#include "PublishFixture.h"
+
+#include "core/KZQRule.h"
+#include "home/ChooseCommunityViewController.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/PickerAnswering.h"
+#include "publish/CommunityNoticeAddViewController.h"
+#include "publish/CommunityWindowAddViewController.h"
+#include "publish/LiveTelecastAddViewController.h"
+#include "publish/StewardReportAddViewController.h"
+
+#include <functional>
+
+using namespace vuvar;
+using platform::Json;
+using vuvar::test::PublishTest;
+
+namespace {
+
+const char* kReport = "property.steward.reportService.saveReport";
+const char* kNotice = "property.steward.manageNoticeService.saveManageNotice";
+const char* kWindow = "property.steward.homeviewTitleService.saveHomeviewTitle";
+const char* kLive = "property.steward.liveroomNewsService.saveLiveroomNews";
+
+struct Kind {
+    const char* name;
+    std::function<std::shared_ptr<PublishFormViewController>()> make;
+    const char* method;
+    const char* pictureKeys; // null: no pictures
+};
+const Kind kReportForm{"report", [] { return StewardReportAddViewController::create(); }, kReport,
+                       "reportImgKeys"};
+const Kind kNoticeForm{"notice", [] { return CommunityNoticeAddViewController::create(); }, kNotice, nullptr};
+const Kind kWindowForm{"window", [] { return CommunityWindowAddViewController::create(); }, kWindow,
+                       "homeviewImgKeys"};
+const Kind kLiveForm{"live", [] { return LiveTelecastAddViewController::create(); }, kLive,
+                     "liveroomImgKeys"};
+
+CommunityModel community(std::int64_t id, const std::string& shortName) {
+    CommunityModel model;
+    model.communityId = id;
+    model.shortName = shortName;
+    model.communityName = shortName + "小区";
+    return model;
+}
+
+// What a form holds before "提交".
+struct Input {
+    bool community = false;
+    const char* title = "";
+    const char* content = "";
+    int pictures = 0;
+};
+
+} // namespace
+
+class PublishForms : public PublishTest {
+  protected:
+    std::shared_ptr<PublishFormViewController> open(const Kind& kind) {
+        auto form = kind.make();
+        form->setOnSendSuccessBlock([this] { ++listTold; });
+        navigation->pushViewController(form, false);
+        window->layoutIfNeeded();
+        return form;
+    }
+    void fill(PublishFormViewController& form, const Input& input) {
+        if (input.community)
+            form.onMultiCommunitySelect({community(3002, "金色海岸"), community(3001, "桂花园")});
+        if (form.titleField()) form.titleField()->setText(input.title);
+        form.contentTextView()->setText(input.content);
+        addPictures(form, input.pictures);
+    }
+    // Pictures as the album helper hands them over, each stored under its hash; more than the
+    // strip holds arrive as the cell's report (the strip itself never takes a tenth).
+    void addPictures(PublishFormViewController& form, int count) {
+        if (!form.picsCell() || count == 0) return;
+        auto helper = CameraAlbumHelper::instanceSingleton();
+        auto hashes = std::make_shared<TextViewByLoadPictureCell::Hashes>(*form.picsCell()->hashArr());
+        for (int i = 0; i < count; ++i) {
+            const auto hash = storedPicture(static_cast<int>(hashes->size()));
+            hashes->push_back(hash);
+            if (count <= 9)
+                form.picsCell()->cameraAlbum_image_hash(*helper, support::markedPicture(30, 30), hash);
+        }
+        if (count > 9) form.picsCell()->getImageHashsBlock()(hashes);
+    }
+    void submit(PublishFormViewController& form) {
+        window->layoutIfNeeded();
+        ASSERT_TRUE(window->tapView(form.commandButton()));
+        platform::RunLoop::main().runUntilIdle();
+    }
+    bool sending() const { return platform::HttpClient::shared().inFlight() > 0; }
+    // Waits for the reply to the form's request.
+    void answered() {
+        ASSERT_TRUE(pumpUntil([&] { return !sending(); })) << "the reply to the publication";
+        platform::RunLoop::main().runUntilIdle();
+    }
+
+    int listTold = 0;
+};
+
+TEST_F(PublishForms, EachFormChecksInItsOwnOrderAndSendsNothingOnARefusal) {
+    struct Case {
+        const Kind& kind;
+        const char* what;
+        Input input;
+        const char* tip;
+    };
+    const Case cases[] = {
+        // The report: communities first.
+        {kReportForm, "fresh", {}, "请选择小区"},
+        {kReportForm, "all but a community", {false, "标题", "内容", 1}, "请选择小区"},
+        {kReportForm, "a title of spaces", {true, "  \t ", "内容", 1}, "请输入标题"},
+        {kReportForm, "no content", {true, "标题", "", 1}, "请输入内容"},
+        {kReportForm, "line breaks and no picture", {true, "标题", "\n\n", 0}, "必须上传一张图片!"},
+        {kReportForm, "ten pictures", {true, "标题", "内容", 10}, "图片数量过多!9张！"},
+        // The notice: its texts before the communities.
+        {kNoticeForm, "fresh", {}, "请输入标题"},
+        {kNoticeForm, "no community", {false, "标题", "内容"}, "请选择小区"},
+        {kNoticeForm, "no content", {true, "标题", " "}, "请输入内容"},
+        // The window: three to nine pictures, the communities last.
+        {kWindowForm, "fresh", {}, "请输入标题"},
+        {kWindowForm, "no text", {true, "名称", "", 3}, "请输入内容"},
+        {kWindowForm, "two pictures", {true, "名称", "文字", 2}, "必须上传三张图片!"},
+        {kWindowForm, "three pictures, no community", {false, "名称", "文字", 3}, "请选择小区"},
+        {kWindowForm, "ten pictures, no community", {false, "名称", "文字", 10}, "图片数量过多!9张！"},
+        // The live room: no title, the missing picture last.
+        {kLiveForm, "fresh", {}, "请输入内容"},
+        {kLiveForm, "spaces", {true, "", "   ", 1}, "请输入内容"},
+        {kLiveForm, "ten pictures, no community", {false, "", "文字", 10}, "图片数量过多!9张！"},
+        {kLiveForm, "no community, no picture", {false, "", "文字", 0}, "请选择小区"},
+        {kLiveForm, "no picture", {true, "", "文字", 0}, "请至少上传一张图片!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.name) + ": " + c.what);
+        auto form = open(c.kind);
+        fill(*form, c.input);
+        submit(*form);
+        EXPECT_TRUE(shows(c.tip)) << c.tip;
+        EXPECT_EQ(form->firstRefusal(), std::optional<std::string>(c.tip));
+        EXPECT_FALSE(sending());
+        EXPECT_EQ(navigation->topViewController(), form) << "the form stays";
+        letTipGo();
+        navigation->popViewControllerAnimated(false);
+    }
+    for (const char* method : {kReport, kNotice, kWindow, kLive})
+        EXPECT_TRUE(sent(method).empty()) << method;
+}
+
+TEST_F(PublishForms, WhatEachFormSends) {
+    struct Case {
+        const Kind& kind;
+        Input input;
+    };
+    const Case cases[] = {
+        {kReportForm, {true, " 标题 ", "\n第一行\n", 9}},
+        {kNoticeForm, {true, "停水", "  明天停水"}},
+        {kWindowForm, {true, "银杏", "黄了", 3}},
+        {kLiveForm, {true, "", " 维修 ", 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        auto form = open(c.kind);
+        fill(*form, c.input);
+        const auto hashes =
+            form->picsCell() ? *form->picsCell()->hashArr() : TextViewByLoadPictureCell::Hashes{};
+        submit(*form);
+        answered();
+        const auto all = sent(c.kind.method);
+        ASSERT_EQ(all.size(), 1u);
+        const Json& params = all[0];
+        EXPECT_EQ(params["communityIds"], "3002,3001") << "in the chooser's order";
+        EXPECT_EQ(params["content"], c.input.content) << "as typed";
+        EXPECT_EQ(params["title"], c.input.title) << "as typed; the news sends it empty";
+        EXPECT_FALSE(params.contains("communityId"));
+        if (c.kind.pictureKeys) {
+            Json keys = Json::array();
+            for (const auto& hash : hashes)
+                keys.push_back({{"imageUrl", hash}});
+            EXPECT_EQ(params[c.kind.pictureKeys], keys) << "in strip order";
+            EXPECT_EQ(keys.size(), static_cast<std::size_t>(c.input.pictures));
+        } else {
+            EXPECT_EQ(params["contentThumb"], "  明天停水");
+        }
+        letTipGo();
+    }
+}
+
+TEST_F(PublishForms, SuccessShowsItsTextTellsTheListAndCloses) {
+    struct Case {
+        const Kind& kind;
+        Input input;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kReportForm, {true, "标题", "内容", 1}, "发表成功！"},
+        {kNoticeForm, {true, "标题", "内容"}, "发布成功！"},
+        {kWindowForm, {true, "名称", "文字", 3}, "发布成功！"},
+        {kLiveForm, {true, "", "文字", 1}, "发表成功！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        listTold = 0;
+        auto form = open(c.kind);
+        std::weak_ptr<PublishFormViewController> weak = form;
+        fill(*form, c.input);
+        submit(*form);
+        form.reset();
+        answered();
+        EXPECT_EQ(listTold, 1);
+        settle();
+        EXPECT_EQ(navigation->topViewController(), screen) << "the form is gone";
+        EXPECT_TRUE(shows(c.text)) << "the tip stays over the list";
+        EXPECT_TRUE(weak.expired()) << "nothing keeps the closed form";
+        letTipGo();
+    }
+}
+
+TEST_F(PublishForms, AFailureShowsTheServersMessageAndKeepsTheFormForOneNewTry) {
+    auto form = open(kReportForm);
+    fill(*form, {true, "标题", "内容", 2});
+    server->server().hookNext(kReport, devserver::Hook::answer(2100, "小区暂停发布"));
+    submit(*form);
+    answered();
+    EXPECT_TRUE(shows("小区暂停发布"));
+    EXPECT_EQ(listTold, 0);
+    EXPECT_EQ(navigation->topViewController(), form);
+    EXPECT_EQ(form->titleField()->text(), "标题");
+    EXPECT_EQ(form->contentTextView()->text(), "内容");
+    EXPECT_EQ(form->hashArr().size(), 2u);
+    EXPECT_EQ(form->communityIds(), "3002,3001");
+    letTipGo();
+
+    // A transfer that fails says so; the next try sends one request.
+    server->server().hookNext(kReport, devserver::Hook::raw(502, "text/html", "<h1>Bad Gateway</h1>"));
+    submit(*form);
+    answered();
+    EXPECT_TRUE(shows("网络错误"));
+    EXPECT_EQ(navigation->topViewController(), form);
+    letTipGo();
+    submit(*form);
+    answered();
+    EXPECT_EQ(sent(kReport).size(), 3u) << "one request a try";
+    EXPECT_EQ(listTold, 1);
+}
+
+TEST_F(PublishForms, TheToastTakesTheTouchesSoNothingIsSentTwice) {
+    auto form = open(kNoticeForm);
+    fill(*form, {true, "标题", "内容"});
+    server->server().hookNext(kNotice, devserver::Hook::delayed(std::chrono::milliseconds(300)));
+    submit(*form);
+    ASSERT_TRUE(sending());
+    // The button is under the backdrop now.
+    window->tapView(form->commandButton());
+    window->tapView(form->commandButton());
+    platform::RunLoop::main().runUntilIdle();
+    answered();
+    EXPECT_EQ(sent(kNotice).size(), 1u);
+    EXPECT_EQ(listTold, 1);
+}
+
+TEST_F(PublishForms, NothingIsSentWhilePicturesAreStillUploading) {
+    support::writeCameraRoll(2);
+    auto form = open(kReportForm);
+    fill(*form, {true, "标题", "内容", 1});
+    server->server().hookNext("base.QiniuService.getToken",
+                              devserver::Hook::delayed(std::chrono::milliseconds(600)));
+    ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("add-picture"));
+    ASSERT_TRUE(window->tapViewWithText("从相册选择"));
+    settle();
+    ASSERT_EQ(platform::PickerAnswering::visiblePicker()->pickPositions({1, 2}), "");
+    ASSERT_TRUE(form->picsCell()->hasPendingUploads());
+    form->onCommandButtonClick();
+    EXPECT_TRUE(shows("图片还在上传，请稍候再提交"));
+    EXPECT_TRUE(sent(kReport).empty());
+    for (int step = 0; step < 400 && form->picsCell()->hasPendingUploads(); ++step) {
+        platform::RunLoop::main().advance(platform::Duration(0.05));
+        platform::RunLoop::main().runUntil([&] { return !form->picsCell()->hasPendingUploads(); },
+                                           platform::Duration(0.025));
+    }
+    ASSERT_FALSE(form->picsCell()->hasPendingUploads());
+    letTipGo();
+    form->onCommandButtonClick();
+    answered();
+    ASSERT_EQ(sent(kReport).size(), 1u);
+    EXPECT_EQ(sent(kReport)[0]["reportImgKeys"].size(), 3u);
+}
+
+TEST_F(PublishForms, TheCommunityRowAndTheChoosersTicks) {
+    EXPECT_EQ(PublishFormViewController::communityRowText({}), "请选择小区");
+    EXPECT_EQ(PublishFormViewController::communityRowText({community(12, "甲")}), "甲");
+    EXPECT_EQ(PublishFormViewController::communityRowText({community(12, "甲"), community(7, "乙")}),
+              "甲 等2个小区");
+    EXPECT_EQ(PublishFormViewController::communityRowText(
+                  {community(1, "甲"), community(2, "乙"), community(3, "丙")}),
+              "甲 等3个小区");
+
+    KZQRule::setCommunityId(3002);
+    auto form = open(kLiveForm);
+    auto chooser = [&] {
+        EXPECT_TRUE(window->tapView(form->communityCell()));
+        settle();
+        return std::dynamic_pointer_cast<ChooseCommunityViewController>(navigation->topViewController());
+    };
+    // Without a choice the home page's community stands ticked; leaving changes nothing.
+    auto first = chooser();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->defaultCommunities().size(), 1u);
+    EXPECT_EQ(first->defaultCommunities()[0].communityId, 3002);
+    EXPECT_TRUE(first->multiSelection());
+    EXPECT_FALSE(first->setDefault());
+    navigation->popViewControllerAnimated(false);
+    EXPECT_TRUE(form->currentCommunities().empty());
+    EXPECT_EQ(form->communityCell()->textLabel()->text(), "请选择小区");
+    form->onMultiCommunitySelect({});
+    EXPECT_EQ(form->communityCell()->textLabel()->text(), "请选择小区");
+
+    form->onMultiCommunitySelect({community(12, "甲"), community(7, "乙")});
+    EXPECT_EQ(form->communityCell()->textLabel()->text(), "甲 等2个小区");
+    EXPECT_EQ(form->communityIds(), "12,7");
+    auto again = chooser();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->defaultCommunities().size(), 2u);
+    EXPECT_EQ(again->defaultCommunities()[0].communityId, 12);
+    EXPECT_EQ(again->defaultCommunities()[1].communityId, 7);
+}
+
+TEST(NoticePreview, TheFirst32UnitsNeverHalfACharacter) {
+    struct Case {
+        std::string content;
+        std::string thumb;
+    };
+    const std::string ten = "一二三四五六七八九十";
+    const std::string forty = ten + ten + ten + ten;
+    const std::string thirtyOne(31, 'a');
+    const Case cases[] = {
+        {ten, ten},
+        {forty, ten + ten + ten + "一二"},
+        {std::string(32, 'a'), std::string(32, 'a')},
+        // An emoji of two units whose first unit is the 32nd stays out whole.
+        {thirtyOne + "😀b", thirtyOne},
+        {std::string(30, 'a') + "😀b", std::string(30, 'a') + "😀"},
+        {"   " + forty, "   " + ten + ten + ten.substr(0, 9 * 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(CommunityNoticeAddViewController::contentThumbOf(c.content), c.thumb);
+    }
+}

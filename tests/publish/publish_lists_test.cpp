@@ -1,0 +1,318 @@
+// The four lists of published posts against the stand-in server: the current community's first
+// page, refresh, the next page, the empty view, what a row shows and opens, the window card's
+// reuse and arrangement, the live room's heights, and a publication heading the refreshed list.
+#include "PublishFixture.h"
+
+#include "core/CompanyAddress.h"
+#include "core/KZQRule.h"
+#include "core/PageTargets.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/PhotoBrowser.h"
+#include "publish/CommunityNoticeListCell.h"
+#include "publish/CommunityNoticeViewController.h"
+#include "publish/CommunityWindowListCell.h"
+#include "publish/CommunityWindowViewController.h"
+#include "publish/LiveTelecastListCell.h"
+#include "publish/LiveTelecastViewController.h"
+#include "publish/PostTime.h"
+#include "publish/StewardReportAddViewController.h"
+#include "publish/StewardReportListCell.h"
+#include "publish/StewardReportViewController.h"
+
+#include <unicode/timezone.h>
+
+using namespace vuvar;
+using platform::Json;
+using vuvar::test::PublishTest;
+
+namespace {
+
+// A web page the row opened: its address as given.
+class OpenedPage : public platform::ViewController {
+  public:
+    explicit OpenedPage(platform::CreateKey key, std::string url)
+        : ViewController(key), url(std::move(url)) {}
+    std::string url;
+};
+
+} // namespace
+
+class PublishLists : public PublishTest {
+  protected:
+    void SetUp() override {
+        PublishTest::SetUp();
+        m_plainWebView = PageTargets::shared().plainWebView;
+        PageTargets::shared().plainWebView = [](const std::string& url, const std::string&) {
+            return platform::make<OpenedPage>(url);
+        };
+        KZQRule::setCommunityId(3001);
+        m_zone.reset(icu::TimeZone::createDefault());
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Asia/Shanghai"));
+    }
+    void TearDown() override {
+        icu::TimeZone::adoptDefault(m_zone.release());
+        PageTargets::shared().plainWebView = m_plainWebView;
+        PublishTest::TearDown();
+    }
+    template <typename List> std::shared_ptr<List> open() {
+        auto list = List::create();
+        navigation->pushViewController(list, false);
+        loaded(*list);
+        return list;
+    }
+    // Waits until the list's requests have come back and their rows are in.
+    void loaded(PublishListViewController& list) {
+        EXPECT_TRUE(pumpUntil([&] {
+            return platform::HttpClient::shared().inFlight() == 0 && !list.isRequestRunning();
+        })) << "the list's page";
+        settle();
+    }
+    template <typename Cell> std::shared_ptr<Cell> cellAt(PublishListViewController& list, int section) {
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<Cell>(list.dataTableView()->cellForRowAtIndexPath({section, 0}));
+    }
+    std::vector<std::int64_t> ids(const PublishListViewController& list) const {
+        std::vector<std::int64_t> out;
+        for (const auto& row : list.listArray())
+            out.push_back(row.value("id", std::int64_t{0}));
+        return out;
+    }
+
+  private:
+    std::function<PageTargets::Screen(const std::string&, const std::string&)> m_plainWebView;
+    std::unique_ptr<icu::TimeZone> m_zone;
+};
+
+TEST_F(PublishLists, EachListPagesTheCurrentCommunitysPosts) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<PublishListViewController>()> make;
+        const char* title;
+        std::size_t firstPage;
+        std::size_t secondPage;
+    };
+    const Case cases[] = {
+        {"reports", [] { return StewardReportViewController::create(); }, "管家报告", 10, 2},
+        {"notices", [] { return CommunityNoticeViewController::create(); }, "管理公示", 10, 1},
+        {"window", [] { return CommunityWindowViewController::create(); }, "家园视窗", 3, 0},
+        {"live room", [] { return LiveTelecastViewController::create(); }, "直播室", 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = c.make();
+        navigation->pushViewController(list, false);
+        loaded(*list);
+        EXPECT_TRUE(shows(c.title));
+        ASSERT_EQ(list->listArray().size(), c.firstPage);
+        EXPECT_EQ(list->dataTableView()->numberOfSections(), static_cast<int>(c.firstPage))
+            << "one post a section";
+        EXPECT_EQ(list->didHideRefresh(), c.firstPage < 10) << "load-more only after a full page";
+        if (c.firstPage == 10) {
+            list->requestDataForNextPageWithCompletionBlock({});
+            loaded(*list);
+            EXPECT_EQ(list->listArray().size(), c.firstPage + c.secondPage);
+            EXPECT_TRUE(list->didHideRefresh());
+        }
+        list->requestDataForUpdatePageWithCompletionBlock({});
+        loaded(*list);
+        EXPECT_EQ(list->listArray().size(), c.firstPage) << "a refresh starts again at page 1";
+        navigation->popViewControllerAnimated(false);
+    }
+    const auto queries = sent("property.steward.reportService.query");
+    ASSERT_FALSE(queries.empty());
+    EXPECT_EQ(queries[0]["communityId"], 3001);
+    EXPECT_EQ(queries[0]["pageIndex"], "1");
+    EXPECT_EQ(queries[0]["pageSize"], 10);
+    EXPECT_EQ(queries[1]["pageIndex"], "2");
+}
+
+TEST_F(PublishLists, AnEmptyFirstPageShowsTheEmptyView) {
+    KZQRule::setCommunityId(3003);
+    auto reports = open<StewardReportViewController>();
+    EXPECT_TRUE(reports->listArray().empty());
+    EXPECT_EQ(reports->dataTableView()->numberOfSections(), 0);
+    EXPECT_TRUE(shows("这里什么也没有"));
+    auto window = open<CommunityWindowViewController>();
+    EXPECT_TRUE(shows("这里什么也没有"));
+}
+
+TEST_F(PublishLists, AReportRowShowsItsStateAndOpensItsPage) {
+    auto list = open<StewardReportViewController>();
+    // Rows 0 and 1 await approval ("0", none), 2 has no view count, 3 no page, 4 the leap day.
+    struct Case {
+        int section;
+        bool awaiting;
+        const char* views;
+    };
+    const Case cases[] = {
+        {0, true, "浏览数:36"}, {1, true, "浏览数:33"}, {2, false, "浏览数:0"}, {5, false, "浏览数:21"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        list->dataTableView()->scrollToRowAtIndexPath({c.section, 0}, platform::TableViewScrollPosition::top,
+                                                      false);
+        auto cell = cellAt<StewardReportListCell>(*list, c.section);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(!cell->auditLabel()->isHidden(), c.awaiting);
+        EXPECT_EQ(cell->readNumLabel()->text(), c.views);
+    }
+    list->dataTableView()->scrollToRowAtIndexPath({4, 0}, platform::TableViewScrollPosition::top, false);
+    auto leap = cellAt<StewardReportListCell>(*list, 4);
+    ASSERT_TRUE(leap);
+    EXPECT_EQ(leap->subDescLabel()->text(), "客服管家 2016-02-29");
+
+    // A reused row that showed an approved report shows "待审核" for one that awaits approval.
+    auto cell = StewardReportListCell::create();
+    cell->setModel(list->modelAt(2));
+    EXPECT_TRUE(cell->auditLabel()->isHidden());
+    cell->setModel(list->modelAt(0));
+    EXPECT_FALSE(cell->auditLabel()->isHidden());
+
+    // A row without a page only deselects; one with a page opens it as the server gave it.
+    list->tableView_didSelectRowAtIndexPath(*list->dataTableView(), {3, 0});
+    settle();
+    EXPECT_EQ(navigation->topViewController(), list);
+    list->tableView_didSelectRowAtIndexPath(*list->dataTableView(), {0, 0});
+    settle();
+    auto page = std::dynamic_pointer_cast<OpenedPage>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url, "http://" + server->host() + "/h5/report.html?id=12");
+    EXPECT_NE(addressWithAccessToken(page->url).find("accessToken="), std::string::npos)
+        << "the company's page gets the steward's token when it loads";
+}
+
+TEST_F(PublishLists, ANoticeRowShowsItsDateAndCountAndOpensItsPage) {
+    auto list = open<CommunityNoticeViewController>();
+    auto first = cellAt<CommunityNoticeListCell>(*list, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->readNumLabel()->text(), "浏览数:0") << "no count";
+    EXPECT_EQ(first->titleLabel()->text(), "管理公示第11号");
+    auto leap = cellAt<CommunityNoticeListCell>(*list, 2);
+    ASSERT_TRUE(leap);
+    EXPECT_EQ(leap->timeLabel()->text(), "02-29");
+    list->tableView_didSelectRowAtIndexPath(*list->dataTableView(), {1, 0});
+    settle();
+    EXPECT_EQ(navigation->topViewController(), list) << "no page";
+    list->tableView_didSelectRowAtIndexPath(*list->dataTableView(), {0, 0});
+    settle();
+    auto page = std::dynamic_pointer_cast<OpenedPage>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url, "http://" + server->host() + "/h5/notice.html?id=11");
+}
+
+TEST_F(PublishLists, WindowCardsAlternateAndAReusedCardShowsOnlyItsOwnPictures) {
+    auto list = open<CommunityWindowViewController>();
+    auto first = cellAt<CommunityWindowListCell>(*list, 0);
+    auto second = cellAt<CommunityWindowListCell>(*list, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->leftStyle());
+    EXPECT_FALSE(second->leftStyle());
+    EXPECT_EQ(first->imageNumButton()->currentTitle(), " 5");
+    EXPECT_EQ(first->mainImageViewButton()->frame().x, 0);
+    EXPECT_GT(second->mainImageViewButton()->frame().x, 0) << "the big picture on the right";
+    EXPECT_EQ(first->timeLabel()->text(), "2025-12-06 12:46");
+
+    // One card filled with five pictures, then with one: the other places and the count follow.
+    auto card = CommunityWindowListCell::create();
+    card->setFrame({0, 0, 375, CommunityWindowListCell::kHeight});
+    card->layoutIfNeeded();
+    card->setRightStyleModel(list->modelAt(0));
+    ASSERT_TRUE(pumpUntil([&] {
+        return card->sub2ImageViewButton()->backgroundImageView()->image() != nullptr;
+    })) << "the third picture";
+    const auto third = card->sub2ImageViewButton()->backgroundImageView()->image();
+    card->setLeftStyleModel(list->modelAt(1));
+    settle();
+    EXPECT_EQ(card->imageNumButton()->currentTitle(), " 1");
+    EXPECT_TRUE(card->leftStyle());
+    EXPECT_EQ(card->mainImageViewButton()->frame().x, 0);
+    EXPECT_EQ(card->sub1ImageViewButton()->backgroundImageView()->image(), nullptr);
+    EXPECT_EQ(card->sub2ImageViewButton()->backgroundImageView()->image(), nullptr)
+        << "not the earlier post's third picture " << third.get();
+    CommunityWindowListItemModel none;
+    card->setRightStyleModel(none);
+    settle();
+    EXPECT_EQ(card->imageNumButton()->currentTitle(), " 0");
+    EXPECT_FALSE(card->leftStyle());
+    EXPECT_EQ(card->mainImageViewButton()->backgroundImageView()->image(), nullptr);
+
+    // The small lower picture opens the browser at the third of all five; a place beyond the
+    // post's pictures opens nothing.
+    list->onImageButtonClick(*first->sub2ImageViewButton());
+    settle();
+    auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(
+        window->rootViewController()->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->currentIndex(), 2);
+    EXPECT_EQ(browser->photos().size(), 5u);
+    EXPECT_EQ(browser->style(), platform::PhotoBrowserStyle::zoom);
+    browser->dismissViewControllerAnimated(false, {});
+    settle();
+    auto single = cellAt<CommunityWindowListCell>(*list, 1);
+    list->onImageButtonClick(*single->sub1ImageViewButton());
+    settle();
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+}
+
+TEST_F(PublishLists, LiveRowsGrowWithTheirTextAndPictures) {
+    auto list = open<LiveTelecastViewController>();
+    for (int section : {0, 1}) {
+        const auto model = list->modelAt(section);
+        const double text = LiveTelecastListCell::getContentLabelHeight(model.content);
+        EXPECT_EQ(LiveTelecastListCell::getCellHeight(model),
+                  text + (model.newsImgKeyUrls.empty() ? 85 : 165));
+    }
+    EXPECT_GT(LiveTelecastListCell::getContentLabelHeight(list->modelAt(0).content),
+              LiveTelecastListCell::getContentLabelHeight(list->modelAt(1).content))
+        << "a long text wraps";
+    auto first = cellAt<LiveTelecastListCell>(*list, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->nameLabel()->text(), "王管家");
+    EXPECT_EQ(first->pictureView()->numberOfItemsInSection(0), 6);
+    first->collectionView_didSelectItemAtIndexPath(*first->pictureView(), platform::IndexPath::forItem(2, 0));
+    settle();
+    auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(navigation->topViewController());
+    ASSERT_TRUE(browser) << "pushed";
+    EXPECT_EQ(browser->currentIndex(), 2);
+    EXPECT_EQ(browser->photos().size(), 6u);
+}
+
+TEST_F(PublishLists, APublicationHeadsTheListReloadedWithoutALoadingView) {
+    auto list = open<StewardReportViewController>();
+    ASSERT_TRUE(window->tapView(list->editButton()));
+    settle();
+    auto form = std::dynamic_pointer_cast<StewardReportAddViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    form->onMultiCommunitySelect({CommunityModel{3001, "绿城桂花园", "桂花园"}});
+    form->titleField()->setText("新报告");
+    form->contentTextView()->setText("内容");
+    form->picsCell()->cameraAlbum_image_hash(*CameraAlbumHelper::instanceSingleton(),
+                                             support::markedPicture(30, 30), storedPicture(1));
+    form->onCommandButtonClick();
+    const auto before = sent("property.steward.reportService.query").size();
+    ASSERT_TRUE(pumpUntil([&] {
+        return !list->listArray().empty() && list->listArray()[0]["title"] == "新报告";
+    })) << "the new report at the top";
+    settle();
+    EXPECT_EQ(navigation->topViewController(), list);
+    EXPECT_EQ(sent("property.steward.reportService.query").size(), before + 1) << "page 1 once more";
+    EXPECT_FALSE(shows("这里什么也没有"));
+    EXPECT_EQ(ids(*list).size(), 10u);
+
+    // A list that has gone by then asks for nothing.
+    letTipGo();
+    ASSERT_TRUE(window->tapView(list->editButton()));
+    settle();
+    form = std::dynamic_pointer_cast<StewardReportAddViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    const auto block = form->onSendSuccessBlock();
+    navigation->popToRootViewControllerAnimated(false);
+    form.reset();
+    std::weak_ptr<StewardReportViewController> weak = list;
+    list.reset();
+    settle();
+    ASSERT_TRUE(weak.expired());
+    const auto queries = sent("property.steward.reportService.query").size();
+    block();
+    settle();
+    EXPECT_EQ(sent("property.steward.reportService.query").size(), queries);
+}
