@@ -18,6 +18,8 @@
 #include "platform/services/ShareClient.h"
 #include "platform/services/WeChatClient.h"
 #include "platform/ui/Device.h"
+#include "publish/RecruitVoteListViewController.h"
+#include "requests/CommonalityEnquiryListController.h"
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
@@ -73,6 +75,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     PageTargets::shared().plainWebView = [](const std::string& pageUrl, const std::string& defaultTitle) {
         return KZQPlainWebViewController::create(pageUrl, defaultTitle);
     };
+    PageTargets::shared().recruitVote = [](const platform::Json& recruitID) {
+        return RecruitVoteListViewController::create(recruitID);
+    };
+    PageTargets::shared().commonalityEnquiry = [] { return CommonalityEnquiryListController::create(); };
 
     m_window = platform::Window::create(platform::Screen::main().bounds());
     m_window->makeKeyAndVisible();

@@ -54,5 +54,8 @@ void addSignInMethods(MethodTable& table);
 void addCommunityMethods(MethodTable& table);
 // The steward's messages: list, counts, read marks and deletion.
 void addMessageMethods(MethodTable& table);
+// The detail screens: a report's likes and comments, a notice, recruitment sign-ups, public
+// enquiries and their replies.
+void addDetailMethods(MethodTable& table);
 
 } // namespace devserver
