@@ -8,6 +8,8 @@
 #include "core/PageTargets.h"
 #include "core/QrCodeModel.h"
 #include "platform/ui/NavigationController.h"
+#include "publish/RecruitVoteListViewController.h"
+#include "requests/CommonalityEnquiryListController.h"
 
 #include <functional>
 #include <string>
@@ -35,7 +37,14 @@ template <typename T> std::function<bool(Screen)> isA() {
 // Each page code whose screen is built, with the parameters its screen is made from: a page code is
 // a letter and at least four digits ("P0004" is code 4); codes 6, 7 and 11 take "key1".
 const std::vector<Route>& routes() {
-    static const std::vector<Route> table = {};
+    static const std::vector<Route> table = {
+        {"P0006", R"({"key1":"31"})", "RecruitVoteListViewController",
+         [](Screen s) {
+             auto list = std::dynamic_pointer_cast<RecruitVoteListViewController>(s);
+             return list && list->recruiteId() == "31";
+         }},
+        {"P0008", "", "CommonalityEnquiryListController", isA<CommonalityEnquiryListController>()},
+    };
     return table;
 }
 

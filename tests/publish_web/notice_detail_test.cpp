@@ -15,8 +15,6 @@ using namespace vuvar::test;
 
 namespace {
 
-const char* kLoadNotice = "property.steward.manageNoticeService.loadNotice";
-
 class NoticeDetail : public WebPageTest {
   protected:
     void SetUp() override {
