@@ -23,6 +23,8 @@
 #include "publish/CommunityWindowViewController.h"
 #include "publish/LiveTelecastViewController.h"
 #include "publish/StewardReportViewController.h"
+#include "publish/RecruitVoteListViewController.h"
+#include "requests/CommonalityEnquiryListController.h"
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
@@ -82,6 +84,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     PageTargets::shared().liveTelecast = [] { return LiveTelecastViewController::create(); };
     PageTargets::shared().stewardReport = [] { return StewardReportViewController::create(); };
     PageTargets::shared().communityNotice = [] { return CommunityNoticeViewController::create(); };
+    PageTargets::shared().recruitVote = [](const platform::Json& recruitID) {
+        return RecruitVoteListViewController::create(recruitID);
+    };
+    PageTargets::shared().commonalityEnquiry = [] { return CommonalityEnquiryListController::create(); };
 
     m_window = platform::Window::create(platform::Screen::main().bounds());
     m_window->makeKeyAndVisible();

@@ -20,6 +20,7 @@ MethodTable standardMethods() {
     addMessageMethods(table);
     addMineMethods(table);
     addPublishMethods(table);
+    addDetailMethods(table);
     return table;
 }
 

@@ -65,5 +65,8 @@ void addMessageMethods(MethodTable& table);
 void addMineMethods(MethodTable& table);
 // Publishing and listing steward reports, management notices, window posts and live-room news.
 void addPublishMethods(MethodTable& table);
+// The detail screens: a report's likes and comments, a notice, recruitment sign-ups, public
+// enquiries and their replies.
+void addDetailMethods(MethodTable& table);
 
 } // namespace devserver

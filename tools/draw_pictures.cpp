@@ -338,6 +338,25 @@ void drawMomentsIcon(Canvas& c, Size s) {
 }
 
 // A speech bubble with three dots: a text message.
+// A heart filling the picture, stroked or filled.
+void drawHeart(Canvas& c, Size s, Color ink, bool filled) {
+    const double w = s.width, h = s.height;
+    c.beginPath();
+    c.moveTo({w / 2, h * 0.86});
+    c.curveTo({w * 0.12, h * 0.6}, {w * 0.04, h * 0.3}, {w * 0.27, h * 0.18});
+    c.curveTo({w * 0.4, h * 0.11}, {w * 0.5, h * 0.22}, {w / 2, h * 0.3});
+    c.curveTo({w * 0.5, h * 0.22}, {w * 0.6, h * 0.11}, {w * 0.73, h * 0.18});
+    c.curveTo({w * 0.96, h * 0.3}, {w * 0.88, h * 0.6}, {w / 2, h * 0.86});
+    c.closePath();
+    if (filled) {
+        c.fillPath(ink);
+    } else {
+        c.setLineWidth(1.6);
+        c.setLineJoin(LineJoin::round);
+        c.strokePath(ink);
+    }
+}
+
 void drawMessageIcon(Canvas& c, Size s) {
     const Color green = Color::fromHex(0x5AC85A);
     c.fillEllipse(Rect{0, 0, s.width, s.height}, green);
@@ -597,6 +616,16 @@ std::vector<Picture> pictures() {
     list.push_back({"fresh_address_checked", {22, 22}, [](Canvas& c, Size s) {
                         c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
                         line(c, {{6.5, 11}, {9.5, 14.5}, {15.5, 7.5}}, 2, Color::white());
+                    }});
+    list.push_back(
+        {"post_praise_nos", {22, 22}, [](Canvas& c, Size s) { drawHeart(c, s, kSecondary, false); }});
+    list.push_back({"post_praise_sel", {22, 22}, [](Canvas& c, Size s) { drawHeart(c, s, kAccent, true); }});
+    list.push_back({"mycollection_wastebasket", {24, 24}, [](Canvas& c, Size) {
+                        c.fillRoundedRect(Rect{5, 8, 14, 14}, 2, Color::fromHex(0xFF644E));
+                        c.fillRoundedRect(Rect{3, 5, 18, 2.5}, 1, Color::fromHex(0xFF644E));
+                        c.fillRoundedRect(Rect{9, 2.5, 6, 3}, 1, Color::fromHex(0xFF644E));
+                        line(c, {{9.5, 11}, {9.5, 19}}, 1.4, Color::white());
+                        line(c, {{14.5, 11}, {14.5, 19}}, 1.4, Color::white());
                     }});
     return list;
 }

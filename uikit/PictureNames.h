@@ -129,4 +129,11 @@ inline constexpr const char* kChoiceOn = "fresh_address_checked";
 // The delete mark on a picture of a form.
 inline constexpr const char* kDeletePicture = "delete_image_gray";
 
+// ---- reports and enquiries ----
+// The like button of a report, not liked and liked.
+inline constexpr const char* kPraiseOff = "post_praise_nos";
+inline constexpr const char* kPraiseOn = "post_praise_sel";
+// The swipe button of an enquiry card.
+inline constexpr const char* kWastebasket = "mycollection_wastebasket";
+
 } // namespace vuvar::Pictures

@@ -276,6 +276,23 @@ void WebView::loadRequest(const std::string& url) {
     webkit_web_view_load_uri(m_page->web, url.c_str());
 }
 
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    const std::string shown = baseURL.empty() ? "about:blank" : baseURL;
+    if (!m_page) return failWithoutEngine(shown);
+    m_page->expectStart(kStartPatience);
+    webkit_web_view_load_html(m_page->web, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+}
+
+void WebView::setJavaScriptEnabled(bool enabled) {
+    if (!m_page) return;
+    webkit_settings_set_enable_javascript_markup(webkit_web_view_get_settings(m_page->web),
+                                                 enabled ? TRUE : FALSE);
+}
+
+bool WebView::isJavaScriptEnabled() const {
+    return m_page && webkit_settings_get_enable_javascript_markup(webkit_web_view_get_settings(m_page->web));
+}
+
 void WebView::reload() {
     if (!m_page) return failWithoutEngine(currentURL());
     m_page->expectStart(kStartPatience);

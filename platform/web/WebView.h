@@ -53,6 +53,9 @@ class WebView : public View, public KeyInput {
     // Starts loading an address (the delegate is asked first). The engine reads the text as it is
     // given; an address it cannot load fails through the delegate.
     void loadRequest(const std::string& url);
+    // Shows a document given as text. Its address is the base address given, or "about:blank"
+    // without one; relative addresses in it are taken against that base.
+    void loadHTMLString(const std::string& html, const std::string& baseURL);
     void reload();
     void stopLoading();
     void goBack();
@@ -82,6 +85,12 @@ class WebView : public View, public KeyInput {
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion);
     // On the main run loop's clock.
     void setScriptTimeLimit(Duration limit) { m_scriptTimeLimit = limit; }
+
+    // ---- settings ----
+    // Whether the page's own scripts run: its script elements, event handlers and "javascript:"
+    // links (on unless turned off). Scripts the view itself evaluates run either way.
+    void setJavaScriptEnabled(bool enabled);
+    bool isJavaScriptEnabled() const;
 
     // ---- state ----
     // Whether the engine runs this view's page (false without a display).

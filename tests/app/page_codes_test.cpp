@@ -12,6 +12,8 @@
 #include "publish/CommunityWindowViewController.h"
 #include "publish/LiveTelecastViewController.h"
 #include "publish/StewardReportViewController.h"
+#include "publish/RecruitVoteListViewController.h"
+#include "requests/CommonalityEnquiryListController.h"
 
 #include <functional>
 #include <string>
@@ -44,6 +46,12 @@ const std::vector<Route>& routes() {
         {"P0003", "", "LiveTelecastViewController", isA<LiveTelecastViewController>()},
         {"P0004", "", "StewardReportViewController", isA<StewardReportViewController>()},
         {"P0005", "", "CommunityNoticeViewController", isA<CommunityNoticeViewController>()},
+        {"P0006", R"({"key1":"31"})", "RecruitVoteListViewController",
+         [](Screen s) {
+             auto list = std::dynamic_pointer_cast<RecruitVoteListViewController>(s);
+             return list && list->recruiteId() == "31";
+         }},
+        {"P0008", "", "CommonalityEnquiryListController", isA<CommonalityEnquiryListController>()},
     };
     return table;
 }
