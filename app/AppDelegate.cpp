@@ -18,6 +18,9 @@
 #include "platform/services/ShareClient.h"
 #include "platform/services/WeChatClient.h"
 #include "platform/ui/Device.h"
+#include "publish/CommunityStewardMainViewController.h"
+#include "requests/AdviceDetailController.h"
+#include "requests/AdviceMineMainController.h"
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
@@ -73,6 +76,9 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     PageTargets::shared().plainWebView = [](const std::string& pageUrl, const std::string& defaultTitle) {
         return KZQPlainWebViewController::create(pageUrl, defaultTitle);
     };
+    PageTargets::shared().communitySteward = [] { return CommunityStewardMainViewController::create(); };
+    PageTargets::shared().adviceMain = [] { return AdviceMineMainController::create(); };
+    PageTargets::shared().adviceDetail = [](std::int64_t ID) { return AdviceDetailController::create(ID); };
 
     m_window = platform::Window::create(platform::Screen::main().bounds());
     m_window->makeKeyAndVisible();

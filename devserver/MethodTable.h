@@ -1,5 +1,6 @@
 #pragma once
 // The service methods the server knows: name -> who may call it and the handler.
+#include "devserver/ObjectStore.h"
 #include "devserver/Reply.h"
 #include "devserver/Store.h"
 
@@ -18,7 +19,8 @@ struct Call {
     std::int64_t now;             // the server clock, seconds since the epoch
     std::string uid;              // the signed-in steward (methods that need one)
     std::string accessToken;
-    std::string host; // "127.0.0.1:PORT", for addresses that point back at this server
+    std::string host;                     // "127.0.0.1:PORT", for addresses that point back at this server
+    const ObjectStore* objects = nullptr; // the uploads, for methods that take picture hashes
 };
 
 enum class Access {
@@ -54,5 +56,11 @@ void addSignInMethods(MethodTable& table);
 void addCommunityMethods(MethodTable& table);
 // The steward's messages: list, counts, read marks and deletion.
 void addMessageMethods(MethodTable& table);
+// Residents' complaints and suggestions and their questions to the steward, with the replies.
+void addRequestMethods(MethodTable& table);
+
+// The fixture with every "{host}" in its texts replaced by this server's host, so the addresses
+// it holds point back here; null when the folder has no such fixture.
+platform::Json withHost(const platform::Json* fixture, const std::string& host);
 
 } // namespace devserver

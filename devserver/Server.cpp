@@ -397,6 +397,7 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
     }
     Call call{store, params, serverNow, {}, {}};
     call.host = "127.0.0.1:" + std::to_string(port.load());
+    call.objects = &objects;
     if (method->access == Access::SignedIn) {
         auto token = params.find("accessToken");
         auto tokenText = token == params.end() ? std::nullopt : platform::jsonText(*token);

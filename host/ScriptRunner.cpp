@@ -1,5 +1,6 @@
 #include "host/ScriptRunner.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -23,7 +24,8 @@ namespace {
 
 // Nothing on its way: no reply from a server, no page of the web engine loading or answering.
 bool awaitingNothing() {
-    return HttpClient::shared().inFlight() == 0 && !RunLoop::main().isSourceBusy();
+    return HttpClient::shared().inFlight() == 0 && !RunLoop::main().isSourceBusy() &&
+           !platform::DispatchQueue::hasBackgroundWork();
 }
 
 bool quiet() {

@@ -66,6 +66,12 @@ inline constexpr const char* kEmptyData = "ic_empty_data";
 inline constexpr const char* kNoData = "ic_no_data";
 inline constexpr const char* kNoNetwork = "ic_nonetwork";
 
+// ---- questions to the steward ----
+// The reply button of a question, and the bubble behind its reply lines (its top 20 points hold
+// the pointer and do not stretch).
+inline constexpr const char* kStewardCommentImage = "steward_comment_image";
+inline constexpr const char* kStewardCommentGround = "steward_comment_ground";
+
 // ---- placeholders ----
 inline constexpr const char* kHeadDefault = "head_default_image";
 inline constexpr const char* kHeadSquare = "head_square_image";

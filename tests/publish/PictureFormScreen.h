@@ -24,7 +24,7 @@ class PictureFormScreen : public KZQPlainViewController,
         screen->m_maximum = maximum;
         return screen;
     }
-    explicit PictureFormScreen(platform::CreateKey) {}
+    explicit PictureFormScreen(platform::CreateKey key) : KZQPlainViewController(key) {}
 
     void viewDidLoad() override {
         KZQPlainViewController::viewDidLoad();

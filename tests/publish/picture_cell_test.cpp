@@ -36,7 +36,7 @@ class PictureCellTest : public MediaTest {
             cell.cameraAlbum_image_hash(*helper, support::markedPicture(40 + i, 40),
                                         "hash" + std::to_string(i));
     }
-    bool hasAddItem(const TextViewByLoadPictureCell& cell) {
+    bool hasAddItem(const TextViewByLoadPictureCell&) {
         return window->findViewWithAccessibilityIdentifier("add-picture") != nullptr;
     }
 };

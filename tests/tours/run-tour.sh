@@ -14,6 +14,13 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vuvar-tour.XXXXXX")
 trap 'stop_devserver; rm -rf "$work"' EXIT
 start_devserver "$devserver" "$work/devserver.log" --uploads "$work/uploads"
 write_settings "$work/home" "$DEVSERVER_HOST"
+# The pictures of $VUVAR_TOUR_PHOTOS (a folder) become the photo library's camera roll ("pick N").
+if [ -n "${VUVAR_TOUR_PHOTOS:-}" ]; then
+  roll="$work/home/Pictures/Camera Roll"
+  mkdir -p "$roll"
+  cp "$VUVAR_TOUR_PHOTOS"/*.png "$roll"/
+  printf '{"type": 16, "name": "Camera Roll", "order": 0}\n' >"$roll/album.json"
+fi
 shots=${VUVAR_TOUR_SHOTS:-$work/shots}
 
 for tour in "$@"; do

@@ -1,0 +1,60 @@
+#pragma once
+// Screens of a signed-in steward against the stand-in server: the base-screen test with the sign-in
+// done, picture uploads going to the server's store, a navigation stack as the window's root, and
+// the waits such tests share.
+#include "BaseScreenFixture.h"
+
+#include "core/KZQPlainNavgationController.h"
+#include "core/KZQPlainViewController.h"
+#include "media/PattemPictureView.h"
+#include "platform/foundation/AppData.h"
+#include "platform/net/HttpClient.h"
+#include "tests/support/SignedIn.h"
+
+#include <string>
+
+namespace vuvar::test {
+
+class SignedInScreenTest : public BaseScreenTest {
+  protected:
+    void SetUp() override {
+        BaseScreenTest::SetUp();
+        KZQRule::instanceSingleton().didSuccessLogin = true;
+        // Pictures go to the stand-in server's store.
+        ASSERT_TRUE(platform::writeFileAtomically(
+            platform::appDataDir() / "settings.json",
+            platform::writeJson({{"server", {{"uploadHost", server->host()}}}})));
+        platform::setAppDataDir(platform::appDataDir());
+        support::signInAsSteward();
+        PattemPictureView::resetSizes();
+        navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
+        window->setRootViewController(navigation);
+    }
+    void TearDown() override {
+        navigation.reset();
+        PattemPictureView::resetSizes();
+        BaseScreenTest::TearDown();
+    }
+
+    // Lets transitions and the replies already in finish.
+    void settle() { platform::RunLoop::main().advance(platform::Duration(0.5)); }
+    // Waits until the server has answered `n` requests of the method and the answers applied.
+    void waitFor(const std::string& method, std::size_t n) {
+        ASSERT_TRUE(
+            pumpUntil([&] { return count(method) >= n && platform::HttpClient::shared().inFlight() == 0; },
+                      "the reply to " + method));
+        settle();
+        platform::RunLoop::main().runUntilIdle();
+    }
+    // The params of the last request of the method the server saw (null for none).
+    platform::Json lastParams(const std::string& method) {
+        const auto log = server->server().requestLog();
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->method == method) return platform::Json::parse(it->fields.at("params"), nullptr, false);
+        return platform::Json();
+    }
+
+    std::shared_ptr<KZQPlainNavgationController> navigation;
+};
+
+} // namespace vuvar::test
