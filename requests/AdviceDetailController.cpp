@@ -46,8 +46,9 @@ void AdviceDetailController::viewDidLoad() {
 
 void AdviceDetailController::loadTableView() {
     const auto bounds = view()->bounds();
-    // The table starts just under the bar's lower edge, 6 points into it.
-    m_dataTableView = platform::TableView::create({0, 64 - 6, bounds.width, bounds.height - 64 + 6});
+    // The table starts 6 points above the view, under the bar (which stays in front): the first
+    // section's 80-point header makes the room for the bar.
+    m_dataTableView = platform::TableView::create({0, -6, bounds.width, bounds.height + 6});
     m_dataTableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_dataTableView->setBackgroundColor(UIColorCommon::colorForR(247, 247, 247));
     m_dataTableView->setSeparatorInset({0, 0, 0, 15});

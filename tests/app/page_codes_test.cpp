@@ -8,6 +8,9 @@
 #include "core/PageTargets.h"
 #include "core/QrCodeModel.h"
 #include "platform/ui/NavigationController.h"
+#include "publish/CommunityStewardMainViewController.h"
+#include "requests/AdviceDetailController.h"
+#include "requests/AdviceMineMainController.h"
 
 #include <functional>
 #include <string>
@@ -35,7 +38,15 @@ template <typename T> std::function<bool(Screen)> isA() {
 // Each page code whose screen is built, with the parameters its screen is made from: a page code is
 // a letter and at least four digits ("P0004" is code 4); codes 6, 7 and 11 take "key1".
 const std::vector<Route>& routes() {
-    static const std::vector<Route> table = {};
+    static const std::vector<Route> table = {
+        {"P0009", "", "CommunityStewardMainViewController", isA<CommunityStewardMainViewController>()},
+        {"P0010", "", "AdviceMineMainController", isA<AdviceMineMainController>()},
+        {"P0011", R"({"key1": "503"})", "AdviceDetailController with 503",
+         [](Screen s) {
+             auto detail = std::dynamic_pointer_cast<AdviceDetailController>(s);
+             return detail && detail->detailID() == 503;
+         }},
+    };
     return table;
 }
 

@@ -63,10 +63,17 @@ TEST_F(RequestMethods, ListsComplaintsAndSuggestionsByTypeInPages) {
               std::vector<std::int64_t>{});
     EXPECT_EQ(ids(call(kSuggestions, {{"type", "2"}, {"pageIndex", "1"}, {"pageSize", 10}})),
               (std::vector<std::int64_t>{601, 602, 603}));
-    // A type or page that is not a number is refused.
-    EXPECT_NE(codeOf(call(kSuggestions, {{"pageIndex", "1"}})), 0);
-    EXPECT_NE(codeOf(call(kSuggestions, {{"type", 1}, {"pageIndex", "x"}})), 0);
-    EXPECT_NE(codeOf(call(kSuggestions, {{"type", 1}, {"pageIndex", "0"}})), 0);
+    // A missing type, or a page that is not a whole number from 1, is refused.
+    const std::pair<const char*, Json> refused[] = {
+        {"no type", Json::object({{"pageIndex", "1"}})},
+        {"a page that is not a number", Json::object({{"type", 1}, {"pageIndex", "x"}})},
+        {"page 0", Json::object({{"type", 1}, {"pageIndex", "0"}})},
+        {"a size of 0", Json::object({{"type", 1}, {"pageIndex", "1"}, {"pageSize", 0}})},
+    };
+    for (const auto& [what, params] : refused) {
+        SCOPED_TRACE(what);
+        EXPECT_NE(codeOf(call(kSuggestions, params)), 0);
+    }
 }
 
 TEST_F(RequestMethods, AReplyWithUploadedPicturesShowsInTheNextListAndDetail) {
