@@ -20,10 +20,13 @@
 #include "platform/services/WeChatClient.h"
 #include "platform/ui/Device.h"
 #include "publish/CommunityNoticeViewController.h"
+#include "publish/CommunityStewardMainViewController.h"
 #include "publish/CommunityWindowViewController.h"
 #include "publish/LiveTelecastViewController.h"
-#include "publish/StewardReportViewController.h"
 #include "publish/RecruitVoteListViewController.h"
+#include "publish/StewardReportViewController.h"
+#include "requests/AdviceDetailController.h"
+#include "requests/AdviceMineMainController.h"
 #include "requests/CommonalityEnquiryListController.h"
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
@@ -88,6 +91,9 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
         return RecruitVoteListViewController::create(recruitID);
     };
     PageTargets::shared().commonalityEnquiry = [] { return CommonalityEnquiryListController::create(); };
+    PageTargets::shared().communitySteward = [] { return CommunityStewardMainViewController::create(); };
+    PageTargets::shared().adviceMain = [] { return AdviceMineMainController::create(); };
+    PageTargets::shared().adviceDetail = [](std::int64_t ID) { return AdviceDetailController::create(ID); };
 
     m_window = platform::Window::create(platform::Screen::main().bounds());
     m_window->makeKeyAndVisible();

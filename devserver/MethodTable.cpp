@@ -21,6 +21,7 @@ MethodTable standardMethods() {
     addMineMethods(table);
     addPublishMethods(table);
     addDetailMethods(table);
+    addRequestMethods(table);
     return table;
 }
 

@@ -68,5 +68,7 @@ void addPublishMethods(MethodTable& table);
 // The detail screens: a report's likes and comments, a notice, recruitment sign-ups, public
 // enquiries and their replies.
 void addDetailMethods(MethodTable& table);
+// Residents' complaints and suggestions and their questions to the steward, with the replies.
+void addRequestMethods(MethodTable& table);
 
 } // namespace devserver

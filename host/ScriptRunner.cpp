@@ -26,7 +26,8 @@ namespace {
 
 // Nothing on its way: no reply from a server, no page of the web engine loading or answering.
 bool awaitingNothing() {
-    return HttpClient::shared().inFlight() == 0 && !RunLoop::main().isSourceBusy();
+    return HttpClient::shared().inFlight() == 0 && !RunLoop::main().isSourceBusy() &&
+           !platform::DispatchQueue::hasBackgroundWork();
 }
 
 bool quiet() {

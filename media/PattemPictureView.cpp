@@ -88,6 +88,10 @@ void PattemPictureView::resetSizes() {
 
 void PattemPictureView::setPictureSize(double x) {
     m_pictureSize = x;
+    setPictureSizes(x);
+}
+
+void PattemPictureView::setPictureSizes(double x) {
     g_cellSide = x;
     g_singleSide = 2 * x + 2;
 }

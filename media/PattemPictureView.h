@@ -48,6 +48,8 @@ class PattemPictureView : public platform::View,
     static platform::Size getPictureViewSize(const std::vector<Item>& items);
     // Cell side x and lone-picture side 2x + 2, for every grid from now on.
     void setPictureSize(double x);
+    // The same for every grid, before any grid exists (so row heights measured first agree).
+    static void setPictureSizes(double x);
     double pictureSize() const { return m_pictureSize; }
     static double cellSide();
     static double singleSide();

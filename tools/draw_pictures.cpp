@@ -627,6 +627,20 @@ std::vector<Picture> pictures() {
                         line(c, {{9.5, 11}, {9.5, 19}}, 1.4, Color::white());
                         line(c, {{14.5, 11}, {14.5, 19}}, 1.4, Color::white());
                     }});
+    list.push_back({"steward_comment_image", {40, 40}, [](Canvas& c, Size) {
+                        // A speech bubble on the right of the button.
+                        c.strokeRoundedRect(Rect{14, 13, 20, 13}, 3, 1.5, kMuted);
+                        line(c, {{20, 26}, {18, 30}, {24, 26}}, 1.5, kMuted);
+                    }});
+    list.push_back({"steward_comment_ground", {40, 40}, [](Canvas& c, Size s) {
+                        const Color ground = Color::fromHex(0xF3F3F5);
+                        c.fillRect(Rect{0, 6, s.width, s.height - 6}, ground);
+                        c.moveTo({10, 0});
+                        c.lineTo({16, 6});
+                        c.lineTo({4, 6});
+                        c.closePath();
+                        c.fillPath(ground);
+                    }});
     return list;
 }
 

@@ -76,6 +76,12 @@ inline constexpr const char* kStewardPublish = "steward_publish";
 // Before the picture count of a community-window post.
 inline constexpr const char* kPictureIcon = "picture_icon";
 
+// ---- questions to the steward ----
+// The reply button of a question, and the bubble behind its reply lines (its top 20 points hold
+// the pointer and do not stretch).
+inline constexpr const char* kStewardCommentImage = "steward_comment_image";
+inline constexpr const char* kStewardCommentGround = "steward_comment_ground";
+
 // ---- placeholders ----
 inline constexpr const char* kHeadDefault = "head_default_image";
 inline constexpr const char* kHeadSquare = "head_square_image";

@@ -2,6 +2,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -25,6 +26,12 @@ class MainQueue final : public DispatchQueue {
     std::string m_label = "main";
 };
 
+// Tasks of every worker queue that have been queued and not finished.
+std::atomic<long>& backgroundTasks() {
+    static std::atomic<long> count{0};
+    return count;
+}
+
 // Worker threads taking tasks from one queue. A serial queue is a pool of one.
 class ThreadQueue final : public DispatchQueue {
   public:
@@ -40,6 +47,7 @@ class ThreadQueue final : public DispatchQueue {
     }
 
     void async(std::function<void()> fn) override {
+        backgroundTasks().fetch_add(1);
         {
             std::lock_guard lock(m_mutex);
             m_tasks.push_back(std::move(fn));
@@ -73,6 +81,7 @@ class ThreadQueue final : public DispatchQueue {
             lock.unlock();
             task();
             task = nullptr;
+            backgroundTasks().fetch_sub(1);
             lock.lock();
             if (--m_running == 0 && m_tasks.empty()) m_idleCv.notify_all();
         }
@@ -125,6 +134,10 @@ std::shared_ptr<DispatchQueue> DispatchQueue::serial(const std::string& name) {
     auto& q = serialQueues()[name];
     if (!q) q = std::make_shared<ThreadQueue>(name, 1);
     return q;
+}
+
+bool DispatchQueue::hasBackgroundWork() {
+    return backgroundTasks().load() > 0;
 }
 
 bool DispatchQueue::waitForBackgroundWork(Duration limit) {

@@ -23,6 +23,9 @@ class DispatchQueue {
     // every serial queue have no task running or waiting, so no background task still runs while
     // the process takes its services down. True when they all went idle in time.
     static bool waitForBackgroundWork(Duration limit);
+    // Whether a task of the global pool or a serial queue is waiting or running now (what it hands
+    // back to the main loop has not been posted yet). Tours wait for it as they wait for replies.
+    static bool hasBackgroundWork();
 
     virtual void async(std::function<void()> fn) = 0;
     virtual void asyncAfter(Duration delay, std::function<void()> fn) = 0;

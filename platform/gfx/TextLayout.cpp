@@ -149,12 +149,39 @@ struct LaidOutText {
     bool clipsWidth = false; // a single clipped line longer than the width
 };
 
+// The style's runs as pango attributes (a run past the text's end is cut by pango).
+void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
+    if (runs.empty()) return;
+    PangoAttrList* list = pango_attr_list_new();
+    auto add = [list](PangoAttribute* attribute, const TextRun& run) {
+        attribute->start_index = static_cast<guint>(std::min<std::size_t>(run.start, G_MAXUINT));
+        attribute->end_index = static_cast<guint>(std::min<std::size_t>(run.start + run.length, G_MAXUINT));
+        pango_attr_list_insert(list, attribute);
+    };
+    auto channel = [](double c) {
+        return static_cast<guint16>(std::lround(std::clamp(c, 0.0, 1.0) * 65535));
+    };
+    for (const auto& run : runs) {
+        if (run.color)
+            add(pango_attr_foreground_new(channel(run.color->r), channel(run.color->g),
+                                          channel(run.color->b)),
+                run);
+        if (run.fontSize)
+            add(pango_attr_size_new_absolute(
+                    static_cast<int>(std::clamp(*run.fontSize, 1.0, 1000.0) * PANGO_SCALE)),
+                run);
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+}
+
 LaidOutText layOut(std::string_view rawText, const TextStyle& style, Size maxSize) {
     LaidOutText result;
     result.layout = newLayout(style.font);
     PangoLayout* layout = result.layout.get();
     std::string text = validUtf8(TextLayout::layoutInput(rawText));
     if (text.empty()) return result;
+    applyRuns(layout, style.runs);
 
     const LineBreakMode mode = style.lineBreakMode;
     int limit = style.numberOfLines > 0 ? style.numberOfLines : INT_MAX;

@@ -26,12 +26,17 @@ Label::Label(CreateKey key, const Rect& frame) : View(key, frame) {
     m_style.lineBreakMode = LineBreakMode::truncateTail;
 }
 
-void Label::setText(const std::string& text) {
+void Label::setText(const std::string& text, std::vector<TextRun> runs) {
+    m_style.runs = std::move(runs);
     if (m_text == text) return;
     m_text = text;
     setNeedsLayout();
     // Whoever placed the label may want to place it again for the new text.
     if (View* parent = superviewPtr()) parent->setNeedsLayout();
+}
+
+void Label::setText(const std::string& text) {
+    setText(text, {});
 }
 
 void Label::setFont(const Font& font) {

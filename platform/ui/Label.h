@@ -5,6 +5,7 @@
 #include "platform/ui/View.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -15,7 +16,11 @@ class Label : public View {
     explicit Label(CreateKey, const Rect& frame = {});
 
     const std::string& text() const { return m_text; }
+    // A plain text: any runs of an earlier text go.
     void setText(const std::string& text);
+    // A text with parts set apart (colour, size); the label's font and colour set the rest.
+    void setText(const std::string& text, std::vector<TextRun> runs);
+    const std::vector<TextRun>& textRuns() const { return m_style.runs; }
     Font font() const { return m_style.font; }
     void setFont(const Font& font);
     Color textColor() const { return m_style.color; }

@@ -9,10 +9,13 @@
 #include "core/QrCodeModel.h"
 #include "platform/ui/NavigationController.h"
 #include "publish/CommunityNoticeViewController.h"
+#include "publish/CommunityStewardMainViewController.h"
 #include "publish/CommunityWindowViewController.h"
 #include "publish/LiveTelecastViewController.h"
-#include "publish/StewardReportViewController.h"
 #include "publish/RecruitVoteListViewController.h"
+#include "publish/StewardReportViewController.h"
+#include "requests/AdviceDetailController.h"
+#include "requests/AdviceMineMainController.h"
 #include "requests/CommonalityEnquiryListController.h"
 
 #include <functional>
@@ -52,6 +55,13 @@ const std::vector<Route>& routes() {
              return list && list->recruiteId() == "31";
          }},
         {"P0008", "", "CommonalityEnquiryListController", isA<CommonalityEnquiryListController>()},
+        {"P0009", "", "CommunityStewardMainViewController", isA<CommunityStewardMainViewController>()},
+        {"P0010", "", "AdviceMineMainController", isA<AdviceMineMainController>()},
+        {"P0011", R"({"key1": "503"})", "AdviceDetailController with 503",
+         [](Screen s) {
+             auto detail = std::dynamic_pointer_cast<AdviceDetailController>(s);
+             return detail && detail->detailID() == 503;
+         }},
     };
     return table;
 }
