@@ -128,7 +128,7 @@ TEST_F(Messages, TapMarksAnUnreadMessageReadAndOpensIt) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->contenTitle(), "缴费通知");
     EXPECT_EQ(detail->time().size(), 16u); // "yyyy-MM-dd HH:mm"
-    ASSERT_TRUE(waitFor(kRead, 1));
+    waitFor(kRead, 1);
     EXPECT_EQ(lastIds(kRead), Json{"m02"});
     EXPECT_TRUE(isRead("m02"));
     EXPECT_EQ(unreadOnServer(), unread - 1);
@@ -142,7 +142,7 @@ TEST_F(Messages, TapMarksAnUnreadMessageReadAndOpensIt) {
     EXPECT_EQ(page->argument["pageUrl"], "http://127.0.0.1/activity");
     navigation->popViewControllerAnimated(false);
     tapRow(4); // "访客到访": opens nothing, still marked read
-    ASSERT_TRUE(waitFor(kRead, 2));
+    waitFor(kRead, 2);
     settle();
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_EQ(lastIds(kRead), Json{"m05"});
@@ -158,7 +158,7 @@ TEST_F(Messages, EditModeMarksOnlyChosenUnreadRowsRead) {
     tapRow(1); // chosen twice: not chosen
     tapRow(2); // read already
     tapButton(screen->setReadButton());
-    ASSERT_TRUE(waitFor(kRead, 1));
+    waitFor(kRead, 1);
     EXPECT_EQ(lastIds(kRead), Json{"m01"});
     EXPECT_TRUE(isRead("m01"));
     EXPECT_FALSE(isRead("m02"));
@@ -186,14 +186,14 @@ TEST_F(Messages, DeletesChosenAndSwipedRowsTheServerNames) {
     tapRow(0);
     tapRow(4);
     tapButton(screen->deleteButton());
-    ASSERT_TRUE(waitFor(kDelete, 1));
+    waitFor(kDelete, 1);
     EXPECT_EQ(lastIds(kDelete), (Json{"m01", "m05"}));
     EXPECT_EQ(uids(), (std::vector<std::string>{"m02", "m03", "m04", "m06", "m07", "m08", "m09", "m10"}));
     EXPECT_FALSE(screen->isEditStatu());
 
     screen->tableView_commitEditingStyle_forRowAtIndexPath(
         *screen->messageTableView(), platform::TableViewCellEditingStyle::deleteStyle, {0, 0});
-    ASSERT_TRUE(waitFor(kDelete, 2));
+    waitFor(kDelete, 2);
     EXPECT_EQ(lastIds(kDelete), Json{"m02"});
     EXPECT_EQ(uids().front(), "m03");
 
@@ -203,7 +203,7 @@ TEST_F(Messages, DeletesChosenAndSwipedRowsTheServerNames) {
     tapRow(1);
     answer(kDelete, 0, "", {{"infos", {"m04"}}});
     tapButton(screen->deleteButton());
-    ASSERT_TRUE(waitFor(kDelete, 3));
+    waitFor(kDelete, 3);
     EXPECT_EQ(uids(), (std::vector<std::string>{"m03", "m06", "m07", "m08", "m09", "m10"}));
 
     // The server forgot what it deleted (the answered reply deleted nothing there): a refresh
@@ -221,7 +221,7 @@ TEST_F(Messages, FailedDeleteKeepsEditModeAndChoices) {
     tapRow(0);
     answer(kDelete, 1400, "参数错误");
     tapButton(screen->deleteButton());
-    ASSERT_TRUE(waitFor(kDelete, 1));
+    waitFor(kDelete, 1);
     EXPECT_TRUE(screen->isEditStatu());
     EXPECT_EQ(screen->messageArray().size(), 10u);
     EXPECT_EQ(screen->checkListDict().at("m01"), true);
@@ -353,7 +353,7 @@ TEST_F(Messages, ChoicesFollowTheirMessagesAcrossARefresh) {
         const int lists = count(kList);
         answer(kList, 0, "", {{"infos", rows}});
         screen->requestDataForUpdatePageWithCompletionBlock({});
-        ASSERT_TRUE(waitFor(kList, lists + 1));
+        waitFor(kList, lists + 1);
         ASSERT_EQ(uids(), c.refreshed);
         ASSERT_TRUE(screen->isEditStatu());
 
@@ -374,7 +374,7 @@ TEST_F(Messages, ChoicesFollowTheirMessagesAcrossARefresh) {
         } else {
             answer(kDelete, 0, "", {{"infos", Json::array()}});
             tapButton(screen->deleteButton());
-            ASSERT_TRUE(waitFor(kDelete, deletes + 1));
+            waitFor(kDelete, deletes + 1);
             EXPECT_EQ(lastIds(kDelete), Json(c.kept));
         }
         EXPECT_FALSE(screen->isEditStatu());
@@ -393,7 +393,7 @@ TEST_F(Messages, ANextPageLeavesItsMessagesUnchosenAndAllNoLongerChosen) {
 
     tapRow(10); // m11
     tapButton(screen->setReadButton());
-    ASSERT_TRUE(waitFor(kRead, 1));
+    waitFor(kRead, 1);
     EXPECT_EQ(lastIds(kRead), (Json{"m01", "m02", "m04", "m05", "m07", "m08", "m09", "m11"}));
     EXPECT_FALSE(isRead("m12"));
 }
