@@ -21,6 +21,8 @@
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
+#include "visitor/QRCodeViewController.h"
+#include "visitor/VisitServeHandleViewController.h"
 #include "web/KZQPlainWebViewController.h"
 
 #include <string_view>
@@ -72,6 +74,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     // The screens the page-code router opens, as far as they are built.
     PageTargets::shared().plainWebView = [](const std::string& pageUrl, const std::string& defaultTitle) {
         return KZQPlainWebViewController::create(pageUrl, defaultTitle);
+    };
+    PageTargets::shared().authorization = [] { return QRCodeViewController::create(); };
+    PageTargets::shared().visitServeHandle = [](std::int64_t ID) {
+        return VisitServeHandleViewController::create(ID);
     };
 
     m_window = platform::Window::create(platform::Screen::main().bounds());

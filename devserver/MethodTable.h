@@ -54,5 +54,7 @@ void addSignInMethods(MethodTable& table);
 void addCommunityMethods(MethodTable& table);
 // The steward's messages: list, counts, read marks and deletion.
 void addMessageMethods(MethodTable& table);
+// Visitors: scanned codes, visit registration and history, visitor authorisations.
+void addVisitorMethods(MethodTable& table);
 
 } // namespace devserver

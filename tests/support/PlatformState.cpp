@@ -1,6 +1,8 @@
 #include "tests/support/PlatformState.h"
 
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/CameraFrameSource.h"
+#include "platform/services/CaptureDevice.h"
 #include "platform/services/PictureCache.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/ShareClient.h"
@@ -27,6 +29,9 @@ void resetPlatformState() {
     platform::Screen::main().setSize({375, 667});
     platform::Device::current().setSystemVersionOverride(std::nullopt);
     platform::Device::current().setMachineIdentifierOverride(std::nullopt);
+    platform::Device::current().setModelOverride(std::nullopt);
+    platform::CaptureDevice::reset();
+    platform::CameraFrameSource::shared().reset();
     platform::Device::current().setUserInterfaceIdiom(platform::UserInterfaceIdiom::phone);
 }
 
