@@ -151,8 +151,14 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
     case Kind::shot: {
         std::string error;
         auto path = m_options.shotsDir / (command.text + ".png");
-        if (platform::Renderer::renderPNG(window, path, &error)) break;
-        fail(command, "no picture: " + error, &window);
+        if (!platform::Renderer::renderPNG(window, path, &error)) {
+            fail(command, "no picture: " + error, &window);
+            return false;
+        }
+        if (!m_shotIndex) m_shotIndex.emplace(m_options.shotsDir);
+        if (m_shotIndex->add(path.filename().string(), m_options.screenTitle ? m_options.screenTitle() : ""))
+            break;
+        fail(command, "cannot write " + m_shotIndex->pagePath().string(), &window);
         return false;
     }
     case Kind::expect: {
