@@ -62,6 +62,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"pick", {Kind::pick, true}},
         {"pick-cancel", {Kind::pickCancel, false}},
         {"route", {Kind::route, true}},
+        {"camera", {Kind::camera, true}},
     };
     return table;
 }

@@ -3,7 +3,7 @@
 // command per line; blank lines and lines starting with "#" are skipped:
 //
 //   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME
-//   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON
+//   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON | camera FILE
 //
 // `route` hands a configured function (the JSON object of one, as the server sends it) to the
 // page-code router of the screen on top, as a tap on one of the home page's functions does.
@@ -11,7 +11,8 @@
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
 // is, spaces at either end included. `pick` answers the picture picker on screen with the
 // pictures at those positions (counted from 1, in the order it shows them); `pick-cancel` leaves
-// it.
+// it. `camera` shows the camera a picture file (or each picture of a folder, one frame each), as
+// holding a visitor's pass in front of the phone does.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,11 +34,12 @@ struct ScriptCommand {
         dump,
         pick,
         pickCancel,
-        route
+        route,
+        camera
     };
 
     Kind kind = Kind::dump;
-    std::string text;           // tapText, type, shot, expect, expectNot, route (the JSON text)
+    std::string text;           // tapText, type, shot, expect, expectNot, route (the JSON text), camera
     double x = 0;               // tapPoint
     double y = 0;               // tapPoint
     double seconds = 0;         // wait

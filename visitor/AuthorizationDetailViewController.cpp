@@ -69,4 +69,14 @@ void AuthorizationDetailViewController::viewDidLoad() {
     m_box->addSubview(pwd);
 }
 
+void AuthorizationDetailViewController::viewWillAppear(bool animated) {
+    KZQBaseViewController::viewWillAppear(animated);
+    m_systemBar.show(*this, animated);
+}
+
+void AuthorizationDetailViewController::viewWillDisappear(bool animated) {
+    KZQBaseViewController::viewWillDisappear(animated);
+    m_systemBar.restore(*this, animated);
+}
+
 } // namespace vuvar

@@ -6,6 +6,7 @@
 #include "core/KZQBaseViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "visitor/SystemBarShown.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ class AuthorizationDetailViewController : public KZQBaseViewController {
 
     void loadNav();
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     // The texts to show, read once when the view loads.
     std::string communityName;
@@ -35,6 +38,7 @@ class AuthorizationDetailViewController : public KZQBaseViewController {
     const std::shared_ptr<platform::View>& boxView() const { return m_box; }
 
   private:
+    SystemBarShown m_systemBar;
     std::shared_ptr<platform::ImageView> m_codeView;
     std::shared_ptr<platform::Image> m_qrCodeImage;
     std::shared_ptr<platform::View> m_box;

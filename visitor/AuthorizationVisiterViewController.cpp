@@ -141,4 +141,14 @@ void AuthorizationVisiterViewController::onInstructionClick() {
             KZQWebViewController::create("相关说明", KZQAPIUrl::urlForAuthorizationInstruction()), true);
 }
 
+void AuthorizationVisiterViewController::viewWillAppear(bool animated) {
+    KZQBaseViewController::viewWillAppear(animated);
+    m_systemBar.show(*this, animated);
+}
+
+void AuthorizationVisiterViewController::viewWillDisappear(bool animated) {
+    KZQBaseViewController::viewWillDisappear(animated);
+    m_systemBar.restore(*this, animated);
+}
+
 } // namespace vuvar

@@ -7,6 +7,7 @@
 #include "platform/ui/ScrollView.h"
 #include "visitor/AuthorizationDetailModel.h"
 #include "visitor/AuthorizationVisitorView.h"
+#include "visitor/SystemBarShown.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,8 @@ class AuthorizationVisiterViewController : public KZQBaseViewController {
     AuthorizationVisiterViewController(platform::CreateKey key, std::int64_t authorizationID);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void loadNetData();
     // Builds the screen from the model; nothing while there is none.
     void loadScrollView();
@@ -43,6 +46,7 @@ class AuthorizationVisiterViewController : public KZQBaseViewController {
     const std::shared_ptr<platform::View>& recordView() const { return m_recordView; }
 
   private:
+    SystemBarShown m_systemBar;
     std::shared_ptr<platform::ScrollView> m_authorScrollView;
     std::shared_ptr<AuthorizationVisitorView> m_authorPassportView;
     std::int64_t m_authorizationID = 0;

@@ -187,7 +187,9 @@ void QRCodeViewController::viewDidLayoutSubviews() {
     m_masks[2]->setFrame({left + kFrameSide, top, W - left - kFrameSide, kFrameSide});
     m_masks[3]->setFrame({0, bottom, W, std::max(0.0, barTop - bottom)});
     placeLine();
-    m_hintLabel->setFrame({0, bottom + kHintGap, W, kHintHeight});
+    // Its two lines whole, also where the font's lines are taller than the 40 points.
+    const double hintHeight = std::max(kHintHeight, m_hintLabel->sizeThatFits({W, 0}).height);
+    m_hintLabel->setFrame({0, bottom + kHintGap, W, hintHeight});
     if (m_previewLayer) m_previewLayer->setFrame(bounds);
     if (m_tipsView)
         m_tipsView->setFrame({0, 0, UIDeviceCommon::deviceWidth(), UIDeviceCommon::deviceHeight()});

@@ -8,6 +8,8 @@
 #include "core/PageTargets.h"
 #include "core/QrCodeModel.h"
 #include "platform/ui/NavigationController.h"
+#include "visitor/QRCodeViewController.h"
+#include "visitor/VisitServeHandleViewController.h"
 
 #include <functional>
 #include <string>
@@ -35,7 +37,11 @@ template <typename T> std::function<bool(Screen)> isA() {
 // Each page code whose screen is built, with the parameters its screen is made from: a page code is
 // a letter and at least four digits ("P0004" is code 4); codes 6, 7 and 11 take "key1".
 const std::vector<Route>& routes() {
-    static const std::vector<Route> table = {};
+    static const std::vector<Route> table = {
+        {"Q0001", "", "QRCodeViewController", isA<QRCodeViewController>()},
+        {"V0007", R"({"key1":"7001"})", "VisitServeHandleViewController",
+         isA<VisitServeHandleViewController>()},
+    };
     return table;
 }
 

@@ -43,6 +43,7 @@ TEST(ScriptParsing, ReadsEachCommand) {
         {"dump\r", Kind::dump, ""},
         {"pick-cancel", Kind::pickCancel, ""},
         {"route {\"h5Url\": \"http://x/a\"}  ", Kind::route, "{\"h5Url\": \"http://x/a\"}"},
+        {"camera /tours/camera/visitor-pass.png ", Kind::camera, "/tours/camera/visitor-pass.png"},
     };
     for (const auto& c : cases) {
         auto parsed = parseScript(c.line);
@@ -97,6 +98,7 @@ TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
         {"route", "needs an argument"},
         {"route [1]", "JSON object of a configured function"},
         {"route {\"a\":", "JSON object of a configured function"},
+        {"camera", "needs an argument"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");

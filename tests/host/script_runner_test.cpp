@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/CameraFrameSource.h"
 #include "platform/services/MultiImagePickerController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -175,6 +176,20 @@ TEST_F(ScriptRunnerTest, RouteHandsTheFunctionToTheAppAndFailsWithItsReason) {
     route = nullptr;
     EXPECT_EQ(run("route {}"), ScriptRunner::kFailed);
     EXPECT_NE(err.str().find("no router"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, CameraShowsThePictureToTheCameraOrFailsWithWhy) {
+    EXPECT_EQ(run("camera /nowhere/pass.png\nexpect Hello"), ScriptRunner::kFailed);
+    EXPECT_NE(err.str().find("line 1: camera"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("the camera cannot show it"), std::string::npos) << err.str();
+    EXPECT_EQ(platform::CameraFrameSource::shared().framesShown(), 0);
+    support::TempDir folder;
+    const auto picture = folder.path() / "pass.png";
+    std::ofstream(picture, std::ios::binary)
+        << platform::CameraFrameSource::qrCodeFrame("VP7001", {100, 100}, {50, 50}, 60)->pngData();
+    EXPECT_EQ(run("camera " + picture.string() + "\nexpect Hello"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(platform::CameraFrameSource::shared().framesShown(), 1);
+    platform::CameraFrameSource::shared().reset();
 }
 
 TEST_F(ScriptRunnerTest, StopsAtTheFirstFailureWithTheLineAndTheScreen) {

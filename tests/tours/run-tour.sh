@@ -3,7 +3,7 @@
 # temporary data folder at it and runs the tours one after the other in that folder (so a later
 # tour sees what an earlier one stored, as the next launch of the app would). Fails with the
 # first tour that fails. Pictures go to $VUVAR_TOUR_SHOTS when set. In a tour, "{host}" stands
-# for the stand-in server's "127.0.0.1:PORT".
+# for the stand-in server's "127.0.0.1:PORT" and "{tours}" for the folder the tour lies in.
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: run-tour.sh DEVSERVER VUVAR TOUR..." >&2; exit 2; }
 devserver=$1 vuvar=$2
@@ -19,7 +19,7 @@ shots=${VUVAR_TOUR_SHOTS:-$work/shots}
 for tour in "$@"; do
   echo "== $(basename "$tour")"
   script="$work/$(basename "$tour")"
-  sed "s/{host}/$DEVSERVER_HOST/g" "$tour" >"$script"
+  sed -e "s/{host}/$DEVSERVER_HOST/g" -e "s|{tours}|$(cd "$(dirname "$tour")" && pwd)|g" "$tour" >"$script"
   if ! "$vuvar" --headless --script "$script" --shots "$shots" --home "$work/home" 2>"$work/stderr"; then
     echo "tour $(basename "$tour") failed:" >&2
     cat "$work/stderr" >&2

@@ -68,7 +68,8 @@ TEST_F(VisitRegistration, ShowsTheAuthorisationInItsRows) {
     auto& table = *screen->dataTableView();
     EXPECT_EQ(screen->tableView_heightForRowAtIndexPath(table, {0, 0}), 50);
     EXPECT_EQ(screen->tableView_heightForRowAtIndexPath(table, {0, 7}), 80);
-    EXPECT_FALSE(std::dynamic_pointer_cast<LabelTextFieldCell>(screen->cellArray()[0])->infoTextField()->isEnabled());
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<LabelTextFieldCell>(screen->cellArray()[0])->infoTextField()->isEnabled());
     EXPECT_EQ(screen->commandButton()->titleForState(platform::ControlStateNormal), "登记激活");
 }
 
@@ -106,7 +107,8 @@ TEST_F(VisitRegistration, RegisteringGivesWayToTheHistoryWhichShowsTheVisit) {
     // A second registration of the same pass is refused with code 1.
     auto again = open(7001);
     again->commandButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
-    ASSERT_TRUE(support::waitUntil([&] { return shows("登记失败：该访客授权已登记或已失效"); }, "the refusal"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return shows("登记失败：该访客授权已登记或已失效"); }, "the refusal"));
     letAlertGo();
     EXPECT_EQ(top(), again) << "a refused registration stays";
 }
@@ -115,12 +117,15 @@ TEST_F(VisitRegistration, RegistersByItsOwnIdEvenWhenTheDataDidNotLoad) {
     auto screen = open(9999); // no such authorisation: the data request is refused
     EXPECT_FALSE(screen->model());
     EXPECT_EQ(rowTexts(*screen)[0], "授权人=");
-    // Any other refusal code shows the server's message alone.
-    answer(kRegister, 3002, "访客授权不存在");
     screen->commandButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
-    ASSERT_TRUE(support::waitUntil([&] { return shows("访客授权不存在"); }, "the server's message"));
-    EXPECT_FALSE(shows("登记失败：访客授权不存在"));
+    ASSERT_TRUE(support::waitUntil([&] { return shows("登记失败：访客授权不存在"); }, "the refusal"));
     EXPECT_EQ(lastParams(kRegister)["visitorId"], 9999);
+    letAlertGo();
+    // Any other refusal code shows the server's message alone.
+    answer(kRegister, 3002, "暂不能登记");
+    screen->commandButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    ASSERT_TRUE(support::waitUntil([&] { return shows("暂不能登记"); }, "the server's message"));
+    EXPECT_FALSE(shows("登记失败：暂不能登记"));
     letAlertGo();
     EXPECT_EQ(top(), screen);
     EXPECT_EQ(loginScreens, 0);
@@ -136,7 +141,8 @@ TEST_F(VisitRegistration, TheHistoryListsTheStewardsVisitsWithTheirStatus) {
     EXPECT_EQ(params, (Json{{"pageIndex", "1"}, {"pageSize", 10}}));
     auto& table = *history->listTableView();
     EXPECT_EQ(history->tableView_heightForRowAtIndexPath(table, {0, 0}), 70);
-    auto cell = std::dynamic_pointer_cast<AuthorizationListCell>(history->tableView_cellForRowAtIndexPath(table, {0, 0}));
+    auto cell = std::dynamic_pointer_cast<AuthorizationListCell>(
+        history->tableView_cellForRowAtIndexPath(table, {0, 0}));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->timeLabel()->text(), "到访时间:" + day(1765411200000));
     EXPECT_EQ(cell->nameLabel()->text(), "访客姓名:周杰");
@@ -173,7 +179,8 @@ TEST_F(VisitRegistration, AVisitorRowShowsItsValidityAndStatusAndForgetsTheLastR
         model.visitorName = "访客";
         cell->setDataModel(model);
         EXPECT_EQ(cell->countLabel()->text(), row.validity);
-        EXPECT_EQ(cell->statusImageView()->image(), row.picture ? platform::Image::named(row.picture) : nullptr);
+        EXPECT_EQ(cell->statusImageView()->image(),
+                  row.picture ? platform::Image::named(row.picture) : nullptr);
     }
     // An absent model changes nothing; an absent date reads as 1970.
     cell->setDataModel(std::nullopt);
