@@ -104,7 +104,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (run.error_occurred) continue;
+            // One run, or the median of repeated runs (a loaded machine is noisy).
+            if (run.error_occurred || (!run.aggregate_name.empty() && run.aggregate_name != "median"))
+                continue;
             if (run.benchmark_name().find("MetadataOutput") != std::string::npos)
                 g_output = run.GetAdjustedRealTime();
             if (run.benchmark_name().find("ZbarAlone") != std::string::npos)

@@ -55,9 +55,9 @@ GreyFrame GreyFrame::fromImage(const Image& image) {
         for (int x = 0; x < frame.width; ++x) {
             const std::uint32_t p = row[x];
             const unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            // Premultiplied colour over white: c + (255 - a).
-            const unsigned luma = (r * 77 + g * 150 + b * 29) >> 8;
-            out[x] = static_cast<std::uint8_t>(std::min(255u, luma + (255 - a)));
+            // Premultiplied colour over white is c + (255 - a); with c <= a the sum never passes
+            // 255, so the loop needs no branch (and vectorises).
+            out[x] = static_cast<std::uint8_t>((r * 77 + g * 150 + b * 29 + (255 - a) * 256) >> 8);
         }
     }
     return frame;

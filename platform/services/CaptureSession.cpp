@@ -86,6 +86,17 @@ std::shared_ptr<CaptureMetadataOutput> CaptureMetadataOutput::create() {
     return make<CaptureMetadataOutput>();
 }
 
+CaptureMetadataOutput::CaptureMetadataOutput(CreateKey) {}
+CaptureMetadataOutput::~CaptureMetadataOutput() = default;
+
+BarcodeReader& CaptureMetadataOutput::readerFor(const std::vector<std::string>& types) {
+    if (!m_reader || m_readerTypes != types) {
+        m_reader = std::make_unique<BarcodeReader>(types);
+        m_readerTypes = types;
+    }
+    return *m_reader;
+}
+
 void CaptureMetadataOutput::setMetadataObjectsDelegate(
     std::weak_ptr<CaptureMetadataOutputObjectsDelegate> delegate, std::shared_ptr<DispatchQueue> queue) {
     m_delegate = std::move(delegate);
@@ -127,10 +138,8 @@ void CaptureMetadataOutput::processFrame(std::shared_ptr<const GreyFrame> frame)
     // The settings as they are now: the reading runs later, on the queue.
     m_queue->async([self = shared_from_this(), delegate = m_delegate, types = m_types,
                     rect = m_rectOfInterest, frame = std::move(frame)] {
-        // A reader per frame keeps the queue's thread the only user of it.
-        BarcodeReader reader(types);
         std::vector<MetadataObject> objects;
-        for (auto& code : reader.read(*frame)) {
+        for (auto& code : self->readerFor(types).read(*frame)) {
             const Rect bounds = metadataRectForFrameRect(code.bounds, frame->width, frame->height);
             if (!contains(rect, bounds)) continue;
             objects.push_back({std::move(code.type), std::move(code.text), bounds});

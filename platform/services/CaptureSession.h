@@ -21,6 +21,7 @@
 
 namespace platform {
 
+class BarcodeReader;
 class CaptureDevice;
 class CaptureMetadataOutput;
 class DispatchQueue;
@@ -61,7 +62,8 @@ class CaptureMetadataOutputObjectsDelegate {
 class CaptureMetadataOutput : public std::enable_shared_from_this<CaptureMetadataOutput> {
   public:
     static std::shared_ptr<CaptureMetadataOutput> create();
-    explicit CaptureMetadataOutput(CreateKey) {}
+    explicit CaptureMetadataOutput(CreateKey);
+    ~CaptureMetadataOutput();
 
     // The delegate is held weakly; the queue is where reading and the delegate call happen.
     void setMetadataObjectsDelegate(std::weak_ptr<CaptureMetadataOutputObjectsDelegate> delegate,
@@ -81,10 +83,16 @@ class CaptureMetadataOutput : public std::enable_shared_from_this<CaptureMetadat
     static Rect metadataRectForFrameRect(const Rect& pixels, int frameWidth, int frameHeight);
 
   private:
+    // The reader for the types, made again when they change. Only the delegate queue's tasks use
+    // it, one at a time (the queue is serial).
+    BarcodeReader& readerFor(const std::vector<std::string>& types);
+
     std::weak_ptr<CaptureMetadataOutputObjectsDelegate> m_delegate;
     std::shared_ptr<DispatchQueue> m_queue;
     std::vector<std::string> m_types;
     Rect m_rectOfInterest{0, 0, 1, 1};
+    std::unique_ptr<BarcodeReader> m_reader;
+    std::vector<std::string> m_readerTypes;
 };
 
 class CaptureSession : public std::enable_shared_from_this<CaptureSession> {

@@ -161,7 +161,9 @@ TEST_F(CameraCodes, GeneratedCodesAreOneModulePerPixelAndReadBackWithZbar) {
         auto code = QRCodeGenerator::outputImage(row.text, QRCodeGenerator::CorrectionLevel::M);
         ASSERT_TRUE(code);
         EXPECT_EQ(code->pixelWidth(), code->pixelHeight());
-        if (row.modules) EXPECT_EQ(code->pixelWidth(), row.modules);
+        if (row.modules) {
+            EXPECT_EQ(code->pixelWidth(), row.modules);
+        }
         // No quiet zone: the finder pattern's dark corner is the first pixel.
         EXPECT_LT(code->pixel(0, 0).r, 0.5);
         EXPECT_EQ(readAll({MetadataObjectType::QRCode}, *withQuietZone(*code)),
