@@ -2,6 +2,7 @@
 
 #include "app/KZQTabRootViewController.h"
 #include "core/KZQPlainNavgationController.h"
+#include "mine/MineMainViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBar.h"
 #include "uikit/KzqUI.h"
@@ -27,7 +28,7 @@ void KZQTabBarController::setControllers() {
     m_frontpageVC = KZQTabRootViewController::create(kTabs[0].title);
     m_stewardVC = KZQTabRootViewController::create(kTabs[1].title);
     m_findVC = KZQTabRootViewController::create(kTabs[2].title);
-    m_mineVC = KZQTabRootViewController::create(kTabs[3].title);
+    m_mineVC = MineMainViewController::create();
 
     Controllers stacks;
     for (const auto& root : {m_frontpageVC, m_stewardVC, m_findVC, m_mineVC})

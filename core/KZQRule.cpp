@@ -419,4 +419,8 @@ void KZQRule::resetForLaunch() {
     currentViewController.reset();
 }
 
+void KZQRule::resetSignedInState() {
+    mineDidNetData = false;
+}
+
 } // namespace vuvar

@@ -54,6 +54,8 @@ void addSignInMethods(MethodTable& table);
 void addCommunityMethods(MethodTable& table);
 // The steward's messages: list, counts, read marks and deletion.
 void addMessageMethods(MethodTable& table);
+// The steward's own page.
+void addMineMethods(MethodTable& table);
 // Visitors: scanned codes, visit registration and history, visitor authorisations.
 void addVisitorMethods(MethodTable& table);
 

@@ -163,6 +163,10 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
         fail(command, "cannot write " + m_shotIndex->pagePath().string(), &window);
         return false;
     }
+    case Kind::frame:
+        if (platform::Renderer::render(window)) break;
+        fail(command, "the window has nothing to draw", &window);
+        return false;
     case Kind::expect: {
         auto texts = window.visibleTexts();
         if (std::find(texts.begin(), texts.end(), command.text) != texts.end()) break;

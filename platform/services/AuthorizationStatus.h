@@ -1,5 +1,6 @@
 #pragma once
-// Whether the user lets the app use a protected resource (the photo library, the camera).
+// The user's answer to an app's request for access to a private store (the photo library, the
+// address book, the camera), as the phone keeps it.
 namespace platform {
 
 enum class AuthorizationStatus { notDetermined = 0, restricted = 1, denied = 2, authorized = 3 };

@@ -260,6 +260,9 @@ TEST_F(ScriptRunnerTest, ShotsMakeAnIndexPageInTheOrderTakenAcrossTours) {
         text << in.rdbuf();
         return text.str();
     };
+    // A frame is drawn, not written: no picture, no index.
+    ASSERT_EQ(run("frame"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_TRUE(std::filesystem::is_empty(shots.path()));
     screenTitle = "首页";
     ASSERT_EQ(run("shot 01-home\ntap Press\nshot 02-pressed"), ScriptRunner::kSucceeded) << err.str();
     // The next tour into the same folder adds to the same index; a picture taken again under its
