@@ -31,6 +31,8 @@
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
+#include "visitor/QRCodeViewController.h"
+#include "visitor/VisitServeHandleViewController.h"
 #include "web/KZQPlainWebViewController.h"
 
 #include <string_view>
@@ -94,6 +96,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     PageTargets::shared().communitySteward = [] { return CommunityStewardMainViewController::create(); };
     PageTargets::shared().adviceMain = [] { return AdviceMineMainController::create(); };
     PageTargets::shared().adviceDetail = [](std::int64_t ID) { return AdviceDetailController::create(ID); };
+    PageTargets::shared().authorization = [] { return QRCodeViewController::create(); };
+    PageTargets::shared().visitServeHandle = [](std::int64_t ID) {
+        return VisitServeHandleViewController::create(ID);
+    };
 
     m_window = platform::Window::create(platform::Screen::main().bounds());
     m_window->makeKeyAndVisible();

@@ -128,7 +128,11 @@ std::string KZQAPIUrl::urlForStewardSaveConfig() {
     return method("property.homePageService.saveCustomConf");
 }
 std::string KZQAPIUrl::urlForAuthorizationInstruction() {
-    return webPage("/h5/app/v-caption.html");
+    // The company's API host "api.D" has its pages on "www.D"; any other host (a test server
+    // "127.0.0.1:8080", a short custom one) serves its pages itself, and is never cut short.
+    std::string host = sharedInstance().rootDomain();
+    if (host.rfind("api.", 0) == 0) host = "www." + host.substr(4);
+    return "http://" + host + "/h5/app/v-caption.html";
 }
 std::string KZQAPIUrl::urlForInviteColleague() {
     return webPage("/h5/property/yqts/yqts.html?share=1");

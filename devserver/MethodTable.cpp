@@ -22,6 +22,7 @@ MethodTable standardMethods() {
     addPublishMethods(table);
     addDetailMethods(table);
     addRequestMethods(table);
+    addVisitorMethods(table);
     return table;
 }
 

@@ -70,5 +70,7 @@ void addPublishMethods(MethodTable& table);
 void addDetailMethods(MethodTable& table);
 // Residents' complaints and suggestions and their questions to the steward, with the replies.
 void addRequestMethods(MethodTable& table);
+// Visitors: scanned codes, visit registration and history, visitor authorisations.
+void addVisitorMethods(MethodTable& table);
 
 } // namespace devserver

@@ -64,6 +64,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"pick-cancel", {Kind::pickCancel, false}},
         {"route", {Kind::route, true}},
         {"push", {Kind::push, true}},
+        {"camera", {Kind::camera, true}},
     };
     return table;
 }

@@ -3,7 +3,7 @@
 // command per line; blank lines and lines starting with "#" are skipped:
 //
 //   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME | frame
-//   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON
+//   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON | camera FILE
 //   push JSON [active|inactive|background|tap]
 //
 // `route` hands a configured function (the JSON object of one, as the server sends it) to the
@@ -17,7 +17,8 @@
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
 // is, spaces at either end included. `pick` answers the picture picker on screen with the
 // pictures at those positions (counted from 1, in the order it shows them); `pick-cancel` leaves
-// it.
+// it. `camera` shows the camera a picture file (or each picture of a folder, one frame each), as
+// holding a visitor's pass in front of the phone does.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,16 +42,17 @@ struct ScriptCommand {
         pick,
         pickCancel,
         route,
-        push
+        push,
+        camera
     };
     // How a `push` reaches the app.
     enum class PushWay { active, inactive, background, tap };
 
     Kind kind = Kind::dump;
-    std::string text;           // tapText, type, shot, expect, expectNot, route and push (the JSON text)
-    double x = 0;               // tapPoint
-    double y = 0;               // tapPoint
-    double seconds = 0;         // wait
+    std::string text;   // tapText, type, shot, expect, expectNot, route and push (the JSON text), camera
+    double x = 0;       // tapPoint
+    double y = 0;       // tapPoint
+    double seconds = 0; // wait
     std::vector<int> positions; // pick
     PushWay pushWay = PushWay::active;
     int line = 0;       // 1-based line in the script

@@ -4,6 +4,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/CameraFrameSource.h"
 #include "platform/services/PickerAnswering.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
@@ -241,6 +242,17 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
             return false;
         }
         break;
+    case Kind::camera: {
+        std::string error;
+        if (!platform::CameraFrameSource::shared().showPictureFile(command.text, &error)) {
+            fail(command, "the camera cannot show it: " + error, &window);
+            return false;
+        }
+        // The codes are read on the camera's own queue: what it hands the main loop is there
+        // before the next command, as it would be a moment later on a phone.
+        platform::DispatchQueue::waitForBackgroundWork(m_options.replyLimit);
+        break;
+    }
     case Kind::dump:
         for (const auto& element : window.visibleElements()) {
             platform::Json line{

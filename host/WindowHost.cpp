@@ -4,6 +4,7 @@
 #include "host/InputRouter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
+#include "platform/services/CameraFrameSource.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Renderer.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -293,9 +295,21 @@ class Host {
             return window && m_input.commit(*window, event.text.text);
         case SDL_KEYDOWN:
             return window && handleKey(*window, event.key.keysym);
+        case SDL_DROPFILE:
+            return showCamera(event.drop.file);
         default:
             return false;
         }
+    }
+
+    // A picture file dropped on the window is held in front of the camera.
+    static bool showCamera(char* file) {
+        if (!file) return false;
+        std::string error;
+        if (!platform::CameraFrameSource::shared().showPictureFile(file, &error))
+            std::cerr << "vuvar: the camera cannot show the dropped file: " << error << "\n";
+        SDL_free(file);
+        return true;
     }
 
     bool handleKey(platform::Window& window, const SDL_Keysym& key) {

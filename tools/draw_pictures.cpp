@@ -9,7 +9,9 @@
 #include "platform/gfx/TextLayout.h"
 #include "platform/gfx/TextStyle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -371,6 +373,37 @@ void drawMessageIcon(Canvas& c, Size s) {
         c.fillEllipse(Rect{x - 1.2, 14.8, 2.4, 2.4}, green);
 }
 
+// A round stamp with the status written across it, in the status's colour.
+void drawStatusStamp(Canvas& c, Size s, const std::string& label, Color ink, double fontSize) {
+    const double w = std::max(1.5, s.width / 30);
+    c.strokeEllipse(Rect{w, w, s.width - 2 * w, s.height - 2 * w}, w, ink);
+    c.strokeEllipse(Rect{w * 4, w * 4, s.width - 8 * w, s.height - 8 * w}, w / 2, ink);
+    text(c, label, Rect{0, 0, s.width, s.height}, fontSize, ink, true);
+}
+
+// One corner of the scan frame: two accent bars meeting at the corner on the given sides.
+void drawScanCorner(Canvas& c, Size s, bool right, bool bottom) {
+    const double t = 3;
+    const double x = right ? s.width - t : 0, y = bottom ? s.height - t : 0;
+    c.fillRect(Rect{0, y, s.width, t}, kAccent);
+    c.fillRect(Rect{x, 0, t, s.height}, kAccent);
+}
+
+// The torch: a lamp with rays when lit.
+void drawTorch(Canvas& c, Size s, bool lit) {
+    const Color ink = lit ? Color::fromHex(0xFFD54F) : Color::white();
+    c.strokeEllipse(Rect{2, 2, s.width - 4, s.height - 4}, 2, ink);
+    c.beginPath();
+    c.moveTo({s.width * 0.56, s.height * 0.18});
+    c.lineTo({s.width * 0.36, s.height * 0.54});
+    c.lineTo({s.width * 0.5, s.height * 0.54});
+    c.lineTo({s.width * 0.44, s.height * 0.82});
+    c.lineTo({s.width * 0.66, s.height * 0.44});
+    c.lineTo({s.width * 0.52, s.height * 0.44});
+    c.closePath();
+    c.fillPath(ink);
+}
+
 std::vector<Picture> pictures() {
     std::vector<Picture> list;
     for (int frame = 0; frame < 3; ++frame)
@@ -640,6 +673,67 @@ std::vector<Picture> pictures() {
                         c.lineTo({4, 6});
                         c.closePath();
                         c.fillPath(ground);
+                    }});
+    // The QR scanner: the scan line, the frame's corners, the torch and the bar's "more" button.
+    list.push_back(
+        {"codeView_line", {244, 2}, [](Canvas& c, Size s) {
+             c.fillRect(Rect{0, 0, s.width, s.height}, Color{kAccent.r, kAccent.g, kAccent.b, 0.9});
+         }});
+    list.push_back(
+        {"codeView_leftUp", {16, 16}, [](Canvas& c, Size s) { drawScanCorner(c, s, false, false); }});
+    list.push_back(
+        {"codeView_leftDown", {16, 16}, [](Canvas& c, Size s) { drawScanCorner(c, s, false, true); }});
+    list.push_back(
+        {"codeView_rightUp", {16, 16}, [](Canvas& c, Size s) { drawScanCorner(c, s, true, false); }});
+    list.push_back(
+        {"codeView_rightDown", {16, 16}, [](Canvas& c, Size s) { drawScanCorner(c, s, true, true); }});
+    list.push_back({"shanguang_close", {55, 55}, [](Canvas& c, Size s) { drawTorch(c, s, false); }});
+    list.push_back({"shanguang_open", {55, 55}, [](Canvas& c, Size s) { drawTorch(c, s, true); }});
+    list.push_back({"steward_button_more", {30, 30}, [](Canvas& c, Size s) {
+                        for (double x : {8.0, 15.0, 22.0})
+                            c.fillEllipse(Rect{x - 2, s.height / 2 - 2, 4, 4}, kNavText);
+                    }});
+    // Visitor pass statuses: small marks for the rows, large stamps for the pass card.
+    {
+        struct Status {
+            const char* name;
+            const char* label;
+            std::uint32_t ink;
+        };
+        static const Status statuses[] = {{"unregister", "未登记", 0xFB731F},
+                                          {"register", "已登记", 0x35ABE8},
+                                          {"entered", "已进入", 0x1FBEA9},
+                                          {"exited", "已离开", 0x999999},
+                                          {"overtime", "已过期", 0xF03821}};
+        for (const auto& status : statuses) {
+            const Color ink = Color::fromHex(status.ink);
+            const std::string label = status.label;
+            list.push_back({std::string("authorization_status_small_") + status.name,
+                            {40, 40},
+                            [ink, label](Canvas& c, Size s) { drawStatusStamp(c, s, label, ink, 9); }});
+            list.push_back({std::string("authorization_status_large_") + status.name,
+                            {109, 109},
+                            [ink, label](Canvas& c, Size s) { drawStatusStamp(c, s, label, ink, 22); }});
+        }
+    }
+    // The pass card: its head, the logo in it, the two phone marks and the instructions button.
+    list.push_back({"authorization_head_background", {355, 95}, [](Canvas& c, Size s) {
+                        c.fillRect(Rect{0, 0, s.width, s.height}, kAccent);
+                        for (int i = 0; i < 6; ++i)
+                            c.fillEllipse(Rect{s.width * (i / 5.0) - 30, s.height - 24 + (i % 2) * 8, 60, 60},
+                                          Color{1, 1, 1, 0.12});
+                    }});
+    list.push_back({"authorization_mirevo_logo", {80, 22}, [](Canvas& c, Size s) {
+                        text(c, "vuvar", Rect{0, 0, s.width, s.height}, 17, Color::white(), true);
+                    }});
+    list.push_back({"authorization_phone_visitor", {5, 8}, [](Canvas& c, Size s) {
+                        c.fillRoundedRect(Rect{0, 0, s.width, s.height}, 1, kSecondary);
+                    }});
+    list.push_back(
+        {"authorization_phone_liver", {12, 12}, [](Canvas& c, Size s) { drawPhoneMark(c, s, kSecondary); }});
+    list.push_back({"ordercode_instruction_button", {50, 50}, [](Canvas& c, Size) {
+                        c.fillEllipse(Rect{22, 6, 22, 22}, Color{1, 1, 1, 0.9});
+                        text(c, "?", Rect{22, 6, 22, 22}, 15, kAccent, true);
                     }});
     return list;
 }

@@ -66,6 +66,10 @@ std::optional<std::string> DateHelper::changeTimeType(int timeType) {
 }
 
 std::string DateHelper::dateByTimestamp(std::string_view timestamp, int timeType) {
+    return dateBySeconds(secondsFromTimestamp(timestamp), timeType);
+}
+
+std::string DateHelper::dateBySeconds(double seconds, int timeType) {
     const auto pattern = changeTimeType(timeType);
     if (!pattern) return {};
     UErrorCode status = U_ZERO_ERROR;
@@ -73,7 +77,7 @@ std::string DateHelper::dateByTimestamp(std::string_view timestamp, int timeType
     icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(*pattern), icu::Locale("zh_CN"), status);
     if (U_FAILURE(status)) return {};
     icu::UnicodeString text;
-    formatter.format(secondsFromTimestamp(timestamp) * 1000.0, text);
+    formatter.format(seconds * 1000.0, text);
     std::string out;
     text.toUTF8String(out);
     return out;

@@ -18,6 +18,8 @@ class DateHelper {
     static std::optional<std::string> changeTimeType(int timeType);
     // The timestamp written with the code's pattern; the empty text for an unknown code.
     static std::string dateByTimestamp(std::string_view timestamp, int timeType);
+    // Seconds since 1970 written with the code's pattern; the empty text for an unknown code.
+    static std::string dateBySeconds(double seconds, int timeType);
     // "59秒前", "1分钟前", "2小时前", "3天前", "4月前" (30-day months), "1年前" (360-day years), by the
     // whole seconds since the timestamp on the run loop's clock. A future time counts as 0 seconds
     // ago. The empty text for an absent timestamp.

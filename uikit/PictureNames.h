@@ -141,5 +141,32 @@ inline constexpr const char* kPraiseOff = "post_praise_nos";
 inline constexpr const char* kPraiseOn = "post_praise_sel";
 // The swipe button of an enquiry card.
 inline constexpr const char* kWastebasket = "mycollection_wastebasket";
+// ---- visitors ----
+// The QR scanner: its scan line, the four corners of its frame, the torch off and on, and the
+// bar button that opens the visit history.
+inline constexpr const char* kScanLine = "codeView_line";
+inline constexpr const char* kScanCornerLeftUp = "codeView_leftUp";
+inline constexpr const char* kScanCornerLeftDown = "codeView_leftDown";
+inline constexpr const char* kScanCornerRightUp = "codeView_rightUp";
+inline constexpr const char* kScanCornerRightDown = "codeView_rightDown";
+inline constexpr const char* kTorchOff = "shanguang_close";
+inline constexpr const char* kTorchOn = "shanguang_open";
+inline constexpr const char* kStewardMore = "steward_button_more";
+// A visitor pass's status (not registered, registered, entered, left, expired), small for the
+// rows and large for the pass card's stamp.
+inline constexpr const char* kVisitorStatusSmall[] = {
+    "authorization_status_small_unregister", "authorization_status_small_register",
+    "authorization_status_small_entered", "authorization_status_small_exited",
+    "authorization_status_small_overtime"};
+inline constexpr const char* kVisitorStatusLarge[] = {
+    "authorization_status_large_unregister", "authorization_status_large_register",
+    "authorization_status_large_entered", "authorization_status_large_exited",
+    "authorization_status_large_overtime"};
+// The pass card's head, logo and phone marks, and the button that opens the instructions.
+inline constexpr const char* kPassHead = "authorization_head_background";
+inline constexpr const char* kPassLogo = "authorization_mirevo_logo";
+inline constexpr const char* kPassPhoneVisitor = "authorization_phone_visitor";
+inline constexpr const char* kPassPhoneResident = "authorization_phone_liver";
+inline constexpr const char* kPassInstruction = "ordercode_instruction_button";
 
 } // namespace vuvar::Pictures

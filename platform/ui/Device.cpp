@@ -78,6 +78,11 @@ std::string Device::machineIdentifier() const {
     return m_machine.value_or(unameFields().machine);
 }
 
+std::string Device::model() const {
+    if (m_model) return *m_model;
+    return m_idiom == UserInterfaceIdiom::pad ? "iPad" : "iPhone";
+}
+
 Bundle& Bundle::main() {
     static Bundle bundle;
     return bundle;

@@ -44,11 +44,15 @@ class Device {
         m_machine = std::move(identifier);
     }
     void setSystemVersionOverride(std::optional<std::string> version) { m_version = std::move(version); }
+    // The model's name: "iPhone" or "iPad" by the idiom, unless overridden ("iPhone Simulator").
+    std::string model() const;
+    void setModelOverride(std::optional<std::string> model) { m_model = std::move(model); }
 
   private:
     UserInterfaceIdiom m_idiom = UserInterfaceIdiom::phone;
     std::optional<std::string> m_machine;
     std::optional<std::string> m_version;
+    std::optional<std::string> m_model;
 };
 
 // The app bundle: its information entries ("CFBundleIdentifier", "CFBundleShortVersionString",

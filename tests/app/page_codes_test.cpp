@@ -17,6 +17,8 @@
 #include "requests/AdviceDetailController.h"
 #include "requests/AdviceMineMainController.h"
 #include "requests/CommonalityEnquiryListController.h"
+#include "visitor/QRCodeViewController.h"
+#include "visitor/VisitServeHandleViewController.h"
 
 #include <functional>
 #include <string>
@@ -62,6 +64,9 @@ const std::vector<Route>& routes() {
              auto detail = std::dynamic_pointer_cast<AdviceDetailController>(s);
              return detail && detail->detailID() == 503;
          }},
+        {"Q0001", "", "QRCodeViewController", isA<QRCodeViewController>()},
+        {"V0007", R"({"key1":"7001"})", "VisitServeHandleViewController",
+         isA<VisitServeHandleViewController>()},
     };
     return table;
 }

@@ -82,6 +82,25 @@ TEST_F(ApiUrl, EveryServiceMethodUrlOnTheChosenHost) {
     EXPECT_EQ(KZQAPIUrl::urlForBillDetail(), "http://www.d.example/h5/property/marketcoupons/bill.html");
 }
 
+TEST_F(ApiUrl, InstructionsPageIsOnTheWebHostOfAnApiHostAndOnAnyOtherHostItself) {
+    const struct {
+        const char* host;
+        const char* link;
+    } rows[] = {
+        {"api.d.example", "http://www.d.example/h5/app/v-caption.html"},
+        // Not cut by three characters: a host without "api." keeps its pages.
+        {"127.0.0.1:8080", "http://127.0.0.1:8080/h5/app/v-caption.html"},
+        {"staging.d.example", "http://staging.d.example/h5/app/v-caption.html"},
+        // Shorter than three characters: nothing cut past its end.
+        {"ab", "http://ab/h5/app/v-caption.html"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.host);
+        KZQAPIUrl::sharedInstance().setRootDomain(std::string(row.host));
+        EXPECT_EQ(KZQAPIUrl::urlForAuthorizationInstruction(), row.link);
+    }
+}
+
 TEST_F(ApiUrl, ProductionHostUntilAHostIsChosenAndTheChoiceOutlivesTheRun) {
     const std::string production = platform::Settings::shared().string("server.productionHost");
     ASSERT_TRUE(production.rfind("api.", 0) == 0);

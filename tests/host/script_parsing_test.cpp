@@ -44,6 +44,7 @@ TEST(ScriptParsing, ReadsEachCommand) {
         {"dump\r", Kind::dump, ""},
         {"pick-cancel", Kind::pickCancel, ""},
         {"route {\"h5Url\": \"http://x/a\"}  ", Kind::route, "{\"h5Url\": \"http://x/a\"}"},
+        {"camera /tours/camera/visitor-pass.png ", Kind::camera, "/tours/camera/visitor-pass.png"},
     };
     for (const auto& c : cases) {
         auto parsed = parseScript(c.line);
@@ -127,6 +128,7 @@ TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
         {"push tap", "JSON object of a notification's user info"},
         {"push [1] inactive", "JSON object of a notification's user info"},
         {"push {\"cmd\": 1} later", "JSON object of a notification's user info"},
+        {"camera", "needs an argument"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/CameraFrameSource.h"
 #include "platform/services/MultiImagePickerController.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/AlertView.h"
@@ -222,6 +223,20 @@ TEST_F(ScriptRunnerTest, PushDeliversTheNotificationTheWayItSays) {
                                         R"(active {"cmd":4})"}));
     EXPECT_EQ(push.completionsReported(), 7);
     push.reset();
+}
+
+TEST_F(ScriptRunnerTest, CameraShowsThePictureToTheCameraOrFailsWithWhy) {
+    EXPECT_EQ(run("camera /nowhere/pass.png\nexpect Hello"), ScriptRunner::kFailed);
+    EXPECT_NE(err.str().find("line 1: camera"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("the camera cannot show it"), std::string::npos) << err.str();
+    EXPECT_EQ(platform::CameraFrameSource::shared().framesShown(), 0);
+    support::TempDir folder;
+    const auto picture = folder.path() / "pass.png";
+    std::ofstream(picture, std::ios::binary)
+        << platform::CameraFrameSource::qrCodeFrame("VP7001", {100, 100}, {50, 50}, 60)->pngData();
+    EXPECT_EQ(run("camera " + picture.string() + "\nexpect Hello"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(platform::CameraFrameSource::shared().framesShown(), 1);
+    platform::CameraFrameSource::shared().reset();
 }
 
 TEST_F(ScriptRunnerTest, StopsAtTheFirstFailureWithTheLineAndTheScreen) {

@@ -2,6 +2,8 @@
 
 #include "platform/services/AddressBook.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/CameraFrameSource.h"
+#include "platform/services/CaptureDevice.h"
 #include "platform/services/PictureCache.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/ShareClient.h"
@@ -29,6 +31,9 @@ void resetPlatformState() {
     platform::Screen::main().setSize({375, 667});
     platform::Device::current().setSystemVersionOverride(std::nullopt);
     platform::Device::current().setMachineIdentifierOverride(std::nullopt);
+    platform::Device::current().setModelOverride(std::nullopt);
+    platform::CaptureDevice::reset();
+    platform::CameraFrameSource::shared().reset();
     platform::Device::current().setUserInterfaceIdiom(platform::UserInterfaceIdiom::phone);
 }
 

@@ -4,10 +4,10 @@
 # tour sees what an earlier one stored, as the next launch of the app would). Fails with the
 # first tour that fails. Pictures go to $VUVAR_TOUR_SHOTS when set; $VUVAR_TOUR_PHOTOS names a
 # folder of albums that becomes the app's photo library. In a tour, "{host}" stands for the
-# stand-in server's "127.0.0.1:PORT". Afterwards no file of the data folder but its keychain, and
-# nothing the app printed, may hold the password, the access token or the session secret; the
-# lines of $VUVAR_TOUR_UNLOGGED (a scanned code, a contact) may be in no log.
-# VUVAR_TOUR_KEEP=1 keeps the temporary folder.
+# stand-in server's "127.0.0.1:PORT" and "{tours}" for the folder the tour lies in. Afterwards no
+# file of the data folder but its keychain, and nothing the app printed, may hold the password,
+# the access token or the session secret; the lines of $VUVAR_TOUR_UNLOGGED (a scanned code, a
+# contact) may be in no log. VUVAR_TOUR_KEEP=1 keeps the temporary folder.
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: run-tour.sh DEVSERVER VUVAR TOUR..." >&2; exit 2; }
 devserver=$1 vuvar=$2
@@ -30,7 +30,7 @@ for tour in "$@"; do
   log="$work/stderr-${#logs[@]}"
   logs+=("$log")
   script="$work/$(basename "$tour")"
-  sed "s/{host}/$DEVSERVER_HOST/g" "$tour" >"$script"
+  sed -e "s/{host}/$DEVSERVER_HOST/g" -e "s|{tours}|$(cd "$(dirname "$tour")" && pwd)|g" "$tour" >"$script"
   if ! "$vuvar" --headless --script "$script" --shots "$shots" --home "$work/home" 2>"$log"; then
     echo "tour $(basename "$tour") failed:" >&2
     cat "$log" >&2

@@ -61,8 +61,8 @@ TEST(Pictures, CodeNamesItsPicturesOnlyThroughTheList) {
     static const std::regex comment("//[^\n]*");
     static const std::regex quoted("(localizedText\\(\\s*)?\"([^\"\\\\\n]+)\"");
     std::vector<std::string> offenders;
-    for (const char* folder :
-         {"account", "app", "core", "home", "messages", "uikit", "media", "share", "web", "host"}) {
+    for (const char* folder : {"account", "app", "core", "home", "messages", "uikit", "media", "share", "web",
+                               "host", "visitor"}) {
         std::error_code ec;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource / folder, ec)) {
             const auto ext = entry.path().extension();

@@ -1,0 +1,269 @@
+// The QR scanner on a navigation stack against the stand-in server: its rectangle of interest by
+// screen class, the symbologies it asks for, a code inside and outside the scan frame, the three
+// roads of a parse (the router, a refusal, a transport failure) and the restart after the tip, the
+// screen out of view, one parse at a time, the torch, the scan line and a refused camera.
+#include "VisitorFixture.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/gfx/Image.h"
+#include "platform/services/BarcodeReader.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "uikit/PictureNames.h"
+#include "visitor/QRCodeViewController.h"
+#include "visitor/VistorVisitHistoryViewController.h"
+
+using namespace vuvar;
+using namespace vuvar::test;
+using platform::Json;
+
+namespace {
+
+const char* kParse = "property.qrCode.parse";
+const platform::Size kFrame{750, 1334};
+// In the scan frame of a 375 x 667 screen, and well below it.
+const platform::Point kInside{375, 480};
+const platform::Point kBelow{375, 1100};
+
+// The button in the right slot of the bar.
+std::shared_ptr<platform::Button> rightButton(KZQPlainNavigationBar& bar) {
+    for (const auto& view : bar.subviews())
+        if (auto button = std::dynamic_pointer_cast<platform::Button>(view);
+            button && button->frame() == KZQPlainNavigationBar::rightBtnFrame())
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+class QrScanner : public VisitorTest {
+  public:
+    // A server error status: a transport failure to the app.
+    void dropNextParse() {
+        server->server().hookNext(kParse, devserver::Hook::raw(500, "text/plain", "down"));
+    }
+
+  protected:
+    std::shared_ptr<QRCodeViewController> open() {
+        scanner = push(QRCodeViewController::create());
+        return scanner;
+    }
+    void show(const std::string& text, platform::Point centre = kInside) {
+        ASSERT_TRUE(platform::CameraFrameSource::shared().showQRCode(text, kFrame, centre, 240));
+    }
+    // Waits until the server has answered that many parse requests and the scanner has taken the
+    // answer.
+    void waitForParses(std::size_t n) {
+        ASSERT_TRUE(support::waitUntil([&] { return count(kParse) >= n && !scanner->sendRequest(); },
+                                       std::to_string(n) + " parse requests answered"));
+    }
+    bool scanning() const {
+        return scanner->session() && scanner->session()->isRunning() && scanner->timer();
+    }
+
+    std::shared_ptr<QRCodeViewController> scanner;
+};
+
+TEST_F(QrScanner, RectangleOfInterestFollowsTheScreenClass) {
+    struct Row {
+        const char* comment;
+        double W, H; // the application frame
+        double top;  // the scan frame's top
+    };
+    const Row rows[] = {
+        {"3.5-inch: a frame of at most 480 points puts the scan frame at 74", 320, 460, 74},
+        {"4-inch", 320, 548, 114},
+        {"4.7-inch", 375, 647, 114},
+        {"5.5-inch", 414, 716, 114},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const auto r = QRCodeViewController::rectOfInterest(row.W, row.H);
+        EXPECT_EQ(QRCodeViewController::frameTop(row.H), row.top);
+        // x and width along the height (230 of the frame's 250), y and height across the width.
+        EXPECT_FLOAT_EQ(r.x, float(row.top) / float(row.H - 20));
+        EXPECT_FLOAT_EQ(r.width, 230.0f / float(row.H - 20));
+        EXPECT_FLOAT_EQ(r.y, (float(row.W) - 250.0f) * 0.5f / float(row.W));
+        EXPECT_FLOAT_EQ(r.height, 250.0f / float(row.W));
+    }
+    platform::Screen::main().setSize({320, 480});
+    open();
+    EXPECT_EQ(scanner->groundView()->frame().y, 74);
+    EXPECT_EQ(scanner->output()->rectOfInterest(), QRCodeViewController::rectOfInterest(320, 460));
+}
+
+TEST_F(QrScanner, AsksForTheFourSymbologiesUnlessTheDeviceIsASimulator) {
+    open();
+    EXPECT_EQ(scanner->output()->metadataObjectTypes(),
+              (std::vector<std::string>{
+                  platform::MetadataObjectType::QRCode, platform::MetadataObjectType::EAN13Code,
+                  platform::MetadataObjectType::EAN8Code, platform::MetadataObjectType::Code128Code}));
+    EXPECT_EQ(scanner->output()->metadataObjectsCallbackQueue()->label(), "QRCodeQueue");
+    EXPECT_TRUE(scanning());
+    navigation->popViewControllerAnimated(false);
+    scanner.reset();
+
+    platform::Device::current().setModelOverride("iPhone Simulator");
+    open();
+    EXPECT_TRUE(scanner->output()->metadataObjectTypes().empty());
+}
+
+TEST_F(QrScanner, ACodeInsideTheFrameIsParsedAndOpensWhatTheServerNames) {
+    open();
+    show("VP7001-3F9A2C", kBelow); // outside the frame: not read
+    show("VP7001-3F9A2C");
+    ASSERT_TRUE(support::waitUntil([&] { return routedTop() != nullptr; }, "the registration screen"));
+    EXPECT_EQ(count(kParse), 1u) << "the code below the frame was not read";
+    EXPECT_EQ(lastParams(kParse).value("qrCode", ""), "VP7001-3F9A2C");
+    EXPECT_EQ(routedTop()->target, "VisitServeHandleViewController");
+    EXPECT_EQ(routedTop()->argument, 7001);
+    EXPECT_FALSE(scanner->sendRequest());
+    EXPECT_FALSE(scanner->session()->isRunning()) << "scanning stays stopped under the opened screen";
+    // Back on the scanner, it scans again.
+    settle();
+    navigation->popViewControllerAnimated(true);
+    settle();
+    EXPECT_TRUE(scanning());
+}
+
+TEST_F(QrScanner, WebLinksGoThroughTheRouter) {
+    open();
+    show("http://" + server->host() + "/h5/links.html");
+    ASSERT_TRUE(support::waitUntil([&] { return routedTop() != nullptr; }, "the web page"));
+    EXPECT_EQ(routedTop()->target, "KZQPlainWebViewController");
+    EXPECT_EQ(routedTop()->argument["pageUrl"], "http://" + server->host() + "/h5/links.html");
+    EXPECT_EQ(routedTop()->argument["defaultTitle"], "vuvar");
+    settle();
+    navigation->popViewControllerAnimated(true);
+    settle();
+    // "T80001": the system browser, with "http://" put in front; the scanner stays, stopped.
+    show("vuvar-browser-link");
+    waitForParses(2);
+    ASSERT_FALSE(platform::Application::shared().openedURLs().empty());
+    EXPECT_EQ(platform::Application::shared().openedURLs().back(), "http://www.example.com/visit");
+    EXPECT_EQ(top(), scanner);
+    EXPECT_FALSE(shows(QRCodeViewController::kUnknownCodeText));
+    EXPECT_FALSE(scanner->session()->isRunning());
+}
+
+TEST_F(QrScanner, RefusalsAndUnknownTargetsShowATipAndScanningRestartsWhenItHasGone) {
+    struct Row {
+        const char* comment;
+        std::string code;
+        std::function<void(QrScanner&)> prepare;
+        std::string tip;
+    };
+    const Row rows[] = {
+        {"the server refuses a code it does not know", "nonsense", {}, "无法识别该二维码"},
+        {"a transport failure", "VP7001-3F9A2C", [](QrScanner& t) { t.dropNextParse(); }, "网络错误"},
+        {"a page code the router cannot open",
+         "vuvar-page-unknown",
+         {},
+         QRCodeViewController::kUnknownCodeText},
+    };
+    open();
+    std::size_t parses = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        if (row.prepare) row.prepare(*this);
+        show(row.code);
+        waitForParses(++parses);
+        ASSERT_TRUE(support::waitUntil([&] { return shows(row.tip); }, "the tip " + row.tip));
+        EXPECT_FALSE(scanning()) << "stopped while the tip shows";
+        EXPECT_EQ(top(), scanner);
+        letAlertGo();
+        EXPECT_TRUE(scanning()) << "scanning again once the tip has gone";
+    }
+    EXPECT_EQ(loginScreens, 0);
+}
+
+TEST_F(QrScanner, ACodeParsedWhileTheScreenIsOutOfViewIsDropped) {
+    open();
+    server->server().hookNext(kParse, devserver::Hook::delayed(std::chrono::milliseconds(300)));
+    show("VP7001-3F9A2C");
+    ASSERT_TRUE(support::waitUntil([&] { return scanner->sendRequest(); }, "the parse request"));
+    // The steward opens the history before the answer comes.
+    auto history = push(VistorVisitHistoryViewController::create());
+    EXPECT_FALSE(scanner->isInView());
+    waitForParses(1);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(top(), history) << "nothing opened over the history";
+    EXPECT_FALSE(shows(QRCodeViewController::kUnknownCodeText));
+    // A code handed over while out of view is not even sent.
+    scanner->stopReading("VP7001-3F9A2C");
+    EXPECT_FALSE(scanner->sendRequest());
+}
+
+TEST_F(QrScanner, OneParseAtATimeAndTheCodeIsNeverLogged) {
+    platform::LogCapture log;
+    open();
+    server->server().hookNext(kParse, devserver::Hook::delayed(std::chrono::milliseconds(200)));
+    scanner->stopReading("VP7001-3F9A2C");
+    scanner->stopReading("VP7002-88D01E"); // read while the first is outstanding: dropped
+    waitForParses(1);
+    ASSERT_TRUE(support::waitUntil([&] { return routedTop() != nullptr; }, "the registration screen"));
+    EXPECT_EQ(count(kParse), 1u);
+    EXPECT_EQ(routedTop()->argument, 7001);
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.find("VP700"), std::string::npos) << line;
+}
+
+TEST_F(QrScanner, LeavingSwitchesTheTorchOff) {
+    open();
+    auto device = platform::CaptureDevice::defaultDeviceWithMediaTypeVideo();
+    scanner->ledButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_TRUE(scanner->turnLight());
+    EXPECT_EQ(device->torchMode(), platform::CaptureTorchMode::on);
+    EXPECT_EQ(scanner->ledButton()->currentBackgroundImage(), platform::Image::named(Pictures::kTorchOn));
+    // The bar's right button opens the visit history.
+    auto more = rightButton(*scanner->plainNavigationBar());
+    ASSERT_TRUE(more);
+    more->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<VistorVisitHistoryViewController>(top()));
+    EXPECT_FALSE(scanner->turnLight());
+    EXPECT_EQ(device->torchMode(), platform::CaptureTorchMode::off);
+    EXPECT_EQ(scanner->ledButton()->currentBackgroundImage(), platform::Image::named(Pictures::kTorchOff));
+    EXPECT_FALSE(scanner->timer());
+    EXPECT_FALSE(scanner->session()->isRunning());
+    // A device without a torch ignores the button.
+    navigation->popViewControllerAnimated(false);
+    device->setHasTorch(false);
+    scanner->turnOnLed();
+    EXPECT_FALSE(scanner->turnLight());
+}
+
+TEST_F(QrScanner, TheScanLineRunsDownToTheBottomAndBack) {
+    open();
+    // Down from 2 to 248 in steps of 2, then up to 4, then down again.
+    std::vector<double> tops;
+    for (int i = 0; i < 124 + 122 + 2; ++i) {
+        scanner->goLineAnimation();
+        tops.push_back(scanner->lineView()->frame().y);
+    }
+    EXPECT_EQ(tops.front(), 2);
+    EXPECT_EQ(tops[123], 248);
+    EXPECT_EQ(tops[124], 246) << "turns at 248 going down";
+    EXPECT_EQ(tops[245], 4);
+    EXPECT_EQ(tops[246], 6) << "turns at 4 going up";
+    // The timer moves it every 0.03 seconds while scanning.
+    const double before = scanner->lineView()->frame().y;
+    platform::RunLoop::main().advance(platform::Duration(0.031));
+    EXPECT_NE(scanner->lineView()->frame().y, before);
+}
+
+TEST_F(QrScanner, ARefusedCameraShowsWhyAndNeverStarts) {
+    platform::CaptureDevice::setAuthorizationStatusForVideo(platform::AuthorizationStatus::denied);
+    open();
+    ASSERT_TRUE(scanner->tipsLabel());
+    EXPECT_EQ(scanner->tipsLabel()->text(), QRCodeViewController::kRefusedText);
+    EXPECT_FALSE(scanner->session());
+    EXPECT_FALSE(scanner->timer());
+    auto history = push(VistorVisitHistoryViewController::create());
+    navigation->popViewControllerAnimated(true);
+    settle();
+    EXPECT_EQ(top(), scanner);
+    EXPECT_FALSE(scanner->session());
+    EXPECT_FALSE(scanner->timer());
+}

@@ -1,0 +1,21 @@
+#include "visitor/VisitorTexts.h"
+
+#include "uikit/DateHelper.h"
+
+#include <cmath>
+
+namespace vuvar::visitor {
+
+std::string dateFromMilliseconds(std::optional<double> milliseconds, int timeType) {
+    const double ms = milliseconds && std::isfinite(*milliseconds) ? *milliseconds : 0;
+    return DateHelper::dateBySeconds(ms / 1000.0, timeType);
+}
+
+std::int64_t integerValue(std::optional<double> number) {
+    if (!number || !std::isfinite(*number)) return 0;
+    // Beyond what an integer holds the value is simply out of every table.
+    if (std::fabs(*number) > 9e18) return -1;
+    return static_cast<std::int64_t>(*number);
+}
+
+} // namespace vuvar::visitor
