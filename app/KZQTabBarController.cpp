@@ -2,6 +2,9 @@
 
 #include "app/KZQTabRootViewController.h"
 #include "core/KZQPlainNavgationController.h"
+#include "home/FindViewController.h"
+#include "home/FrontPageViewController.h"
+#include "home/StewardViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBar.h"
 #include "uikit/KzqUI.h"
@@ -24,9 +27,9 @@ void KZQTabBarController::viewWillAppear(bool animated) {
 }
 
 void KZQTabBarController::setControllers() {
-    m_frontpageVC = KZQTabRootViewController::create(kTabs[0].title);
-    m_stewardVC = KZQTabRootViewController::create(kTabs[1].title);
-    m_findVC = KZQTabRootViewController::create(kTabs[2].title);
+    m_frontpageVC = FrontPageViewController::create();
+    m_stewardVC = StewardViewController::create();
+    m_findVC = FindViewController::create();
     m_mineVC = KZQTabRootViewController::create(kTabs[3].title);
 
     Controllers stacks;

@@ -417,6 +417,9 @@ void KZQRule::resetForLaunch() {
     nowInLoginMain = false;
     mineDidNetData = false;
     currentViewController.reset();
+    configFuncArray.reset();
+    staticsticsinfo.reset();
+    questionOption.reset();
 }
 
 } // namespace vuvar

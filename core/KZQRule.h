@@ -3,6 +3,9 @@
 // defaults (secrets to the keychain), one shared instance with run-time flags, the start-advert
 // picture cache and the input validation rules.
 #include "core/AuthorityConnect.h"
+#include "core/ConfFuncsModel.h"
+#include "core/QuestionOptionModel.h"
+#include "core/StatisticsinfoModel.h"
 #include "core/StoreModels.h"
 #include "platform/foundation/Json.h"
 
@@ -145,6 +148,13 @@ class KZQRule {
     bool mineDidNetData = false;
     // The screen that appeared last (held weakly).
     std::weak_ptr<platform::ViewController> currentViewController;
+    // The functions the steward chose for the home page on the steward tab, until the home page
+    // has taken them into its grid.
+    std::optional<std::vector<ConfFuncsModel>> configFuncArray;
+    // The current community's facts and satisfaction question, from the last statistics reply;
+    // none while the next one is awaited.
+    std::optional<StatisticsinfoModel> staticsticsinfo;
+    std::optional<QuestionOptionModel> questionOption;
 
     // Downloads the advert picture of an address (query included) and keeps it for the next
     // launch's splash.

@@ -54,5 +54,12 @@ void addSignInMethods(MethodTable& table);
 void addCommunityMethods(MethodTable& table);
 // The steward's messages: list, counts, read marks and deletion.
 void addMessageMethods(MethodTable& table);
+// The home page's data and statistics, the steward and query tabs' functions and the choice of
+// home-page functions.
+void addHomeMethods(MethodTable& table);
+
+// The fixture with every "{host}" in its texts replaced by this server's host, so the addresses
+// it holds point back here; null when the folder has no such fixture.
+platform::Json withHost(const platform::Json* fixture, const std::string& host);
 
 } // namespace devserver

@@ -8,27 +8,6 @@ namespace devserver {
 
 namespace {
 
-// The fixture with every "{host}" in its texts replaced by this server's host, so the addresses
-// it holds point back here; null when the folder has no such fixture.
-platform::Json withHost(const platform::Json* fixture, const std::string& host) {
-    if (!fixture) return nullptr;
-    platform::Json copy = *fixture;
-    auto replace = [&host](auto& self, platform::Json& node) -> void {
-        if (node.is_string()) {
-            auto text = node.get<std::string>();
-            for (auto at = text.find("{host}"); at != std::string::npos;
-                 at = text.find("{host}", at + host.size()))
-                text.replace(at, 6, host);
-            node = text;
-        } else if (node.is_structured()) {
-            for (auto& child : node)
-                self(self, child);
-        }
-    };
-    replace(replace, copy);
-    return copy;
-}
-
 // The signed-in steward's tags; a steward the fixture does not list has none.
 Reply getTags(Call& call) {
     platform::Json tags = platform::Json::array();
@@ -56,6 +35,25 @@ Reply appRd(Call& call) {
 }
 
 } // namespace
+
+platform::Json withHost(const platform::Json* fixture, const std::string& host) {
+    if (!fixture) return nullptr;
+    platform::Json copy = *fixture;
+    auto replace = [&host](auto& self, platform::Json& node) -> void {
+        if (node.is_string()) {
+            auto text = node.get<std::string>();
+            for (auto at = text.find("{host}"); at != std::string::npos;
+                 at = text.find("{host}", at + host.size()))
+                text.replace(at, 6, host);
+            node = text;
+        } else if (node.is_structured()) {
+            for (auto& child : node)
+                self(self, child);
+        }
+    };
+    replace(replace, copy);
+    return copy;
+}
 
 void addSignInMethods(MethodTable& table) {
     table.add("property.steward.pushService.getTags", Access::SignedIn, getTags);
