@@ -74,6 +74,7 @@ void FrontPageViewController::viewDidLoad() {
     // 3. The message button with its badge, 10 points from the bar's right edge.
     m_msgButton = TitleImageButton::create({barWidth - 10 - 30, kBarButtonCentreY - 15, 30, 30}, "",
                                            platform::Image::named(Pictures::kMessageButtonWhite));
+    m_msgButton->setAccessibilityIdentifier(kMessageButtonIdentifier);
     m_msgButton->addTarget(platform::weakCall(this, &FrontPageViewController::msgButtonAction),
                            platform::ControlEventTouchUpInside);
     if (plainNavigationBar()) {

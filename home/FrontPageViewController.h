@@ -41,6 +41,8 @@ class FrontPageViewController : public KZQPlainViewController,
     static constexpr double kGridRowStep = 104;
     // The tab "更多服务" leads to.
     static constexpr int kStewardTabIndex = 1;
+    // How tours and tests name the message button, which shows no text.
+    static constexpr const char* kMessageButtonIdentifier = "home-messages";
 
     static std::shared_ptr<FrontPageViewController> create();
     FrontPageViewController(platform::CreateKey);
