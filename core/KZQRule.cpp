@@ -417,6 +417,10 @@ void KZQRule::resetForLaunch() {
     nowInLoginMain = false;
     mineDidNetData = false;
     currentViewController.reset();
+    dropHomeState();
+}
+
+void KZQRule::dropHomeState() {
     configFuncArray.reset();
     staticsticsinfo.reset();
     questionOption.reset();

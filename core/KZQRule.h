@@ -155,6 +155,9 @@ class KZQRule {
     // none while the next one is awaited.
     std::optional<StatisticsinfoModel> staticsticsinfo;
     std::optional<QuestionOptionModel> questionOption;
+    // Drops the home page's run-time state above: what a sign-out calls, so nothing of one
+    // steward reaches the next.
+    void dropHomeState();
 
     // Downloads the advert picture of an address (query included) and keeps it for the next
     // launch's splash.

@@ -7,6 +7,7 @@
 #include "messages/MessageListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gfx/Image.h"
+#include "platform/services/PushClient.h"
 #include "uikit/PictureNames.h"
 
 using namespace vuvar;
@@ -249,4 +250,14 @@ TEST_F(HomePage, TheUnreadCountIsAskedForOnEveryAppearanceAndBackInTheForeground
     tabs->setSelectedIndex(0);
     settle();
     ASSERT_TRUE(pumpUntil([&] { return count(kMessageCount) == 4; }, "the count when the tab shows again"));
+}
+
+TEST_F(HomePage, ThePushTagsAreRefreshedThreeSecondsAfterThePageLoaded) {
+    const char* kTags = "property.steward.pushService.getTags";
+    EXPECT_EQ(count(kTags), 0u) << "the sign-in of this fixture registers none";
+    platform::RunLoop::main().advance(platform::Duration(3));
+    ASSERT_TRUE(pumpUntil([&] { return !platform::PushClient::shared().currentTags().empty(); },
+                          "the steward's tags at the push service"));
+    EXPECT_EQ(count(kTags), 1u);
+    EXPECT_EQ(platform::PushClient::shared().currentAlias(), "20001");
 }
