@@ -1,8 +1,8 @@
 // Cold start: from starting the `vuvar --headless` process to the login screen's first rendered
-// frame (a tour that waits out the splash on the manual clock, checks the login screen and takes
-// one shot), the process's whole life timed from outside. The data folder has seen this build
-// before (the ordinary launch: splash, then login) and points at the stand-in server, started in
-// this process. Target: under 150 ms in a Release build.
+// frame (a tour that waits out the splash on the manual clock, checks the login screen and draws
+// one frame in memory, writing no picture), the process's whole life timed from outside. The data
+// folder has seen this build before (the ordinary launch: splash, then login) and points at the
+// stand-in server, started in this process. Target: under 100 ms in a Release build.
 #include "platform/foundation/AppData.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/TempDir.h"
@@ -61,7 +61,7 @@ void BM_ColdStartToLoginScreen(benchmark::State& state) {
                                       R"(","uploadHost":")" + server->host() + R"("}})");
     // The first launch of a build shows the guide; pass it once so every timed launch is ordinary.
     write(work.path() / "guide.tour", "tap 跳过\nexpect 登录\n");
-    write(work.path() / "first.tour", "wait 1.1\nexpect 登录\nshot first\n");
+    write(work.path() / "first.tour", "wait 1.1\nexpect 登录\nframe\n");
     if (runVuvar(home, work.path() / "guide.tour", shots) != 0) {
         state.SkipWithError("the guide tour failed");
         return;
@@ -76,7 +76,6 @@ void BM_ColdStartToLoginScreen(benchmark::State& state) {
         }
         state.SetIterationTime(elapsed);
     }
-    if (!std::filesystem::exists(shots / "first.png")) state.SkipWithError("no first frame was written");
 }
 BENCHMARK(BM_ColdStartToLoginScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

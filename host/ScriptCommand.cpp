@@ -56,6 +56,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"wait", {Kind::wait, true}},
         {"settle", {Kind::settle, false}},
         {"shot", {Kind::shot, true}},
+        {"frame", {Kind::frame, false}},
         {"expect", {Kind::expect, true}},
         {"expect-not", {Kind::expectNot, true}},
         {"dump", {Kind::dump, false}},

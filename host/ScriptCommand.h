@@ -2,11 +2,12 @@
 // One line of a tour script, and the reading of a whole script. A script is plain text, one
 // command per line; blank lines and lines starting with "#" are skipped:
 //
-//   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME
+//   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME | frame
 //   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON
 //
 // `route` hands a configured function (the JSON object of one, as the server sends it) to the
 // page-code router of the screen on top, as a tap on one of the home page's functions does.
+// `frame` draws the window once, as the window host draws each frame, and writes nothing.
 //
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
 // is, spaces at either end included. `pick` answers the picture picker on screen with the
@@ -28,6 +29,7 @@ struct ScriptCommand {
         wait,
         settle,
         shot,
+        frame,
         expect,
         expectNot,
         dump,

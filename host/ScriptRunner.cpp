@@ -151,10 +151,20 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
     case Kind::shot: {
         std::string error;
         auto path = m_options.shotsDir / (command.text + ".png");
-        if (platform::Renderer::renderPNG(window, path, &error)) break;
-        fail(command, "no picture: " + error, &window);
+        if (!platform::Renderer::renderPNG(window, path, &error)) {
+            fail(command, "no picture: " + error, &window);
+            return false;
+        }
+        if (!m_shotIndex) m_shotIndex.emplace(m_options.shotsDir);
+        if (m_shotIndex->add(path.filename().string(), m_options.screenTitle ? m_options.screenTitle() : ""))
+            break;
+        fail(command, "cannot write " + m_shotIndex->pagePath().string(), &window);
         return false;
     }
+    case Kind::frame:
+        if (platform::Renderer::render(window)) break;
+        fail(command, "the window has nothing to draw", &window);
+        return false;
     case Kind::expect: {
         auto texts = window.visibleTexts();
         if (std::find(texts.begin(), texts.end(), command.text) != texts.end()) break;

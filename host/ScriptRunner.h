@@ -14,12 +14,14 @@
 // found nothing, typing with nothing to type into, a shot that cannot be written), reported as
 // "line N: <the line>" with the texts on screen; 2 for a script that cannot be read.
 #include "host/ScriptCommand.h"
+#include "host/ShotIndex.h"
 #include "platform/foundation/Clock.h"
 
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ class ScriptRunner {
         // What `route` does with its JSON text: the app's router opens the function; the answer
         // says why it could not (empty when it routed). Without it `route` fails.
         std::function<std::string(const std::string& function)> route;
+        // The title of the screen on top, written under each picture in the shots' index page.
+        std::function<std::string()> screenTitle;
     };
 
     explicit ScriptRunner(Options options);
@@ -76,6 +80,7 @@ class ScriptRunner {
 
     Options m_options;
     std::string m_failure;
+    std::optional<ShotIndex> m_shotIndex; // made at the first shot
 };
 
 } // namespace vuvar

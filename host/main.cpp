@@ -2,6 +2,8 @@
 // manual clock. Both launch the same app through its delegate.
 #include "app/AppDelegate.h"
 #include "core/KZQBaseViewController.h"
+#include "core/KZQPlainNavigationBar.h"
+#include "core/KZQPlainViewController.h"
 #include "host/AppHooks.h"
 #include "host/HostOptions.h"
 #include "host/ScriptRunner.h"
@@ -11,7 +13,9 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -73,6 +77,19 @@ std::string routeFunction(const std::string& functionJson) {
     return "";
 }
 
+// The title the screen on top shows: its plain bar's, else its navigation item's, else its own.
+std::string screenTitle() {
+    auto window = platform::Window::keyWindow();
+    auto screen = topScreen(window ? window->rootViewController() : nullptr);
+    if (!screen) return "";
+    if (auto plain = std::dynamic_pointer_cast<vuvar::KZQPlainViewController>(screen))
+        if (auto bar = plain->plainNavigationBar();
+            bar && bar->labelTitle() && !bar->labelTitle()->text().empty())
+            return bar->labelTitle()->text();
+    if (!screen->navigationItem().title().empty()) return screen->navigationItem().title();
+    return screen->title();
+}
+
 // The app launches active, as from the phone's home screen.
 std::shared_ptr<AppDelegate> launch() {
     auto& app = platform::Application::shared();
@@ -95,6 +112,7 @@ int runHeadless(const vuvar::HostOptions& options) {
     vuvar::ScriptRunner::Options runnerOptions;
     runnerOptions.shotsDir = options.shots;
     runnerOptions.route = routeFunction;
+    runnerOptions.screenTitle = screenTitle;
     vuvar::ScriptRunner runner(runnerOptions);
     int result = runner.run(script.commands);
     delegate->applicationWillTerminate(platform::Application::shared());

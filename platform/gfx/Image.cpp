@@ -215,6 +215,11 @@ std::string Image::pngData() const {
     return detail::encodePng(*this);
 }
 
+std::string Image::fastPngData() const {
+    if (m_pixels.empty()) return {};
+    return detail::encodeFastPng(*this);
+}
+
 std::string Image::jpegData(double quality) const {
     if (m_pixels.empty()) return {};
     int q = static_cast<int>(std::lround(std::clamp(std::isnan(quality) ? 1.0 : quality, 0.0, 1.0) * 100));

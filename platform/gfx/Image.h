@@ -64,6 +64,9 @@ class Image {
 
     // Empty when the image cannot be encoded (it has no pixels).
     std::string pngData() const;
+    // The same picture compressed for speed rather than size (screenshots: a tenth of the time,
+    // about half again the bytes).
+    std::string fastPngData() const;
     // quality 0...1 (1 is the best); transparent parts come out black.
     std::string jpegData(double quality) const;
 

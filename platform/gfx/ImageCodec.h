@@ -32,6 +32,8 @@ std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::str
 std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error);
 
 std::string encodePng(const Image& image);
+// Lowest zlib level and the one "sub" row filter: fast to write, a little larger.
+std::string encodeFastPng(const Image& image);
 // quality 1...100.
 std::string encodeJpeg(const Image& image, int quality);
 

@@ -92,7 +92,7 @@ std::shared_ptr<Image> Renderer::renderView(View& view, double scale) {
 
 bool Renderer::renderPNG(Window& window, const std::filesystem::path& path, std::string* error) {
     auto image = render(window);
-    std::string png = image ? image->pngData() : std::string();
+    std::string png = image ? image->fastPngData() : std::string();
     if (png.empty()) {
         if (error) *error = "the window has nothing to draw";
         return false;

@@ -95,6 +95,31 @@ class LaunchTest : public ::testing::Test {
         return support::waitUntil(cond, what);
     }
     void advance(double seconds) { platform::RunLoop::main().advance(platform::Duration(seconds)); }
+    // Lets a push or present animation end and what it started run.
+    static void transition() {
+        platform::RunLoop::main().advance(platform::Duration(0.4));
+        platform::RunLoop::main().runUntilIdle();
+    }
+
+    // A new install, past the guide, signed in by hand as the fixture steward, on the main screen.
+    void signInByHand() {
+        launch();
+        ASSERT_TRUE(window->tapViewWithText("跳过"));
+        ASSERT_TRUE(
+            pumpUntil([&] { return window->findViewWithText("请输入工号") != nullptr; }, "the login screen"));
+        ASSERT_TRUE(window->tapViewWithText("请输入工号"));
+        ASSERT_TRUE(window->typeText("10086"));
+        ASSERT_TRUE(window->tapViewWithText("请输入密码"));
+        ASSERT_TRUE(window->typeText("123456"));
+        ASSERT_TRUE(window->tapViewWithText("登录"));
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return window->rootViewController() &&
+                       !std::dynamic_pointer_cast<LoginViewController>(window->rootViewController());
+            },
+            "the main screen"));
+        transition();
+    }
 
     std::unique_ptr<support::TempHome> home;
     platform::ManualClock* clock = nullptr;

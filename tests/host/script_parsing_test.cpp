@@ -38,6 +38,7 @@ TEST(ScriptParsing, ReadsEachCommand) {
         {"wait 0", Kind::wait, "", 0, 0, 0},
         {"settle", Kind::settle, ""},
         {"shot login-01", Kind::shot, "login-01"},
+        {"frame", Kind::frame, ""},
         {"expect 首页", Kind::expect, "首页"},
         {"expect-not 账号或密码错误", Kind::expectNot, "账号或密码错误"},
         {"dump\r", Kind::dump, ""},

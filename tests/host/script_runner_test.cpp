@@ -117,12 +117,15 @@ class ScriptRunnerTest : public ::testing::Test {
         options.out = &out;
         options.err = &err;
         options.route = route;
+        options.screenTitle = [this] { return screenTitle; };
         ScriptRunner runner(options);
         return runner.run(parsed.commands);
     }
 
     // What the app does with `route` (none: the runner has no router).
     std::function<std::string(const std::string&)> route;
+    // What the app says the screen on top is called.
+    std::string screenTitle;
 
     support::TempHome home;
     support::TempDir shots;
@@ -233,6 +236,45 @@ TEST_F(ScriptRunnerTest, ShotWritesTheWindowAsPng) {
     shotsDir = shots.path() / "file" / "shots";
     EXPECT_EQ(run("expect Pressed\nshot y"), ScriptRunner::kFailed);
     EXPECT_EQ(err.str().rfind("line 2: shot y\n", 0), 0u) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, ShotsMakeAnIndexPageInTheOrderTakenAcrossTours) {
+    auto readFile = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // A frame is drawn, not written: no picture, no index.
+    ASSERT_EQ(run("frame"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_TRUE(std::filesystem::is_empty(shots.path()));
+    screenTitle = "首页";
+    ASSERT_EQ(run("shot 01-home\ntap Press\nshot 02-pressed"), ScriptRunner::kSucceeded) << err.str();
+    // The next tour into the same folder adds to the same index; a picture taken again under its
+    // name keeps its place and takes the new title; titles are text, never markup.
+    screenTitle = "<b>设置 & 关于</b>";
+    ASSERT_EQ(run("shot 03-settings\nshot 01-home"), ScriptRunner::kSucceeded) << err.str();
+    auto list = parseJson(readFile(shots.path() / "index.json"));
+    ASSERT_TRUE(list && list->is_array());
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ((*list)[0], (Json{{"file", "01-home.png"}, {"title", "<b>设置 & 关于</b>"}}));
+    EXPECT_EQ((*list)[1], (Json{{"file", "02-pressed.png"}, {"title", "首页"}}));
+    EXPECT_EQ((*list)[2]["file"], "03-settings.png");
+    const std::string page = readFile(shots.path() / "index.html");
+    const auto first = page.find("src=\"01-home.png\""), second = page.find("src=\"02-pressed.png\""),
+               third = page.find("src=\"03-settings.png\"");
+    ASSERT_NE(first, std::string::npos) << page;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(page.find("&lt;b&gt;设置 &amp; 关于&lt;/b&gt;"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<b>设置"), std::string::npos);
+
+    // A damaged list starts a new index instead of stopping the tour.
+    std::ofstream(shots.path() / "index.json", std::ios::trunc) << "[{\"file\":";
+    ASSERT_EQ(run("shot 04-again"), ScriptRunner::kSucceeded) << err.str();
+    list = parseJson(readFile(shots.path() / "index.json"));
+    ASSERT_TRUE(list && list->is_array());
+    EXPECT_EQ(list->size(), 1u);
 }
 
 TEST_F(ScriptRunnerTest, DumpListsTextsAndControlsAsJsonLines) {

@@ -43,19 +43,10 @@ class AppThroughWebPages : public LaunchTest, protected PageHands {
         LaunchTest::TearDown();
         EXPECT_TRUE(platform::WebEngine::shared().shutdown()) << "engine processes left behind";
     }
-    // A new install, past the guide, signed in by hand.
+    using PageHands::transition;
     void signIn() {
-        launch();
-        ASSERT_TRUE(window->tapViewWithText("跳过"));
-        ASSERT_TRUE(
-            pumpUntil([&] { return window->findViewWithText("请输入工号") != nullptr; }, "the login screen"));
-        ASSERT_TRUE(window->tapViewWithText("请输入工号"));
-        ASSERT_TRUE(window->typeText("10086"));
-        ASSERT_TRUE(window->tapViewWithText("请输入密码"));
-        ASSERT_TRUE(window->typeText("123456"));
-        ASSERT_TRUE(window->tapViewWithText("登录"));
-        ASSERT_TRUE(pumpUntil([&] { return rootAs<KZQTabBarController>() != nullptr; }, "the main screen"));
-        transition();
+        signInByHand();
+        ASSERT_TRUE(rootAs<KZQTabBarController>());
     }
     void press(const std::shared_ptr<platform::View>& control) {
         ASSERT_TRUE(control && !control->isHidden());

@@ -104,18 +104,20 @@ void putBigEndian(std::string& s, std::size_t at, std::uint32_t v, int bytes) {
 } // namespace
 
 TEST(Image, PngRoundTripKeepsEveryPixel) {
+    // Both encoders: the small one and the fast one screenshots use.
     auto original = quadrants();
-    std::string png = original->pngData();
-    ASSERT_EQ(Image::detectFormat(png), Image::Format::png);
-    auto decoded = Image::decode(png, 2);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->pixelWidth(), 40);
-    EXPECT_EQ(decoded->pixelHeight(), 30);
-    EXPECT_EQ(decoded->size(), (Size{20, 15}));
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            expectColorNear(decoded->pixel(x, y), original->pixel(x, y), 1.0 / 255);
-    expectColorNear(decoded->pixel(30, 20), Color::white().withAlpha(0.5), 0.01);
+    for (const std::string& png : {original->pngData(), original->fastPngData()}) {
+        ASSERT_EQ(Image::detectFormat(png), Image::Format::png);
+        auto decoded = Image::decode(png, 2);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->pixelWidth(), 40);
+        EXPECT_EQ(decoded->pixelHeight(), 30);
+        EXPECT_EQ(decoded->size(), (Size{20, 15}));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                expectColorNear(decoded->pixel(x, y), original->pixel(x, y), 1.0 / 255);
+        expectColorNear(decoded->pixel(30, 20), Color::white().withAlpha(0.5), 0.01);
+    }
 }
 
 TEST(Image, JpegRoundTripKeepsSizeAndColours) {
