@@ -160,11 +160,12 @@ void FrontPageViewController::viewDidDisappear(bool animated) {
 // ---- replies ----
 
 void FrontPageViewController::homeDataReply(const Json& data) {
-    m_frontpageModel = modelFromReply<FrontPageModel>(data).value_or(FrontPageModel{});
-    if (const auto& community = m_frontpageModel->defaultCommunity) {
-        KZQRule::setCommunityId(community->communityId);
-        KZQRule::setCommunityShortName(community->shortName);
-        KZQRule::setCommunityName(community->communityName);
+    m_frontpageModel = modelFromReply<FrontPageModel>(data);
+    if (m_frontpageModel && m_frontpageModel->defaultCommunity) {
+        const CommunityModel& community = *m_frontpageModel->defaultCommunity;
+        KZQRule::setCommunityId(community.communityId);
+        KZQRule::setCommunityShortName(community.shortName);
+        KZQRule::setCommunityName(community.communityName);
     }
     auto& rule = KZQRule::instanceSingleton();
     rule.staticsticsinfo.reset();
