@@ -11,7 +11,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/TextRange.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIButtonCommon.h"
@@ -204,17 +203,9 @@ void LoginViewController::tableView_didSelectRowAtIndexPath(TableView& tableView
     tableView.deselectRowAtIndexPath(path, true);
 }
 
-bool LoginViewController::textField_shouldChangeCharactersInRange(platform::TextField& textField,
-                                                                  platform::TextRange range,
-                                                                  const std::string& replacementString) {
-    const std::string newText = platform::replacingUtf16Range(textField.text(), range, replacementString);
-    auto& userField = *m_userCell->infoTextFiled();
-    auto& passwordField = *m_passwordCell->infoTextFiled();
-    if (&textField == &userField)
-        m_sendButton->setEnabled(!newText.empty() && !passwordField.text().empty());
-    else if (&textField == &passwordField)
-        m_sendButton->setEnabled(!newText.empty() && !userField.text().empty());
-    return true;
+void LoginViewController::textFieldDidChange(platform::TextField&) {
+    m_sendButton->setEnabled(!m_userCell->infoTextFiled()->text().empty() &&
+                             !m_passwordCell->infoTextFiled()->text().empty());
 }
 
 void LoginViewController::autoLoginForUser() {

@@ -1,6 +1,6 @@
 #pragma once
 // The sign-in screen: a decorative header, the staff-number and password rows and the login
-// button, which is enabled only while both fields hold text. Pressing it hands the credentials to
+// button, which is enabled exactly while both fields hold text. Pressing it hands the credentials to
 // the base screen's sign-in road. Started by the splash with autoLogin, it fills in the stored
 // credentials and signs in by itself. A hidden button, tapped five times in alternating bottom
 // corners, opens the server switch.
@@ -70,9 +70,9 @@ class LoginViewController : public KZQBaseViewController,
                                                                      int section) override;
     void tableView_didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
 
-    // Keeps the login button's enabled state; always allows the change.
-    bool textField_shouldChangeCharactersInRange(platform::TextField& textField, platform::TextRange range,
-                                                 const std::string& replacementString) override;
+    // Every change of a field's text (typing, deleting, the clear button, input-method text)
+    // sets the login button's state.
+    void textFieldDidChange(platform::TextField& textField) override;
 
   private:
     std::shared_ptr<LoginViewController> self();

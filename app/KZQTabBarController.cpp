@@ -1,10 +1,10 @@
 #include "app/KZQTabBarController.h"
 
-#include "app/KZQTabRootViewController.h"
 #include "core/KZQPlainNavgationController.h"
 #include "home/FindViewController.h"
 #include "home/FrontPageViewController.h"
 #include "home/StewardViewController.h"
+#include "mine/MineMainViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBar.h"
 #include "uikit/KzqUI.h"
@@ -30,7 +30,7 @@ void KZQTabBarController::setControllers() {
     m_frontpageVC = FrontPageViewController::create();
     m_stewardVC = StewardViewController::create();
     m_findVC = FindViewController::create();
-    m_mineVC = KZQTabRootViewController::create(kTabs[3].title);
+    m_mineVC = MineMainViewController::create();
 
     Controllers stacks;
     for (const auto& root : {m_frontpageVC, m_stewardVC, m_findVC, m_mineVC})

@@ -80,6 +80,8 @@ class KZQPlainNavigationBar : public platform::View {
     // ---- fields ----
     const std::shared_ptr<platform::ImageView>& imageViewBackground() const { return m_imageViewBackground; }
     const std::shared_ptr<platform::Label>& labelTitle() const { return m_labelTitle; }
+    // The hairline along the bar's bottom edge.
+    const std::shared_ptr<platform::View>& line() const { return m_line; }
     const std::shared_ptr<platform::Button>& btnBackButton() const { return m_btnBack; }
     const std::shared_ptr<platform::Button>& btnLeft() const { return m_btnLeft; }
     const std::shared_ptr<platform::Button>& btnRight() const { return m_btnRight; }

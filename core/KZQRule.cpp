@@ -426,4 +426,8 @@ void KZQRule::dropHomeState() {
     questionOption.reset();
 }
 
+void KZQRule::resetSignedInState() {
+    mineDidNetData = false;
+}
+
 } // namespace vuvar

@@ -141,6 +141,9 @@ class KZQRule {
     static KZQRule& instanceSingleton();
     // Back to the launch state (tests).
     void resetForLaunch();
+    // Forgets what belongs to the signed-in steward (at sign-out); the flags of the sign-in road
+    // and the current screen stay.
+    void resetSignedInState();
 
     bool firstTurnLogin = true;
     bool didSuccessLogin = false;

@@ -21,6 +21,8 @@ struct Hook {
     std::optional<int> status;
     std::string contentType = "application/json;charset=UTF-8";
     std::string body;
+    // With a raw answer: announce the whole body's length, send only its first half, then close.
+    bool cutShort = false;
 
     static Hook delayed(std::chrono::duration<double> seconds) {
         Hook h;
@@ -44,6 +46,11 @@ struct Hook {
         h.status = status;
         h.contentType = std::move(contentType);
         h.body = std::move(body);
+        return h;
+    }
+    static Hook cutShortAnswer(std::string body) {
+        Hook h = raw(200, "application/json;charset=UTF-8", std::move(body));
+        h.cutShort = true;
         return h;
     }
 };

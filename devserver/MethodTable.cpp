@@ -19,6 +19,7 @@ MethodTable standardMethods() {
     addCommunityMethods(table);
     addMessageMethods(table);
     addHomeMethods(table);
+    addMineMethods(table);
     return table;
 }
 

@@ -54,6 +54,8 @@ void addSignInMethods(MethodTable& table);
 void addCommunityMethods(MethodTable& table);
 // The steward's messages: list, counts, read marks and deletion.
 void addMessageMethods(MethodTable& table);
+// The steward's own page.
+void addMineMethods(MethodTable& table);
 // The home page's data and statistics, the steward and query tabs' functions and the choice of
 // home-page functions.
 void addHomeMethods(MethodTable& table);

@@ -352,6 +352,18 @@ void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& r
         dropConnection(req);
         return;
     }
+    if (hook && hook->status && hook->cutShort) {
+        res.status = *hook->status;
+        auto body = std::make_shared<std::string>(hook->body);
+        res.set_content_provider(body->size(), hook->contentType,
+                                 [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     const std::size_t half = body->size() / 2;
+                                     if (offset < half) sink.write(body->data() + offset, half - offset);
+                                     return false; // the rest never comes: the connection closes
+                                 });
+        record();
+        return;
+    }
     if (hook && hook->status) {
         res.status = *hook->status;
         if (hook->contentType.empty())

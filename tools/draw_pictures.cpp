@@ -515,6 +515,58 @@ std::vector<Picture> pictures() {
                         c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
                         line(c, {{7, 12}, {10.5, 15.5}, {17, 8.5}}, 2, Color::white());
                     }});
+    // My page: the row icons, the header's picture; the about screen's logo picture and icon.
+    list.push_back({"mine_position", {20, 20}, [](Canvas& c, Size s) {
+                        c.strokeRoundedRect(Rect{2, 6, s.width - 4, s.height - 9}, 2, 1.6, kAccent);
+                        line(c, {{7, 6}, {7, 3}, {13, 3}, {13, 6}}, 1.6, kAccent);
+                        line(c, {{2.5, 11}, {17.5, 11}}, 1.6, kAccent);
+                    }});
+    list.push_back({"mine_cellphone", {20, 20}, [](Canvas& c, Size s) { drawPhoneMark(c, s, kAccent); }});
+    list.push_back(
+        {"mind_money", {20, 20}, [](Canvas& c, Size s) {
+             c.strokeEllipse(Rect{1.5, 1.5, s.width - 3, s.height - 3}, 1.6, Color::fromHex(0xF25C54));
+             text(c, "¥", Rect{0, 0, s.width, s.height}, 11, Color::fromHex(0xF25C54), true);
+         }});
+    list.push_back({"mine_invite", {20, 20}, [](Canvas& c, Size s) {
+                        drawPersonMark(c, Size{s.width * 0.8, s.height}, kAccent);
+                        line(c, {{15, 4}, {15, 10}}, 1.6, kAccent);
+                        line(c, {{12, 7}, {18, 7}}, 1.6, kAccent);
+                    }});
+    list.push_back({"mind_mirevo", {20, 20}, [](Canvas& c, Size s) {
+                        c.fillRoundedRect(Rect{1, 1, s.width - 2, s.height - 2}, 4, Color::fromHex(0x2DBE4B));
+                        text(c, "v", Rect{0, 0, s.width, s.height - 2}, 13, Color::white(), true);
+                    }});
+    list.push_back({"mine_settings", {20, 20}, [](Canvas& c, Size s) {
+                        const Point centre{s.width / 2, s.height / 2};
+                        for (int i = 0; i < 8; ++i) {
+                            const double a = i * kPi / 4;
+                            line(c,
+                                 {{centre.x + 5.5 * std::cos(a), centre.y + 5.5 * std::sin(a)},
+                                  {centre.x + 8.5 * std::cos(a), centre.y + 8.5 * std::sin(a)}},
+                                 2.2, kAccent);
+                        }
+                        c.strokeEllipse(Rect{centre.x - 5.5, centre.y - 5.5, 11, 11}, 1.6, kAccent);
+                        c.strokeEllipse(Rect{centre.x - 2, centre.y - 2, 4, 4}, 1.4, kAccent);
+                    }});
+    list.push_back({"mine_headbackground", {375, 212}, [](Canvas& c, Size s) {
+                        c.fillRect(Rect{0, 0, s.width, s.height}, kAccent);
+                        // Soft rings rising from the lower corners.
+                        for (double r : {90.0, 150.0, 210.0}) {
+                            c.strokeEllipse(Rect{-r, s.height - r, 2 * r, 2 * r}, 18, Color{1, 1, 1, 0.06});
+                            c.strokeEllipse(Rect{s.width - r, s.height - r * 0.7, 2 * r, 2 * r}, 14,
+                                            Color{1, 1, 1, 0.05});
+                        }
+                    }});
+    list.push_back({"mine_logobackground", {375, 165}, [](Canvas& c, Size s) {
+                        c.fillRect(Rect{0, 0, s.width, s.height}, kAccent);
+                        for (double r : {70.0, 120.0})
+                            c.strokeEllipse(Rect{s.width / 2 - r, s.height - r * 0.4, 2 * r, 2 * r}, 16,
+                                            Color{1, 1, 1, 0.07});
+                    }});
+    list.push_back({"mine_icon", {60, 60}, [](Canvas& c, Size s) {
+                        c.fillRoundedRect(Rect{0, 0, s.width, s.height}, 13, Color::white());
+                        text(c, "v", Rect{0, 0, s.width, s.height - 5}, 38, kAccent, true);
+                    }});
     // The message list: the unread spot, the choose marks of its edit mode, and the detail's logo.
     list.push_back({"messagelist_redspot", {8, 8}, [](Canvas& c, Size s) {
                         c.fillEllipse(Rect{0, 0, s.width, s.height}, Color::fromHex(0xF03821));

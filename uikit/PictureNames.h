@@ -47,6 +47,10 @@ inline constexpr const char* kLoginPersonMark = "login_person_mark";
 inline constexpr const char* kLoginPasswordMark = "login_psw_mark";
 inline constexpr const char* kPhoneCodeMark = "kzq_phoneCode";
 inline constexpr const char* kMiniPhoneMark = "kzq_miniphone";
+// The password screens: the big phone and the mail of the recovery choice, the new password.
+inline constexpr const char* kBigPhoneMark = "kzq_bigphone";
+inline constexpr const char* kMailMark = "kzq_mail";
+inline constexpr const char* kPasswordMark = "kzq_password";
 
 // ---- loading and states ----
 // The busy animation of the loading view.
@@ -98,6 +102,17 @@ inline constexpr const char* kMessageButtonBlack = "frontpage_msg_button_black";
 // A function row's tick: add it to the home page, and chosen.
 inline constexpr const char* kStewardAdd = "steward_button_add";
 inline constexpr const char* kStewardCheck = "steward_button_check";
+
+// ---- my page, settings and about ----
+inline constexpr const char* kMinePosition = "mine_position";
+inline constexpr const char* kMineCellphone = "mine_cellphone";
+inline constexpr const char* kMineMoney = "mind_money";
+inline constexpr const char* kMineInvite = "mine_invite";
+inline constexpr const char* kMineResidentApp = "mind_mirevo";
+inline constexpr const char* kMineSettings = "mine_settings";
+inline constexpr const char* kMineHeadBackground = "mine_headbackground";
+inline constexpr const char* kMineLogoBackground = "mine_logobackground";
+inline constexpr const char* kMineIcon = "mine_icon";
 
 // ---- messages ----
 inline constexpr const char* kUnreadSpot = "messagelist_redspot";

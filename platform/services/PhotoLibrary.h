@@ -19,6 +19,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/services/AuthorizationStatus.h"
 #include "platform/services/ImageOrientation.h"
 
 #include <filesystem>
@@ -32,8 +33,6 @@
 namespace platform {
 
 class Image;
-
-enum class AuthorizationStatus { notDetermined = 0, restricted = 1, denied = 2, authorized = 3 };
 
 // Kinds of albums; combine with | when listing.
 namespace AssetsGroupType {

@@ -228,3 +228,37 @@ TEST_F(LoginScreen, TheKeyboardsToolbarAndATapOutsideWorkOnTheForm) {
     EXPECT_EQ(user->text(), "10086");
     EXPECT_EQ(password->text(), "123456");
 }
+
+// The button follows every change of the text, also those that are no typed change: the clear
+// button and input-method text.
+TEST_F(LoginScreen, LoginButtonFollowsTheClearButtonAndInputMethodText) {
+    auto login = showLogin();
+    auto user = login->userCell()->infoTextFiled();
+    auto password = login->passwordCell()->infoTextFiled();
+    auto& button = *login->sendButton();
+    typeInto("请输入工号", "10086");
+    typeInto("请输入密码", "123456");
+    ASSERT_TRUE(button.isEnabled());
+
+    // The password's clear button empties it: no password, no login.
+    window->layoutIfNeeded();
+    const platform::Rect clear =
+        password->convertRectToView(password->clearButtonRectForBounds(password->bounds()), nullptr);
+    ASSERT_TRUE(window->tap({clear.x + clear.width / 2, clear.y + clear.height / 2}));
+    EXPECT_EQ(password->text(), "");
+    EXPECT_FALSE(button.isEnabled());
+
+    // Text still being composed by an input method counts as text.
+    password->setMarkedText("mima");
+    EXPECT_TRUE(button.isEnabled());
+    password->setMarkedText("");
+    EXPECT_FALSE(button.isEnabled());
+
+    ASSERT_TRUE(window->tapView(user));
+    window->layoutIfNeeded();
+    const platform::Rect userClear =
+        user->convertRectToView(user->clearButtonRectForBounds(user->bounds()), nullptr);
+    ASSERT_TRUE(window->tap({userClear.x + userClear.width / 2, userClear.y + userClear.height / 2}));
+    EXPECT_EQ(user->text(), "");
+    EXPECT_FALSE(button.isEnabled());
+}

@@ -32,7 +32,6 @@ class SignedInTabsTest : public BaseScreenTest {
         BaseScreenTest::SetUp();
         KZQRule::instanceSingleton().didSuccessLogin = true;
         support::signInAsSteward();
-        KZQRule::setUid(std::string("20001"));
         PageTargets::shared().plainWebView = [this](const std::string& pageUrl, const std::string& title) {
             opened.push_back("web " + title + " " + pageUrl);
             return standIn(title);

@@ -189,8 +189,8 @@ TEST_F(HomePage, ACommunityChangeIsStoredClearsTheFactsAndChartAndAsksForTheStat
     community.shortName = "金色海岸";
     community.communityName = "滨江金色海岸";
     page->onCommunityChange(community);
-    EXPECT_EQ(count(kStatistics), before + 1) << "sent, not yet seen";
     ASSERT_TRUE(pumpUntil([&] { return statisticsShown(); }, "the new community's statistics"));
+    EXPECT_EQ(count(kStatistics), before + 2);
     EXPECT_EQ(facts(), (std::vector<std::string>{"0m²", "266户", "120个"})) << "no building area on record";
     EXPECT_EQ(bars(), 5u);
     EXPECT_EQ(period(), "2026-11-01-2026-11-30");

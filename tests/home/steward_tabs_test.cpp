@@ -162,21 +162,22 @@ TEST_F(StewardTabs, ATickSavesTheChoiceAndOnlyItsSuccessMarksTheFunctionAndHands
 
 TEST_F(StewardTabs, AnAnswerAfterARefreshMarksTheFunctionItWasSentFor) {
     showSteward();
-    // The choice of 家园视窗 (row 3) is answered only after the list has come back in a new order.
-    server->server().hookNext(kSaveChoice, devserver::Hook::delayed(std::chrono::milliseconds(300)));
     auto cell = row(*steward, "家园视窗");
     ASSERT_TRUE(cell);
     const int tag = cell->selectButton()->tag();
     ASSERT_TRUE(window->tapView(cell->selectButton()));
+    // Before the answer can arrive (replies come in on the main loop, which has not run since),
+    // the list comes back in a new order, as a pull-to-refresh brings it.
     Json reordered = Json::array();
     for (const auto& function : steward->listArray())
         reordered.insert(reordered.begin(), function);
-    server->server().hookNext(kModule, devserver::Hook::answer(0, "", {{"infos", reordered}}));
-    steward->requestDataForUpdatePageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return steward->configDataArray().front().funcName == "缴费账单"; },
-                          "the list in its new order"));
+    steward->listArray() = reordered;
+    steward->didListArrayUpdateBlock()(*steward, reordered);
+    steward->dataTableView()->reloadData();
+    ASSERT_EQ(steward->configDataArray().front().funcName, "缴费账单");
     EXPECT_EQ(steward->configDataArray()[static_cast<std::size_t>(tag)].funcName, "直播室");
     ASSERT_TRUE(pumpUntil([&] { return handed().has_value(); }, "the answer to the choice"));
+    EXPECT_EQ(lastParams(kSaveChoice)["funcCode"], "GJ_WINDOW");
     EXPECT_TRUE(ticked("家园视窗"));
     EXPECT_TRUE(ticked("直播室")) << "the row now at the tapped index keeps its own state";
     EXPECT_FALSE(ticked("扫一扫"));

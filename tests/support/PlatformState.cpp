@@ -1,5 +1,6 @@
 #include "tests/support/PlatformState.h"
 
+#include "platform/services/AddressBook.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PictureCache.h"
 #include "platform/services/PushClient.h"
@@ -18,6 +19,7 @@ void resetPlatformState() {
     platform::Keyboard::shared().reset();
     platform::PushClient::shared().reset();
     platform::AnalyticsClient::shared().reset();
+    platform::AddressBook::shared().reset();
     platform::ShareClient::shared().reset();
     platform::WeChatClient::shared().reset();
     platform::PictureCache::shared().reset();

@@ -1,0 +1,166 @@
+// Signing out from the settings screen: only the server's success signs out, and then nothing of
+// the steward is left for the next one (the token held and stored, the password, the run-time
+// state), while the staff number stays for the login screen. A failure changes nothing.
+#include "MineFixture.h"
+
+#include "mine/AboutViewController.h"
+#include "mine/MineSettingsViewController.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
+
+using namespace vuvar;
+using vuvar::test::MineTest;
+
+namespace {
+
+class SignOut : public MineTest {
+  protected:
+    void SetUp() override {
+        MineTest::SetUp();
+        platform::PushClient::shared().setTags({"community_3001"}, "20001", nullptr);
+        platform::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(waitForMineData());
+        KZQRule::instanceSingleton().mineDidNetData = true;
+        ASSERT_TRUE(window->tapViewWithText("设置"));
+        settle();
+        settings = std::dynamic_pointer_cast<MineSettingsViewController>(topOfMineTab());
+        ASSERT_TRUE(settings);
+    }
+    void TearDown() override {
+        settings.reset();
+        MineTest::TearDown();
+    }
+    bool signedOutEvent() const {
+        const auto& events = platform::AnalyticsClient::shared().events();
+        return std::any_of(events.begin(), events.end(),
+                           [](const platform::Json& e) { return e.value("event", "") == "profileSignOff"; });
+    }
+
+    std::shared_ptr<MineSettingsViewController> settings;
+};
+
+} // namespace
+
+TEST_F(SignOut, SuccessForgetsTheStewardAndReturnsToAnEmptyLoginScreen) {
+    const auto token = RunSession::shared().accessToken();
+    ASSERT_TRUE(token);
+    std::weak_ptr<KZQTabBarController> weakTabs = tabs;
+    std::weak_ptr<MineSettingsViewController> weakSettings = settings;
+    std::weak_ptr<MineMainViewController> weakMine = mine;
+    tabs.reset();
+    mine.reset();
+    settings.reset();
+
+    ASSERT_TRUE(window->tapViewWithText("退出登录"));
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            return std::dynamic_pointer_cast<LoginViewController>(window->rootViewController()) != nullptr;
+        },
+        "the login screen after the sign-out"));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(requestsFor("property.login.doLogout"), 1u);
+
+    // What is stored: the token and the password are gone, the staff number stays.
+    EXPECT_FALSE(KZQRule::accessToken());
+    EXPECT_FALSE(KZQRule::loginPassword());
+    EXPECT_EQ(KZQRule::loginUser(), "10086");
+    // What is held for the run: no token, no run-time state of the steward.
+    EXPECT_FALSE(RunSession::shared().accessToken());
+    EXPECT_FALSE(KZQRule::instanceSingleton().mineDidNetData);
+    // The services: the analytics profile signed off, the push tags and alias cleared.
+    EXPECT_TRUE(signedOutEvent());
+    EXPECT_TRUE(platform::PushClient::shared().currentTags().empty());
+    EXPECT_EQ(platform::PushClient::shared().currentAlias(), "");
+
+    // The login screen fills in the staff number only and does not sign in by itself.
+    auto login = std::dynamic_pointer_cast<LoginViewController>(window->rootViewController());
+    EXPECT_FALSE(login->autoLogin());
+    EXPECT_EQ(login->userCell()->infoTextFiled()->text(), "10086");
+    EXPECT_EQ(login->passwordCell()->infoTextFiled()->text(), "");
+    EXPECT_FALSE(login->sendButton()->isEnabled());
+    EXPECT_EQ(requestsFor("property.login.doLogin"), 1u) << "only the fixture's own sign-in";
+
+    // The tab bar went, with every screen in it.
+    EXPECT_TRUE(
+        support::waitUntil([&] { return weakTabs.expired() && weakMine.expired() && weakSettings.expired(); },
+                           "the tab bar and its screens gone"));
+
+    // The next request carries no token of the steward who left (and the server forgot it too).
+    platform::Json data;
+    EXPECT_FALSE(support::callServer(RequestManager::POST, KZQAPIUrl::urlForMineMainPage(),
+                                     platform::Json::object(), data));
+    auto log = server->server().requestLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().method, "property.myHomePageService.homePage");
+    EXPECT_EQ(log.back().fields["params"].find(*token), std::string::npos) << log.back().fields["params"];
+    EXPECT_EQ(log.back().rawQuery.find(*token), std::string::npos);
+}
+
+TEST_F(SignOut, AFailureLeavesTheStewardSignedIn) {
+    struct Case {
+        const char* name;
+        devserver::Hook hook;
+        const char* shown; // what the toast says, if anything in particular
+    };
+    const Case cases[] = {
+        {"the server refuses", devserver::Hook::answer(2001, "系统繁忙"), "系统繁忙"},
+        // (A dropped connection is tried again by the HTTP client, which the server then answers.)
+        {"the server's gateway fails", devserver::Hook::raw(502, "text/html", "<h1>Bad Gateway</h1>"),
+         nullptr},
+    };
+    const auto token = RunSession::shared().accessToken();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t sent = requestsFor("property.login.doLogout");
+        server->server().hookNext("property.login.doLogout", c.hook);
+        ASSERT_TRUE(window->tapViewWithText("退出登录"));
+        ASSERT_TRUE(support::waitUntil([&] { return requestsFor("property.login.doLogout") > sent; },
+                                       "the sign-out request"));
+        ASSERT_TRUE(support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                                       "the sign-out's reply"));
+        platform::RunLoop::main().runUntilIdle();
+        if (c.shown) {
+            EXPECT_TRUE(window->findViewWithText(c.shown));
+        }
+
+        EXPECT_EQ(window->rootViewController(), tabs);
+        EXPECT_EQ(topOfMineTab(), settings);
+        EXPECT_EQ(KZQRule::accessToken(), token);
+        EXPECT_EQ(KZQRule::loginPassword(), "123456");
+        EXPECT_EQ(RunSession::shared().accessToken(), token);
+        EXPECT_TRUE(KZQRule::instanceSingleton().mineDidNetData);
+        EXPECT_FALSE(signedOutEvent());
+        EXPECT_EQ(platform::PushClient::shared().currentAlias(), "20001");
+        platform::RunLoop::main().advance(platform::Duration(3)); // the toast leaves
+    }
+}
+
+TEST_F(SignOut, TheSettingsRowsLeadToAboutAndCallTheHotline) {
+    ASSERT_EQ(settings->plainNavigationBar()->labelTitle()->text(), "设置");
+    const std::string hotline = platform::Settings::shared().string("mine.hotline");
+    ASSERT_NE(hotline.find('-'), std::string::npos) << "shown with the area code's dash";
+    EXPECT_TRUE(window->findViewWithText(hotline));
+
+    ASSERT_TRUE(window->tapViewWithText("APP服务热线"));
+    std::string dialled = hotline;
+    dialled.erase(std::remove(dialled.begin(), dialled.end(), '-'), dialled.end());
+    EXPECT_EQ(platform::Application::shared().requestedURLs(),
+              std::vector<std::string>{"telprompt://" + dialled});
+    EXPECT_EQ(topOfMineTab(), settings);
+
+    ASSERT_TRUE(window->tapViewWithText("关于vuvar"));
+    settle();
+    auto about = std::dynamic_pointer_cast<AboutViewController>(topOfMineTab());
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->versionLabel()->text(),
+              "vuvar V" + platform::Settings::shared().string("app.shortVersion"));
+    EXPECT_TRUE(window->findViewWithText(AboutViewController::kHeading));
+    // The scroll content is the statement's height and 258 points more.
+    const auto label = about->cultureLabel();
+    EXPECT_GT(label->frame().height, 16 * 3) << "the statement runs over several lines";
+    EXPECT_EQ(about->scrollView()->contentSize().height, label->frame().height + 258);
+    EXPECT_EQ(label->frame().y, AboutViewController::kLogoHeight + 42 + 18 + 34);
+}
