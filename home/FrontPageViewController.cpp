@@ -100,11 +100,10 @@ void FrontPageViewController::viewDidLoad() {
     m_ratioCell = FrontpageSatisfyRatioCell::create(kRatioCell);
     m_commandCell = FrontPageIndexCommandCell::create(kCommandCell);
     m_commandCell->setDelegate(std::weak_ptr<FrontPageIndexCommandCellDelegate>(self));
-    for (const std::shared_ptr<platform::TableViewCell> cell :
-         {std::shared_ptr<platform::TableViewCell>(m_adCell),
-          std::shared_ptr<platform::TableViewCell>(m_infosCell),
-          std::shared_ptr<platform::TableViewCell>(m_ratioCell),
-          std::shared_ptr<platform::TableViewCell>(m_commandCell)})
+    for (platform::TableViewCell* cell : {static_cast<platform::TableViewCell*>(m_adCell.get()),
+                                          static_cast<platform::TableViewCell*>(m_infosCell.get()),
+                                          static_cast<platform::TableViewCell*>(m_ratioCell.get()),
+                                          static_cast<platform::TableViewCell*>(m_commandCell.get())})
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
 
     // 5. The home data through the queue, under the background loading view.
