@@ -1,7 +1,9 @@
 #include "app/KZQTabBarController.h"
 
-#include "app/KZQTabRootViewController.h"
 #include "core/KZQPlainNavgationController.h"
+#include "home/FindViewController.h"
+#include "home/FrontPageViewController.h"
+#include "home/StewardViewController.h"
 #include "mine/MineMainViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBar.h"
@@ -25,9 +27,9 @@ void KZQTabBarController::viewWillAppear(bool animated) {
 }
 
 void KZQTabBarController::setControllers() {
-    m_frontpageVC = KZQTabRootViewController::create(kTabs[0].title);
-    m_stewardVC = KZQTabRootViewController::create(kTabs[1].title);
-    m_findVC = KZQTabRootViewController::create(kTabs[2].title);
+    m_frontpageVC = FrontPageViewController::create();
+    m_stewardVC = StewardViewController::create();
+    m_findVC = FindViewController::create();
     m_mineVC = MineMainViewController::create();
 
     Controllers stacks;

@@ -72,6 +72,7 @@ void KZQPlainNavigationBar::initUI() {
 
     m_btnBack = createImgNaviBarBtnByImgNormal(kBackPicture, std::string(kBackPicture),
                                                platform::weakCall(this, &KZQPlainNavigationBar::btnBack));
+    m_btnBack->setAccessibilityIdentifier(kBackIdentifier);
     setLeftBtn(m_btnBack);
 
     m_labelTitle = platform::Label::create();

@@ -26,6 +26,8 @@ class KZQPlainNavigationBar : public platform::View {
     using Action = std::function<void()>;
 
     static constexpr const char* kBackPicture = Pictures::kNavigationBarBack;
+    // How tours and tests name the back button.
+    static constexpr const char* kBackIdentifier = "navigation-back";
 
     static std::shared_ptr<KZQPlainNavigationBar> create(const platform::Rect& frame);
     // create() builds the bar (initUI) once it is shared.

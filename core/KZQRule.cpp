@@ -418,6 +418,13 @@ void KZQRule::resetForLaunch() {
     mineDidNetData = false;
     currentViewController.reset();
     dropRemotePush();
+    dropHomeState();
+}
+
+void KZQRule::dropHomeState() {
+    configFuncArray.reset();
+    staticsticsinfo.reset();
+    questionOption.reset();
 }
 
 void KZQRule::resetSignedInState() {

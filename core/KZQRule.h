@@ -3,7 +3,10 @@
 // defaults (secrets to the keychain), one shared instance with run-time flags, the start-advert
 // picture cache and the input validation rules.
 #include "core/AuthorityConnect.h"
+#include "core/ConfFuncsModel.h"
+#include "core/QuestionOptionModel.h"
 #include "core/RemotePushModel.h"
+#include "core/StatisticsinfoModel.h"
 #include "core/StoreModels.h"
 #include "platform/foundation/Json.h"
 
@@ -156,6 +159,16 @@ class KZQRule {
     // Drops the run-time notification state: the parked model, and with it every presentation
     // still scheduled. What a sign-out calls, so nothing of one steward reaches the next.
     void dropRemotePush() { remotePushModel.reset(); }
+    // The functions the steward chose for the home page on the steward tab, until the home page
+    // has taken them into its grid.
+    std::optional<std::vector<ConfFuncsModel>> configFuncArray;
+    // The current community's facts and satisfaction question, from the last statistics reply;
+    // none while the next one is awaited.
+    std::optional<StatisticsinfoModel> staticsticsinfo;
+    std::optional<QuestionOptionModel> questionOption;
+    // Drops the home page's run-time state above: what a sign-out calls, so nothing of one
+    // steward reaches the next.
+    void dropHomeState();
 
     // Downloads the advert picture of an address (query included) and keeps it for the next
     // launch's splash.

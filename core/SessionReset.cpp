@@ -10,6 +10,7 @@ void resetSignedInSession() {
     platform::assertMainThread("resetSignedInSession");
     RunSession::shared().setAccessToken(std::nullopt);
     KZQRule::instanceSingleton().resetSignedInState();
+    KZQRule::instanceSingleton().dropHomeState();
 }
 
 } // namespace vuvar

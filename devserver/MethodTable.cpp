@@ -18,6 +18,7 @@ MethodTable standardMethods() {
     addSignInMethods(table);
     addCommunityMethods(table);
     addMessageMethods(table);
+    addHomeMethods(table);
     addMineMethods(table);
     addPublishMethods(table);
     addDetailMethods(table);

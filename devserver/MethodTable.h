@@ -72,5 +72,8 @@ void addDetailMethods(MethodTable& table);
 void addRequestMethods(MethodTable& table);
 // Visitors: scanned codes, visit registration and history, visitor authorisations.
 void addVisitorMethods(MethodTable& table);
+// The home page's data and statistics, the steward and query tabs' functions and the choice of
+// home-page functions.
+void addHomeMethods(MethodTable& table);
 
 } // namespace devserver

@@ -53,7 +53,9 @@ void FrontPageInfoCell::setModel(const std::optional<StatisticsinfoModel>& model
         facts.residentNum = 0;
         facts.parkingSpaceNum = 0;
     }
-    fill(*m_buidingAreaInfoButton, Pictures::kBuildingArea, facts.buildlArea + "m²", "建筑面积");
+    // A community without a building area on record has none: 0, not an empty number.
+    const std::string area = facts.buildlArea.empty() ? "0" : facts.buildlArea;
+    fill(*m_buidingAreaInfoButton, Pictures::kBuildingArea, area + "m²", "建筑面积");
     fill(*m_livingGroupInfoButton, Pictures::kLivingGroup, count(facts.residentNum, "户"), "入住户数");
     fill(*m_parkingNumInfoButton, Pictures::kParkingNum, count(facts.parkingSpaceNum, "个"), "停车位");
 }

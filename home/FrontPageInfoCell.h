@@ -1,8 +1,8 @@
 #pragma once
 // The home page's community facts: building area, households and parking spaces side by side,
 // on thin lines of the page background between the tiles. The tiles do nothing when tapped.
+#include "core/StatisticsinfoModel.h"
 #include "home/FrontPageInfoButton.h"
-#include "home/StatisticsinfoModel.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>

@@ -20,11 +20,16 @@ void FrontpageSatisfyRatioCell::layoutSubviews() {
 }
 
 void FrontpageSatisfyRatioCell::setModel(const std::optional<QuestionOptionModel>& model) {
-    if (!model) return;
-    if (model->answerOption) m_ratioView->setDataArray(*model->answerOption);
-    if (model->timeRange)
-        m_ratioView->timeLabel()->setText(model->timeRange->firstDayOfMonth + "-" +
-                                          model->timeRange->lastDayOfMonth);
+    // The chart shows exactly the question given: no question, or one without options, leaves
+    // an empty plot without a period.
+    if (!model || !model->answerOption || model->answerOption->empty()) {
+        m_ratioView->setDataArray({});
+        m_ratioView->timeLabel()->setText("");
+        return;
+    }
+    m_ratioView->setDataArray(*model->answerOption);
+    m_ratioView->timeLabel()->setText(
+        model->timeRange ? model->timeRange->firstDayOfMonth + "-" + model->timeRange->lastDayOfMonth : "");
 }
 
 } // namespace vuvar

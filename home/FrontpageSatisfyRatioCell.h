@@ -1,6 +1,6 @@
 #pragma once
 // The home page's satisfaction row: the chart, 5 points in from every edge of the row.
-#include "home/QuestionOptionModel.h"
+#include "core/QuestionOptionModel.h"
 #include "home/SatisfyRationView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -15,7 +15,7 @@ class FrontpageSatisfyRatioCell : public platform::TableViewCell {
     static std::shared_ptr<FrontpageSatisfyRatioCell> create(const std::string& reuseIdentifier);
     explicit FrontpageSatisfyRatioCell(platform::CreateKey, const std::string& reuseIdentifier);
 
-    // Nothing leaves the chart as it is; the question is read, not kept.
+    // The chart and its period follow the question; the question is read, not kept.
     void setModel(const std::optional<QuestionOptionModel>& model);
 
     const std::shared_ptr<SatisfyRationView>& ratioView() const { return m_ratioView; }

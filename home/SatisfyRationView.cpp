@@ -3,7 +3,9 @@
 #include "platform/gfx/TextLayout.h"
 #include "uikit/UIDeviceCommon.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace vuvar {
@@ -74,17 +76,29 @@ float SatisfyRationView::columnStep(double deviceWidth) {
     return (static_cast<float>(deviceWidth) - 10.0f - 7.5f - 30.0f) / 7.0f;
 }
 
-void SatisfyRationView::setDataArray(const std::vector<AnswerOptionModel>& dataArray) {
-    if (dataArray.size() < static_cast<std::size_t>(kVisibleColumns)) return;
+std::string SatisfyRationView::percentText(double percent) {
+    // To the nearest whole percent (0.53 is "53%", not the "52%" a truncated float gives); a share
+    // far out of range still gives a number.
+    const double whole = std::clamp(std::round(percent * 100), -1e9, 1e9);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d%%", std::isnan(whole) ? 0 : static_cast<int>(whole));
+    return text;
+}
 
+void SatisfyRationView::setDataArray(const std::vector<AnswerOptionModel>& dataArray) {
     for (const auto& bar : m_ratioViews)
         bar->removeFromSuperview();
     m_ratioViews.clear();
 
+    // Only seven columns fit: the options after the seventh are not drawn.
+    const std::vector<AnswerOptionModel> shown(
+        dataArray.begin(),
+        dataArray.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                dataArray.size(), static_cast<std::size_t>(kVisibleColumns))));
     const float step = columnStep(UIDeviceCommon::deviceWidth());
     std::vector<std::string> labels;
-    for (std::size_t i = 0; i < dataArray.size(); ++i) {
-        const auto& option = dataArray[i];
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& option = shown[i];
         // Starts wholly below the base line, where the container crops it away.
         auto bar = platform::View::create({step * static_cast<float>(i) + 45.0f - 5.0f, kBaseLine, 15, 65});
         bar->setBackgroundColor(kBar);
@@ -95,10 +109,7 @@ void SatisfyRationView::setDataArray(const std::vector<AnswerOptionModel>& dataA
         percentLabel->setTextAlignment(TextAlignment::center);
         percentLabel->setTextColor(kLightGray);
         percentLabel->setFont(Font::system(12));
-        const float percent = static_cast<float>(option.percent.value_or(0));
-        char text[32];
-        std::snprintf(text, sizeof text, "%d%%", static_cast<int>(percent * 100.0f));
-        percentLabel->setText(text);
+        percentLabel->setText(percentText(option.percent.value_or(0)));
         bar->addSubview(percentLabel);
 
         m_ratioViews.push_back(bar);
@@ -108,7 +119,7 @@ void SatisfyRationView::setDataArray(const std::vector<AnswerOptionModel>& dataA
     setNeedsDisplay();
 
     std::vector<float> tops;
-    for (const auto& option : dataArray)
+    for (const auto& option : shown)
         tops.push_back(static_cast<float>(kBaseLine) -
                        static_cast<float>(kFullHeight) * static_cast<float>(option.percent.value_or(0)));
     auto bars = m_ratioViews;

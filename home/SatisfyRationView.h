@@ -2,7 +2,7 @@
 // The satisfaction chart: one bar per answer option rising from a base line, its percentage
 // riding above it and its label written down under it, over a fixed scale (ticks at 50 and 100)
 // with the period in the top-right corner. Only seven columns fit the width.
-#include "home/AnswerOptionModel.h"
+#include "core/AnswerOptionModel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -17,8 +17,10 @@ class SatisfyRationView : public platform::View {
     static std::shared_ptr<SatisfyRationView> create(const platform::Rect& frame);
     explicit SatisfyRationView(platform::CreateKey, const platform::Rect& frame);
 
-    // Fewer than seven options change nothing: the previous bars and labels stay.
+    // Replaces the bars and labels: one per option, the first seven only; none clears the plot.
     void setDataArray(const std::vector<AnswerOptionModel>& dataArray);
+    // The text above a bar: the share to the nearest whole percent.
+    static std::string percentText(double percent);
 
     const std::shared_ptr<platform::Label>& timeLabel() const { return m_timeLabel; }
     const std::vector<std::shared_ptr<platform::View>>& ratioViews() const { return m_ratioViews; }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 using platform::Canvas;
@@ -539,6 +540,32 @@ std::vector<Picture> pictures() {
     list.push_back({"frontpage_choose_checked", {20, 20}, [](Canvas& c, Size s) {
                         c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
                         line(c, {{5.5, 10}, {8.5, 13.5}, {14.5, 6.5}}, 2, Color::white());
+                    }});
+    // The home page's bar: the community button's arrow and the message button (an envelope).
+    const std::pair<const char*, Color> arrows[] = {{"frontpage_arrow_down_normal", Color::white()},
+                                                    {"frontpage_arrow_down_press", Color{1, 1, 1, 0.5}},
+                                                    {"frontpage_arrow_down_black", kNavText}};
+    for (const auto& [name, color] : arrows)
+        list.push_back({name, {12, 12}, [color](Canvas& c, Size) {
+                            line(c, {{2, 4}, {6, 8}, {10, 4}}, 1.6, color);
+                        }});
+    const std::pair<const char*, Color> envelopes[] = {{"frontpage_msg_button_white", Color::white()},
+                                                       {"frontpage_msg_button_black", kNavText}};
+    for (const auto& [name, color] : envelopes)
+        list.push_back({name, {30, 30}, [color](Canvas& c, Size) {
+                            c.strokeRoundedRect(Rect{4, 7.5, 22, 15}, 2, 1.6, color);
+                            line(c, {{5, 9}, {15, 16.5}, {25, 9}}, 1.6, color);
+                        }});
+    // The steward tab's tick: a ring with a plus to add a function, a filled disc with a tick once
+    // it is on the home page.
+    list.push_back({"steward_button_add", {24, 24}, [](Canvas& c, Size s) {
+                        c.strokeEllipse(Rect{1, 1, s.width - 2, s.height - 2}, 1.5, kMuted);
+                        line(c, {{12, 7}, {12, 17}}, 1.6, kMuted);
+                        line(c, {{7, 12}, {17, 12}}, 1.6, kMuted);
+                    }});
+    list.push_back({"steward_button_check", {24, 24}, [](Canvas& c, Size s) {
+                        c.fillEllipse(Rect{1, 1, s.width - 2, s.height - 2}, kAccent);
+                        line(c, {{7, 12}, {10.5, 15.5}, {17, 8.5}}, 2, Color::white());
                     }});
     // My page: the row icons, the header's picture; the about screen's logo picture and icon.
     list.push_back({"mine_position", {20, 20}, [](Canvas& c, Size s) {

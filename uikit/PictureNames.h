@@ -102,6 +102,18 @@ inline constexpr const char* kParkingNum = "frontpage_parkingnum";
 inline constexpr const char* kFunctionMore = "frontpage_more";
 inline constexpr const char* kCommunityUnchecked = "frontpage_choose_uncheck";
 inline constexpr const char* kCommunityChecked = "frontpage_choose_checked";
+// The home page's bar over its carousel: the community button's arrow (white, pressed, and black
+// once the page has scrolled), and the message button in white and black.
+inline constexpr const char* kArrowDownNormal = "frontpage_arrow_down_normal";
+inline constexpr const char* kArrowDownPress = "frontpage_arrow_down_press";
+inline constexpr const char* kArrowDownBlack = "frontpage_arrow_down_black";
+inline constexpr const char* kMessageButtonWhite = "frontpage_msg_button_white";
+inline constexpr const char* kMessageButtonBlack = "frontpage_msg_button_black";
+
+// ---- steward tab ----
+// A function row's tick: add it to the home page, and chosen.
+inline constexpr const char* kStewardAdd = "steward_button_add";
+inline constexpr const char* kStewardCheck = "steward_button_check";
 
 // ---- my page, settings and about ----
 inline constexpr const char* kMinePosition = "mine_position";

@@ -61,7 +61,8 @@ bool CommonWebViewController::webView_shouldStartLoadWithRequest_navigationType(
 
 void CommonWebViewController::webView_didFailLoadWithError(platform::WebView&,
                                                            const platform::WebError& error) {
-    platform::debugLog("web page: " + error.failingURL + " did not load: " + error.message);
+    platform::debugLog("web page: " + platform::addressForLog(error.failingURL) +
+                       " did not load: " + error.message);
     m_isLoaded = false;
 }
 

@@ -233,7 +233,8 @@ bool KZQPlainWebViewController::webView_shouldStartLoadWithRequest_navigationTyp
 
 void KZQPlainWebViewController::webView_didFailLoadWithError(platform::WebView&,
                                                              const platform::WebError& error) {
-    platform::debugLog("web page: " + error.failingURL + " did not load: " + error.message);
+    platform::debugLog("web page: " + platform::addressForLog(error.failingURL) +
+                       " did not load: " + error.message);
 }
 
 void KZQPlainWebViewController::webViewProgress_updateProgress(platform::WebViewProgress&, double value) {

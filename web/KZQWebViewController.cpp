@@ -154,7 +154,8 @@ void KZQWebViewController::webViewDidFinishLoad(platform::WebView&) {
 }
 
 void KZQWebViewController::webView_didFailLoadWithError(platform::WebView&, const platform::WebError& error) {
-    platform::debugLog("web page: " + error.failingURL + " did not load: " + error.message);
+    platform::debugLog("web page: " + platform::addressForLog(error.failingURL) +
+                       " did not load: " + error.message);
     if (m_isDidFinish) return;
     m_refreshItem->setEnabled(false);
     m_reloadBtn->setHidden(false);

@@ -27,6 +27,10 @@ LogSink& currentSink() {
 
 } // namespace
 
+std::string addressForLog(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
 void debugLog(const std::string& line) {
     LogSink sink;
     {

@@ -9,6 +9,9 @@ namespace platform {
 
 void debugLog(const std::string& line);
 
+// An address as a log line may show it: without its query and fragment, where a token can ride.
+std::string addressForLog(const std::string& url);
+
 using LogSink = std::function<void(const std::string&)>;
 // Replaces the sink; returns the previous one. An empty sink discards lines.
 LogSink setLogSink(LogSink sink);

@@ -258,8 +258,9 @@ void WebView::showNoDisplayNotice() {
 void WebView::failWithoutEngine(const std::string& url) {
     const std::string reason = WebEngine::shared().unavailableReason();
     // Said on the standard error too, so that a headless run that opens a page says why it shows none.
-    std::fprintf(stderr, "web view: %s cannot be shown: %s\n", url.c_str(), reason.c_str());
-    debugLog("web view: " + url + " cannot be shown: " + reason);
+    const std::string address = addressForLog(url);
+    std::fprintf(stderr, "web view: %s cannot be shown: %s\n", address.c_str(), reason.c_str());
+    debugLog("web view: " + address + " cannot be shown: " + reason);
     RunLoop::main().post([weak = platform::weakFrom<WebView>(this), url, reason] {
         auto self = weak.lock();
         if (!self) return;

@@ -2,6 +2,9 @@
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
 #include "core/KZQRule.h"
+#include "home/FindViewController.h"
+#include "home/FrontPageViewController.h"
+#include "home/StewardViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBar.h"
@@ -62,9 +65,12 @@ TEST_F(TabBar, FourTabsEachWithItsOwnStackAndTheFirstSelected) {
         EXPECT_EQ(item->tag(), tab.tag);
         EXPECT_TRUE(item->imagesAlwaysOriginal());
     }
+    EXPECT_TRUE(std::dynamic_pointer_cast<FrontPageViewController>(tabs->frontpageVC()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<StewardViewController>(tabs->stewardVC()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<FindViewController>(tabs->findVC()));
     auto front = std::dynamic_pointer_cast<KZQPlainViewController>(tabs->frontpageVC());
     ASSERT_TRUE(front->plainNavigationBar());
-    EXPECT_EQ(front->plainNavigationBar()->labelTitle()->text(), "首页");
+    EXPECT_EQ(front->plainNavigationBar()->labelTitle()->text(), "") << "the community button stands there";
     EXPECT_FALSE(front->plainNavigationBar()->btnLeft()) << "a root has no way back";
     EXPECT_FALSE(tabs->tabBar().isHidden());
 }

@@ -1,12 +1,12 @@
 // The home page's cells: the advert carousel row, the community facts row and the function grid,
 // laid out for their data, taps going where they should, and absent data.
 #include "core/KZQBaseViewController.h"
+#include "core/StatisticsinfoModel.h"
 #include "home/FrontPageCommandButton.h"
 #include "home/FrontPageIndexCommandCell.h"
 #include "home/FrontPageInfoCell.h"
 #include "home/ReplyModel.h"
 #include "home/ShowPicturesCell.h"
-#include "home/StatisticsinfoModel.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/PictureCache.h"
 #include "platform/ui/PhotoBrowser.h"
@@ -83,7 +83,7 @@ TEST_F(HomeCellsTest, FactTilesShowTheirTextsAndZeroWithoutAModel) {
     const std::vector<Case> cases = {
         {std::nullopt, {"0m²", "0户", "0个"}},
         {facts, {"1250.5m²", "812户", "30个"}},
-        {empty, {"m²", "0户", "0个"}},
+        {empty, {"0m²", "0户", "0个"}}, // no building area on record is none, not an empty number
     };
     auto cell = FrontPageInfoCell::create("info");
     show(cell, 60);

@@ -117,34 +117,49 @@ TEST(SatisfyRatioChart, AZeroShareHidesTheBarButShowsPartOfItsPercentage) {
     EXPECT_TRUE(inked(*image, {27.5, 76, 40, 13.5}, kGreyInk));
 }
 
-TEST(SatisfyRatioChart, FewerThanSevenOptionsChangeNothing) {
-    auto view = chart();
-    view->setDataArray(options({0.1, 0.2, 0.3, 0.4, 0.5, 0.6}));
-    EXPECT_TRUE(view->ratioViews().empty());
-    EXPECT_TRUE(view->containerView()->subviews().empty());
-    EXPECT_TRUE(view->descLabelArray().empty());
-
-    view->setDataArray(options({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7}));
-    const auto bars = view->ratioViews();
-    view->setDataArray(options({0.9, 0.9, 0.9, 0.9, 0.9, 0.9}));
-    EXPECT_EQ(view->ratioViews(), bars);
-    EXPECT_EQ(view->containerView()->subviews().size(), 7u);
-    EXPECT_EQ(view->descLabelArray(), std::vector<std::string>(kLabels.begin(), kLabels.begin() + 7));
-
-    // A new accepted list replaces the bars instead of adding to them.
-    view->setDataArray(options({0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}));
-    EXPECT_EQ(view->containerView()->subviews().size(), 7u);
-    EXPECT_NE(view->ratioViews()[0], bars[0]);
+TEST(SatisfyRatioChart, EveryOptionListReplacesThePlotUpToSevenBars) {
+    struct Case {
+        std::size_t options;
+        std::size_t bars;
+    } cases[] = {{0, 0}, {1, 1}, {5, 5}, {6, 6}, {7, 7}, {8, 7}, {9, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.options) + " options");
+        auto view = chart();
+        // Whatever was drawn before goes.
+        view->setDataArray(options({0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9}));
+        const auto before = view->ratioViews();
+        std::vector<double> percents(c.options, 0.5);
+        view->setDataArray(options(percents));
+        ASSERT_EQ(view->ratioViews().size(), c.bars);
+        EXPECT_EQ(view->containerView()->subviews().size(), c.bars);
+        EXPECT_EQ(view->descLabelArray(),
+                  std::vector<std::string>(kLabels.begin(), kLabels.begin() + c.bars));
+        for (const auto& bar : view->ratioViews()) {
+            EXPECT_EQ(std::count(before.begin(), before.end(), bar), 0);
+            EXPECT_EQ(bar->frame().y, 60);
+            EXPECT_LT(bar->frame().maxX(), 365);
+        }
+        auto image = Renderer::renderView(*view, 2);
+        const float step = SatisfyRationView::columnStep(375);
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(near(at(*image, step * i + 47.5, 80), kBar), i < c.bars) << "column " << i;
+    }
 }
 
-TEST(SatisfyRatioChart, OnlySevenColumnsFitTheWidth) {
-    auto view = chart();
-    view->setDataArray(options({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}));
-    ASSERT_EQ(view->ratioViews().size(), 9u);
-    EXPECT_EQ(view->descLabelArray().size(), 9u);
-    EXPECT_LT(view->ratioViews()[6]->frame().maxX(), 365);
-    for (std::size_t i : {7u, 8u})
-        EXPECT_GE(view->ratioViews()[i]->frame().x, 375 - 7.5 - 1e-3);
+TEST(SatisfyRatioChart, PercentagesRoundToTheNearestWholePercent) {
+    struct Case {
+        double percent;
+        const char* text;
+    } cases[] = {{0.53, "53%"},   {0.29, "29%"}, {0.57, "57%"}, {0.004, "0%"},         {0.005, "1%"},
+                 {0.996, "100%"}, {1.0, "100%"}, {0, "0%"},     {1e300, "1000000000%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SatisfyRationView::percentText(c.percent), c.text);
+        auto view = chart();
+        view->setDataArray(options({c.percent}));
+        ASSERT_EQ(view->ratioViews().size(), 1u);
+        EXPECT_EQ(percentText(*view->ratioViews()[0]), c.text);
+    }
 }
 
 TEST(SatisfyRatioChart, TheScaleIsDrawnWithOrWithoutBars) {
@@ -217,11 +232,29 @@ TEST(SatisfyRatioChart, TheCellInsetsTheChartAndShowsThePeriod) {
     ASSERT_EQ(cell->ratioView()->ratioViews().size(), 7u);
     EXPECT_EQ(cell->ratioView()->ratioViews()[0]->frame().y, 60);
 
-    // Neither a question without a period nor one whose options are no list clear anything.
-    cell->setModel(modelFromReply<QuestionOptionModel>(Json{{"answerOption", "none"}}));
-    cell->setModel(QuestionOptionModel{});
-    EXPECT_EQ(cell->ratioView()->timeLabel()->text(), "2016-05-01-2016-05-31");
-    EXPECT_EQ(cell->ratioView()->ratioViews().size(), 7u);
+    // The chart shows what the last question says: without a period it shows none; no options,
+    // options that are no list, or no question at all leave an empty plot without a period.
+    cell->setModel(modelFromReply<QuestionOptionModel>(
+        Json{{"answerOption", Json::array({{{"optionLabel", "b"}, {"percent", 0.25}}})}}));
+    EXPECT_EQ(cell->ratioView()->timeLabel()->text(), "");
+    ASSERT_EQ(cell->ratioView()->ratioViews().size(), 1u);
+    EXPECT_EQ(cell->ratioView()->descLabelArray(), std::vector<std::string>{"b"});
+    const std::optional<QuestionOptionModel> empties[] = {
+        modelFromReply<QuestionOptionModel>(
+            Json{{"answerOption", "none"}, {"timeRange", {{"firstDayOfMonth", "x"}}}}),
+        modelFromReply<QuestionOptionModel>(Json{{"answerOption", Json::array()}}), QuestionOptionModel{},
+        std::nullopt};
+    for (const auto& empty : empties) {
+        cell->setModel(modelFromReply<QuestionOptionModel>(
+            Json{{"timeRange", {{"firstDayOfMonth", "2016-05-01"}, {"lastDayOfMonth", "2016-05-31"}}},
+                 {"answerOption", Json::array({{{"optionLabel", "a"}, {"percent", "0.5"}}})}}));
+        ASSERT_EQ(cell->ratioView()->ratioViews().size(), 1u);
+        cell->setModel(empty);
+        EXPECT_EQ(cell->ratioView()->timeLabel()->text(), "");
+        EXPECT_TRUE(cell->ratioView()->ratioViews().empty());
+        EXPECT_TRUE(cell->ratioView()->containerView()->subviews().empty());
+        EXPECT_TRUE(cell->ratioView()->descLabelArray().empty());
+    }
 
     const auto label = cell->ratioView()->timeLabel()->frame();
     EXPECT_EQ(label.maxX(), 365 - 10);

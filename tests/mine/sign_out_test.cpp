@@ -57,6 +57,12 @@ TEST_F(SignOut, SuccessForgetsTheStewardAndReturnsToAnEmptyLoginScreen) {
     // A notification parked for this steward, not yet shown.
     KZQRule::instanceSingleton().remotePushModel = std::make_shared<const RemotePushModel>();
 
+    // The home page's run-time state of this steward: chosen functions and statistics.
+    auto& rule = KZQRule::instanceSingleton();
+    rule.configFuncArray = std::vector<ConfFuncsModel>{ConfFuncsModel{}};
+    rule.staticsticsinfo = StatisticsinfoModel{};
+    rule.questionOption = QuestionOptionModel{};
+
     ASSERT_TRUE(window->tapViewWithText("退出登录"));
     ASSERT_TRUE(support::waitUntil(
         [&] {
@@ -74,6 +80,9 @@ TEST_F(SignOut, SuccessForgetsTheStewardAndReturnsToAnEmptyLoginScreen) {
     EXPECT_FALSE(RunSession::shared().accessToken());
     EXPECT_FALSE(KZQRule::instanceSingleton().mineDidNetData);
     EXPECT_FALSE(KZQRule::instanceSingleton().remotePushModel);
+    EXPECT_FALSE(KZQRule::instanceSingleton().configFuncArray);
+    EXPECT_FALSE(KZQRule::instanceSingleton().staticsticsinfo);
+    EXPECT_FALSE(KZQRule::instanceSingleton().questionOption);
     // The services: the analytics profile signed off, the push tags and alias cleared.
     EXPECT_TRUE(signedOutEvent());
     EXPECT_TRUE(platform::PushClient::shared().currentTags().empty());

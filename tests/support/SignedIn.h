@@ -3,6 +3,7 @@
 // signed-in steward: one request through the request layer, and the sign-in itself.
 #include "core/AuthorityConnect.h"
 #include "core/KZQAPIUrl.h"
+#include "core/KZQRule.h"
 #include "core/RequestManager.h"
 #include "core/RunSession.h"
 #include "platform/foundation/RunLoop.h"
@@ -32,7 +33,8 @@ inline bool callServer(std::int32_t type, const std::string& url, const platform
     return ok;
 }
 
-// A connect key and the access token of the fixture steward 10086 (uid 20001), held for the run.
+// A connect key and the access token of the fixture steward 10086 (uid 20001), held for the run,
+// and the uid stored as the sign-in stores it (the alias of the push tags).
 inline void signInAsSteward() {
     using namespace vuvar;
     platform::Json data;
@@ -43,6 +45,7 @@ inline void signInAsSteward() {
     platform::Json login{{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}};
     ASSERT_TRUE(callServer(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), login, data));
     RunSession::shared().setAccessToken(data.at("accessToken").get<std::string>());
+    KZQRule::setUid(data.at("uid").get<std::string>());
 }
 
 } // namespace support

@@ -2,6 +2,7 @@
 // the bar keeps the title it was given, the controls still work and the app goes on.
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
@@ -31,12 +32,17 @@ TEST(WebPageWithoutADisplay, SaysSoKeepsItsTitleAndLetsTheStewardLeave) {
         auto navigation = KZQPlainNavgationController::create(root);
         window->setRootViewController(navigation);
 
-        auto screen =
-            KZQPlainWebViewController::create("http://127.0.0.1:9/h5/share.html?share=1", "社区活动");
+        // The address carries a token, as a company page's does: the log names the page without it.
+        platform::LogCapture log;
+        auto screen = KZQPlainWebViewController::create(
+            "http://127.0.0.1:9/h5/share.html?share=1&accessToken=tok-4711#top", "社区活动");
         navigation->pushViewController(screen, false);
         ASSERT_TRUE(
             support::waitUntil([&] { return screen->progressProxy()->progress() >= 1; }, "the load to end"));
         platform::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(log.containsText("http://127.0.0.1:9/h5/share.html"));
+        EXPECT_FALSE(log.containsText("tok-4711"));
+        EXPECT_FALSE(log.containsText("share=1"));
         EXPECT_FALSE(screen->webView()->hasEngine());
         EXPECT_NE(window->findViewWithText(platform::WebView::kNoDisplayNotice), nullptr);
         EXPECT_EQ(screen->plainNavigationBar()->labelTitle()->text(), "社区活动");

@@ -1,7 +1,7 @@
 #pragma once
 // The satisfaction question of the home page's statistics: its options and their period.
-#include "home/AnswerOptionModel.h"
-#include "home/TimeRangeModel.h"
+#include "core/AnswerOptionModel.h"
+#include "core/TimeRangeModel.h"
 
 #include <optional>
 #include <vector>
