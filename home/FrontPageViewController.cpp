@@ -2,6 +2,7 @@
 
 #include "core/AppConfReq.h"
 #include "core/KZQAPIUrl.h"
+#include "core/KZQRemotePushHandler.h"
 #include "core/KZQRule.h"
 #include "home/ChooseCommunityViewController.h"
 #include "home/ReplyModel.h"
@@ -147,6 +148,11 @@ void FrontPageViewController::viewDidAppear(bool animated) {
             if (auto page = weak.lock()) page->netToGetMessageCount();
         });
     applyBarAppearance(m_dataTableView->contentOffset().y, false);
+    // A notification tapped before the home page could show it (over the splash, at launch).
+    if (auto parked = KZQRule::instanceSingleton().remotePushModel) {
+        KZQRule::instanceSingleton().dropRemotePush();
+        presentViewController(KZQRemotePushHandler::create(*parked), true);
+    }
     netToGetMessageCount();
 }
 

@@ -3,6 +3,10 @@
 // the unread badges.
 #include "HomeFixture.h"
 
+#include "core/KZQRemotePushBaseViewController.h"
+#include "core/KZQRemotePushHandler.h"
+#include "core/KZQRule.h"
+#include "core/RemotePushModel.h"
 #include "home/ChooseCommunityViewController.h"
 #include "messages/MessageListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -260,4 +264,20 @@ TEST_F(HomePage, ThePushTagsAreRefreshedThreeSecondsAfterThePageLoaded) {
                           "the steward's tags at the push service"));
     EXPECT_EQ(count(kTags), 1u);
     EXPECT_EQ(platform::PushClient::shared().currentAlias(), "20001");
+}
+
+TEST_F(HomePage, ANotificationParkedBeforeThePageShowedLandsWhenItAppearsOnce) {
+    auto parked = std::make_shared<RemotePushModel>();
+    parked->cmd = RemotePushModel::kNativePage;
+    parked->bid = "A0004";
+    KZQRule::instanceSingleton().remotePushModel = parked;
+    // The page shows again: the parked notification lands over it and is no longer parked.
+    tabs->setSelectedIndex(2);
+    settle();
+    tabs->setSelectedIndex(0);
+    settle();
+    auto landing = std::dynamic_pointer_cast<KZQRemotePushHandler>(page->presentedViewController());
+    ASSERT_TRUE(landing) << "the landing of the parked notification";
+    EXPECT_EQ(landing->baseViewController()->model().bid, "A0004");
+    EXPECT_FALSE(KZQRule::instanceSingleton().remotePushModel);
 }
