@@ -32,7 +32,7 @@ CommonalityEnquireListCell::create(const std::string& reuseIdentifier) {
 
 CommonalityEnquireListCell::CommonalityEnquireListCell(platform::CreateKey key,
                                                        const std::string& reuseIdentifier)
-    : TableViewCell(key, TableViewCellStyle::defaultStyle, reuseIdentifier) {
+    : SwipeableTableViewCell(key, TableViewCellStyle::defaultStyle, reuseIdentifier) {
     addviews();
 }
 
@@ -91,12 +91,6 @@ double CommonalityEnquireListCell::getHeightFromModel(const CommunityEnquireList
         height += TopicPictureGrid::heightForRows(n, (UIDeviceCommon::screenWidth() - 50) / 4 +
                                                          TopicPictureGrid::kSpacing);
     return height;
-}
-
-void CommonalityEnquireListCell::setRightUtilityButtons(std::vector<std::shared_ptr<Button>> buttons,
-                                                        double buttonWidth) {
-    m_rightButtons = std::move(buttons);
-    m_buttonWidth = buttonWidth;
 }
 
 } // namespace vuvar

@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/SwipeableTableViewCell.h"
 #include "requests/CommunityEnquireListItemModel.h"
 #include "requests/TopicPictureGrid.h"
 
@@ -19,7 +19,7 @@ namespace vuvar {
 
 class KZQBaseViewController;
 
-class CommonalityEnquireListCell : public platform::TableViewCell {
+class CommonalityEnquireListCell : public platform::SwipeableTableViewCell {
   public:
     static constexpr const char* kReuseIdentifier = "CommonalityEnquireListCell";
     static constexpr const char* kReplied = "已回复";
@@ -42,13 +42,6 @@ class CommonalityEnquireListCell : public platform::TableViewCell {
     // The side of a grid picture: the integer part of (screen width - 110) / 4.
     static double pictureSizeForScreen();
 
-    // The buttons a swipe to the left reveals, and their common width.
-    void setRightUtilityButtons(std::vector<std::shared_ptr<platform::Button>> buttons, double buttonWidth);
-    const std::vector<std::shared_ptr<platform::Button>>& rightUtilityButtons() const {
-        return m_rightButtons;
-    }
-    double utilityButtonWidth() const { return m_buttonWidth; }
-
     const std::shared_ptr<platform::ImageView>& headImageView() const { return m_headImageView; }
     const std::shared_ptr<platform::Label>& nameLabel() const { return m_nameLabel; }
     const std::shared_ptr<platform::Label>& timeLabel() const { return m_timeLabel; }
@@ -69,8 +62,6 @@ class CommonalityEnquireListCell : public platform::TableViewCell {
     std::shared_ptr<TopicPictureGrid> m_grid;
     std::weak_ptr<KZQBaseViewController> m_superVC;
     CommunityEnquireListItemModel m_model;
-    std::vector<std::shared_ptr<platform::Button>> m_rightButtons;
-    double m_buttonWidth = 0;
 };
 
 } // namespace vuvar

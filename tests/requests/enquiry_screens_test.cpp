@@ -68,6 +68,14 @@ TEST_F(Enquiries, ListShowsEveryEnquiryInOnePageOfNineHundredNinetyNine) {
     ASSERT_EQ(card->rightUtilityButtons().size(), 1u);
     EXPECT_EQ(card->utilityButtonWidth(), 95);
     EXPECT_EQ(list->numberOfSectionsInTableView(*list->dataTableView()), 3);
+    // On screen, a finger swiping the first card to the left reveals it.
+    auto shown = std::dynamic_pointer_cast<CommonalityEnquireListCell>(
+        list->dataTableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(shown);
+    const platform::Rect r = shown->convertRectToView(shown->bounds(), nullptr);
+    window->drag({r.x + r.width - 20, r.y + 40}, {r.x + r.width - 180, r.y + 40});
+    settle();
+    EXPECT_TRUE(shown->isShowingRightUtilityButtons());
 }
 
 TEST_F(Enquiries, ATapOpensTheSameEnquiryAndItsRepliesPageByPage) {
