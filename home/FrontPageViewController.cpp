@@ -149,9 +149,12 @@ void FrontPageViewController::viewDidAppear(bool animated) {
         });
     applyBarAppearance(m_dataTableView->contentOffset().y, false);
     // A notification tapped before the home page could show it (over the splash, at launch).
-    if (auto parked = KZQRule::instanceSingleton().remotePushModel) {
-        KZQRule::instanceSingleton().dropRemotePush();
-        presentViewController(KZQRemotePushHandler::create(*parked), true);
+    // It stays parked when the landing cannot be shown now (the page was covered or left meanwhile).
+    if (auto parked = KZQRule::instanceSingleton().remotePushModel; parked && view()->window()) {
+        auto landing = KZQRemotePushHandler::create(*parked);
+        presentViewController(landing, true);
+        if (landing->presentingViewController() && KZQRule::instanceSingleton().remotePushModel == parked)
+            KZQRule::instanceSingleton().dropRemotePush();
     }
     netToGetMessageCount();
 }

@@ -9,6 +9,7 @@
 #include "core/KZQRemotePushHandler.h"
 #include "core/PageTargets.h"
 #include "tests/core/RoutedScreen.h"
+#include "tests/support/SignedIn.h"
 #include "uikit/UIColorCommon.h"
 
 #include <optional>
@@ -37,7 +38,9 @@ class RemotePush : public LaunchTest {
         // A system with the notification centre, whose taps the app hears of.
         platform::Device::current().setSystemVersionOverride(std::string("10.0"));
         launch();
-        // The signed-in main screen, whose screens the landings cover.
+        // The signed-in main screen, whose screens the landings cover (signed in, so that the
+        // home page's own requests do not send it back to the login screen).
+        support::signInAsSteward();
         tabs = KZQTabBarController::create();
         window->setRootViewController(tabs);
         PageTargets::shared() = test::routedScreenTargets();
