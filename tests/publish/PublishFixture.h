@@ -3,6 +3,7 @@
 // signed in, a key window with a navigation stack, pictures stored in the object store under
 // their hashes, and what the server was sent.
 #include "tests/media/MediaFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include "core/KZQRule.h"
 #include "devserver/Server.h"

@@ -15,6 +15,7 @@
 #include "publish/StewardReportAddViewController.h"
 
 #include <functional>
+#include <set>
 
 using namespace vuvar;
 using platform::Json;
@@ -350,5 +351,33 @@ TEST(NoticePreview, TheFirst32UnitsNeverHalfACharacter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
         EXPECT_EQ(CommunityNoticeAddViewController::contentThumbOf(c.content), c.thumb);
+    }
+}
+
+// Every kind of fault a reply can have, on the publication's request: never a crash; the form
+// stays with what was typed and says "网络错误", except where the envelope said success (code 0),
+// which a publication takes as done whatever data came with it.
+TEST_F(PublishForms, EveryReplyFaultKeepsTheFormAndSaysSo) {
+    const std::set<std::string> acceptedAsDone = {"data of the wrong type", "data missing"};
+    for (const auto& fault : support::replyFaults()) {
+        SCOPED_TRACE(fault.name);
+        auto form = open(kReportForm);
+        fill(*form, {true, "标题", "内容", 1});
+        auto undo = fault.install(*server, kReport);
+        submit(*form);
+        answered();
+        undo();
+        if (acceptedAsDone.count(fault.name)) {
+            EXPECT_TRUE(shows("发表成功！"));
+        } else {
+            EXPECT_TRUE(shows("网络错误"));
+            EXPECT_EQ(navigation->topViewController(), form);
+            EXPECT_EQ(form->titleField()->text(), "标题");
+            EXPECT_EQ(form->contentTextView()->text(), "内容");
+            EXPECT_EQ(form->hashArr().size(), 1u);
+        }
+        letTipGo();
+        navigation->popToRootViewControllerAnimated(false);
+        settle(1.0);
     }
 }

@@ -21,6 +21,9 @@
 
 #include <unicode/timezone.h>
 
+#include <set>
+#include <string>
+
 using namespace vuvar;
 using platform::Json;
 using vuvar::test::PublishTest;
@@ -315,4 +318,33 @@ TEST_F(PublishLists, APublicationHeadsTheListReloadedWithoutALoadingView) {
     block();
     settle();
     EXPECT_EQ(sent("property.steward.reportService.query").size(), queries);
+}
+
+// Every kind of fault a reply can have, on a list's first page: never a crash and no rows; a
+// transfer or envelope fault shows the failure view that loads again when tapped, while a success
+// envelope whose data holds no list shows the empty view.
+TEST_F(PublishLists, EveryReplyFaultOfTheFirstPageEndsOnTheFailureOrEmptyView) {
+    const std::set<std::string> emptyList = {"data of the wrong type", "data missing"};
+    for (const auto& fault : support::replyFaults()) {
+        SCOPED_TRACE(fault.name);
+        auto undo = fault.install(*server, "property.steward.reportService.query");
+        auto reports = open<StewardReportViewController>();
+        undo();
+        EXPECT_TRUE(reports->listArray().empty());
+        struct Pop {
+            std::shared_ptr<KZQPlainNavgationController> stack;
+            ~Pop() { stack->popToRootViewControllerAnimated(false); }
+        } pop{navigation};
+        if (emptyList.count(fault.name)) {
+            EXPECT_TRUE(shows("这里什么也没有"));
+        } else {
+            ASSERT_TRUE(shows("哎呀～网络出问题啦，点击重试"));
+            // The failure view loads the page again (the screen keeps the address it was made with,
+            // so after a refused connection it asks the same closed port).
+            if (std::string(fault.name) == "refused connection") continue;
+            ASSERT_TRUE(window->tapViewWithText("哎呀～网络出问题啦，点击重试"));
+            loaded(*reports);
+            EXPECT_FALSE(reports->listArray().empty());
+        }
+    }
 }

@@ -19,6 +19,10 @@
 #include "requests/AdviceReplyController.h"
 #include "requests/AdviceTableCell.h"
 #include "requests/FeedbackViewController.h"
+#include "tests/support/ReplyFaults.h"
+
+#include <set>
+#include <string>
 
 using namespace vuvar;
 using namespace vuvar::test;
@@ -352,4 +356,32 @@ TEST_F(Advice, ClosedScreensGoAway) {
     EXPECT_TRUE(detail.expired());
     EXPECT_TRUE(list.expired());
     EXPECT_TRUE(screen.expired());
+}
+
+// Every kind of fault a reply can have, on the detail's request: never a crash; a transfer or
+// envelope fault leaves the detail without a model behind the failure view, while a success
+// envelope whose data is no complaint shows an empty one.
+TEST_F(Advice, EveryReplyFaultOfTheDetailLeavesItEmptyAndSaysSo) {
+    const std::set<std::string> successEnvelope = {"data of the wrong type", "data missing"};
+    for (const auto& fault : support::replyFaults()) {
+        SCOPED_TRACE(fault.name);
+        auto undo = fault.install(*server, kDetail);
+        auto detail = AdviceDetailController::create(503);
+        navigation->pushViewController(detail, false);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return platform::HttpClient::shared().inFlight() == 0 && !detail->isRequestRunning(); },
+            "the detail's request ended"));
+        settle();
+        undo();
+        if (successEnvelope.count(fault.name)) {
+            EXPECT_TRUE(detail->model().has_value());
+            EXPECT_FALSE(shows("哎呀～网络出问题啦，点击重试"));
+        } else {
+            EXPECT_FALSE(detail->model().has_value());
+            EXPECT_EQ(detail->numberOfSectionsInTableView(*detail->dataTableView()), 0);
+            EXPECT_TRUE(shows("哎呀～网络出问题啦，点击重试"));
+        }
+        navigation->popViewControllerAnimated(false);
+        settle();
+    }
 }

@@ -10,9 +10,13 @@
 #include "platform/services/BarcodeReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "tests/support/ReplyFaults.h"
 #include "uikit/PictureNames.h"
 #include "visitor/QRCodeViewController.h"
 #include "visitor/VistorVisitHistoryViewController.h"
+
+#include <set>
+#include <string>
 
 using namespace vuvar;
 using namespace vuvar::test;
@@ -266,4 +270,32 @@ TEST_F(QrScanner, ARefusedCameraShowsWhyAndNeverStarts) {
     EXPECT_EQ(top(), scanner);
     EXPECT_FALSE(scanner->session());
     EXPECT_FALSE(scanner->timer());
+}
+
+// Every kind of fault a parse reply can have: never a crash; the scanner shows a tip, stays on top
+// and scans again once the tip has gone. A success envelope without usable data names no target,
+// which is the unknown code's tip.
+TEST_F(QrScanner, EveryReplyFaultOfTheParseShowsATipAndScanningGoesOn) {
+    const std::set<std::string> noTarget = {"data of the wrong type", "data missing"};
+    open();
+    for (const auto& fault : support::replyFaults()) {
+        SCOPED_TRACE(fault.name);
+        const auto before = count(kParse);
+        auto undo = fault.install(*server, kParse);
+        show("VP7001-3F9A2C");
+        const std::string tip =
+            noTarget.count(fault.name) ? QRCodeViewController::kUnknownCodeText : "网络错误";
+        ASSERT_TRUE(
+            support::waitUntil([&] { return !scanner->sendRequest() && shows(tip); }, "the tip " + tip));
+        undo();
+        // The server logs a request once answered: a refused or timed-out one is not (yet) there.
+        if (std::string(fault.name) != "refused connection" && std::string(fault.name) != "timeout") {
+            EXPECT_EQ(count(kParse), before + 1);
+        }
+        EXPECT_FALSE(scanning()) << "stopped while the tip shows";
+        EXPECT_EQ(top(), scanner);
+        letAlertGo();
+        EXPECT_TRUE(scanning()) << "scanning again once the tip has gone";
+    }
+    EXPECT_EQ(loginScreens, 0);
 }
