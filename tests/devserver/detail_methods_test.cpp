@@ -23,18 +23,8 @@ const char* kReplies = "property.complaintAdvice.findReplys";
 const char* kSaveReply = "property.complaintAdviceReply.saveData";
 constexpr int kBadParams = 1400;
 
-class DetailMethods : public ::testing::Test {
+class DetailMethods : public devserver_test::SignedInTest {
   protected:
-    void SetUp() override {
-        dev = support::DevServer::start();
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-        token = client->signIn(key);
-    }
-    Json call(const std::string& method, Json params) {
-        params["accessToken"] = token;
-        return client->get(Client::signedCall(method, params, key));
-    }
     Json ok(const std::string& method, Json params) {
         auto reply = call(method, std::move(params));
         EXPECT_EQ(codeOf(reply), 0) << method << ": " << reply;
@@ -51,11 +41,6 @@ class DetailMethods : public ::testing::Test {
             ids.push_back(row["accoutId"].get<std::string>());
         return ids;
     }
-
-    std::unique_ptr<support::DevServer> dev;
-    std::unique_ptr<Client> client;
-    ConnectKey key;
-    std::string token;
 };
 
 TEST_F(DetailMethods, PagesAnswerTenAtATimeWithTextOrNumberPageIndexes) {

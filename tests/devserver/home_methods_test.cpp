@@ -17,18 +17,8 @@ const char* kModule = "property.homePageService.findByModuleCode";
 const char* kSave = "property.homePageService.saveCustomConf";
 const char* kSetDefault = "property.steward.staffService.updateDefaultCommunity";
 
-class HomeMethods : public ::testing::Test {
+class HomeMethods : public devserver_test::SignedInTest {
   protected:
-    void SetUp() override {
-        dev = support::DevServer::start();
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-        token = client->signIn(key);
-    }
-    Json call(const std::string& method, Json params) {
-        params["accessToken"] = token;
-        return client->get(Client::signedCall(method, params, key));
-    }
     Json data(const std::string& method, Json params) {
         auto reply = call(method, std::move(params));
         EXPECT_EQ(codeOf(reply), 0) << reply;
@@ -41,11 +31,6 @@ class HomeMethods : public ::testing::Test {
         return out;
     }
     Json home() { return data(kHome, {{"iconSize", 2}, {"appId", 2}}); }
-
-    std::unique_ptr<support::DevServer> dev;
-    std::unique_ptr<Client> client;
-    ConnectKey key;
-    std::string token;
 };
 
 } // namespace

@@ -18,18 +18,8 @@ const char* kQuestions = "property.steward.majordomoQuestion.findQuestions";
 const char* kReply = "property.steward.majordomoQuestion.reply";
 const char* kResident = "property.steward.majordomoQuestion.residentCertificationInfo";
 
-class RequestMethods : public ::testing::Test {
+class RequestMethods : public devserver_test::SignedInTest {
   protected:
-    void SetUp() override {
-        dev = support::DevServer::start();
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-        token = client->signIn(key);
-    }
-    Json call(const std::string& method, Json params) {
-        params["accessToken"] = token;
-        return client->get(Client::signedCall(method, params, key));
-    }
     std::vector<std::int64_t> ids(const Json& reply, const char* key = "id") {
         std::vector<std::int64_t> out;
         for (const auto& row : reply["data"]["infos"])
@@ -46,11 +36,6 @@ class RequestMethods : public ::testing::Test {
         EXPECT_TRUE(res && res->status == 200);
         return res ? Json::parse(res->body).value("hash", "") : "";
     }
-
-    std::unique_ptr<support::DevServer> dev;
-    std::unique_ptr<Client> client;
-    ConnectKey key;
-    std::string token;
 };
 
 TEST_F(RequestMethods, ListsComplaintsAndSuggestionsByTypeInPages) {
