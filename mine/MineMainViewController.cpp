@@ -27,22 +27,22 @@ constexpr double kAvatarAboveCentre = 15;
 constexpr double kNameBelowAvatar = 32;
 constexpr double kNameHeight = 20;
 
-// One row of the list: its icon, title, whether it shows a value and whether it leads anywhere.
-struct RowSpec {
+// One row of the list: its icon, its title and whether it leads anywhere.
+struct ListRow {
     const char* icon;
     const char* title;
     bool leads;
 };
 
-const std::vector<std::vector<RowSpec>>& rowSpecs() {
-    static const std::vector<std::vector<RowSpec>> specs = {
+const std::vector<std::vector<ListRow>>& listRows() {
+    static const std::vector<std::vector<ListRow>> rows = {
         {{Pictures::kMinePosition, "所在职位", false},
          {Pictures::kMineCellphone, "手机号码", false},
          {Pictures::kMineMoney, "账单明细", true}},
         {{Pictures::kMineInvite, "邀请同事加入", true}},
         {{Pictures::kMineResidentApp, "进入vaz", true}, {Pictures::kMineSettings, "设置", true}},
     };
-    return specs;
+    return rows;
 }
 
 // "%@ ID %@" with the nickname and the account identifier; a missing part is left out.
@@ -120,18 +120,20 @@ void MineMainViewController::loadHeader() {
 }
 
 void MineMainViewController::loadRows() {
-    for (const auto& section : rowSpecs()) {
+    for (const auto& section : listRows()) {
         std::vector<std::shared_ptr<platform::TableViewCell>> cells;
-        for (const auto& spec : section) {
+        for (const auto& row : section) {
             auto cell = platform::TableViewCell::create(platform::TableViewCellStyle::value1);
-            cell->imageView()->setImage(platform::Image::named(spec.icon));
-            cell->textLabel()->setText(spec.title);
+            cell->imageView()->setImage(platform::Image::named(row.icon));
+            cell->textLabel()->setText(row.title);
             cell->textLabel()->setFont(platform::Font::system(14));
             cell->textLabel()->setTextColor(UIColorCommon::colorForTextPrincipalColor());
             cell->detailTextLabel()->setFont(platform::Font::system(13));
             cell->detailTextLabel()->setTextColor(UIColorCommon::colorForTextDuplicateColor());
-            if (spec.leads) cell->setAccessoryType(platform::TableViewCellAccessoryType::disclosureIndicator);
-            if (!spec.leads) cell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
+            if (row.leads)
+                cell->setAccessoryType(platform::TableViewCellAccessoryType::disclosureIndicator);
+            else
+                cell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
             cells.push_back(std::move(cell));
         }
         m_rows.push_back(std::move(cells));
