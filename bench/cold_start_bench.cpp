@@ -5,21 +5,16 @@
 // stand-in server, started in this process. Target: under 100 ms in a Release build.
 #include "platform/foundation/AppData.h"
 #include "tests/support/DevServer.h"
+#include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -28,23 +23,7 @@ namespace {
 // Runs vuvar headless with the script; returns its exit code (-1 when it could not start).
 int runVuvar(const std::filesystem::path& home, const std::filesystem::path& script,
              const std::filesystem::path& shots) {
-    std::vector<std::string> args{VUVAR_BINARY, "--headless",   "--script", script.string(),
-                                  "--shots",    shots.string(), "--home",   home.string()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return support::HeadlessApp(VUVAR_BINARY, home, script, shots).wait();
 }
 
 void write(const std::filesystem::path& path, const std::string& text) {

@@ -5,14 +5,10 @@
 // an interrupted write behind.
 #include "platform/foundation/Json.h"
 #include "tests/support/DevServer.h"
+#include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -21,8 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,39 +38,6 @@ fs::path placeTour(const fs::path& tour, const fs::path& folder, const std::stri
     std::ofstream(placed) << text;
     return placed;
 }
-
-class App {
-  public:
-    App(const fs::path& home, const fs::path& script, const fs::path& shots, const fs::path& log) {
-        std::vector<std::string> args{VUVAR_BINARY, "--headless",   "--script", script.string(),
-                                      "--shots",    shots.string(), "--home",   home.string()};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    bool started() const { return m_pid > 0; }
-    // The exit code; -1 when it was killed or could not start.
-    int wait() {
-        if (m_pid <= 0) return -1;
-        int status = 0;
-        if (waitpid(m_pid, &status, 0) != m_pid) return -1;
-        m_pid = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void kill() {
-        if (m_pid > 0) ::kill(m_pid, SIGKILL);
-    }
-
-  private:
-    pid_t m_pid = -1;
-};
 
 // What is wrong with the stored files of the folder (empty when they are sound).
 std::string storedFilesProblem(const fs::path& home) {
@@ -118,9 +79,9 @@ TEST(KilledApp, StoredFilesStayWholeWhereverAPublishIsKilled) {
 
     // Once whole, to learn how long a publish runs.
     const fs::path whole = freshHome(0);
-    ASSERT_EQ(App(whole, login, shots, log).wait(), 0) << readFile(log);
+    ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, whole, login, shots, log).wait(), 0) << readFile(log);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(App(whole, publish, shots, log).wait(), 0) << readFile(log);
+    ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, whole, publish, shots, log).wait(), 0) << readFile(log);
     const auto length = std::chrono::steady_clock::now() - start;
 
     constexpr int kPoints = 8;
@@ -128,15 +89,15 @@ TEST(KilledApp, StoredFilesStayWholeWhereverAPublishIsKilled) {
         SCOPED_TRACE("killed at " + std::to_string(point) + "/" + std::to_string(kPoints + 1) +
                      " of the publish");
         const fs::path home = freshHome(point);
-        ASSERT_EQ(App(home, login, shots, log).wait(), 0) << readFile(log);
-        App app(home, publish, shots, log);
+        ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, home, login, shots, log).wait(), 0) << readFile(log);
+        support::HeadlessApp app(VUVAR_BINARY, home, publish, shots, log);
         ASSERT_TRUE(app.started());
         std::this_thread::sleep_for(length * point / (kPoints + 1));
         app.kill();
         app.wait();
         EXPECT_EQ(storedFilesProblem(home), "");
         // The next launch signs in from what was stored and writes both files again.
-        EXPECT_EQ(App(home, again, shots, log).wait(), 0) << readFile(log);
+        EXPECT_EQ(support::HeadlessApp(VUVAR_BINARY, home, again, shots, log).wait(), 0) << readFile(log);
         EXPECT_EQ(storedFilesProblem(home), "");
         EXPECT_EQ(temporaries(home), std::vector<std::string>{});
     }

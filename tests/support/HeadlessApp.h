@@ -1,0 +1,63 @@
+#pragma once
+// The app's executable run headless on a tour script, as a process of its own: for what only a
+// whole process shows (its start-up time, being killed).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace support {
+
+class HeadlessApp {
+  public:
+    // Starts `binary --headless --script SCRIPT --shots SHOTS --home HOME`, its output to /dev/null
+    // and its errors to `errors` (also /dev/null when empty).
+    HeadlessApp(const std::string& binary, const std::filesystem::path& home,
+                const std::filesystem::path& script, const std::filesystem::path& shots,
+                const std::filesystem::path& errors = {}) {
+        std::vector<std::string> args{binary,    "--headless",   "--script", script.string(),
+                                      "--shots", shots.string(), "--home",   home.string()};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.empty() ? "/dev/null" : errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+    ~HeadlessApp() {
+        kill();
+        wait();
+    }
+
+    bool started() const { return m_pid > 0; }
+    // Its exit code; -1 when it was killed or could not start.
+    int wait() {
+        if (m_pid <= 0) return -1;
+        int status = 0;
+        const pid_t pid = m_pid;
+        m_pid = 0;
+        if (waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void kill() {
+        if (m_pid > 0) ::kill(m_pid, SIGKILL);
+    }
+
+  private:
+    pid_t m_pid = -1;
+};
+
+} // namespace support
