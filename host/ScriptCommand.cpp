@@ -199,6 +199,8 @@ ParsedScript parseScript(const std::string& text) {
     std::string_view rest = text;
     if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3); // a byte-order mark from some editors
     int number = 0;
+    bool inDisplayBlock = false;
+    int openedOn = 0;
     while (!rest.empty()) {
         auto end = rest.find('\n');
         std::string_view raw = rest.substr(0, end);
@@ -207,6 +209,19 @@ ParsedScript parseScript(const std::string& text) {
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         std::string line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
+        // A block of lines that need the browser engine, so a display: skipped without one.
+        if (line == "with-display" || line == "end") {
+            const bool opening = line == "with-display";
+            if (opening == inDisplayBlock) {
+                result.error = ScriptError{number, std::string(raw),
+                                           opening ? "a with-display block inside another"
+                                                   : "an end without a with-display before it"};
+                return result;
+            }
+            inDisplayBlock = opening;
+            openedOn = number;
+            continue;
+        }
         std::string message;
         auto command = parseLine(line, message);
         if (!command) {
@@ -215,8 +230,11 @@ ParsedScript parseScript(const std::string& text) {
         }
         command->line = number;
         command->source = std::string(raw);
+        command->needsDisplay = inDisplayBlock;
         result.commands.push_back(std::move(*command));
     }
+    if (inDisplayBlock)
+        result.error = ScriptError{openedOn, "with-display", "the with-display block has no end"};
     return result;
 }
 

@@ -5,6 +5,7 @@
 //   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME | frame
 //   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON | camera FILE
 //   push JSON [active|inactive|background|tap]
+//   with-display ... end
 //
 // `route` hands a configured function (the JSON object of one, as the server sends it) to the
 // page-code router of the screen on top, as a tap on one of the home page's functions does.
@@ -13,6 +14,8 @@
 // comes to the front after a tap on it (inactive), in the background, or as a tap on it in the
 // notification centre (tap).
 // `frame` draws the window once, as the window host draws each frame, and writes nothing.
+// The commands between `with-display` and `end` need the browser engine (pages of the web, their
+// scripts and what those open), so a display: without one they are skipped. Blocks do not nest.
 //
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
 // is, spaces at either end included. `pick` answers the picture picker on screen with the
@@ -55,8 +58,9 @@ struct ScriptCommand {
     double seconds = 0; // wait
     std::vector<int> positions; // pick
     PushWay pushWay = PushWay::active;
-    int line = 0;       // 1-based line in the script
-    std::string source; // the line as written (without the line break)
+    bool needsDisplay = false; // inside a with-display block
+    int line = 0;              // 1-based line in the script
+    std::string source;        // the line as written (without the line break)
 };
 
 struct ScriptError {

@@ -88,6 +88,7 @@ int ScriptRunner::runFile(const std::filesystem::path& path) {
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     m_failure.clear();
     for (const auto& command : commands) {
+        if (command.needsDisplay && !m_options.display) continue;
         runPostedTasks();
         auto window = platform::Window::keyWindow();
         if (!window) {

@@ -52,6 +52,9 @@ class ScriptRunner {
         // What `route` does with its JSON text: the app's router opens the function; the answer
         // says why it could not (empty when it routed). Without it `route` fails.
         std::function<std::string(const std::string& function)> route;
+        // Whether there is a display for the browser engine; without one the commands of
+        // `with-display` blocks are skipped.
+        bool display = false;
         // The title of the screen on top, written under each picture in the shots' index page.
         std::function<std::string()> screenTitle;
     };

@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -113,6 +114,9 @@ int runHeadless(const vuvar::HostOptions& options) {
     runnerOptions.shotsDir = options.shots;
     runnerOptions.route = routeFunction;
     runnerOptions.screenTitle = screenTitle;
+    // The browser engine draws its pages on an X display, as its own start-up decides.
+    const char* display = std::getenv("DISPLAY");
+    runnerOptions.display = display && *display;
     vuvar::ScriptRunner runner(runnerOptions);
     int result = runner.run(script.commands);
     delegate->applicationWillTerminate(platform::Application::shared());

@@ -191,12 +191,16 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
     if (base.empty() || base.find('/') != std::string::npos) return nullptr;
 
     const std::filesystem::path dir = resourcesDir() / "images";
+    // Held only while something shows the picture: a launch picture or a guide page (megabytes
+    // each, decoded) is let go once its screen has gone, and read again if it is ever needed.
     static std::mutex mutex;
-    static std::unordered_map<std::string, std::shared_ptr<Image>> cache;
+    static std::unordered_map<std::string, std::weak_ptr<Image>> cache;
     const std::string key = (dir / base).string();
     {
         std::lock_guard lock(mutex);
-        if (auto it = cache.find(key); it != cache.end()) return it->second;
+        if (auto it = cache.find(key); it != cache.end()) {
+            if (auto held = it->second.lock()) return held;
+        }
     }
     std::shared_ptr<Image> image;
     for (const char* suffix : {"@2x.png", ".png", "@3x.png"}) {
@@ -207,7 +211,11 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
     }
     if (!image) return nullptr;
     std::lock_guard lock(mutex);
-    return cache.emplace(key, image).first->second;
+    auto& entry = cache[key];
+    // Another thread may have read it meanwhile: everyone shares the first one kept.
+    if (auto held = entry.lock()) return held;
+    entry = image;
+    return image;
 }
 
 std::string Image::pngData() const {

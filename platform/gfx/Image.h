@@ -58,7 +58,8 @@ class Image {
     // Reads and decodes a file; a name ending in "@2x" or "@3x" gives the scale.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, std::string* error = nullptr);
     // A picture that ships with the app: resources/images/<name>.png, preferring <name>@2x.png.
-    // "name", "name.png" and "name@2x.png" all find it. Cached; nullptr when there is none.
+    // "name", "name.png" and "name@2x.png" all find it. Shared while anything holds it; nullptr
+    // when there is none.
     static std::shared_ptr<Image> named(std::string_view name);
     static Format detectFormat(std::string_view bytes);
 

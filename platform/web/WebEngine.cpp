@@ -6,9 +6,7 @@
 #include "platform/web/GLibPump.h"
 #include "platform/web/WebView.h"
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include "platform/web/WebKitLibrary.h"
 
 #include <unistd.h>
 
@@ -45,18 +43,19 @@ bool WebEngine::startGtk() {
         m_unavailable = "there is no display: DISPLAY is not set";
         return false;
     }
+    if (!loadWebKit(m_unavailable)) return false;
     // GTK would otherwise switch the whole process to the user's locale (number formats included).
-    gtk_disable_setlocale();
+    webKit().gtk_disable_setlocale();
     // Offscreen pages have no one to read them aloud: no accessibility bus.
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
-    gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
+    webKit().gdk_set_allowed_backends("x11");
+    if (!webKit().gtk_init_check(nullptr, nullptr)) {
         m_unavailable = std::string("there is no display: cannot open the display ") + display;
         return false;
     }
     // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.
-    gdk_x11_display_set_window_scale(gdk_display_get_default(),
-                                     std::max(1, int(std::lround(Screen::main().scale()))));
+    webKit().gdk_x11_display_set_window_scale(webKit().gdk_display_get_default(),
+                                              std::max(1, int(std::lround(Screen::main().scale()))));
     RunLoop::main().setSource(
         std::make_shared<GLibPump>(g_main_context_default(), [] { return WebEngine::shared().isBusy(); }));
     std::atexit([] { WebEngine::shared().shutdown(Duration(2)); });
@@ -70,7 +69,7 @@ bool WebEngine::start() {
         debugLog("web engine: " + m_unavailable);
         return false;
     }
-    m_context = webkit_web_context_new_ephemeral();
+    m_context = webKit().webkit_web_context_new_ephemeral();
     return true;
 }
 
@@ -111,7 +110,7 @@ void WebEngine::remove(WebView* view) {
 void WebEngine::retire(GtkWidget* window, WebKitWebView* page, std::shared_ptr<const int> operations,
                        bool started) {
     // A page whose script never ends would keep its process busy after the window is gone.
-    if (started) webkit_web_view_terminate_web_process(page);
+    if (started) webKit().webkit_web_view_terminate_web_process(page);
     m_retired.push_back({window, page, std::move(operations), realNow() + kRetireLimit.count()});
     scheduleRetirement(0);
 }
@@ -138,8 +137,8 @@ void WebEngine::endRetiredPages(bool force) {
         }
         if (*retired.operations > 0)
             debugLog("web engine: a page was taken down with an operation still under way");
-        webkit_web_view_terminate_web_process(retired.page);
-        gtk_widget_destroy(retired.window);
+        webKit().webkit_web_view_terminate_web_process(retired.page);
+        webKit().gtk_widget_destroy(retired.window);
         g_object_unref(retired.page);
     }
     m_retired = std::move(waiting);

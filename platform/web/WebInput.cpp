@@ -1,6 +1,6 @@
 #include "platform/web/WebInput.h"
 
-#include <gtk/gtk.h>
+#include "platform/web/WebKitLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,24 +20,26 @@ guint32 eventTime(guint32 step) {
 }
 
 GdkDevice* pointer() {
-    return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    return webKit().gdk_seat_get_pointer(
+        webKit().gdk_display_get_default_seat(webKit().gdk_display_get_default()));
 }
 
 GdkDevice* keyboard() {
-    return gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+    return webKit().gdk_seat_get_keyboard(
+        webKit().gdk_display_get_default_seat(webKit().gdk_display_get_default()));
 }
 
 // Delivers the event to the page's window as if it came from the display, then frees it.
 void deliver(GdkEvent* event, GdkDevice* device) {
-    gdk_event_set_device(event, device);
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+    webKit().gdk_event_set_device(event, device);
+    webKit().gtk_main_do_event(event);
+    webKit().gdk_event_free(event);
 }
 
 GdkEvent* newEvent(GtkWidget* page, GdkEventType type) {
-    GdkEvent* event = gdk_event_new(type);
+    GdkEvent* event = webKit().gdk_event_new(type);
     // The event holds a reference to its window, dropped by gdk_event_free.
-    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(page)));
+    event->any.window = GDK_WINDOW(g_object_ref(webKit().gtk_widget_get_window(page)));
     event->any.send_event = TRUE;
     return event;
 }
@@ -69,8 +71,8 @@ void key(GtkWidget* page, GdkEventType type, guint keyval, const char* text, gui
     event->key.length = gint(std::char_traits<char>::length(text));
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval,
-                                          &keys, &count) &&
+    if (webKit().gdk_keymap_get_entries_for_keyval(
+            webKit().gdk_keymap_get_for_display(webKit().gdk_display_get_default()), keyval, &keys, &count) &&
         count > 0)
         event->key.hardware_keycode = guint16(keys[0].keycode);
     g_free(keys);
@@ -97,8 +99,8 @@ int scroll(GtkWidget* page, Point at, double dx, double dy) {
     if (dx == 0 && dy == 0) return 0;
     // The engine scrolls a smooth-scroll unit by the GTK scroll step of the page's visible size,
     // size^(2/3) pixels; divided by it, the page moves by the finger's distance.
-    const double width = std::max(1, gtk_widget_get_allocated_width(page));
-    const double height = std::max(1, gtk_widget_get_allocated_height(page));
+    const double width = std::max(1, webKit().gtk_widget_get_allocated_width(page));
+    const double height = std::max(1, webKit().gtk_widget_get_allocated_height(page));
     // The pointer is where the finger is, so that the scrolling goes to what is under it.
     const guint32 time = eventTime(16);
     motion(page, at, time);
@@ -125,7 +127,7 @@ int typeText(GtkWidget* page, const std::string& utf8) {
         if (c == '\n')
             events += keyStroke(page, GDK_KEY_Return, "\r");
         else if (c != gunichar(-1) && c != gunichar(-2))
-            events += keyStroke(page, gdk_unicode_to_keyval(c), character.c_str());
+            events += keyStroke(page, webKit().gdk_unicode_to_keyval(c), character.c_str());
         p = next;
     }
     return events;

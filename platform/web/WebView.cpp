@@ -8,8 +8,7 @@
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebInput.h"
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include "platform/web/WebKitLibrary.h"
 
 #include <cairo.h>
 
@@ -165,32 +164,32 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
     }
     m_page = std::make_unique<Page>();
     Page& page = *m_page;
-    page.window = gtk_offscreen_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(page.window), std::max(1, int(std::lround(frame.width))),
-                                std::max(1, int(std::lround(frame.height))));
-    page.content = webkit_user_content_manager_new();
+    page.window = webKit().gtk_offscreen_window_new();
+    webKit().gtk_window_set_default_size(GTK_WINDOW(page.window), std::max(1, int(std::lround(frame.width))),
+                                         std::max(1, int(std::lround(frame.height))));
+    page.content = webKit().webkit_user_content_manager_new();
     g_signal_connect(
         page.content, (std::string("script-message-received::") + kInputHandler).c_str(),
         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-            char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+            char* text = webKit().jsc_value_to_string(webKit().webkit_javascript_result_get_js_value(result));
             static_cast<WebView*>(self)->inputTaken(text ? text : "");
             g_free(text);
         }),
         this);
-    webkit_user_content_manager_register_script_message_handler_in_world(page.content, kInputHandler,
-                                                                         kInputWorld);
-    WebKitUserScript* reporter = webkit_user_script_new_for_world(
+    webKit().webkit_user_content_manager_register_script_message_handler_in_world(page.content, kInputHandler,
+                                                                                  kInputWorld);
+    WebKitUserScript* reporter = webKit().webkit_user_script_new_for_world(
         kInputReporter, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kInputWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(page.content, reporter);
-    webkit_user_script_unref(reporter);
+    webKit().webkit_user_content_manager_add_script(page.content, reporter);
+    webKit().webkit_user_script_unref(reporter);
     page.web =
         WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
                                                        "user-content-manager", page.content, nullptr)));
-    WebKitSettings* settings = webkit_web_view_get_settings(page.web);
+    WebKitSettings* settings = webKit().webkit_web_view_get_settings(page.web);
     // A finger's drag moves the page at once, as on a phone.
-    webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
-    gtk_container_add(GTK_CONTAINER(page.window), page.widget());
+    webKit().webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
+    webKit().gtk_container_add(GTK_CONTAINER(page.window), page.widget());
 
     g_signal_connect(page.web, "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
@@ -213,7 +212,7 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
     g_signal_connect(page.web, "notify::estimated-load-progress",
                      G_CALLBACK(+[](WebKitWebView* web, GParamSpec*, gpointer self) {
                          static_cast<WebView*>(self)->reportProgress(
-                             webkit_web_view_get_estimated_load_progress(web));
+                             webKit().webkit_web_view_get_estimated_load_progress(web));
                      }),
                      this);
     g_signal_connect(page.web, "web-process-terminated",
@@ -227,8 +226,8 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
                          return FALSE;
                      }),
                      this);
-    gtk_widget_show_all(page.window);
-    gtk_widget_grab_focus(page.widget());
+    webKit().gtk_widget_show_all(page.window);
+    webKit().gtk_widget_grab_focus(page.widget());
     engine.add(this);
 }
 
@@ -274,62 +273,64 @@ void WebView::failWithoutEngine(const std::string& url) {
 void WebView::loadRequest(const std::string& url) {
     if (!m_page) return failWithoutEngine(url);
     m_page->expectStart(kStartPatience);
-    webkit_web_view_load_uri(m_page->web, url.c_str());
+    webKit().webkit_web_view_load_uri(m_page->web, url.c_str());
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     const std::string shown = baseURL.empty() ? "about:blank" : baseURL;
     if (!m_page) return failWithoutEngine(shown);
     m_page->expectStart(kStartPatience);
-    webkit_web_view_load_html(m_page->web, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    webKit().webkit_web_view_load_html(m_page->web, html.c_str(),
+                                       baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
 void WebView::setJavaScriptEnabled(bool enabled) {
     if (!m_page) return;
-    webkit_settings_set_enable_javascript_markup(webkit_web_view_get_settings(m_page->web),
-                                                 enabled ? TRUE : FALSE);
+    webKit().webkit_settings_set_enable_javascript_markup(webKit().webkit_web_view_get_settings(m_page->web),
+                                                          enabled ? TRUE : FALSE);
 }
 
 bool WebView::isJavaScriptEnabled() const {
-    return m_page && webkit_settings_get_enable_javascript_markup(webkit_web_view_get_settings(m_page->web));
+    return m_page && webKit().webkit_settings_get_enable_javascript_markup(
+                         webKit().webkit_web_view_get_settings(m_page->web));
 }
 
 void WebView::reload() {
     if (!m_page) return failWithoutEngine(currentURL());
     m_page->expectStart(kStartPatience);
-    webkit_web_view_reload(m_page->web);
+    webKit().webkit_web_view_reload(m_page->web);
 }
 
 void WebView::stopLoading() {
-    if (m_page) webkit_web_view_stop_loading(m_page->web);
+    if (m_page) webKit().webkit_web_view_stop_loading(m_page->web);
 }
 
 void WebView::goBack() {
     if (!canGoBack()) return;
     m_page->expectStart(kStartPatience);
-    webkit_web_view_go_back(m_page->web);
+    webKit().webkit_web_view_go_back(m_page->web);
 }
 
 void WebView::goForward() {
     if (!canGoForward()) return;
     m_page->expectStart(kStartPatience);
-    webkit_web_view_go_forward(m_page->web);
+    webKit().webkit_web_view_go_forward(m_page->web);
 }
 
 bool WebView::canGoBack() const {
-    return m_page && webkit_web_view_can_go_back(m_page->web);
+    return m_page && webKit().webkit_web_view_can_go_back(m_page->web);
 }
 
 bool WebView::canGoForward() const {
-    return m_page && webkit_web_view_can_go_forward(m_page->web);
+    return m_page && webKit().webkit_web_view_can_go_forward(m_page->web);
 }
 
 bool WebView::isLoading() const {
-    return m_page && webkit_web_view_is_loading(m_page->web);
+    return m_page && webKit().webkit_web_view_is_loading(m_page->web);
 }
 
 std::string WebView::currentURL() const {
-    return m_page ? text(webkit_web_view_get_uri(m_page->web)) : "";
+    return m_page ? text(webKit().webkit_web_view_get_uri(m_page->web)) : "";
 }
 
 std::string WebView::documentURL() const {
@@ -337,11 +338,11 @@ std::string WebView::documentURL() const {
 }
 
 std::string WebView::title() const {
-    return m_page ? text(webkit_web_view_get_title(m_page->web)) : "";
+    return m_page ? text(webKit().webkit_web_view_get_title(m_page->web)) : "";
 }
 
 double WebView::estimatedProgress() const {
-    return m_page ? webkit_web_view_get_estimated_load_progress(m_page->web) : 0;
+    return m_page ? webKit().webkit_web_view_get_estimated_load_progress(m_page->web) : 0;
 }
 
 bool WebView::hasEngine() const {
@@ -364,37 +365,38 @@ bool WebView::isBusy() const {
 gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE; // the engine shows what it can show
     auto keep = weak_from_this().lock();
-    auto* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    auto* action = webKit().webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webKit().webkit_navigation_action_get_request(action);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         // A phone's page has no other windows: what would open one (a link to "_blank", a script's
         // window) loads here instead, and is asked about as that load.
-        webkit_policy_decision_ignore(decision);
+        webKit().webkit_policy_decision_ignore(decision);
         m_page->expectStart(kStartPatience);
-        webkit_web_view_load_request(m_page->web, request);
+        webKit().webkit_web_view_load_request(m_page->web, request);
         return TRUE;
     }
     URLRequest asked;
-    asked.URL = text(webkit_uri_request_get_uri(request));
-    asked.HTTPMethod = text(webkit_uri_request_get_http_method(request));
+    asked.URL = text(webKit().webkit_uri_request_get_uri(request));
+    asked.HTTPMethod = text(webKit().webkit_uri_request_get_http_method(request));
     if (asked.HTTPMethod.empty()) asked.HTTPMethod = "GET";
-    asked.isRedirect = webkit_navigation_action_is_redirect(action);
-    asked.isUserGesture = webkit_navigation_action_is_user_gesture(action);
+    asked.isRedirect = webKit().webkit_navigation_action_is_redirect(action);
+    asked.isUserGesture = webKit().webkit_navigation_action_is_user_gesture(action);
     asked.isMainFrameGesture = asked.isUserGesture && m_page->inputToMainFrame &&
                                realNow() - m_page->frameInputAt >= kGestureLifetime.count();
     if (asked.isMainFrameGesture) asked.gestureDocumentURL = m_page->inputDocumentURL;
-    const auto navigationType = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+    const auto navigationType =
+        navigationTypeOf(webKit().webkit_navigation_action_get_navigation_type(action));
     bool allowed = true;
     if (auto delegate = this->delegate())
         allowed = delegate->webView_shouldStartLoadWithRequest_navigationType(*this, asked, navigationType);
     if (allowed) {
         m_page->expectStart(kNavigationPatience);
-        webkit_policy_decision_use(decision);
+        webKit().webkit_policy_decision_use(decision);
     } else {
         // The load this view asked for, if it was this one, will not start.
         m_page->startExpected = 0;
-        webkit_policy_decision_ignore(decision);
+        webKit().webkit_policy_decision_ignore(decision);
     }
     return TRUE;
 }
@@ -468,7 +470,7 @@ void WebView::inputSent() {
 }
 
 void WebView::endPage() {
-    if (m_page) webkit_web_view_terminate_web_process(m_page->web);
+    if (m_page) webKit().webkit_web_view_terminate_web_process(m_page->web);
 }
 
 // ---- scripts ----
@@ -500,19 +502,20 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
         std::uint64_t id;
         Operation operation;
     };
-    webkit_web_view_evaluate_javascript(
+    webKit().webkit_web_view_evaluate_javascript(
         m_page->web, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             GError* error = nullptr;
             JSCValue* value =
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                webKit().webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
             std::optional<std::string> answer;
             std::string why;
             if (value) {
                 answer = "";
-                if (jsc_value_is_string(value) || jsc_value_is_number(value) || jsc_value_is_boolean(value)) {
-                    char* s = jsc_value_to_string(value);
+                if (webKit().jsc_value_is_string(value) || webKit().jsc_value_is_number(value) ||
+                    webKit().jsc_value_is_boolean(value)) {
+                    char* s = webKit().jsc_value_to_string(value);
                     answer = text(s);
                     g_free(s);
                 }
@@ -561,12 +564,12 @@ void WebView::sendProbe() {
     };
     static constexpr const char* kProbe =
         "await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0))); return 0;";
-    webkit_web_view_call_async_javascript_function(
+    webKit().webkit_web_view_call_async_javascript_function(
         m_page->web, kProbe, -1, nullptr, "vuvar-probe", nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Probe> probe(static_cast<Probe*>(data));
             GError* error = nullptr;
-            if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            if (JSCValue* value = webKit().webkit_web_view_call_async_javascript_function_finish(
                     WEBKIT_WEB_VIEW(source), result, &error))
                 g_object_unref(value);
             if (error) g_error_free(error);
@@ -604,17 +607,18 @@ void WebView::takePicture() {
         int scale;
         Operation operation;
     };
-    webkit_web_view_get_snapshot(
+    webKit().webkit_web_view_get_snapshot(
         page.web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             cairo_surface_t* surface =
-                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                webKit().webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
             auto self = std::static_pointer_cast<WebView>(call->view.lock());
             if (self && self->m_page) self->pictureTaken(surface, call->scale);
             if (surface) cairo_surface_destroy(surface);
         },
-        new Call{weak_from_this(), gtk_widget_get_scale_factor(page.window), Operation(page.operations)});
+        new Call{weak_from_this(), webKit().gtk_widget_get_scale_factor(page.window),
+                 Operation(page.operations)});
 }
 
 void WebView::pictureTaken(cairo_surface_t* surface, int scale) {
@@ -649,15 +653,16 @@ void WebView::setBackgroundColor(std::optional<Color> color) {
     if (!m_page) return;
     const Color c = color.value_or(Color::white());
     GdkRGBA rgba{c.r, c.g, c.b, c.a};
-    webkit_web_view_set_background_color(m_page->web, &rgba);
+    webKit().webkit_web_view_set_background_color(m_page->web, &rgba);
 }
 
 void WebView::boundsSizeDidChange(Size) {
     if (!m_page) return;
     // An offscreen window takes its default size (or its content's, when larger).
-    gtk_window_set_default_size(GTK_WINDOW(m_page->window), std::max(1, int(std::lround(bounds().width))),
-                                std::max(1, int(std::lround(bounds().height))));
-    gtk_widget_queue_resize(m_page->window);
+    webKit().gtk_window_set_default_size(GTK_WINDOW(m_page->window),
+                                         std::max(1, int(std::lround(bounds().width))),
+                                         std::max(1, int(std::lround(bounds().height))));
+    webKit().gtk_widget_queue_resize(m_page->window);
 }
 
 // ---- touches ----
@@ -762,7 +767,8 @@ void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
 }
 
 void WebView::selectAll() {
-    if (m_page) webkit_web_view_execute_editing_command(m_page->web, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+    if (m_page)
+        webKit().webkit_web_view_execute_editing_command(m_page->web, WEBKIT_EDITING_COMMAND_SELECT_ALL);
 }
 
 void WebView::returnKeyPressed() {

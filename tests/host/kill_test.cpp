@@ -67,19 +67,22 @@ TEST(KilledApp, StoredFilesStayWholeWhereverAPublishIsKilled) {
     const fs::path publish = placeTour(tours / "publish.tour", work.path(), server->host());
     const fs::path again = placeTour(tours / "autologin.tour", work.path(), server->host());
     const fs::path shots = work.path() / "shots", log = work.path() / "stderr";
+    // A signed-in data folder with the photo library the publish tour picks its pictures from;
+    // each kill starts from a copy of it.
+    const fs::path signedIn = work.path() / "signed-in";
+    fs::create_directories(signedIn);
+    std::ofstream(signedIn / "settings.json") << R"({"server":{"productionHost":")" << server->host()
+                                              << R"(","uploadHost":")" << server->host() << R"("}})";
+    fs::copy(tours / "photos", signedIn / "Pictures", fs::copy_options::recursive);
+    ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, signedIn, login, shots, log).wait(), 0) << readFile(log);
     auto freshHome = [&](int n) {
         fs::path home = work.path() / ("home-" + std::to_string(n));
-        fs::create_directories(home);
-        std::ofstream(home / "settings.json") << R"({"server":{"productionHost":")" << server->host()
-                                              << R"(","uploadHost":")" << server->host() << R"("}})";
-        // The photo library the publish tour picks its pictures from.
-        fs::copy(tours / "photos", home / "Pictures", fs::copy_options::recursive);
+        fs::copy(signedIn, home, fs::copy_options::recursive);
         return home;
     };
 
     // Once whole, to learn how long a publish runs.
     const fs::path whole = freshHome(0);
-    ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, whole, login, shots, log).wait(), 0) << readFile(log);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, whole, publish, shots, log).wait(), 0) << readFile(log);
     const auto length = std::chrono::steady_clock::now() - start;
@@ -89,7 +92,6 @@ TEST(KilledApp, StoredFilesStayWholeWhereverAPublishIsKilled) {
         SCOPED_TRACE("killed at " + std::to_string(point) + "/" + std::to_string(kPoints + 1) +
                      " of the publish");
         const fs::path home = freshHome(point);
-        ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, home, login, shots, log).wait(), 0) << readFile(log);
         support::HeadlessApp app(VUVAR_BINARY, home, publish, shots, log);
         ASSERT_TRUE(app.started());
         std::this_thread::sleep_for(length * point / (kPoints + 1));

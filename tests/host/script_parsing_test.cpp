@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 using vuvar::parseScript;
 using vuvar::ScriptCommand;
@@ -137,6 +141,28 @@ TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
         EXPECT_NE(parsed.error->message.find(message), std::string::npos)
             << line << ": " << parsed.error->message;
         EXPECT_EQ(parsed.error->describe().rfind("line 3: " + line, 0), 0u) << parsed.error->describe();
+    }
+}
+
+TEST(ScriptParsing, MarksTheCommandsOfAWithDisplayBlock) {
+    auto parsed = parseScript("tap a\nwith-display\ntap b\n# inside\nshot c\nend\ntap d");
+    ASSERT_FALSE(parsed.error) << parsed.error->describe();
+    std::vector<std::pair<std::string, bool>> marks;
+    for (const auto& command : parsed.commands)
+        marks.emplace_back(command.text, command.needsDisplay);
+    EXPECT_EQ(marks, (std::vector<std::pair<std::string, bool>>{
+                         {"a", false}, {"b", true}, {"c", true}, {"d", false}}));
+
+    const std::vector<std::tuple<std::string, int, std::string>> broken{
+        {"tap a\nwith-display\nwith-display\nend", 3, "inside another"},
+        {"tap a\nend", 2, "without a with-display"},
+        {"with-display\ntap a", 1, "has no end"},
+    };
+    for (const auto& [script, line, message] : broken) {
+        auto result = parseScript(script);
+        ASSERT_TRUE(result.error) << script;
+        EXPECT_EQ(result.error->line, line) << script;
+        EXPECT_NE(result.error->message.find(message), std::string::npos) << result.error->message;
     }
 }
 

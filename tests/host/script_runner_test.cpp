@@ -121,6 +121,7 @@ class ScriptRunnerTest : public ::testing::Test {
         options.err = &err;
         options.route = route;
         options.screenTitle = [this] { return screenTitle; };
+        options.display = display;
         ScriptRunner runner(options);
         return runner.run(parsed.commands);
     }
@@ -129,6 +130,8 @@ class ScriptRunnerTest : public ::testing::Test {
     std::function<std::string(const std::string&)> route;
     // What the app says the screen on top is called.
     std::string screenTitle;
+    // Whether the runner is told there is a display.
+    bool display = false;
 
     support::TempHome home;
     support::TempDir shots;
@@ -160,6 +163,17 @@ TEST_F(ScriptRunnerTest, RunsEachCommandAgainstTheScreen) {
         EXPECT_EQ(screen->status->text(), c.status) << c.script;
         EXPECT_EQ(err.str(), "") << c.script;
     }
+}
+
+TEST_F(ScriptRunnerTest, RunsWithDisplayBlocksOnlyWithADisplay) {
+    const std::string script = "with-display\ntap Press\nexpect Pressed\nend\nexpect-not Went";
+    EXPECT_EQ(run(script), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(screen->status->text(), "Hello");
+
+    display = true;
+    freshScreen();
+    EXPECT_EQ(run(script), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(screen->status->text(), "Pressed");
 }
 
 TEST_F(ScriptRunnerTest, RouteHandsTheFunctionToTheAppAndFailsWithItsReason) {

@@ -288,8 +288,13 @@ TEST_F(QrScanner, EveryReplyFaultOfTheParseShowsATipAndScanningGoesOn) {
         ASSERT_TRUE(
             support::waitUntil([&] { return !scanner->sendRequest() && shows(tip); }, "the tip " + tip));
         undo();
-        // The server logs a request once answered: a refused or timed-out one is not (yet) there.
-        if (std::string(fault.name) != "refused connection" && std::string(fault.name) != "timeout") {
+        // The server logs a request once answered: a refused one never is, a timed-out one only
+        // when its late answer has gone out (waited for, so it is not counted as the next fault's).
+        const std::string name = fault.name;
+        if (name == "timeout") {
+            EXPECT_TRUE(
+                support::waitUntil([&] { return count(kParse) == before + 1; }, "the late answer logged"));
+        } else if (name != "refused connection") {
             EXPECT_EQ(count(kParse), before + 1);
         }
         EXPECT_FALSE(scanning()) << "stopped while the tip shows";

@@ -1,0 +1,46 @@
+#include "platform/web/WebKitLibrary.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+namespace {
+
+WebKitLibrary& table() {
+    static WebKitLibrary* library = new WebKitLibrary(); // never destroyed: pages outlive statics
+    return *library;
+}
+
+} // namespace
+
+bool loadWebKit(std::string& error) {
+    static bool tried = false;
+    static std::string failure;
+    if (!tried) {
+        tried = true;
+        // Kept open for the rest of the run: GTK and the engine cannot be unloaded.
+        void* handle = dlopen(VUVAR_WEBKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            failure =
+                std::string("the browser engine could not be loaded: ") + (why ? why : VUVAR_WEBKIT_LIBRARY);
+        } else {
+            WebKitLibrary& library = table();
+#define VUVAR_WEBKIT_FIND(name)                                                                              \
+    if (failure.empty()) {                                                                                   \
+        library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                       \
+        if (!library.name) failure = "the browser engine's library has no " #name;                           \
+    }
+            VUVAR_WEBKIT_FUNCTIONS(VUVAR_WEBKIT_FIND)
+#undef VUVAR_WEBKIT_FIND
+        }
+    }
+    error = failure;
+    return failure.empty();
+}
+
+const WebKitLibrary& webKit() {
+    return table();
+}
+
+} // namespace platform
