@@ -90,6 +90,31 @@ TEST_F(HomePage, TheGridRowHoldsWholeRowsOfFourTilesForTheFunctionCount) {
     }
 }
 
+// Home data that names no default community, whose first advert group is empty and that has no
+// function block: the stored community, the empty carousel and the empty grid stay as they were.
+TEST_F(HomePage, HomeDataShowsOnlyItsFirstAdvertGroupAndOnlyTheCommunityItNames) {
+    KZQRule::setCommunityId(3002);
+    KZQRule::setCommunityShortName(std::string("金色海岸"));
+    KZQRule::setCommunityName(std::string("滨江金色海岸"));
+    const Json advertise = Json::array(
+        {{{"code", "WPD_HOME_001"}, {"advertisementInfo", Json::array()}},
+         {{"code", "WPD_HOME_002"}, {"advertisementInfo", {{{"imageUrl", "http://127.0.0.1/second.png"}}}}}});
+    answer(kHomeData, 0, "", {{"advertise", advertise}});
+    auto other = FrontPageViewController::create();
+    window->setRootViewController(KZQPlainNavgationController::create(other));
+    ASSERT_TRUE(pumpUntil([&] { return other->frontpageModel().has_value(); }, "the second home data"));
+    window->layoutIfNeeded();
+
+    EXPECT_EQ(KZQRule::communityId(), 3002);
+    EXPECT_EQ(KZQRule::communityShortName().value_or(""), "金色海岸");
+    EXPECT_EQ(KZQRule::communityName().value_or(""), "滨江金色海岸");
+    EXPECT_EQ(other->communityButton()->titleForState(platform::ControlStateNormal), "金色海岸");
+    EXPECT_TRUE(other->adCell()->dataArr().empty()) << "a second group is never shown";
+    for (const auto& view : other->commandCell()->contentView()->subviews())
+        EXPECT_FALSE(std::dynamic_pointer_cast<FrontPageCommandButton>(view)) << "not even 更多服务";
+    EXPECT_EQ(other->dataTableView()->rectForRowAtIndexPath({2, 0}).height, 104);
+}
+
 TEST_F(HomePage, TheBarTurnsOpaqueOncePastTheCarousel) {
     struct Case {
         double y;

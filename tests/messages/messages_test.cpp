@@ -250,6 +250,27 @@ TEST_F(Messages, DetailOfAnUntitledMessageShowsTheDefaults) {
     EXPECT_TRUE(shows("无内容"));
 }
 
+TEST_F(Messages, AnUnreadMessageWithoutAnIdOpensWithoutAsking) {
+    answer(kList, 0, "",
+           {{"infos", Json::array({
+                          {{"msg", {{"msgTitle", "无编号"}, {"msgContent", "内容"}, {"isRead", 0}}},
+                           {"cmd", {{"openType", 2}}}},
+                          {{"msg", {{"msgUid", ""}, {"msgTitle", "空编号"}, {"isRead", 0}}},
+                           {"cmd", {{"openType", 2}}}},
+                      })}});
+    open(2, "无编号");
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        tapRow(row);
+        settle();
+        EXPECT_TRUE(std::dynamic_pointer_cast<ReadSimpleMsgController>(navigation->topViewController()));
+        navigation->popViewControllerAnimated(false);
+    }
+    // A request sent by a tap would have reached the server once nothing is in flight.
+    ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }, "no transfer"));
+    EXPECT_EQ(count(kRead), 0);
+}
+
 // The screen sits on a tab's navigation stack, whose bar the screens draw themselves, so its view
 // ends up taller than it was when it loaded: the list, its edit bar and the detail's logo follow
 // the final size.
