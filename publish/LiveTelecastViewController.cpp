@@ -16,7 +16,8 @@ LiveTelecastViewController::LiveTelecastViewController(platform::CreateKey key)
                                       .requestUrl = KZQAPIUrl::urlForPropertyLiveroomNewsServiceQuery(),
                                       .form = [] { return LiveTelecastAddViewController::create(); },
                                       .headerHeight = 5,
-                                      .footerHeight = 0.01}) {}
+                                      .footerHeight = 0.01,
+                                      .background = platform::Color::clear()}) {}
 
 LiveTelecastModel LiveTelecastViewController::modelAt(int section) const {
     return platform::fromJson<LiveTelecastModel>(rowAt(section));

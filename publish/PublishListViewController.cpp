@@ -29,7 +29,7 @@ void PublishListViewController::loadTableView() {
     m_dataTableView = platform::TableView::create({0, top, bounds.width, std::max(0.0, bounds.height - top)},
                                                   platform::TableViewStyle::grouped);
     m_dataTableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
-    m_dataTableView->setBackgroundColor(platform::Color::fromRGB255(247, 247, 247));
+    m_dataTableView->setBackgroundColor(m_list.background);
     if (!m_list.separators) m_dataTableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::none);
     auto self = platform::sharedFrom<PublishListViewController>(this);
     m_dataTableView->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));

@@ -8,6 +8,7 @@
 // The rows stay the reply's dictionaries (listArray); a list maps a row to its model whenever it
 // shows, measures or opens it.
 #include "core/KZQPageViewController.h"
+#include "platform/gfx/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -30,6 +31,8 @@ class PublishListViewController : public KZQPageViewController,
         double headerHeight = 10;
         double footerHeight = 0.1;
         bool separators = true;
+        // The table's ground; the grey of the forms unless the list says otherwise.
+        platform::Color background = platform::Color::fromRGB255(247, 247, 247);
     };
 
     void viewDidLoad() override;

@@ -129,7 +129,9 @@ void StewardReportDetailController::reloadLikeMsg() {
                            auto self = weak.lock();
                            if (!self) return;
                            self->takeLikes(data);
-                           self->m_likeCell->setLikeList(self->m_likeArray);
+                           // A reply without a list leaves the heads and the count as they were.
+                           if (data.is_object() && data.value("infos", Json()).is_array())
+                               self->m_likeCell->setLikeList(self->m_likeArray);
                        }});
 }
 

@@ -93,12 +93,15 @@ TEST_F(PublishLists, EachListPagesTheCurrentCommunitysPosts) {
         const char* title;
         std::size_t firstPage;
         std::size_t secondPage;
+        platform::Color ground; // the table's
     };
+    const auto grey = platform::Color::fromRGB255(247, 247, 247);
     const Case cases[] = {
-        {"reports", [] { return StewardReportViewController::create(); }, "管家报告", 10, 2},
-        {"notices", [] { return CommunityNoticeViewController::create(); }, "管理公示", 10, 1},
-        {"window", [] { return CommunityWindowViewController::create(); }, "家园视窗", 3, 0},
-        {"live room", [] { return LiveTelecastViewController::create(); }, "直播室", 3, 0},
+        {"reports", [] { return StewardReportViewController::create(); }, "管家报告", 10, 2, grey},
+        {"notices", [] { return CommunityNoticeViewController::create(); }, "管理公示", 10, 1, grey},
+        {"window", [] { return CommunityWindowViewController::create(); }, "家园视窗", 3, 0, grey},
+        {"live room", [] { return LiveTelecastViewController::create(); }, "直播室", 3, 0,
+         platform::Color::clear()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +109,7 @@ TEST_F(PublishLists, EachListPagesTheCurrentCommunitysPosts) {
         navigation->pushViewController(list, false);
         loaded(*list);
         EXPECT_TRUE(shows(c.title));
+        EXPECT_EQ(list->dataTableView()->backgroundColor(), c.ground);
         ASSERT_EQ(list->listArray().size(), c.firstPage);
         EXPECT_EQ(list->dataTableView()->numberOfSections(), static_cast<int>(c.firstPage))
             << "one post a section";

@@ -16,6 +16,7 @@
 #include "publish/StewardCommentCell.h"
 #include "publish/StewardListCell.h"
 #include "publish/TenementModel.h"
+#include "uikit/UIDeviceCommon.h"
 
 using namespace vuvar;
 using namespace vuvar::test;
@@ -108,6 +109,31 @@ TEST_F(Questions, AReplyOnTheOpenPageRemovesThatQuestionByItsIdentifier) {
     EXPECT_TRUE(shows("回复成功"));
     EXPECT_EQ(ids(*open), (std::vector<std::int64_t>{701, 703, 705, 706}));
     EXPECT_EQ(open->inputView()->messageTextView()->text(), "");
+}
+
+TEST_F(Questions, ReplyingToTheLastQuestionOnThePageAsksForPageOneAMomentLater) {
+    auto open = page(0, 10);
+    ASSERT_TRUE(open);
+    answer(kQuestions, 0, "",
+           {{"infos", Json::array({{{"questionId", 702}, {"content", "q"}, {"canReply", 1}}})}});
+    open->requestDataForUpdatePageWithCompletionBlock({});
+    ASSERT_TRUE(waitFor(kQuestions, 2));
+    ASSERT_EQ(ids(*open), (std::vector<std::int64_t>{702}));
+    type(*open, 0, "明天修好");
+    send(*open);
+    // The manual clock stands still while the reply comes back.
+    ASSERT_TRUE(pumpUntil([&] { return open->dataArray().empty(); }, "the answered question to leave"));
+    EXPECT_TRUE(shows("回复成功"));
+    auto& loop = platform::RunLoop::main();
+    loop.advance(platform::Duration(0.1));
+    loop.runUntilIdle();
+    EXPECT_FALSE(open->isRequestRunning()) << "the empty table stands for 0.2 seconds";
+    loop.advance(platform::Duration(0.15));
+    loop.runUntilIdle();
+    EXPECT_TRUE(open->isRequestRunning());
+    ASSERT_TRUE(waitFor(kQuestions, 3));
+    EXPECT_EQ(lastParams(kQuestions)["pageIndex"], "1");
+    EXPECT_FALSE(open->dataArray().empty()) << "the next unanswered questions";
 }
 
 TEST_F(Questions, AFailedReplyKeepsTheTextUntilAnotherQuestionIsChosen) {
@@ -233,6 +259,26 @@ TEST(StewardRows, HeightsFollowTheQuestionAndAgreeWithTheLayout) {
     EXPECT_EQ(line->commentLabel()->textRuns()[0].start, std::string("回复").size());
     EXPECT_EQ(line->commentLabel()->textRuns()[0].length, std::string("小李").size());
     PattemPictureView::resetSizes();
+}
+
+TEST(ResidentCard, TheBoxGrowsWithTheAddressesButNeverPastTheScreen) {
+    const double screen = UIDeviceCommon::deviceHeight();
+    const std::size_t many = static_cast<std::size_t>(screen / 30);
+    const struct {
+        std::size_t addresses;
+        double height;
+    } cases[] = {{0, 190}, {1, 190}, {3, 250}, {many, screen - 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.addresses);
+        CommunityStewardUserMsgModel resident;
+        for (std::size_t i = 0; i < c.addresses; ++i)
+            resident.addresses.push_back("绿城桂花园 " + std::to_string(i + 1) + "幢");
+        auto card = CommunityStewardClientMessageView::create(resident);
+        EXPECT_EQ(card->containView()->frame().height, c.height);
+        ASSERT_EQ(card->addressArray().size(), c.addresses);
+        for (std::size_t i = 0; i < c.addresses; ++i)
+            EXPECT_EQ(card->addressArray()[i]->frame().y, 135 + 30 * static_cast<double>(i));
+    }
 }
 
 TEST(OlderQuestionRow, ShowsTheSampleAndHandsItsQuestionToTheBlock) {

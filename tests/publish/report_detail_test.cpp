@@ -143,6 +143,18 @@ TEST_F(ReportDetail, ALikeTheServerDoesNotTakePutsTheButtonBack) {
     EXPECT_EQ(screen->likeCell()->likeNumLabel()->text(), "2");
 }
 
+TEST_F(ReportDetail, ALikeListReloadWithoutAListKeepsTheHeads) {
+    open(9001);
+    ASSERT_EQ(screen->likeCell()->likeHeadViews().size(), 2u);
+    server->server().hookNext(kLikes, devserver::Hook::answer(0, "", Json::object()));
+    ASSERT_TRUE(tapLike());
+    ASSERT_TRUE(waitFor(kDoLike, 1));
+    ASSERT_TRUE(waitFor(kLikes, 2));
+    EXPECT_TRUE(liked());
+    EXPECT_EQ(screen->likeCell()->likeNumLabel()->text(), "2");
+    EXPECT_EQ(screen->likeCell()->likeHeadViews().size(), 2u);
+}
+
 TEST_F(ReportDetail, ACommentTheServerRefusesStaysInTheBar) {
     open(9002);
     server->server().hookNext(kDoComment, devserver::Hook::answer(1400, "评论过于频繁"));
