@@ -158,6 +158,11 @@ void AppDelegate::setupPushWithOptions(const platform::Json& launchOptions) {
             self->application_didRegisterForRemoteNotificationsWithDeviceToken(
                 platform::Application::shared(), token);
     });
+    platform::Application::shared().setRegistrationFailureHandler([weak](const std::string& error) {
+        if (auto self = weak.lock())
+            self->application_didFailToRegisterForRemoteNotificationsWithError(
+                platform::Application::shared(), error);
+    });
     push.setReceiver([weak](const platform::Json& userInfo, platform::ApplicationState state,
                             std::function<void()> completion) {
         if (auto self = weak.lock())

@@ -121,6 +121,19 @@ class AppDelegate : public platform::Responder,
     // The device token goes to the push client.
     void application_didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& app,
                                                                       const std::string& deviceToken);
+    // A failed registration and the granted settings are ignored.
+    void application_didFailToRegisterForRemoteNotificationsWithError(platform::Application& app,
+                                                                      const std::string& error);
+    void application_didRegisterUserNotificationSettings(platform::Application& app, int types);
+    // A notification delivered without a fetch completion only goes to the push client.
+    void application_didReceiveRemoteNotification(platform::Application& app, const platform::Json& userInfo);
+    // The action buttons of a local or remote notification: completion at once, nothing else.
+    void application_handleActionWithIdentifier_forLocalNotification_completionHandler(
+        platform::Application& app, const std::string& identifier, const platform::Json& notification,
+        std::function<void()> completionHandler);
+    void application_handleActionWithIdentifier_forRemoteNotification_completionHandler(
+        platform::Application& app, const std::string& identifier, const platform::Json& userInfo,
+        std::function<void()> completionHandler);
     // A notification delivered in the state the app was in (the push client hands it over); the
     // completion is reported in every case.
     void application_didReceiveRemoteNotification_fetchCompletionHandler(platform::Application& app,

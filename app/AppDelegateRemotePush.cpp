@@ -33,6 +33,28 @@ void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(
     platform::PushClient::shared().registerDeviceToken(deviceToken);
 }
 
+void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(platform::Application&,
+                                                                               const std::string&) {}
+
+void AppDelegate::application_didRegisterUserNotificationSettings(platform::Application&, int) {}
+
+void AppDelegate::application_didReceiveRemoteNotification(platform::Application&,
+                                                           const platform::Json& userInfo) {
+    platform::PushClient::shared().handleRemoteNotification(userInfo);
+}
+
+void AppDelegate::application_handleActionWithIdentifier_forLocalNotification_completionHandler(
+    platform::Application&, const std::string&, const platform::Json&,
+    std::function<void()> completionHandler) {
+    report(completionHandler);
+}
+
+void AppDelegate::application_handleActionWithIdentifier_forRemoteNotification_completionHandler(
+    platform::Application&, const std::string&, const platform::Json&,
+    std::function<void()> completionHandler) {
+    report(completionHandler);
+}
+
 void AppDelegate::application_didReceiveRemoteNotification_fetchCompletionHandler(
     platform::Application&, const platform::Json& userInfo, platform::ApplicationState state,
     std::function<void()> completion) {

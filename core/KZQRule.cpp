@@ -5,6 +5,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 
 #include <string>
 
@@ -400,6 +401,10 @@ Json KZQRule::dictionaryWithJsonString(const OptString& text) {
         return Json();
     }
     return std::move(*parsed);
+}
+
+void KZQRule::resignFirstResponder() {
+    platform::Application::shared().sendAction("resignFirstResponder");
 }
 
 // ---- Shared instance ----

@@ -126,6 +126,9 @@ class KZQRule {
     static std::string deviceId();
     // Parses JSON text; null (and a debug-log line on a parse error) when it is not JSON.
     static platform::Json dictionaryWithJsonString(const OptString& text);
+    // Ends all editing in the app, whatever field has the keyboard: the end-editing action goes to
+    // the first responder through the application, with no target.
+    static void resignFirstResponder();
 
     // ---- Start-advert picture cache ----
     static OptString adverStartUrl();

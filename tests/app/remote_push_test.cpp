@@ -453,3 +453,28 @@ TEST_F(RemotePush, BackFromTheTargetClosesTheWholeLandingBackFromAFurtherScreenR
     EXPECT_FALSE(tabs->presentedViewController());
     EXPECT_TRUE(weak.expired());
 }
+
+TEST_F(RemotePush, TheOtherDeliveriesReachThePushClientOrReportCompletionAndChangeNothing) {
+    auto& app = platform::Application::shared();
+    const auto callsBefore = push().calls().size();
+    delegate->application_didReceiveRemoteNotification(app, notification("A0004"));
+    ASSERT_EQ(push().calls().size(), callsBefore + 1);
+    EXPECT_EQ(push().calls().back().value("call", ""), "handleRemoteNotification");
+
+    int completions = 0;
+    auto count = [&completions] { ++completions; };
+    delegate->application_handleActionWithIdentifier_forLocalNotification_completionHandler(app, "open",
+                                                                                            Json{}, count);
+    delegate->application_handleActionWithIdentifier_forRemoteNotification_completionHandler(
+        app, "open", notification("A0005"), count);
+    EXPECT_EQ(completions, 2);
+    // A failed registration reaches the delegate, which ignores it; so are the granted settings.
+    app.deliverRegistrationFailure("no network");
+    delegate->application_didRegisterUserNotificationSettings(app, AppDelegate::kNotificationTypes);
+    EXPECT_EQ(push().calls().size(), callsBefore + 1);
+
+    advance(3.0);
+    EXPECT_FALSE(parked());
+    EXPECT_TRUE(pushAlerts().empty());
+    EXPECT_TRUE(landings().empty());
+}

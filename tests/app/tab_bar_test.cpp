@@ -1,4 +1,5 @@
 #include "app/KZQTabBarController.h"
+#include "app/UIWindowLaunch.h"
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
 #include "core/KZQRule.h"
@@ -94,4 +95,18 @@ TEST_F(TabBar, PushedScreensHideTheTabBarUntilTheStackIsBackAtItsRoot) {
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_FALSE(tabs->tabBar().isHidden());
     EXPECT_TRUE(weak.expired()) << "a popped screen goes away";
+}
+
+TEST_F(TabBar, TheLaunchWindowIsScreenSizedWhiteKeyAndShowsTheLightStatusBar) {
+    auto& app = platform::Application::shared();
+    app.setStatusBarHidden(true);
+    app.setStatusBarStyle(platform::StatusBarStyle::defaultStyle);
+    auto launchWindow = UIWindowLaunch::appWindow();
+    EXPECT_EQ(platform::Window::keyWindow(), launchWindow);
+    EXPECT_FALSE(launchWindow->isHidden());
+    EXPECT_EQ(launchWindow->frame(), platform::Screen::main().bounds());
+    EXPECT_EQ(launchWindow->backgroundColor(), platform::Color::white());
+    EXPECT_FALSE(app.statusBarHidden());
+    EXPECT_EQ(app.statusBarStyle(), platform::StatusBarStyle::lightContent);
+    window->makeKeyAndVisible();
 }

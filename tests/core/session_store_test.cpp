@@ -5,6 +5,8 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 
 #include <fstream>
 #include <regex>
@@ -174,6 +176,21 @@ TEST_F(SessionStore, DictionaryWithJsonStringReadsOrLogs) {
         KZQRule::dictionaryWithJsonString(std::string(200'000, '[') + std::string(200'000, ']')).is_null());
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[1], "json解析失败：nested deeper than 512 levels");
+}
+
+TEST_F(SessionStore, ResignFirstResponderEndsEditingWhereverTheKeyboardIs) {
+    auto window = platform::Window::create();
+    window->makeKeyAndVisible();
+    auto outer = platform::View::create();
+    window->addSubview(outer);
+    auto field = platform::TextField::create();
+    outer->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    KZQRule::resignFirstResponder();
+    EXPECT_FALSE(field->isFirstResponder());
+    // Nothing is editing: nothing happens.
+    KZQRule::resignFirstResponder();
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 TEST_F(SessionStore, DeviceIdIsStableAcrossRuns) {
