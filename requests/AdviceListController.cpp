@@ -5,7 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "requests/AdviceDetailController.h"
 #include "requests/AdviceTableCell.h"
-#include "uikit/DateHelper.h"
+#include "requests/ServerTime.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -83,7 +83,7 @@ void AdviceListController::loadTableView() {
 }
 
 std::string AdviceListController::sectionNameForTime(double milliseconds) {
-    const auto date = DateHelper::dateByTimestamp(std::to_string(std::llround(milliseconds)), kDateFormat);
+    const auto date = ServerTime::text(milliseconds, kDateFormat);
     // "yyyy-MM-dd": the year before the first dash, the month between the two.
     const auto dash = date.find('-');
     const auto year = date.substr(0, dash);
