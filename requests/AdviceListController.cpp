@@ -3,6 +3,7 @@
 #include "core/KZQAPIUrl.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextRange.h"
 #include "requests/AdviceDetailController.h"
 #include "requests/AdviceTableCell.h"
 #include "requests/ServerTime.h"
@@ -107,6 +108,12 @@ void AdviceListController::addDataToArrayReload(bool reload, const platform::Jso
     }
 }
 
+std::string AdviceListController::monthHeaderText(const std::string& sectionName) {
+    // Counted in characters: a year of other than four digits must not cut a numeral in two.
+    if (platform::utf16Length(sectionName) < 5) return {};
+    return sectionName.substr(platform::utf8OffsetForUtf16(sectionName, 4));
+}
+
 std::string AdviceListController::translation(const std::string& digits) {
     std::vector<std::string> pieces;
     const auto count = std::min(digits.size(), kUnits.size());
@@ -176,11 +183,8 @@ std::shared_ptr<platform::View> AdviceListController::tableView_viewForHeaderInS
     auto label = platform::Label::create(platform::Rect{10, (kHeaderHeight - 15) / 2, width - 20, 15});
     label->setFont(platform::Font::system(12));
     label->setTextColor(platform::Color::fromHex(0x555555));
-    // The name less its year: the blank and the month.
-    if (section >= 0 && section < static_cast<int>(m_dataArray.size())) {
-        const auto& name = m_dataArray[static_cast<std::size_t>(section)].sectionName;
-        if (name.size() >= 5) label->setText(name.substr(4));
-    }
+    if (section >= 0 && section < static_cast<int>(m_dataArray.size()))
+        label->setText(monthHeaderText(m_dataArray[static_cast<std::size_t>(section)].sectionName));
     header->addSubview(label);
     return header;
 }

@@ -104,6 +104,20 @@ TEST(AdviceMonths, ChineseNumeralsOfMonthsAndLongerNumbers) {
     }
 }
 
+// The header drops the section name's first four characters (the year), never part of a numeral.
+TEST(AdviceMonths, TheHeaderIsTheNameFromItsFifthCharacter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2016 一十二月", " 一十二月"},
+        {"12345 一月", "5 一月"},
+        {"1 一月", ""},
+        {"", ""},
+    };
+    for (const auto& [name, header] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AdviceListController::monthHeaderText(name), header);
+    }
+}
+
 // Filing times are milliseconds however few their digits: a time in the first weeks of 1970 is
 // not read as seconds (which would put it decades later).
 TEST(AdviceMonths, FilingTimesAreMillisecondsWhateverTheirLength) {
