@@ -4,13 +4,11 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/NavigationController.h"
 #include "requests/AdviceReplyController.h"
-#include "uikit/DateHelper.h"
+#include "requests/ServerTime.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIViewCommon.h"
-
-#include <cmath>
 
 namespace vuvar {
 
@@ -100,8 +98,8 @@ void AdviceDetailController::refreshData() {
         const auto& reply = m_model->replies.front();
         m_answerCell->setAdviceReplyModel(reply);
         m_dataTableView->setTableFooterView(platform::View::create({0, 0, 1, 1}));
-        m_replytimeCell->infoTextField()->setText(DateHelper::dateByTimestamp(
-            std::to_string(std::llround(reply.createTime.value_or(0))), kSecondFormat));
+        m_replytimeCell->infoTextField()->setText(
+            ServerTime::text(reply.createTime.value_or(0), kSecondFormat));
     } else {
         const double width = UIDeviceCommon::deviceWidth();
         auto footer = platform::View::create({0, 0, width, 100});

@@ -3,9 +3,10 @@
 #include "core/KZQAPIUrl.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextRange.h"
 #include "requests/AdviceDetailController.h"
 #include "requests/AdviceTableCell.h"
-#include "uikit/DateHelper.h"
+#include "requests/ServerTime.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -83,7 +84,7 @@ void AdviceListController::loadTableView() {
 }
 
 std::string AdviceListController::sectionNameForTime(double milliseconds) {
-    const auto date = DateHelper::dateByTimestamp(std::to_string(std::llround(milliseconds)), kDateFormat);
+    const auto date = ServerTime::text(milliseconds, kDateFormat);
     // "yyyy-MM-dd": the year before the first dash, the month between the two.
     const auto dash = date.find('-');
     const auto year = date.substr(0, dash);
@@ -105,6 +106,12 @@ void AdviceListController::addDataToArrayReload(bool reload, const platform::Jso
         else
             m_dataArray.push_back({{std::move(model)}, name});
     }
+}
+
+std::string AdviceListController::monthHeaderText(const std::string& sectionName) {
+    // Counted in characters: a year of other than four digits must not cut a numeral in two.
+    if (platform::utf16Length(sectionName) < 5) return {};
+    return sectionName.substr(platform::utf8OffsetForUtf16(sectionName, 4));
 }
 
 std::string AdviceListController::translation(const std::string& digits) {
@@ -176,11 +183,8 @@ std::shared_ptr<platform::View> AdviceListController::tableView_viewForHeaderInS
     auto label = platform::Label::create(platform::Rect{10, (kHeaderHeight - 15) / 2, width - 20, 15});
     label->setFont(platform::Font::system(12));
     label->setTextColor(platform::Color::fromHex(0x555555));
-    // The name less its year: the blank and the month.
-    if (section >= 0 && section < static_cast<int>(m_dataArray.size())) {
-        const auto& name = m_dataArray[static_cast<std::size_t>(section)].sectionName;
-        if (name.size() >= 5) label->setText(name.substr(4));
-    }
+    if (section >= 0 && section < static_cast<int>(m_dataArray.size()))
+        label->setText(monthHeaderText(m_dataArray[static_cast<std::size_t>(section)].sectionName));
     header->addSubview(label);
     return header;
 }

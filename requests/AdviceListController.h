@@ -34,6 +34,9 @@ class AdviceListController : public KZQPageViewController,
     static std::string translation(const std::string& digits);
     // "%d %@月" with the year and the month in Chinese numerals, in the device's time zone.
     static std::string sectionNameForTime(double milliseconds);
+    // A month header's text: the section name from its fifth character on (the blank and the
+    // month after a four-digit year), or nothing for a shorter name.
+    static std::string monthHeaderText(const std::string& sectionName);
 
     std::int64_t type() const { return m_type; }
     const std::shared_ptr<platform::TableView>& dataTableView() const { return m_dataTableView; }

@@ -1,18 +1,11 @@
 #include "requests/AdviceTableCell.h"
 
-#include "uikit/DateHelper.h"
+#include "requests/ServerTime.h"
 #include "uikit/UIColorCommon.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vuvar {
-
-namespace {
-
-constexpr int kMinuteFormat = 5; // "yyyy-MM-dd HH:mm"
-
-} // namespace
 
 std::shared_ptr<AdviceTableCell> AdviceTableCell::create(const std::string& reuseIdentifier) {
     auto cell = platform::make<AdviceTableCell>(reuseIdentifier);
@@ -49,8 +42,7 @@ void AdviceTableCell::initViews() {
 
 void AdviceTableCell::setModel(const AdviceModel& model) {
     // The time after the type name is smaller and grey; the type name keeps the label's black.
-    const std::string time = DateHelper::dateByTimestamp(
-        std::to_string(std::llround(model.createTime.value_or(0))), kMinuteFormat);
+    const std::string time = ServerTime::text(model.createTime.value_or(0), ServerTime::kDateAndMinute);
     const std::string text = model.typeName + " " + time;
     m_typeLabel->setText(text, {{.start = model.typeName.size(),
                                  .length = text.size() - model.typeName.size(),

@@ -104,6 +104,44 @@ TEST(AdviceMonths, ChineseNumeralsOfMonthsAndLongerNumbers) {
     }
 }
 
+// The header drops the section name's first four characters (the year), never part of a numeral.
+TEST(AdviceMonths, TheHeaderIsTheNameFromItsFifthCharacter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2016 一十二月", " 一十二月"},
+        {"12345 一月", "5 一月"},
+        {"1 一月", ""},
+        {"", ""},
+    };
+    for (const auto& [name, header] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AdviceListController::monthHeaderText(name), header);
+    }
+}
+
+// Filing times are milliseconds however few their digits: a time in the first weeks of 1970 is
+// not read as seconds (which would put it decades later).
+TEST(AdviceMonths, FilingTimesAreMillisecondsWhateverTheirLength) {
+    const struct {
+        double milliseconds;
+        const char* section;
+        const char* day;
+    } cases[] = {
+        {1296000000, "1970 一月", "1970-01-1"}, // 15 days after the epoch, 10 digits
+        {1481500800000, "2016 一十二月", "2016-12-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.milliseconds);
+        EXPECT_EQ(AdviceListController::sectionNameForTime(c.milliseconds), c.section);
+        auto cell = AdviceTableCell::create();
+        AdviceModel model;
+        model.typeName = "公共设施";
+        model.createTime = c.milliseconds;
+        cell->setModel(model);
+        EXPECT_EQ(cell->typeLabel()->text().rfind(std::string("公共设施 ") + c.day, 0), 0u)
+            << cell->typeLabel()->text();
+    }
+}
+
 TEST_F(Advice, TwoPagesByMonthWithTheirReplyStates) {
     auto page = openList();
     ASSERT_TRUE(page);

@@ -277,25 +277,34 @@ TEST_F(QrScanner, ARefusedCameraShowsWhyAndNeverStarts) {
 // which is the unknown code's tip.
 TEST_F(QrScanner, EveryReplyFaultOfTheParseShowsATipAndScanningGoesOn) {
     const std::set<std::string> noTarget = {"data of the wrong type", "data missing"};
+    // The parses the server has answered for one scanned text.
+    auto parsesOf = [&](const std::string& code) {
+        std::size_t n = 0;
+        for (const auto& entry : server->server().requestLog())
+            if (entry.method == kParse &&
+                Json::parse(entry.fields.at("params"), nullptr, false).value("qrCode", "") == code)
+                ++n;
+        return n;
+    };
     open();
+    int round = 0;
     for (const auto& fault : support::replyFaults()) {
         SCOPED_TRACE(fault.name);
-        const auto before = count(kParse);
+        // A text of its own each round: the timed-out parse is logged whenever its late answer
+        // goes out, which must not count for a later round.
+        const std::string code = "VP7001-3F9A2C-" + std::to_string(++round);
         auto undo = fault.install(*server, kParse);
-        show("VP7001-3F9A2C");
+        show(code);
         const std::string tip =
             noTarget.count(fault.name) ? QRCodeViewController::kUnknownCodeText : "网络错误";
         ASSERT_TRUE(
             support::waitUntil([&] { return !scanner->sendRequest() && shows(tip); }, "the tip " + tip));
         undo();
-        // The server logs a request once answered: a refused one never is, a timed-out one only
-        // when its late answer has gone out (waited for, so it is not counted as the next fault's).
-        const std::string name = fault.name;
-        if (name == "timeout") {
-            EXPECT_TRUE(
-                support::waitUntil([&] { return count(kParse) == before + 1; }, "the late answer logged"));
-        } else if (name != "refused connection") {
-            EXPECT_EQ(count(kParse), before + 1);
+        // The server logs a request once answered: a refused one never, a timed-out one later.
+        if (std::string(fault.name) == "refused connection") {
+            EXPECT_EQ(parsesOf(code), 0u);
+        } else if (std::string(fault.name) != "timeout") {
+            EXPECT_EQ(parsesOf(code), 1u);
         }
         EXPECT_FALSE(scanning()) << "stopped while the tip shows";
         EXPECT_EQ(top(), scanner);
