@@ -3,7 +3,6 @@
 #include "core/KZQRule.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/TextRange.h"
 #include "uikit/KZQAlertView.h"
 #include "uikit/LocalizedText.h"
@@ -109,7 +108,7 @@ std::shared_ptr<platform::View> ResetPasswordViewController::tableView_viewForFo
 }
 
 void ResetPasswordViewController::scrollViewWillBeginDragging(platform::ScrollView&) {
-    view()->endEditing(true);
+    KZQRule::resignFirstResponder();
 }
 
 bool ResetPasswordViewController::textField_shouldChangeCharactersInRange(
@@ -139,7 +138,7 @@ void ResetPasswordViewController::updateConfirmButton() {
 }
 
 void ResetPasswordViewController::timerButtonAction() {
-    view()->endEditing(true);
+    KZQRule::resignFirstResponder();
     const std::string phone = m_phoneCell->infoTextFiled()->text();
     if (phone.empty()) return alertKey("user_tips_phone");
     if (!KZQRule::isPhone(phone)) return alertKey("user_tips_realPhone");
@@ -150,7 +149,7 @@ void ResetPasswordViewController::timerButtonAction() {
 }
 
 void ResetPasswordViewController::whenResetPasswordAction() {
-    view()->endEditing(true);
+    KZQRule::resignFirstResponder();
     const std::string phone = m_phoneCell->infoTextFiled()->text();
     if (phone.empty()) return alertKey("user_tips_phone");
     if (!KZQRule::isPhone(phone)) return alertKey("user_tips_realPhone");

@@ -1,10 +1,10 @@
 #include "publish/TextViewByLoadPictureCell.h"
 
+#include "core/KZQRule.h"
 #include "media/KZQImageBrowserStyle.h"
 #include "media/KZQImageHelper.h"
 #include "media/TopicPictureCell.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/Application.h"
 #include "uikit/UIDeviceCommon.h"
 
 #include <algorithm>
@@ -158,7 +158,7 @@ void TextViewByLoadPictureCell::collectionView_didSelectItemAtIndexPath(
 
 void TextViewByLoadPictureCell::addPictures() {
     // The keyboard goes away first.
-    platform::Application::shared().sendAction("resignFirstResponder");
+    KZQRule::resignFirstResponder();
     auto helper = CameraAlbumHelper::instanceSingleton();
     // Pictures still uploading for this cell take room too, so a pick can never go past the maximum.
     const int held = int(m_imageArr.size()) + pendingUploadCount();
