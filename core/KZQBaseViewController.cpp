@@ -5,6 +5,7 @@
 #include "core/KZQRule.h"
 #include "core/KZQToastLoadingView.h"
 #include "core/RunSession.h"
+#include "core/UserLoginRes.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
@@ -53,18 +54,6 @@ void returnToLogin(const std::weak_ptr<KZQBaseViewController>& screen) {
     login->setModalTransitionStyle(platform::ViewController::ModalTransitionStyle::crossDissolve);
     if (auto window = platform::Window::keyWindow()) window->setRootViewController(login);
 }
-
-// The reply of the login.
-struct LoginReply {
-    std::optional<std::string> uid;
-    std::optional<std::string> accessToken;
-    std::int32_t loginCount = 0;
-    static constexpr auto fields() {
-        return std::tuple{platform::field("uid", &LoginReply::uid),
-                          platform::field("accessToken", &LoginReply::accessToken),
-                          platform::field("loginCount", &LoginReply::loginCount)};
-    }
-};
 
 } // namespace
 
@@ -478,7 +467,7 @@ void KZQBaseViewController::goLogin(const Json& params, std::int64_t loginType,
                                        KZQRule::setLoginUser(staffNo);
                                        KZQRule::setLoginPassword(password);
                                    }
-                                   auto reply = platform::fromJson<LoginReply>(
+                                   auto reply = platform::fromJson<UserLoginRes>(
                                        data.is_object() ? data : Json::object());
                                    RunSession::shared().setAccessToken(reply.accessToken);
                                    KZQRule::setUid(reply.uid);
