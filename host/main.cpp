@@ -17,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 
 #include <csignal>
@@ -78,17 +79,26 @@ std::string routeFunction(const std::string& functionJson) {
     return "";
 }
 
-// The title the screen on top shows: its plain bar's, else its navigation item's, else its own.
+// The title the screen on top shows: its plain bar's, else its navigation item's, else its own;
+// a tab's first screen without one (the home page) goes by its tab's title.
 std::string screenTitle() {
     auto window = platform::Window::keyWindow();
-    auto screen = topScreen(window ? window->rootViewController() : nullptr);
+    auto root = window ? window->rootViewController() : nullptr;
+    auto screen = topScreen(root);
     if (!screen) return "";
     if (auto plain = std::dynamic_pointer_cast<vuvar::KZQPlainViewController>(screen))
         if (auto bar = plain->plainNavigationBar();
             bar && bar->labelTitle() && !bar->labelTitle()->text().empty())
             return bar->labelTitle()->text();
     if (!screen->navigationItem().title().empty()) return screen->navigationItem().title();
-    return screen->title();
+    if (!screen->title().empty()) return screen->title();
+    auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root);
+    auto tab = tabs ? tabs->selectedViewController() : nullptr;
+    auto stack = std::dynamic_pointer_cast<platform::NavigationController>(tab);
+    const bool tabRoot = tab == screen || (stack && !stack->viewControllers().empty() &&
+                                           stack->viewControllers().front() == screen);
+    if (tabRoot) return tab->tabBarItem()->title();
+    return "";
 }
 
 // The app launches active, as from the phone's home screen.
