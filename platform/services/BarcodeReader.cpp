@@ -48,11 +48,13 @@ GreyFrame GreyFrame::fromImage(const Image& image) {
     frame.height = image.pixelHeight();
     frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
     const std::uint8_t* data = image.data();
+    const int width = frame.width;
     for (int y = 0; y < frame.height; ++y) {
-        const auto* row =
+        // Restricted: the grey bytes could otherwise alias the pixels, which keeps the loop scalar.
+        const std::uint32_t* __restrict row =
             reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * image.stride());
-        std::uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
-        for (int x = 0; x < frame.width; ++x) {
+        std::uint8_t* __restrict out = frame.pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t p = row[x];
             const unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             // Premultiplied colour over white is c + (255 - a); with c <= a the sum never passes
