@@ -19,9 +19,9 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebEngine.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -124,9 +124,7 @@ int runHeadless(const vuvar::HostOptions& options) {
     runnerOptions.shotsDir = options.shots;
     runnerOptions.route = routeFunction;
     runnerOptions.screenTitle = screenTitle;
-    // The browser engine draws its pages on an X display, as its own start-up decides.
-    const char* display = std::getenv("DISPLAY");
-    runnerOptions.display = display && *display;
+    runnerOptions.display = platform::WebEngine::hasDisplay();
     vuvar::ScriptRunner runner(runnerOptions);
     int result = runner.run(script.commands);
     delegate->applicationWillTerminate(platform::Application::shared());

@@ -36,10 +36,14 @@ WebEngine& WebEngine::shared() {
     return *engine;
 }
 
+bool WebEngine::hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
 bool WebEngine::startGtk() {
     if (m_gtkStarted) return true;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
+    if (!hasDisplay()) {
         m_unavailable = "there is no display: DISPLAY is not set";
         return false;
     }
@@ -50,7 +54,7 @@ bool WebEngine::startGtk() {
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
     webKit().gdk_set_allowed_backends("x11");
     if (!webKit().gtk_init_check(nullptr, nullptr)) {
-        m_unavailable = std::string("there is no display: cannot open the display ") + display;
+        m_unavailable = std::string("there is no display: cannot open the display ") + std::getenv("DISPLAY");
         return false;
     }
     // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.

@@ -25,6 +25,9 @@ class WebEngine {
   public:
     static WebEngine& shared();
 
+    // Whether there is an X display named for the engine to start on (it may still fail to open).
+    static bool hasDisplay();
+
     // Starts the engine unless it runs. False when it cannot run here (no display); the reason
     // is kept and every later call gives the same answer.
     bool start();
