@@ -37,8 +37,12 @@ void ConnectKeyFetch::leave(std::uint64_t waiter) {
 }
 
 void ConnectKeyFetch::reset() {
+    // Dropping a waiter can destroy a screen whose destructor leaves this fetch: the list is moved
+    // out first, so leave() never erases from a list that is being cleared.
+    std::vector<Waiter> waiters = std::move(m_waiters);
     m_waiters.clear();
     if (m_request) stop();
+    waiters.clear();
 }
 
 void ConnectKeyFetch::start() {
