@@ -4,9 +4,9 @@
 #include "core/KZQAPIUrl.h"
 #include "core/KZQRemotePushHandler.h"
 #include "core/KZQRule.h"
+#include "core/PageTargets.h"
 #include "home/ChooseCommunityViewController.h"
 #include "home/ReplyModel.h"
-#include "messages/MessageListViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
@@ -301,8 +301,9 @@ void FrontPageViewController::communityButtonAction() {
 }
 
 void FrontPageViewController::msgButtonAction() {
-    if (auto navigation = navigationController())
-        navigation->pushViewController(MessageListViewController::create(), true);
+    const auto& make = PageTargets::shared().messageList;
+    if (!make) return;
+    if (auto navigation = navigationController()) navigation->pushViewController(make(), true);
 }
 
 void FrontPageViewController::onCommunityChange(const CommunityModel& model) {
