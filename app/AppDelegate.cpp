@@ -5,10 +5,10 @@
 #include "app/KZQAspectsManager.h"
 #include "app/KZQOperateViewController.h"
 #include "app/KZQTabBarController.h"
+#include "app/ScreenTargets.h"
 #include "app/SplashViewController.h"
 #include "core/KZQBaseViewController.h"
 #include "core/KZQRule.h"
-#include "core/PageTargets.h"
 #include "core/RunSession.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,21 +19,9 @@
 #include "platform/services/ShareClient.h"
 #include "platform/services/WeChatClient.h"
 #include "platform/ui/Device.h"
-#include "publish/CommunityNoticeViewController.h"
-#include "publish/CommunityStewardMainViewController.h"
-#include "publish/CommunityWindowViewController.h"
-#include "publish/LiveTelecastViewController.h"
-#include "publish/RecruitVoteListViewController.h"
-#include "publish/StewardReportViewController.h"
-#include "requests/AdviceDetailController.h"
-#include "requests/AdviceMineMainController.h"
-#include "requests/CommonalityEnquiryListController.h"
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
-#include "visitor/QRCodeViewController.h"
-#include "visitor/VisitServeHandleViewController.h"
-#include "web/KZQPlainWebViewController.h"
 
 #include <string_view>
 #include <vector>
@@ -81,25 +69,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     // Where the screens lead to when they leave for the login screen or the signed-in app.
     KZQBaseViewController::setLoginScreenFactory([] { return LoginViewController::create(); });
     KZQBaseViewController::setMainScreenFactory([] { return KZQTabBarController::create(); });
-    // The screens the page-code router opens, as far as they are built.
-    PageTargets::shared().plainWebView = [](const std::string& pageUrl, const std::string& defaultTitle) {
-        return KZQPlainWebViewController::create(pageUrl, defaultTitle);
-    };
-    PageTargets::shared().communityWindow = [] { return CommunityWindowViewController::create(); };
-    PageTargets::shared().liveTelecast = [] { return LiveTelecastViewController::create(); };
-    PageTargets::shared().stewardReport = [] { return StewardReportViewController::create(); };
-    PageTargets::shared().communityNotice = [] { return CommunityNoticeViewController::create(); };
-    PageTargets::shared().recruitVote = [](const platform::Json& recruitID) {
-        return RecruitVoteListViewController::create(recruitID);
-    };
-    PageTargets::shared().commonalityEnquiry = [] { return CommonalityEnquiryListController::create(); };
-    PageTargets::shared().communitySteward = [] { return CommunityStewardMainViewController::create(); };
-    PageTargets::shared().adviceMain = [] { return AdviceMineMainController::create(); };
-    PageTargets::shared().adviceDetail = [](std::int64_t ID) { return AdviceDetailController::create(ID); };
-    PageTargets::shared().authorization = [] { return QRCodeViewController::create(); };
-    PageTargets::shared().visitServeHandle = [](std::int64_t ID) {
-        return VisitServeHandleViewController::create(ID);
-    };
+    registerScreenTargets();
 
     m_window = platform::Window::create(platform::Screen::main().bounds());
     m_window->makeKeyAndVisible();

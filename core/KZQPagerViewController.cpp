@@ -1,5 +1,6 @@
 #include "core/KZQPagerViewController.h"
 
+#include "platform/ui/NavigationBar.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIImageCommon.h"
 
@@ -7,7 +8,7 @@ namespace vuvar {
 
 namespace {
 
-constexpr double kBarHeight = 64;
+constexpr double kBarHeight = platform::NavigationBar::kTopBarsHeight;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "uikit/PictureNames.h"
@@ -17,7 +18,7 @@ using platform::Size;
 namespace {
 
 constexpr double kStatusStrip = 20;
-constexpr double kBarHeight = 64;
+constexpr double kBarHeight = platform::NavigationBar::kTopBarsHeight;
 constexpr double kButtonWidth = 60;
 constexpr double kButtonHeight = 40;
 constexpr double kButtonTop = 22;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "uikit/KZQAlertView.h"
@@ -130,7 +131,8 @@ void KZQViewController::showSVPHubView() {
         return;
     }
     m_svpHubView =
-        platform::View::create({0, 64, UIDeviceCommon::deviceWidth(), UIDeviceCommon::deviceHeight() - 44});
+        platform::View::create({0, platform::NavigationBar::kTopBarsHeight, UIDeviceCommon::deviceWidth(),
+                                UIDeviceCommon::deviceHeight() - 44});
     m_svpHubView->setBackgroundColor(platform::Color::black());
     m_svpHubView->setAlpha(0.3);
     if (auto window = platform::Window::keyWindow()) window->addSubview(m_svpHubView);

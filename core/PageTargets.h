@@ -1,16 +1,20 @@
 #pragma once
-// The screens the page-code router opens. Core cannot see the feature folders that build them, so
-// each one is registered here, once, by the app at launch (beside the login and main screens), and
-// tests register their own. The router logs the page code and opens nothing for a target that
-// nobody registered.
+// The screens the page-code router opens, and the few screens one feature opens in another. Core
+// cannot see the feature folders that build them, so each one is registered here, once, by the app
+// at launch (beside the login and main screens), and tests register their own. The router logs the
+// page code and opens nothing for a target that nobody registered; a feature's button does nothing
+// for one.
 //
-// Each entry makes a new screen the way its class is made; the router pushes it.
+// Each entry makes a new screen the way its class is made; the caller pushes it.
+#include "core/ChooseCommunityViewControllerDelegate.h"
+#include "core/CommunityModel.h"
 #include "platform/foundation/Json.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class ViewController;
@@ -40,6 +44,16 @@ struct PageTargets {
     Plain communitySteward;   // 9: CommunityStewardMainViewController
     Plain adviceMain;         // 10: AdviceMineMainController
     WithID adviceDetail;      // 11: AdviceDetailController, initWithDetailID:
+
+    // Screens a feature opens in another feature's folder.
+    Plain messageList; // MessageListViewController: the home page's message button
+    // KZQWebViewController, initWithTitle:url: (a fixed title): the visitor pass's instructions
+    std::function<Screen(const std::string& title, const std::string& url)> titledWebView;
+    // ChooseCommunityViewController's multiple choice starting with `ticked` checked, telling
+    // `delegate`, leaving the server-side default alone: the publishing forms' community row
+    std::function<Screen(const std::vector<CommunityModel>& ticked,
+                         const std::shared_ptr<ChooseCommunityViewControllerDelegate>& delegate)>
+        communityChooser;
 
     // The app's one registry. Main thread only.
     static PageTargets& shared();

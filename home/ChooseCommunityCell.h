@@ -1,7 +1,7 @@
 #pragma once
 // A row of the community choice: a check mark on the left and the community's short name. The
 // check does not take touches itself; the row handles the tap.
-#include "home/CommunityModel.h"
+#include "core/CommunityModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"

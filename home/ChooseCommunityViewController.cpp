@@ -2,6 +2,7 @@
 
 #include "core/KZQAPIUrl.h"
 #include "platform/foundation/Lifetime.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/UIColorCommon.h"
 
@@ -40,7 +41,8 @@ void ChooseCommunityViewController::viewDidLoad() {
 
     const auto bounds = view()->bounds();
     // Under the bar down to the bottom of the view's final size, not of the size it was loaded with.
-    m_tableView = platform::TableView::create({0, 64, bounds.width, bounds.height - 64});
+    m_tableView = platform::TableView::create({0, platform::NavigationBar::kTopBarsHeight, bounds.width,
+                                               bounds.height - platform::NavigationBar::kTopBarsHeight});
     m_tableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_tableView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
     m_tableView->setRowHeight(kRowHeight);

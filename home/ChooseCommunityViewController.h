@@ -6,8 +6,8 @@
 // nothing itself.
 #include "core/KZQPageViewController.h"
 #include "home/ChooseCommunityCell.h"
-#include "home/ChooseCommunityViewControllerDelegate.h"
-#include "home/CommunityModel.h"
+#include "core/ChooseCommunityViewControllerDelegate.h"
+#include "core/CommunityModel.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

@@ -5,7 +5,7 @@
 #include "core/QuestionOptionModel.h"
 #include "core/StatisticsinfoModel.h"
 #include "core/StoreModels.h"
-#include "home/CommunityModel.h"
+#include "core/CommunityModel.h"
 #include "home/FuncModel.h"
 
 #include <optional>

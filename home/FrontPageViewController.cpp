@@ -4,13 +4,14 @@
 #include "core/KZQAPIUrl.h"
 #include "core/KZQRemotePushHandler.h"
 #include "core/KZQRule.h"
+#include "core/PageTargets.h"
 #include "home/ChooseCommunityViewController.h"
 #include "home/ReplyModel.h"
-#include "messages/MessageListViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "uikit/PictureNames.h"
@@ -35,7 +36,7 @@ const char* kCommandCell = "FrontPageIndexCommandCell";
 
 constexpr double kCommunityFont = 17;
 // Both bar buttons sit 8 points below the bar's middle.
-constexpr double kBarButtonCentreY = 64.0 / 2 + 8;
+constexpr double kBarButtonCentreY = platform::NavigationBar::kTopBarsHeight / 2 + 8;
 const Color kCommunityTitle = Color::fromRGB255(38, 38, 38);
 
 int clampToInt(std::int64_t n) {
@@ -300,8 +301,9 @@ void FrontPageViewController::communityButtonAction() {
 }
 
 void FrontPageViewController::msgButtonAction() {
-    if (auto navigation = navigationController())
-        navigation->pushViewController(MessageListViewController::create(), true);
+    const auto& make = PageTargets::shared().messageList;
+    if (!make) return;
+    if (auto navigation = navigationController()) navigation->pushViewController(make(), true);
 }
 
 void FrontPageViewController::onCommunityChange(const CommunityModel& model) {

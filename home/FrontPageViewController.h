@@ -11,7 +11,7 @@
 // seconds after it loads. Functions chosen on the steward tab take the grid's place the next time
 // the page is about to appear. Main thread only.
 #include "core/KZQPlainViewController.h"
-#include "home/ChooseCommunityViewControllerDelegate.h"
+#include "core/ChooseCommunityViewControllerDelegate.h"
 #include "home/FrontPageIndexCommandCell.h"
 #include "home/FrontPageInfoCell.h"
 #include "home/FrontPageModel.h"

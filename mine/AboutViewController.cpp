@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
@@ -13,7 +14,7 @@ using platform::Rect;
 
 namespace {
 
-constexpr double kBarHeight = 64;
+constexpr double kBarHeight = platform::NavigationBar::kTopBarsHeight;
 constexpr double kIconAboveCentre = 30;
 constexpr double kVersionHeight = 10;
 constexpr double kVersionBelowIcon = 30;

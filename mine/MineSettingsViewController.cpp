@@ -7,6 +7,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/KzqUI.h"
 #include "uikit/UIButtonCommon.h"
@@ -21,7 +22,7 @@ using platform::TableView;
 
 namespace {
 
-constexpr double kBarHeight = 64;
+constexpr double kBarHeight = platform::NavigationBar::kTopBarsHeight;
 constexpr double kButtonTop = 40;
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "core/KZQAPIUrl.h"
 #include "platform/ui/LayoutConstraints.h"
 #include "publish/ReqCommunityNoticeDetail.h"
-#include "requests/RowLook.h"
+#include "posts/RowLook.h"
 #include "requests/ServerTime.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIDeviceCommon.h"

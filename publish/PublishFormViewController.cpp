@@ -1,7 +1,7 @@
 #include "publish/PublishFormViewController.h"
 
 #include "core/KZQRule.h"
-#include "home/ChooseCommunityViewController.h"
+#include "core/PageTargets.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/services/KeyboardManager.h"
 #include "platform/ui/NavigationController.h"
@@ -212,19 +212,18 @@ void PublishFormViewController::tableView_didSelectRowAtIndexPath(platform::Tabl
 }
 
 void PublishFormViewController::openChooser() {
-    auto chooser = ChooseCommunityViewController::createMuiltiSelection();
-    if (!m_currentCommunities.empty()) {
-        chooser->setDefaultCommunities(m_currentCommunities);
-    } else {
+    const auto& make = PageTargets::shared().communityChooser;
+    if (!make) return;
+    std::vector<CommunityModel> ticked = m_currentCommunities;
+    if (ticked.empty()) {
         // The home page's current community, ticked to start from.
         CommunityModel current;
         current.communityId = KZQRule::communityId();
         current.shortName = KZQRule::communityShortName().value_or("");
         current.communityName = KZQRule::communityName().value_or("");
-        chooser->setDefaultCommunities({current});
+        ticked.push_back(current);
     }
-    chooser->setDelegate(platform::sharedFrom<PublishFormViewController>(this));
-    chooser->setSetDefault(false);
+    auto chooser = make(ticked, platform::sharedFrom<PublishFormViewController>(this));
     if (auto navigation = navigationController()) navigation->pushViewController(chooser, true);
 }
 

@@ -13,8 +13,8 @@
 //
 // The forms differ only by their Form description and by the bean they send (sendForm).
 #include "core/KZQPlainViewController.h"
-#include "home/ChooseCommunityViewControllerDelegate.h"
-#include "home/CommunityModel.h"
+#include "core/ChooseCommunityViewControllerDelegate.h"
+#include "core/CommunityModel.h"
 #include "media/ImageModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -23,7 +23,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "publish/TextViewByLoadPictureCell.h"
+#include "posts/TextViewByLoadPictureCell.h"
 
 #include <functional>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "core/KZQAPIUrl.h"
 #include "platform/ui/LayoutConstraints.h"
+#include "platform/ui/NavigationBar.h"
 #include "publish/RecruiteVoteListCell.h"
 #include "uikit/UIColorCommon.h"
 
@@ -26,7 +27,8 @@ void RecruitVoteListViewController::viewDidLoad() {
 void RecruitVoteListViewController::loadTableView() {
     // Placed at once as well: the empty view takes the table's frame when the first page comes.
     const platform::Rect bounds = view()->bounds();
-    m_dataTableView = platform::TableView::create({0, 64, bounds.width, bounds.height - 64},
+    m_dataTableView = platform::TableView::create({0, platform::NavigationBar::kTopBarsHeight, bounds.width,
+                                                   bounds.height - platform::NavigationBar::kTopBarsHeight},
                                                   platform::TableViewStyle::plain);
     m_dataTableView->setBackgroundColor(UIColorCommon::colorForR(247, 247, 247));
     auto self = platform::sharedFrom<RecruitVoteListViewController>(this);
@@ -36,7 +38,8 @@ void RecruitVoteListViewController::loadTableView() {
         return RecruiteVoteListCell::create(id);
     });
     view()->addSubview(m_dataTableView);
-    m_dataTableView->constraints().leftTo(nullptr).rightTo(nullptr).bottomTo(nullptr).topTo(nullptr, 64);
+    m_dataTableView->constraints().leftTo(nullptr).rightTo(nullptr).bottomTo(nullptr).topTo(
+        nullptr, platform::NavigationBar::kTopBarsHeight);
 
     setRequestUrl(KZQAPIUrl::urlForRecruitVoteList());
     setRequestParamBeanObject(Json{{"recruitmentId", m_recruiteId}});

@@ -1,7 +1,7 @@
 #include "publish/RecruiteVoteListCell.h"
 
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/RowLook.h"
+#include "posts/RowLook.h"
 #include "uikit/UIImageViewCommon.h"
 
 namespace vuvar {

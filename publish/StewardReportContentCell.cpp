@@ -2,7 +2,7 @@
 
 #include "core/KZQBaseViewController.h"
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/RowLook.h"
+#include "posts/RowLook.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIDeviceCommon.h"
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "publish/StewardReportDetailContentModel.h"
-#include "requests/TopicPictureGrid.h"
+#include "posts/TopicPictureGrid.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "publish/StewardReportLikeModel.h"
 #include "publish/StewardReportListItemModel.h"
 #include "publish/StewardReportTitleCell.h"
-#include "requests/CommentPageController.h"
+#include "posts/CommentPageController.h"
 
 #include <cstdint>
 #include <memory>

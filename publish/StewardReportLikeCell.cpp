@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/RowLook.h"
+#include "posts/RowLook.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIFontCommon.h"
 #include "uikit/UIImageViewCommon.h"

@@ -1,7 +1,7 @@
 #include "publish/StewardReportTitleCell.h"
 
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/RowLook.h"
+#include "posts/RowLook.h"
 
 namespace vuvar {
 

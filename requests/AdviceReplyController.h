@@ -5,7 +5,7 @@
 // screen closes.
 #include "core/KZQPlainViewController.h"
 #include "platform/ui/TableView.h"
-#include "publish/TextViewByLoadPictureCell.h"
+#include "posts/TextViewByLoadPictureCell.h"
 #include "requests/AdviceReplySuccessBlock.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "requests/CommonalityEnquireKeeperCell.h"
 
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/CommentRowViews.h"
-#include "requests/RowLook.h"
-#include "requests/RunForVoteCommentCell.h"
+#include "posts/CommentRowViews.h"
+#include "posts/RowLook.h"
+#include "posts/RunForVoteCommentCell.h"
 #include "requests/ServerTime.h"
 #include "uikit/UIImageViewCommon.h"
 

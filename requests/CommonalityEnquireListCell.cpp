@@ -2,8 +2,8 @@
 
 #include "core/KZQBaseViewController.h"
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/CommentRowViews.h"
-#include "requests/RowLook.h"
+#include "posts/CommentRowViews.h"
+#include "posts/RowLook.h"
 #include "requests/ServerTime.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIDeviceCommon.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SwipeableTableViewCell.h"
 #include "requests/CommunityEnquireListItemModel.h"
-#include "requests/TopicPictureGrid.h"
+#include "posts/TopicPictureGrid.h"
 
 #include <memory>
 #include <string>

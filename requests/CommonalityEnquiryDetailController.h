@@ -6,7 +6,7 @@
 // When the replies cannot be loaded the section says so in a row that loads them again when
 // tapped, rather than claiming there are none.
 #include "platform/ui/TableViewCell.h"
-#include "requests/CommentPageController.h"
+#include "posts/CommentPageController.h"
 #include "requests/CommonalityEnquireListCell.h"
 #include "requests/CommunityEnquireListItemModel.h"
 #include "requests/CommunityEnquireReplyModel.h"

@@ -1,6 +1,7 @@
 #include "uikit/KZQFloatLoaingView.h"
 
 #include "platform/foundation/Lifetime.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -96,8 +97,9 @@ std::shared_ptr<platform::ProgressHUD> KZQFloatLoaingView::HUD() {
 
 void KZQFloatLoaingView::showSVPHubView() {
     if (!m_svpHubView) {
-        m_svpHubView = platform::View::create(
-            {0, 64, UIDeviceCommon::deviceWidth(), UIDeviceCommon::deviceHeight() - 44});
+        m_svpHubView =
+            platform::View::create({0, platform::NavigationBar::kTopBarsHeight, UIDeviceCommon::deviceWidth(),
+                                    UIDeviceCommon::deviceHeight() - 44});
         m_svpHubView->setBackgroundColor(platform::Color::black());
         m_svpHubView->setAlpha(0.3);
         if (auto window = platform::Window::keyWindow()) window->addSubview(m_svpHubView);

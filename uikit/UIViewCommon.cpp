@@ -1,6 +1,8 @@
 #include "uikit/UIViewCommon.h"
 
 #include "platform/ui/Device.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/ViewController.h"
 #include "uikit/EmptView.h"
 #include "uikit/UIDeviceCommon.h"
@@ -48,13 +50,13 @@ std::shared_ptr<platform::ViewController> UIViewCommon::findViewController(const
 
 Rect UIViewCommon::frameWithOutNavTab() {
     Rect bounds = platform::Screen::main().bounds();
-    bounds.height -= 64 + 49;
+    bounds.height -= platform::NavigationBar::kTopBarsHeight + platform::TabBar::kHeight;
     return bounds;
 }
 
 Rect UIViewCommon::frameWithOutNav() {
     Rect bounds = platform::Screen::main().bounds();
-    bounds.height -= 64;
+    bounds.height -= platform::NavigationBar::kTopBarsHeight;
     return bounds;
 }
 

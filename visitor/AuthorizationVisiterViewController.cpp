@@ -1,6 +1,7 @@
 #include "visitor/AuthorizationVisiterViewController.h"
 
 #include "core/KZQAPIUrl.h"
+#include "core/PageTargets.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Label.h"
@@ -11,7 +12,6 @@
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIViewCommon.h"
 #include "visitor/VisitorTexts.h"
-#include "web/KZQWebViewController.h"
 
 namespace vuvar {
 
@@ -136,9 +136,10 @@ void AuthorizationVisiterViewController::loadScrollView() {
 }
 
 void AuthorizationVisiterViewController::onInstructionClick() {
+    const auto& make = PageTargets::shared().titledWebView;
+    if (!make) return;
     if (auto navigation = navigationController())
-        navigation->pushViewController(
-            KZQWebViewController::create("相关说明", KZQAPIUrl::urlForAuthorizationInstruction()), true);
+        navigation->pushViewController(make("相关说明", KZQAPIUrl::urlForAuthorizationInstruction()), true);
 }
 
 void AuthorizationVisiterViewController::viewWillAppear(bool animated) {

@@ -16,6 +16,7 @@
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/web/WebView.h"
 #include "platform/web/WebViewProgress.h"
 #include "platform/web/WebViewProgressView.h"
@@ -38,7 +39,7 @@ class KZQPlainWebViewController : public KZQPlainViewController,
     // Accessibility identifiers of the picture buttons.
     static constexpr const char* kBackIdentifier = "web_back";
     static constexpr const char* kShareIdentifier = "web_share";
-    static constexpr double kBarHeight = 64;
+    static constexpr double kBarHeight = platform::NavigationBar::kTopBarsHeight;
     static constexpr double kProgressHeight = 2;
 
     // initWithPageUrl:defaultTitle: the address as the caller gives it (the token is added when

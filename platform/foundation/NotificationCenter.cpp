@@ -78,6 +78,7 @@ NotificationCenter::~NotificationCenter() {
 
 std::shared_ptr<NotificationCenter::Token> NotificationCenter::addObserver(const std::string& name,
                                                                            Observer fn) {
+    assertMainThread("NotificationCenter::addObserver");
     auto observation = std::make_shared<Observation>(name, std::move(fn));
     {
         std::lock_guard lock(m_impl->mutex);

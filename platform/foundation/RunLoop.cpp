@@ -57,6 +57,7 @@ void RunLoop::post(Task fn) {
 }
 
 TaskId RunLoop::postAfter(Duration delay, Task fn) {
+    assertMainThread("RunLoop::postAfter");
     TaskId id;
     std::shared_ptr<RunLoopSource> source;
     {
@@ -74,6 +75,7 @@ TaskId RunLoop::postAfter(Duration delay, Task fn) {
 }
 
 void RunLoop::cancel(TaskId id) {
+    assertMainThread("RunLoop::cancel");
     Task dropped;
     {
         std::lock_guard lock(m_mutex);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Strings.h"
 
 #include <cmath>
@@ -75,6 +76,7 @@ Json UserDefaults::objectForKey(const std::string& key) const {
 }
 
 bool UserDefaults::setObject(const std::string& key, const Json& value) {
+    assertMainThread("UserDefaults::setObject");
     if (!value.is_null()) {
         // The file holds the value one level down, and is read back through the same bound.
         if (jsonDepth(value) >= kMaxJsonDepth) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ServiceLog.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/View.h"
 
 #include <deque>
@@ -11,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kBarHeight = 64;
+constexpr double kBarHeight = platform::NavigationBar::kTopBarsHeight;
 constexpr double kMargin = 15;
 
 struct Stand {

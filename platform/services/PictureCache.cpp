@@ -33,6 +33,7 @@ double scaleForKey(const std::string& key) {
 }
 
 void deliver(std::vector<PictureCache::Completion> waiters, std::shared_ptr<Image> image, std::string error) {
+    assertMainThread("PictureCache completion");
     for (auto& waiter : waiters)
         if (waiter) waiter(image, error);
 }
@@ -177,6 +178,7 @@ void PictureCache::loadImage(const std::string& url, Progress progress, Completi
     auto later = [&completion](std::shared_ptr<Image> image, std::string error) {
         RunLoop::main().post(
             [completion = std::move(completion), image = std::move(image), error = std::move(error)] {
+                assertMainThread("PictureCache completion");
                 if (completion) completion(image, error);
             });
     };

@@ -22,6 +22,8 @@ class NavigationItem;
 class NavigationBar : public View {
   public:
     static constexpr double kHeight = 44;
+    // The status bar (20) and this bar together: where a screen's content starts under its bars.
+    static constexpr double kTopBarsHeight = 20 + kHeight;
     static constexpr const char* kDefaultBackTitle = "返回";
 
     // What every bar made afterwards starts with (the app styles all its bars once).

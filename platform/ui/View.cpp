@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -12,6 +13,7 @@ std::shared_ptr<View> View::create(const Rect& frame) {
 }
 
 View::View(CreateKey, const Rect& frame) {
+    assertMainThread("View::View");
     setFrame(frame);
 }
 
@@ -127,7 +129,14 @@ std::shared_ptr<Window> View::window() const {
     return std::static_pointer_cast<Window>(const_cast<Window*>(window)->weak_from_this().lock());
 }
 
+// Drawing happens whole each frame, so there is nothing to mark; the call still says which thread
+// may touch a view.
+void View::setNeedsDisplay() {
+    assertMainThread("View::setNeedsDisplay");
+}
+
 void View::addSubview(const std::shared_ptr<View>& view) {
+    assertMainThread("View::addSubview");
     insertSubviewAtIndex(view, m_subviews.size());
 }
 

@@ -175,7 +175,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Extra drawing run after draw(), for screens that draw without subclassing.
     void setDrawHook(DrawHook hook) { m_drawHook = std::move(hook); }
     const DrawHook& drawHook() const { return m_drawHook; }
-    void setNeedsDisplay() {}
+    void setNeedsDisplay();
 
     // ---- touches ----
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }

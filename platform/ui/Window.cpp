@@ -165,6 +165,7 @@ Touch Window::makeTouch(Touch::Phase phase, Point location) {
 }
 
 bool Window::touchDown(Point point) {
+    platform::assertMainThread("Window::touchDown");
     if (m_active) touchCancel();
     layoutIfNeeded();
     auto hit = hitTest(point);
@@ -217,6 +218,7 @@ bool Window::touchDown(Point point) {
 }
 
 void Window::touchMove(Point point) {
+    platform::assertMainThread("Window::touchMove");
     if (!m_active) return;
     m_active->touch = makeTouch(Touch::Phase::moved, point);
     auto recognizers = m_active->recognizers;
@@ -230,6 +232,7 @@ void Window::touchMove(Point point) {
 }
 
 void Window::touchUp(Point point) {
+    platform::assertMainThread("Window::touchUp");
     if (!m_active) return;
     m_active->touch = makeTouch(Touch::Phase::ended, point);
     auto recognizers = m_active->recognizers;
@@ -359,6 +362,7 @@ std::size_t utf8Length(unsigned char lead) {
 } // namespace
 
 bool Window::typeText(const std::string& text) {
+    platform::assertMainThread("Window::typeText");
     if (!currentKeyInput()) return false;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
@@ -377,6 +381,7 @@ bool Window::typeText(const std::string& text) {
 }
 
 bool Window::pressReturn() {
+    platform::assertMainThread("Window::pressReturn");
     auto* input = currentKeyInput();
     if (!input) return false;
     input->returnKeyPressed();

@@ -20,6 +20,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/AppState.h"
+#include "tests/support/app/CoreTest.h"
 #include "uikit/ZIZAlertView.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,11 @@
 
 namespace vuvar::test {
 
-class AccountTest : public ::testing::Test {
+class AccountTest : public CoreTest {
   protected:
     void SetUp() override {
-        home = std::make_unique<support::TempHome>();
-        platform::RunLoop::main().reset();
-        clock = &platform::RunLoop::main().useManualClock();
-        support::resetAppState();
-        server = support::DevServer::start();
-        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        CoreTest::SetUp();
+        startServer();
 
         mainScreens = std::make_shared<int>(0);
         KZQBaseViewController::setMainScreenFactory([count = mainScreens] {
@@ -49,21 +46,7 @@ class AccountTest : public ::testing::Test {
         });
         KZQBaseViewController::setLoginScreenFactory([] { return LoginViewController::create(); });
 
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
-    }
-
-    void TearDown() override {
-        window->endEditing(true);
-        window->setRootViewController(nullptr);
-        ZIZAlertView::reset();
-        platform::RunLoop::main().runUntilIdle();
-        window.reset();
-        platform::RunLoop::main().reset();
-        support::resetAppState();
-        server.reset();
-        home.reset();
-        KZQAPIUrl::sharedInstance().reload();
+        showWindow();
     }
 
     // Makes a login screen the window's root.
@@ -80,18 +63,9 @@ class AccountTest : public ::testing::Test {
         ASSERT_TRUE(window->typeText(text)) << placeholder;
     }
 
-    // Runs the main loop until cond holds; fails naming `what` when it does not in time.
-    [[nodiscard]] ::testing::AssertionResult pumpUntil(const std::function<bool()>& cond,
-                                                       const std::string& what) {
-        return support::waitUntil(cond, what);
-    }
     // Finishes an animated transition.
     void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }
 
-    std::unique_ptr<support::TempHome> home;
-    platform::ManualClock* clock = nullptr;
-    std::unique_ptr<support::DevServer> server;
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<int> mainScreens;
 };
 

@@ -25,6 +25,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/AppState.h"
+#include "tests/support/app/CoreTest.h"
 #include "uikit/ZIZAlertView.h"
 
 #include <gtest/gtest.h>
@@ -36,31 +37,25 @@
 
 namespace vuvar::test {
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public CoreTest {
   protected:
     void SetUp() override {
-        home = std::make_unique<support::TempHome>();
-        platform::RunLoop::main().reset();
-        clock = &platform::RunLoop::main().useManualClock();
-        support::resetAppState();
-        server = support::DevServer::start();
-        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        CoreTest::SetUp();
+        startServer();
     }
 
+    // The delegate's window is the test's: its screens go first, then the delegate with it.
     void TearDown() override {
-        if (delegate && delegate->window()) {
-            delegate->window()->endEditing(true);
-            delegate->window()->setRootViewController(nullptr);
+        if (delegate && delegate->window()) window = delegate->window();
+        if (window) {
+            window->endEditing(true);
+            window->setRootViewController(nullptr);
         }
         ZIZAlertView::reset();
         platform::RunLoop::main().runUntilIdle();
         window.reset();
         delegate.reset();
-        platform::RunLoop::main().reset();
-        support::resetAppState();
-        server.reset();
-        home.reset();
-        KZQAPIUrl::sharedInstance().reload();
+        CoreTest::TearDown();
     }
 
     // The build the bundle says it is.
@@ -121,11 +116,7 @@ class LaunchTest : public ::testing::Test {
         transition();
     }
 
-    std::unique_ptr<support::TempHome> home;
-    platform::ManualClock* clock = nullptr;
-    std::unique_ptr<support::DevServer> server;
     std::shared_ptr<AppDelegate> delegate;
-    std::shared_ptr<platform::Window> window;
 };
 
 } // namespace vuvar::test

@@ -2,7 +2,7 @@
 // Base-screen tests: a clean launch (temporary data directory, manual clock, no key or token),
 // the in-process stand-in server as the host, a key window, and stub login and main screens that
 // count how often the app went to them.
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/KZQBaseViewController.h"
 #include "platform/services/AnalyticsClient.h"
@@ -55,8 +55,7 @@ class BaseScreenTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        server = support::DevServer::start();
-        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        startServer();
         KZQBaseViewController::setLoginScreenFactory([this] {
             ++loginScreens;
             // The login screen says so while it shows.
@@ -69,17 +68,7 @@ class BaseScreenTest : public CoreTest {
             ++mainScreens;
             return platform::ViewController::create();
         });
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
-    }
-
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        ZIZAlertView::reset();
-        platform::RunLoop::main().runUntilIdle();
-        window.reset();
-        CoreTest::TearDown();
-        server.reset();
+        showWindow();
     }
 
     // A screen shown as the window's root.
@@ -113,8 +102,6 @@ class BaseScreenTest : public CoreTest {
     // Lets a tip alert leave and its block run.
     void letAlertGo() { platform::RunLoop::main().advance(platform::Duration(2.0)); }
 
-    std::unique_ptr<support::DevServer> server;
-    std::shared_ptr<platform::Window> window;
     int loginScreens = 0;
     int mainScreens = 0;
 };

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "platform/foundation/AppData.h"
 #include "platform/gfx/Image.h"

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"

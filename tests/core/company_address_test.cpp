@@ -1,6 +1,6 @@
 // The one rule for the access token on web pages: only the company's own http(s) addresses get it,
 // escaped, before the fragment, and an address that carries one keeps it.
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/CompanyAddress.h"
 

@@ -1,6 +1,6 @@
 // "Main thread only" said in code: in debug builds the request layer and the screens' request
 // queue stop at once when called from another thread, naming the operation.
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/ConnectKeyFetch.h"
 #include "core/KZQBaseViewController.h"

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/QuorvelAppSignatureMd5.h"
 #include "platform/foundation/Digest.h"

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/RequestBeans.h"
 #include "tests/support/DevServer.h"
@@ -36,12 +36,7 @@ class RoundTrip : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        server = support::DevServer::start();
-        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
-    }
-    void TearDown() override {
-        CoreTest::TearDown();
-        server.reset();
+        startServer();
     }
 
     std::shared_ptr<RequestManager> make(std::int32_t type, const std::string& url, const Json& params,
@@ -82,8 +77,6 @@ class RoundTrip : public CoreTest {
         KZQRule::setConnectToken(o.data);
     }
     Json login() { return Json{{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}}; }
-
-    std::unique_ptr<support::DevServer> server;
 };
 
 TEST_F(RoundTrip, SignedGetAndPostAreAcceptedByTheServer) {

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/RequestBeans.h"
 #include "platform/foundation/AppData.h"

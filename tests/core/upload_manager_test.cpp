@@ -1,7 +1,7 @@
 // The picture upload: scaling, compression, the token request and the store put, against the
 // stand-in server and its object store.
-#include "CoreFixture.h"
 #include "tests/support/SignedIn.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/KZQBaseViewController.h"
 #include "core/UploadManager.h"
@@ -152,19 +152,10 @@ class UploadFlow : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        ZIZAlertView::reset();
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
-        server = support::DevServer::start();
-        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        showWindow();
+        startServer();
         pointUploadsAt(server->host());
         signIn();
-    }
-    void TearDown() override {
-        ZIZAlertView::reset();
-        CoreTest::TearDown();
-        window.reset();
-        server.reset();
     }
 
     // The store's host is a setting; the data directory's settings file overrides it.
@@ -197,9 +188,6 @@ class UploadFlow : public CoreTest {
         platform::RunLoop::main().runUntilIdle();
     }
     bool shows(const std::string& text) { return window->findViewWithText(text) != nullptr; }
-
-    std::shared_ptr<platform::Window> window;
-    std::unique_ptr<support::DevServer> server;
 };
 
 TEST_F(UploadFlow, TheStoreGetsTheCompressedBytesAndTheDelegateTheirHashAndPicture) {

@@ -14,6 +14,7 @@
 #include "home/FindViewController.h"
 #include "home/FrontPageViewController.h"
 #include "home/StewardViewController.h"
+#include "messages/MessageListViewController.h"
 #include "platform/ui/Application.h"
 
 #include <string>
@@ -32,6 +33,7 @@ class SignedInTabsTest : public BaseScreenTest {
         BaseScreenTest::SetUp();
         KZQRule::instanceSingleton().didSuccessLogin = true;
         support::signInAsSteward();
+        PageTargets::shared().messageList = [] { return MessageListViewController::create(); };
         PageTargets::shared().plainWebView = [this](const std::string& pageUrl, const std::string& title) {
             opened.push_back("web " + title + " " + pageUrl);
             return standIn(title);

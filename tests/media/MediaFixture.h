@@ -3,11 +3,11 @@
 // the tabs' navigation stack and one plain-bar screen pushed on it (the screen that shows
 // pictures), every shared picture service as if never used, and, when a test asks for one, the
 // stand-in server serving fixture pictures at /pictures/NAME.
-#include "tests/core/CoreFixture.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/SignedIn.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
@@ -114,11 +114,9 @@ class MediaTest : public CoreTest {
         return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
     }
 
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<KZQPlainNavgationController> navigation;
     std::shared_ptr<KZQPlainViewController> screen;
     std::unique_ptr<support::TempDir> pictureData;
-    std::unique_ptr<support::DevServer> server;
 };
 
 // A picture of noise: large as a file, so its download comes in many pieces.

@@ -19,6 +19,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/AppState.h"
+#include "tests/support/app/CoreTest.h"
 #include "uikit/ZIZAlertView.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@
 
 namespace vuvar::test {
 
-class MineTest : public ::testing::Test {
+class MineTest : public CoreTest {
   protected:
     struct OpenedPage {
         std::string url;
@@ -38,12 +39,8 @@ class MineTest : public ::testing::Test {
     };
 
     void SetUp() override {
-        home = std::make_unique<support::TempHome>();
-        platform::RunLoop::main().reset();
-        platform::RunLoop::main().useManualClock();
-        support::resetAppState();
-        server = support::DevServer::start();
-        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        CoreTest::SetUp();
+        startServer();
         KZQBaseViewController::setLoginScreenFactory([] { return LoginViewController::create(); });
         // The web pages the screens open, recorded; each is a plain screen of its own.
         PageTargets::shared().plainWebView = [this](const std::string& url, const std::string& title) {
@@ -57,8 +54,7 @@ class MineTest : public ::testing::Test {
         KZQRule::setAccessToken(RunSession::shared().accessToken());
         KZQRule::instanceSingleton().didSuccessLogin = true;
 
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
+        showWindow();
         tabs = KZQTabBarController::create();
         window->setRootViewController(tabs);
         tabs->setSelectedIndex(3);
@@ -69,16 +65,7 @@ class MineTest : public ::testing::Test {
     void TearDown() override {
         mine.reset();
         tabs.reset();
-        window->endEditing(true);
-        window->setRootViewController(nullptr);
-        ZIZAlertView::reset();
-        platform::RunLoop::main().runUntilIdle();
-        window.reset();
-        platform::RunLoop::main().reset();
-        support::resetAppState();
-        server.reset();
-        home.reset();
-        KZQAPIUrl::sharedInstance().reload();
+        CoreTest::TearDown();
     }
 
     std::size_t requestsFor(const std::string& method) const {
@@ -96,9 +83,6 @@ class MineTest : public ::testing::Test {
         return mine->navigationController()->topViewController();
     }
 
-    std::unique_ptr<support::TempHome> home;
-    std::unique_ptr<support::DevServer> server;
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<KZQTabBarController> tabs;
     std::shared_ptr<MineMainViewController> mine;
     std::vector<OpenedPage> openedPages;

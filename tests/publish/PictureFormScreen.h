@@ -6,7 +6,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "publish/TextViewByLoadPictureCell.h"
+#include "posts/TextViewByLoadPictureCell.h"
 
 #include <memory>
 #include <string>

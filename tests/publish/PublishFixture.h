@@ -5,6 +5,7 @@
 #include "tests/media/MediaFixture.h"
 #include "tests/support/ReplyFaults.h"
 
+#include "app/ScreenTargets.h"
 #include "core/KZQRule.h"
 #include "devserver/Server.h"
 #include "platform/foundation/Digest.h"
@@ -19,6 +20,8 @@ class PublishTest : public MediaTest {
   protected:
     void SetUp() override {
         MediaTest::SetUp();
+        // The forms' community row opens the app's community chooser.
+        registerScreenTargets();
         connectServer();
         // Signed in this run: a refusal does not send the steward back to the login screen.
         KZQRule::instanceSingleton().didSuccessLogin = true;

@@ -5,8 +5,8 @@
 
 #include "platform/ui/RefreshFooter.h"
 #include "publish/StewardReportDetailController.h"
-#include "requests/RunForVoteCommentCell.h"
-#include "requests/TipsCell.h"
+#include "posts/RunForVoteCommentCell.h"
+#include "posts/TipsCell.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIDeviceCommon.h"
 

@@ -1,6 +1,6 @@
 // The enquiry card and the reply rows: heights from the text and the pictures, the grid of four a
 // row on two screen widths, the replied state, the steward's mirrored row.
-#include "tests/core/CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/KZQPlainViewController.h"
 #include "platform/ui/Device.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 #include "requests/CommonalityEnquireKeeperCell.h"
 #include "requests/CommonalityEnquireListCell.h"
-#include "requests/RunForVoteCommentCell.h"
+#include "posts/RunForVoteCommentCell.h"
 #include "uikit/NSStringCommon.h"
 
 #include <cmath>

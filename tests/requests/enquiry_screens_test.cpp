@@ -7,8 +7,8 @@
 #include "requests/CommonalityEnquireKeeperCell.h"
 #include "requests/CommonalityEnquiryDetailController.h"
 #include "requests/CommonalityEnquiryListController.h"
-#include "requests/RunForVoteCommentCell.h"
-#include "requests/TipsCell.h"
+#include "posts/RunForVoteCommentCell.h"
+#include "posts/TipsCell.h"
 #include "uikit/LocalizedText.h"
 
 using namespace vuvar;

@@ -3,7 +3,7 @@
 // the chosen screen size holding the tabs' navigation stack with one plain-bar screen pushed on
 // it (the screen that shares), and every sharing stand-in as if never asked anything (the app-wide
 // services are reset by the core fixture).
-#include "tests/core/CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
@@ -105,7 +105,6 @@ class ShareTest : public CoreTest {
             screen->presentedViewController());
     }
 
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<KZQPlainNavgationController> navigation;
     std::shared_ptr<KZQPlainViewController> screen;
 };

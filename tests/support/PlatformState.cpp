@@ -4,6 +4,9 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/CameraFrameSource.h"
 #include "platform/services/CaptureDevice.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/services/MessageComposeViewController.h"
+#include "platform/services/PhotoLibrary.h"
 #include "platform/services/PictureCache.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/ShareClient.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
 #include <optional>
@@ -27,8 +31,13 @@ void resetPlatformState() {
     platform::PictureCache::shared().reset();
     platform::Application::shared().reset();
     platform::ViewController::resetRefusedPresentations();
+    platform::PhotoLibrary::reset();
+    platform::ImagePickerController::reset();
+    platform::MessageComposeViewController::reset();
+    platform::View::setAnimationObserver(nullptr);
 
     platform::Screen::main().setSize({375, 667});
+    platform::Screen::main().setStatusBarHidden(false);
     platform::Device::current().setSystemVersionOverride(std::nullopt);
     platform::Device::current().setMachineIdentifierOverride(std::nullopt);
     platform::Device::current().setModelOverride(std::nullopt);

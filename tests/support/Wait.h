@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace support {
 
@@ -24,6 +27,34 @@ inline constexpr platform::Duration kWaitLimit{30};
 waitUntil(const std::function<bool()>& cond, const std::string& what, platform::Duration limit = kWaitLimit) {
     if (platform::RunLoop::main().runUntil(cond, limit)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "timed out after " << limit.count() << " s waiting for " << what;
+}
+
+// Drives the main loop's run() on the real clock, which returns only on quit(). A watchdog thread
+// quits the loop itself when run() has not returned within the limit, so a quit that never comes
+// fails the test with what it waited for instead of hanging it until the suite's timeout.
+[[nodiscard]] inline ::testing::AssertionResult runReturns(const std::string& what,
+                                                           platform::Duration limit = kWaitLimit) {
+    auto& loop = platform::RunLoop::main();
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    bool watchdogQuit = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!returned.wait_for(lock, limit, [&] { return done; })) {
+            watchdogQuit = true;
+            loop.quit();
+        }
+    });
+    loop.run();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    returned.notify_all();
+    watchdog.join();
+    if (!watchdogQuit) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "run() did not return within " << limit.count() << " s: " << what;
 }
 
 } // namespace support

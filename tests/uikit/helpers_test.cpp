@@ -14,6 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/AppState.h"
+#include "tests/support/app/AppWindowTest.h"
 #include "uikit/EmptView.h"
 #include "uikit/KZQLabel.h"
 #include "uikit/KzqUI.h"
@@ -40,24 +41,7 @@ using namespace vuvar;
 
 namespace {
 
-class HelpersTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock();
-        support::resetAppState();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        window.reset();
-        support::resetAppState();
-        RunLoop::main().reset();
-    }
-
-    support::TempHome home;
-    std::shared_ptr<Window> window;
-};
+class HelpersTest : public support::AppWindowTest {};
 
 bool near(Color a, Color b) {
     return std::abs(a.r - b.r) < 0.01 && std::abs(a.g - b.g) < 0.01 && std::abs(a.b - b.b) < 0.01 &&

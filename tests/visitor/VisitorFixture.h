@@ -11,6 +11,7 @@
 #include "platform/services/CameraFrameSource.h"
 #include "platform/services/CaptureDevice.h"
 #include "platform/ui/NavigationController.h"
+#include "web/KZQWebViewController.h"
 
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ class VisitorTest : public BaseScreenTest {
         KZQRule::instanceSingleton().didSuccessLogin = true;
         support::signInAsSteward();
         PageTargets::shared() = routedScreenTargets();
+        PageTargets::shared().titledWebView = [](const std::string& title, const std::string& url) {
+            return KZQWebViewController::create(title, url);
+        };
         root = KZQPlainViewController::create();
         navigation = KZQPlainNavgationController::create(root);
         window->setRootViewController(navigation);

@@ -2,6 +2,7 @@
 // it): the source's events and the loop's tasks each end the other's wait.
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FakeSource.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,7 @@ TEST_F(RunLoopSourceTest, RunUntilIdleRunsReadyEventsAndWhatTheyPost) {
 
 TEST_F(RunLoopSourceTest, RunReturnsWhenAnEventQuits) {
     fromAnotherThread([&] { source->fire([&] { loop.quit(); }); });
-    loop.run();
-    SUCCEED();
+    EXPECT_TRUE(support::runReturns("the quit from the source's event"));
 }
 
 TEST_F(RunLoopSourceTest, BusyComesFromTheSourceWhichOutlivesAReset) {

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,8 @@ using namespace platform;
 
 namespace {
 
-class ApplicationTest : public ::testing::Test {
+class ApplicationTest : public support::WindowTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        Application::shared().reset();
-    }
-    void TearDown() override {
-        Application::shared().reset();
-        RunLoop::main().reset();
-    }
     Application& app = Application::shared();
 };
 

@@ -13,6 +13,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +47,11 @@ class Probe : public ViewController {
     Log& m_log;
 };
 
-class Controllers : public ::testing::Test {
+class Controllers : public support::WindowTest {
   public:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        ViewController::resetRefusedPresentations();
-        window = Window::create();
-        window->makeKeyAndVisible();
-    }
     void TearDown() override {
         window->setRootViewController(nullptr);
-        window.reset();
-        RunLoop::main().reset();
-        Application::shared().reset();
+        WindowTest::TearDown();
     }
 
     std::shared_ptr<Probe> probe(const std::string& name) {
@@ -80,7 +73,6 @@ class Controllers : public ::testing::Test {
                                                 [this] { log.push_back("completion"); });
     }
 
-    std::shared_ptr<Window> window;
     std::map<std::string, std::shared_ptr<Probe>> probes;
     Log log;
 };

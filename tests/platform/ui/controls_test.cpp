@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,7 @@ using namespace platform;
 
 namespace {
 
-class ControlsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        window = Window::create({0, 0, 375, 667});
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override { RunLoop::main().reset(); }
-    std::shared_ptr<Window> window;
-};
+class ControlsTest : public support::WindowTest {};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/AppData.h"
 #include "platform/ui/Device.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ using namespace platform;
 
 namespace {
 
-class DeviceTest : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        Screen::main().setSize({375, 667});
-        Screen::main().setStatusBarHidden(false);
-        Device::current().setMachineIdentifierOverride(std::nullopt);
-        Device::current().setSystemVersionOverride(std::nullopt);
-    }
-};
+class DeviceTest : public support::WindowTest {};
 
 } // namespace
 

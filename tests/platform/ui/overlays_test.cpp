@@ -5,6 +5,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,12 @@ using namespace platform;
 
 namespace {
 
-class OverlaysTest : public ::testing::Test {
+class OverlaysTest : public support::WindowTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        window = Window::create({0, 0, 375, 667});
-        window->makeKeyAndVisible();
-    }
     void TearDown() override {
         window->endEditing(true);
-        Keyboard::shared().reset();
-        RunLoop::main().reset();
+        WindowTest::TearDown();
     }
-    std::shared_ptr<Window> window;
 };
 
 struct AlertLog : AlertViewDelegate {

@@ -11,6 +11,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,11 @@ namespace {
 
 const Color red = Color::fromHex(0xff0000), blue = Color::fromHex(0x0000ff), white = Color::white();
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public support::WindowTest {
   protected:
     void SetUp() override {
-        RunLoop::main().useManualClock();
-        window = Window::create({0, 0, 375, 667});
+        WindowTest::SetUp();
         window->setBackgroundColor(white);
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override {
-        Keyboard::shared().reset();
-        Application::shared().reset();
-        RunLoop::main().reset();
     }
 
     // The colour under a point of the window (read at the image's scale).
@@ -59,7 +53,6 @@ class RenderTest : public ::testing::Test {
         return count;
     }
 
-    std::shared_ptr<Window> window;
     std::shared_ptr<Image> image;
 };
 

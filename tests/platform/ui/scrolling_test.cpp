@@ -5,6 +5,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,7 @@ using namespace platform;
 
 namespace {
 
-class ScrollingTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        window = Window::create({0, 0, 375, 667});
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override { RunLoop::main().reset(); }
-
-    std::shared_ptr<Window> window;
-};
+class ScrollingTest : public support::WindowTest {};
 
 // Offsets here are whole points; written without decimals.
 std::string num(double v) {

@@ -7,6 +7,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,17 @@ using namespace platform;
 
 namespace {
 
-class TextInputTest : public ::testing::Test {
+class TextInputTest : public support::WindowTest {
   protected:
     void SetUp() override {
-        RunLoop::main().useManualClock();
-        Keyboard::shared().reset();
-        window = Window::create({0, 0, 375, 667});
-        window->makeKeyAndVisible();
+        WindowTest::SetUp();
         field = TextField::create({20, 100, 300, 40});
         field->setPlaceholder("请输入手机号");
         window->addSubview(field);
     }
     void TearDown() override {
         window->endEditing(true);
-        Keyboard::shared().reset();
-        RunLoop::main().reset();
+        WindowTest::TearDown();
     }
 
     // Keeps every notification of those names in `posted`.
@@ -42,7 +39,6 @@ class TextInputTest : public ::testing::Test {
                 name, [this](const Notification& n) { posted.push_back(n); }));
     }
 
-    std::shared_ptr<Window> window;
     std::shared_ptr<TextField> field;
     std::vector<std::shared_ptr<NotificationCenter::Token>> tokens;
     std::vector<Notification> posted;

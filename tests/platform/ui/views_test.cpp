@@ -5,6 +5,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,7 @@ using namespace platform;
 
 namespace {
 
-class ViewsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        window = Window::create({0, 0, 375, 667});
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override { RunLoop::main().reset(); }
-
-    std::shared_ptr<Window> window;
-};
+class ViewsTest : public support::WindowTest {};
 
 // Records the touches a view receives.
 class TouchLog : public View {

@@ -1,7 +1,7 @@
 #pragma once
 // Who hears of the communities chosen on the community choice screen. Both are optional: the
 // defaults ignore the choice.
-#include "home/CommunityModel.h"
+#include "core/CommunityModel.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "requests/CommentRowViews.h"
+#include "posts/CommentRowViews.h"
 
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/RowLook.h"
+#include "posts/RowLook.h"
 #include "uikit/UIImageViewCommon.h"
 
 namespace vuvar {

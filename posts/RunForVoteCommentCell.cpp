@@ -1,7 +1,7 @@
-#include "requests/RunForVoteCommentCell.h"
+#include "posts/RunForVoteCommentCell.h"
 
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/CommentRowViews.h"
+#include "posts/CommentRowViews.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIDeviceCommon.h"
 

@@ -1,7 +1,7 @@
-#include "requests/TipsCell.h"
+#include "posts/TipsCell.h"
 
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/RowLook.h"
+#include "posts/RowLook.h"
 
 namespace vuvar {
 

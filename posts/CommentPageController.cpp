@@ -1,4 +1,4 @@
-#include "requests/CommentPageController.h"
+#include "posts/CommentPageController.h"
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/services/KeyboardManager.h"

@@ -1,4 +1,4 @@
-#include "publish/TextViewByLoadPictureCell.h"
+#include "posts/TextViewByLoadPictureCell.h"
 
 #include "core/KZQRule.h"
 #include "media/KZQImageBrowserStyle.h"

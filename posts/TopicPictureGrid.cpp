@@ -1,4 +1,4 @@
-#include "requests/TopicPictureGrid.h"
+#include "posts/TopicPictureGrid.h"
 
 #include "media/TopicPictureCell.h"
 #include "platform/ui/LayoutConstraints.h"
