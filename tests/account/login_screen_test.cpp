@@ -2,6 +2,7 @@
 // sign-in from stored credentials, and the login button's enabling rule.
 #include "AccountFixture.h"
 
+#include "core/ConnectKeyFetch.h"
 #include "platform/services/KeyboardToolbar.h"
 #include "platform/ui/TextField.h"
 
@@ -201,6 +202,48 @@ TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
         window->setRootViewController(nullptr);
         platform::RunLoop::main().runUntilIdle();
     }
+}
+
+// A server may give a key's expiry as its lifetime in seconds instead of a moment on its clock.
+TEST_F(LoginScreen, SignsInWhenTheServerGivesTheKeysLifetime) {
+    showLogin();
+    typeInto("请输入工号", "10086");
+    typeInto("请输入密码", "123456");
+    ASSERT_TRUE(window->tapViewWithText("登录"));
+    ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen"));
+    const auto held = RunSession::shared().connectInfo();
+    ASSERT_TRUE(held);
+
+    // The same key (the server still knows it) offered again, its expiry a lifetime of two hours.
+    ConnectKeyFetch::forgetKey();
+    const double issued = static_cast<double>(server->server().now());
+    server->server().hookNext("account.authority.getkey",
+                              devserver::Hook::answer(0, "",
+                                                      {{"ver", "1.0"},
+                                                       {"timestamp", issued},
+                                                       {"session_key", *held->session_key},
+                                                       {"session_secret", *held->session_secret},
+                                                       {"expire_time", 7200},
+                                                       {"create_time", issued}}));
+    *mainScreens = 0;
+    showLogin();
+    typeInto("请输入密码", "123456");
+    ASSERT_TRUE(window->tapViewWithText("登录"));
+    ASSERT_TRUE(pumpUntil([&] { return onMainScreen() || window->findViewWithText("网络错误"); },
+                          "the end of the sign-in"));
+    ASSERT_TRUE(onMainScreen()) << "a lifetime is not a moment long past";
+    EXPECT_TRUE(loginRequests().back().signatureValid);
+    const auto key = RunSession::shared().connectInfo();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->expiresAt(), issued + 7200);
+
+    // The lifetime counts from the reply's timestamp.
+    platform::RunLoop::main().advance(platform::Duration(7200.0 - (key->timestamp() - issued) - 1));
+    EXPECT_TRUE(RunSession::shared().connectInfo());
+    platform::RunLoop::main().advance(platform::Duration(1.0));
+    EXPECT_FALSE(RunSession::shared().connectInfo());
+    window->setRootViewController(nullptr);
+    platform::RunLoop::main().runUntilIdle();
 }
 
 // The keyboard as the login screen switches it on: the toolbar's arrow moves from the staff
