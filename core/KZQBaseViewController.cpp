@@ -488,9 +488,9 @@ void KZQBaseViewController::goLogin(const Json& params, std::int64_t loginType,
     startFirstRequest(true, loadingToast);
 }
 
-void KZQBaseViewController::netToTagPush() {
+void KZQBaseViewController::netToTagPush(const Json& bean) {
     requestGetWithUrl(
-        KZQAPIUrl::urlForBaseMsgPushGetTags(), nullptr, false,
+        KZQAPIUrl::urlForBaseMsgPushGetTags(), bean, false,
         {.success =
              [tagsReply = platform::weakCall(this, &KZQBaseViewController::tagsAliasCallback)](
                  const Json& data, const Message&) {
