@@ -1,4 +1,5 @@
 #include "BaseScreenFixture.h"
+#include "tests/support/SignedIn.h"
 
 #include "core/KZQToastLoadingView.h"
 #include "platform/ui/NavigationController.h"
@@ -179,7 +180,8 @@ TEST_F(BaseScreen, KeyReplyWithoutAUsableKeyIsAFailureAndNothingAsksAgainUntilTh
         {"code null and an empty object", R"({"code":null,"data":{}})"},
         {"no session key", key({{"session_key", nullptr}})},
         {"an empty secret", key({{"session_secret", ""}})},
-        {"expired when it came", key({{"expire_time", now - 1}})},
+        // An expiry before the reply's own time is a lifetime, not a key expired when it came.
+        {"an empty session key", key({{"session_key", ""}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,4 +461,29 @@ TEST_F(BaseScreen, AlertTaggedForLeavingGoesBackUnlessItsSecondButtonWasTapped) 
     screen->alertView_clickedButtonAtIndex(*alert, 0);
     platform::RunLoop::main().advance(platform::Duration(1));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// The server forgot the session (a restart): the failure view says so, and one tap on it fetches a
+// new key, meets "未登录" with it and returns to the login screen.
+TEST_F(BaseScreen, OneTapAfterTheServerForgotTheSessionReturnsToLogin) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    support::signInAsSteward();
+    auto screen = show();
+    Outcome a;
+    screen->addGetRequestWithUrl(KZQAPIUrl::urlForMainPage(), Json{{"iconSize", 1}, {"appId", 2}},
+                                 a.blocks());
+    server->restart();
+    screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the failure"));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(a.code, 1101);
+    auto bg = bgOf(screen);
+    EXPECT_TRUE(attached(bg->dataFailView()));
+    ASSERT_EQ(screen->requestsArray().size(), 2u);
+
+    bg->onClickTouch()();
+    ASSERT_TRUE(pumpUntil([&] { return a.total() > 1; }, "the retry's reply"));
+    EXPECT_EQ(a.code, 1104);
+    letAlertGo();
+    EXPECT_EQ(loginScreens, 1);
 }
