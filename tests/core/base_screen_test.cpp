@@ -111,32 +111,51 @@ TEST_F(BaseScreen, FailedHeadStaysQueuedAndTheReloadRunsItAgain) {
     }
 }
 
-TEST_F(BaseScreen, KeyRefusalPutsAKeyRequestInFrontOfTheFailedRequest) {
+TEST_F(BaseScreen, KeyRefusalSendsTheRequestAgainBehindANewKeyOnce) {
     KZQRule::instanceSingleton().didSuccessLogin = true;
     for (int code : {1101, 1103}) {
         SCOPED_TRACE(code);
+        // Refused once: a new key, the request again, and only its second answer counts.
         auto screen = show();
         Outcome a;
+        const auto start = methods().size();
         answer("test.a", code, "会话已失效");
         answer("test.a", 0);
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the refusal of the request"));
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's answer"));
         platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(a.successes, 1);
+        EXPECT_EQ(a.dataErrors, 0) << "the refusal was not the request's answer";
+        auto sent = methodsFrom(start);
+        if (!sent.empty() && sent.front() == kGetKey) sent.erase(sent.begin()); // none held at first
+        EXPECT_EQ(sent, (std::vector<std::string>{"test.a", kGetKey, "test.a"}));
+        EXPECT_TRUE(screen->requestsArray().empty());
+        EXPECT_FALSE(attached(bgOf(screen)->dataFailView()));
 
-        EXPECT_EQ(a.code, code);
+        // Refused again behind the new key: the failure, and a key request in front of it.
+        screen = show();
+        Outcome b;
+        answer("test.b", code, "会话已失效");
+        answer("test.b", code, "会话已失效");
+        answer("test.b", 0);
+        screen->addGetRequestWithUrl(url("test.b"), nullptr, b.blocks());
+        screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+        ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the second refusal"));
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(b.code, code);
         EXPECT_FALSE(RunSession::shared().connectInfo()) << "the refused key is dropped at once";
         auto queue = screen->requestsArray();
         ASSERT_EQ(queue.size(), 2u);
         EXPECT_EQ(queue[0]->mUrl(), KZQAPIUrl::urlForAutorityConnectInfo());
-        EXPECT_EQ(queue[1]->mUrl(), url("test.a"));
+        EXPECT_EQ(queue[1]->mUrl(), url("test.b"));
         EXPECT_FALSE(screen->isRequestRunning()) << "nothing is sent until the next start";
         EXPECT_TRUE(attached(bgOf(screen)->dataFailView()));
 
         const auto before = methods().size();
         bgOf(screen)->onClickTouch()();
-        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }, "the request's success after the reload"));
-        EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{kGetKey, "test.a"}));
+        ASSERT_TRUE(pumpUntil([&] { return b.successes > 0; }, "the request's success after the reload"));
+        EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{kGetKey, "test.b"}));
         EXPECT_EQ(loginScreens, 0);
     }
 }
@@ -463,9 +482,9 @@ TEST_F(BaseScreen, AlertTaggedForLeavingGoesBackUnlessItsSecondButtonWasTapped) 
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
-// The server forgot the session (a restart): the failure view says so, and one tap on it fetches a
-// new key, meets "未登录" with it and returns to the login screen.
-TEST_F(BaseScreen, OneTapAfterTheServerForgotTheSessionReturnsToLogin) {
+// The server forgot the session (a restart): the request goes again behind a new key at once, meets
+// "未登录" with it and returns to the login screen, without a failure view to tap first.
+TEST_F(BaseScreen, AfterTheServerForgotTheSessionTheFirstRequestReturnsToLogin) {
     KZQRule::instanceSingleton().didSuccessLogin = true;
     support::signInAsSteward();
     auto screen = show();
@@ -473,17 +492,16 @@ TEST_F(BaseScreen, OneTapAfterTheServerForgotTheSessionReturnsToLogin) {
     screen->addGetRequestWithUrl(KZQAPIUrl::urlForMainPage(), Json{{"iconSize", 1}, {"appId", 2}},
                                  a.blocks());
     server->restart();
+    const auto start = methods().size();
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the failure"));
+    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the answer"));
     platform::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(a.code, 1101);
-    auto bg = bgOf(screen);
-    EXPECT_TRUE(attached(bg->dataFailView()));
-    ASSERT_EQ(screen->requestsArray().size(), 2u);
-
-    bg->onClickTouch()();
-    ASSERT_TRUE(pumpUntil([&] { return a.total() > 1; }, "the retry's reply"));
     EXPECT_EQ(a.code, 1104);
+    EXPECT_EQ(a.dataErrors, 1);
+    EXPECT_EQ(methodsFrom(start),
+              (std::vector<std::string>{"property.homePageService.getHomePageData", kGetKey,
+                                        "property.homePageService.getHomePageData"}));
+    EXPECT_FALSE(shows("会话已失效"));
     letAlertGo();
     EXPECT_EQ(loginScreens, 1);
 }
