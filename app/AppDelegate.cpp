@@ -250,6 +250,11 @@ void AppDelegate::startOperate() {
 
 // ---- run-wide values ----
 
+std::optional<std::string> AppDelegate::logDic(const platform::Json& dic) {
+    if (!dic.is_object() || dic.empty()) return std::nullopt;
+    return dic.dump(2, ' ', false, platform::Json::error_handler_t::replace);
+}
+
 std::shared_ptr<AuthorityConnect> AppDelegate::connectInfo() const {
     return RunSession::shared().connectInfo();
 }

@@ -61,6 +61,11 @@ class AppDelegate : public platform::Responder,
     AppDelegate(platform::CreateKey);
     ~AppDelegate() override;
 
+    // A dictionary as readable text for a debug log: indented, its Chinese (and every other
+    // character) written as itself rather than escaped, a broken UTF-8 sequence replaced. None
+    // for an empty dictionary or a value that is no dictionary.
+    static std::optional<std::string> logDic(const platform::Json& dic);
+
     // ---- launch and life cycle ----
     // Runs the launch sequence; always true.
     bool application_didFinishLaunchingWithOptions(platform::Application& app,

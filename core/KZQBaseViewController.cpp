@@ -62,6 +62,8 @@ struct KZQBaseViewController::Queued {
     bool connectKey = false;
     // A key request is sent through the app-wide key fetch with these.
     RequestBlocks handlers;
+    // Sent again once already after the server refused its key.
+    bool resentAfterKeyRefusal = false;
 };
 
 std::shared_ptr<KZQBaseViewController> KZQBaseViewController::create() {
@@ -225,6 +227,18 @@ void KZQBaseViewController::queuedDataError(const RequestManager* request,
                                             const Message& msg, bool connectKey) {
     auto keep = sharedSelf();
     finishRunning(request);
+    // The server no longer knows the key (it forgot the session): the request goes again at once
+    // behind a new key, and its second answer is the one the user sees. Without this, the user
+    // would meet a failure view that only a tap on it gets past, towards the same answer.
+    if (!connectKey && ConnectKeyFetch::isKeyRefusal(code)) {
+        auto queued = std::find_if(m_requestsArray.begin(), m_requestsArray.end(),
+                                   [request](const auto& q) { return q->request.get() == request; });
+        if (queued != m_requestsArray.end() && !(*queued)->resentAfterKeyRefusal) {
+            (*queued)->resentAfterKeyRefusal = true;
+            startFirstRequest(false); // no key is held now: the key request goes first
+            return;
+        }
+    }
     bool caution = true;
     if (dataErrorBlock) {
         dataErrorBlock(code, msg);
@@ -488,9 +502,9 @@ void KZQBaseViewController::goLogin(const Json& params, std::int64_t loginType,
     startFirstRequest(true, loadingToast);
 }
 
-void KZQBaseViewController::netToTagPush() {
+void KZQBaseViewController::netToTagPush(const Json& bean) {
     requestGetWithUrl(
-        KZQAPIUrl::urlForBaseMsgPushGetTags(), nullptr, false,
+        KZQAPIUrl::urlForBaseMsgPushGetTags(), bean, false,
         {.success =
              [tagsReply = platform::weakCall(this, &KZQBaseViewController::tagsAliasCallback)](
                  const Json& data, const Message&) {

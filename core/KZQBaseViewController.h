@@ -186,8 +186,9 @@ class KZQBaseViewController : public platform::ViewController,
     }
     void goLogin(const platform::Json& params, std::int64_t loginType,
                  const std::optional<std::string>& staffNo, const std::optional<std::string>& password);
-    // The steward's push tags (at most 50) and alias go to the push service.
-    void netToTagPush();
+    // The steward's push tags (at most 50) and alias go to the push service. The sign-in asks
+    // without parameters; the home page's later refresh names the current community in `bean`.
+    void netToTagPush(const platform::Json& bean = nullptr);
     // Fetches and stores the community's adverts and caches the start-advert picture; the
     // completion runs on a later turn of the main queue.
     void threadToGetAppAdver(Completion completion = {});

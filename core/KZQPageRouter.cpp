@@ -6,6 +6,7 @@
 #include "platform/foundation/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextRange.h"
 
 #include <algorithm>
 #include <cctype>
@@ -110,11 +111,14 @@ void KZQPageRouter::pushByFuncsModel(const ConfFuncsModel& model) {
 }
 
 void KZQPageRouter::pushNativeByFuncsModel(const ConfFuncsModel& model) {
-    // 1. Too short codes lead nowhere.
+    // 1. Too short codes lead nowhere. Counted in characters as the phone counts them, so a code
+    // whose first character is not ASCII is as long as its ASCII twin.
     const std::string& code = model.linkPageCode;
-    if (code.size() < kShortestPageCode) return;
-    // 2. The number after the first character.
-    const std::int64_t number = platform::intValue(std::string_view(code).substr(1));
+    if (platform::utf16Length(code) < kShortestPageCode) return;
+    // 2. The number after the first character (the whole character, however many bytes it has).
+    const auto first = platform::characterRangeAfter(code, 0);
+    const std::int64_t number =
+        platform::intValue(std::string_view(code).substr(platform::utf8OffsetForUtf16(code, first.end())));
     // 3. The table; any other number opens nothing.
     if (number < 1 || number > kNativeTargetCount) return;
     const NativeTarget& target = nativeTarget(number);
@@ -173,7 +177,8 @@ void KZQPageRouter::pushByQrCodeModel(const QrCodeModel& model) {
         pushByLinkPageCode(model.command, model.params);
         return;
     }
-    // 1. A "key1" link takes the place of the code's own; a value that is no link does not.
+    // 1. A "key1" link takes the place of the code's own. Only a text that is not empty can be a
+    // link: a number, an object or an empty text leaves the code's own link in place.
     ConfFuncsModel funcs;
     funcs.params = model.params;
     std::string link = model.h5Url;

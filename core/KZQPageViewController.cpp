@@ -39,6 +39,7 @@ KZQPageViewController::KZQPageViewController(platform::CreateKey key) : KZQPlain
 void KZQPageViewController::initMethod() {
     m_pageSize = kDefaultPageSize;
     m_listArray = Json::array();
+    m_listModels.clear();
     m_currentPage = 1;
     m_didHideRefresh = true;
 }
@@ -139,9 +140,11 @@ void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block comp
 void KZQPageViewController::replaceRows(const Json& data, bool refresh) {
     m_currentPage = 1;
     m_listArray = Json::array();
+    m_listModels.clear();
     const Json rows = rowsOf(data);
     for (const auto& row : rows)
         m_listArray.push_back(row);
+    mapRows(rows);
     m_didHideRefresh = static_cast<std::int64_t>(rows.size()) < m_pageSize;
     changeFooterHidden();
 
@@ -174,9 +177,25 @@ void KZQPageViewController::appendRows(const Json& data) {
         m_listArray.push_back(row);
         added.push_back(row);
     }
+    mapRows(rows);
     didListArrayAdd(*this, added);
     if (m_didListArrayAddBlock) m_didListArrayAddBlock(*this, added);
     if (m_pageTableView) m_pageTableView->reloadData();
+}
+
+std::map<std::string, KZQPageViewController::ModelFactory, std::less<>>&
+KZQPageViewController::modelClasses() {
+    static std::map<std::string, ModelFactory, std::less<>> classes;
+    return classes;
+}
+
+void KZQPageViewController::mapRows(const Json& rows) {
+    if (m_modelClassName.empty()) return;
+    const auto& classes = modelClasses();
+    const auto factory = classes.find(m_modelClassName);
+    if (factory == classes.end()) return;
+    for (const auto& row : rows)
+        m_listModels.push_back(factory->second(row));
 }
 
 // ---- views and refresh controls ----

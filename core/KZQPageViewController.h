@@ -10,12 +10,16 @@
 // Results are applied on the next turn of the main queue.
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ModelMapper.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 
+#include <any>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vuvar {
 
@@ -96,7 +100,32 @@ class KZQPageViewController : public KZQPlainViewController {
     const std::string& requestUrl() const { return m_requestUrl; }
     void setRequestUrl(std::string url) { m_requestUrl = std::move(url); }
 
+    // ---- rows as models ----
+    // A model class that lists can map their rows to, known by its name from then on (a later
+    // registration of the same name replaces the earlier).
+    template <typename Model> static void registerModelClass(const std::string& name) {
+        modelClasses()[name] = [](const platform::Json& row) -> std::any {
+            return platform::fromJson<Model>(row.is_object() ? row : platform::Json::object());
+        };
+    }
+    // The model class each row is mapped to, by its registered name; empty (or a name nobody
+    // registered) keeps the rows as dictionaries only.
+    const std::string& modelClassName() const { return m_modelClassName; }
+    void setModelClassName(std::string name) { m_modelClassName = std::move(name); }
+    // The rows of listArray() mapped to the model class, in the same order; empty while no
+    // registered class is named.
+    const std::vector<std::any>& listModels() const { return m_listModels; }
+    // The row at `index` as a Model; none when out of range or mapped to another class.
+    template <typename Model> const Model* listModelAt(std::size_t index) const {
+        return index < m_listModels.size() ? std::any_cast<Model>(&m_listModels[index]) : nullptr;
+    }
+
   private:
+    using ModelFactory = std::function<std::any(const platform::Json& row)>;
+    static std::map<std::string, ModelFactory, std::less<>>& modelClasses();
+    // The rows mapped to the named model class, appended to listModels(); none without one.
+    void mapRows(const platform::Json& rows);
+
     // The bean's values with "pageIndex" and "pageSize".
     platform::Json pageParams(int page) const;
     // The first page and the refresh replace the rows.
@@ -123,6 +152,8 @@ class KZQPageViewController : public KZQPlainViewController {
     ListBlock m_didListArrayUpdateBlock;
     platform::Json m_requestParamBeanObject;
     std::string m_requestUrl;
+    std::string m_modelClassName;
+    std::vector<std::any> m_listModels;
 };
 
 } // namespace vuvar

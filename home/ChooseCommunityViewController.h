@@ -4,10 +4,10 @@
 // steward's default on the server, then reported. Multi choice (the publishing forms): the checked
 // communities are reported on "确定". The screen pops itself once it has reported; it keeps
 // nothing itself.
-#include "core/KZQPageViewController.h"
-#include "home/ChooseCommunityCell.h"
 #include "core/ChooseCommunityViewControllerDelegate.h"
 #include "core/CommunityModel.h"
+#include "core/KZQPageViewController.h"
+#include "home/ChooseCommunityCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 

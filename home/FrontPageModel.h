@@ -2,10 +2,10 @@
 // The home page's data: the advert positions (only the first one is shown), the steward's default
 // community, the satisfaction question (carried: the chart follows the statistics reply) and the
 // function grid.
+#include "core/CommunityModel.h"
 #include "core/QuestionOptionModel.h"
 #include "core/StatisticsinfoModel.h"
 #include "core/StoreModels.h"
-#include "core/CommunityModel.h"
 #include "home/FuncModel.h"
 
 #include <optional>

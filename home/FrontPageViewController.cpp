@@ -5,6 +5,7 @@
 #include "core/KZQRemotePushHandler.h"
 #include "core/KZQRule.h"
 #include "core/PageTargets.h"
+#include "core/RequestBeans.h"
 #include "home/ChooseCommunityViewController.h"
 #include "home/ReplyModel.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -118,9 +119,10 @@ void FrontPageViewController::viewDidLoad() {
                          }});
     startFirstRequest(true, loadingBackground);
 
-    // 6. The push tags again a little later, while the page still exists.
+    // 6. The push tags again a little later, while the page still exists: for the community the
+    // page shows then, so a server that keeps tags per community registers that community's.
     platform::DispatchQueue::main().asyncAfter(platform::Duration(3), [weak = weakSelf()] {
-        if (auto page = weak.lock()) page->netToTagPush();
+        if (auto page = weak.lock()) page->netToTagPush(platform::toJson(ReqCommunityId{}));
     });
 }
 

@@ -10,8 +10,8 @@
 // the foreground (which also sets the app icon's badge); and refreshes the push tags once, three
 // seconds after it loads. Functions chosen on the steward tab take the grid's place the next time
 // the page is about to appear. Main thread only.
-#include "core/KZQPlainViewController.h"
 #include "core/ChooseCommunityViewControllerDelegate.h"
+#include "core/KZQPlainViewController.h"
 #include "home/FrontPageIndexCommandCell.h"
 #include "home/FrontPageInfoCell.h"
 #include "home/FrontPageModel.h"

@@ -69,20 +69,22 @@ std::string environment(const char* name) {
 }
 
 // A web link goes to the desktop's browser; the browser's launcher is waited for on a thread of
-// its own so that it leaves no zombie behind.
-void openInBrowser(const std::string& url) {
+// its own so that it leaves no zombie behind. False when there is no launcher to start (the app
+// then shows its notice).
+bool openInBrowser(const std::string& url) {
     pid_t pid = 0;
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); error != 0) {
         std::fprintf(stderr, "vuvar: cannot open %s in the browser: xdg-open: %s\n", url.c_str(),
                      std::strerror(error));
-        return;
+        return false;
     }
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+    return true;
 }
 
 // Whether anything on screen animates by itself (busy pictures, animated images), so that the

@@ -14,7 +14,6 @@ namespace vuvar {
 
 namespace {
 
-constexpr int kMonthDay = 3; // "MM-dd"
 const char* const kNoTitle = "无标题";
 const char* const kNoContent = "无内容";
 
@@ -97,8 +96,8 @@ void MessageListCell::setModel(MessageListMsgModel* model) {
     m_read = model->read();
     m_titleLabel->setText(model->msgTitle);
     m_contentLabel->setText(model->msgContent);
-    const std::int64_t seconds = model->createTime.value_or(0) / 1000;
-    m_timeLabel->setText(DateHelper::dateByTimestamp(std::to_string(seconds), kMonthDay));
+    m_timeLabel->setText(DateHelper::dateFromServerTime(static_cast<double>(model->createTime.value_or(0)),
+                                                        DateHelper::kMonthDay));
     // A reused row must not keep the badge of the message it showed before.
     const Badge* badge = badgeOf(model->msgType);
     m_badgeLabel->setHidden(badge == nullptr);

@@ -19,7 +19,6 @@ namespace vuvar {
 namespace {
 
 const char* kCell = "MessageListCell";
-constexpr int kDateAndMinute = 5; // "yyyy-MM-dd HH:mm"
 const platform::Color kLightGray = platform::Color::fromHex(0xAAAAAA);
 
 // The texts of a reply's "infos", or none when it is missing or not an array.
@@ -263,10 +262,10 @@ void MessageListViewController::openMessage(const MessageListModel& model) {
         pushByFuncsModel(funcs);
     } else if (openType == 2) {
         const MessageListMsgModel msg = model.msg.value_or(MessageListMsgModel{});
-        const std::int64_t seconds = msg.createTime.value_or(0) / 1000;
         auto detail = ReadSimpleMsgController::initWithTitle(
             msg.msgTitle, msg.msgContent,
-            DateHelper::dateByTimestamp(std::to_string(seconds), kDateAndMinute));
+            DateHelper::dateFromServerTime(static_cast<double>(msg.createTime.value_or(0)),
+                                           DateHelper::kDayMinute));
         if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
     }
 }

@@ -2,9 +2,9 @@
 
 #include "core/KZQAPIUrl.h"
 #include "platform/ui/LayoutConstraints.h"
-#include "publish/ReqCommunityNoticeDetail.h"
 #include "posts/RowLook.h"
-#include "requests/ServerTime.h"
+#include "publish/ReqCommunityNoticeDetail.h"
+#include "uikit/DateHelper.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -91,7 +91,7 @@ void CommunityNoticeDetailController::refreshData() {
     if (!m_model) return;
     m_titleLabel->setText(m_model->title.value_or(""));
     m_subDescLabel->setText(
-        ServerTime::text(m_model->createTime.value_or(0), ServerTime::kMonthDayAndMinute) +
+        DateHelper::dateFromServerTime(m_model->createTime.value_or(0), DateHelper::kMonthDayMinute) +
         " 浏览数:" + std::to_string(m_model->browseTimes.value_or(0)));
     m_documentPending = true;
     m_webView->loadHTMLString(m_model->content.value_or(""), "");

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "publish/ListLabels.h"
-#include "publish/PostTime.h"
+#include "uikit/DateHelper.h"
 
 namespace vuvar {
 
@@ -30,7 +30,8 @@ void CommunityNoticeListCell::addviews() {
 
 void CommunityNoticeListCell::setModel(const CommunityNoticeListItemModel& model) {
     m_model = model;
-    m_timeLabel->setText(PostTime::device().date(platform::Json(model.createTime), PostTime::kMonthDay));
+    m_timeLabel->setText(DateHelper::dateFromServerTime(DateHelper::serverMilliseconds(model.createTime),
+                                                        DateHelper::kMonthDay));
     m_titleLabel->setText(model.title);
     m_descLabel->setText(model.contentThumb);
     m_readNumLabel->setText("浏览数:" + std::to_string(model.browseTimes.value_or(0)));

@@ -3,7 +3,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "publish/ListLabels.h"
-#include "publish/PostTime.h"
+#include "uikit/DateHelper.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIImageCommon.h"
 #include "uikit/UIImageViewCommon.h"
@@ -60,8 +60,7 @@ void CommunityWindowListCell::setRightStyleModel(const CommunityWindowListItemMo
 void CommunityWindowListCell::fill(const CommunityWindowListItemModel& model, bool leftStyle) {
     m_model = model;
     m_titleLabel->setText(model.title);
-    m_timeLabel->setText(model.createTime ? PostTime::device().date(*model.createTime, PostTime::kDayMinute)
-                                          : std::string());
+    m_timeLabel->setText(DateHelper::dateFromServerTime(model.createTime, DateHelper::kDayMinute));
     const auto& urls = model.viewImgKeyUrls;
     m_imageNumButton->setTitle(" " + std::to_string(urls.size()));
     for (std::size_t i = 0; i < m_places.size(); ++i) {

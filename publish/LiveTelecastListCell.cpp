@@ -3,7 +3,7 @@
 #include "media/TopicPictureCell.h"
 #include "platform/foundation/Lifetime.h"
 #include "publish/PostPhotoBrowser.h"
-#include "publish/PostTime.h"
+#include "uikit/DateHelper.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIFontCommon.h"
@@ -94,7 +94,8 @@ void LiveTelecastListCell::layoutSubviews() {
     const double width = UIDeviceCommon::deviceWidth();
     UIImageViewCommon::loadHeadImageWithUrl(*m_headView, model.portrait);
     m_nameLabel->setText(model.title);
-    m_timeLabel->setText(PostTime::device().relative(model.createTime));
+    m_timeLabel->setText(
+        DateHelper::relativeFromServerTime(DateHelper::serverMilliseconds(model.createTime)));
     m_contentLabel->setText(model.content);
     m_contentLabel->setFrame({10, kTextTop, width - 20, getContentLabelHeight(model.content)});
     // A row without pictures keeps no strip of an earlier news.

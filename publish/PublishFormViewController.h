@@ -12,9 +12,9 @@
 // the form keeps everything for another try.
 //
 // The forms differ only by their Form description and by the bean they send (sendForm).
-#include "core/KZQPlainViewController.h"
 #include "core/ChooseCommunityViewControllerDelegate.h"
 #include "core/CommunityModel.h"
+#include "core/KZQPlainViewController.h"
 #include "media/ImageModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

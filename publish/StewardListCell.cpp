@@ -166,9 +166,7 @@ void StewardListCell::setDataModel(const CommunityStewardModel& model) {
         y = m_pictureView->frame().maxY() + kGap;
     }
     m_tipsLabel->setFrame({kLeft, y, 180, 20});
-    m_tipsLabel->setText(DateHelper::timestampBySecond(
-        model.createTime ? std::optional<std::string>(std::to_string(std::llround(*model.createTime)))
-                         : std::nullopt));
+    m_tipsLabel->setText(DateHelper::relativeFromServerTime(model.createTime));
     m_commentButton->setFrame({W - 50, y - 10, 40, 40});
     y = m_tipsLabel->frame().maxY() + kGap;
     if (!model.replies.empty()) {

@@ -4,8 +4,8 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "publish/StewardReportDetailContentModel.h"
 #include "posts/TopicPictureGrid.h"
+#include "publish/StewardReportDetailContentModel.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,12 +3,12 @@
 #include "core/KZQAPIUrl.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/LayoutConstraints.h"
-#include "publish/ReqStewardComment.h"
-#include "publish/ReqStewardReportDetail.h"
 #include "posts/RowLook.h"
 #include "posts/RunForVoteCommentCell.h"
-#include "requests/ServerTime.h"
 #include "posts/TipsCell.h"
+#include "publish/ReqStewardComment.h"
+#include "publish/ReqStewardReportDetail.h"
+#include "uikit/DateHelper.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIImageCommon.h"
@@ -106,7 +106,7 @@ void StewardReportDetailController::refreshTableViewData() {
     m_titleCell->nameLabel()->setText(m_topicModel->reportUserPositon);
     m_titleCell->readNumLabel()->setText("浏览" + std::to_string(m_topicModel->browseTimes.value_or(0)));
     m_titleCell->timeLabel()->setText(
-        ServerTime::text(m_topicModel->auditTime.value_or(0), ServerTime::kDateAndMinute));
+        DateHelper::dateFromServerTime(m_topicModel->auditTime.value_or(0), DateHelper::kDayMinute));
     m_titleCell->setNeedsLayout();
     m_contentCell->setModel(contentModel());
     m_contentCell->setSuperVC(platform::sharedFrom<KZQBaseViewController>(this));
@@ -209,7 +209,8 @@ StewardReportDetailController::tableView_cellForRowAtIndexPath(platform::TableVi
     const auto who = comment.commentCustomer.value_or(StewardReportCommentContentModel{});
     UIImageViewCommon::loadImageWithUrl(*cell->headImageView(), who.portrait.value_or(""));
     cell->nameLabel()->setText(who.nickname.value_or(""));
-    cell->timeLabel()->setText(ServerTime::text(comment.commentTime.value_or(0), ServerTime::kDateAndMinute));
+    cell->timeLabel()->setText(
+        DateHelper::dateFromServerTime(comment.commentTime.value_or(0), DateHelper::kDayMinute));
     cell->contentLabel()->setText(comment.commentContent.value_or(""));
     return cell;
 }

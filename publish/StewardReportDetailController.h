@@ -5,6 +5,7 @@
 //
 // A like the server refuses or never answers puts the button back as it was; a comment it
 // refuses stays in the bar.
+#include "posts/CommentPageController.h"
 #include "publish/StewardReportCommentModel.h"
 #include "publish/StewardReportContentCell.h"
 #include "publish/StewardReportLikeCell.h"
@@ -12,7 +13,6 @@
 #include "publish/StewardReportLikeModel.h"
 #include "publish/StewardReportListItemModel.h"
 #include "publish/StewardReportTitleCell.h"
-#include "posts/CommentPageController.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Strings.h"
 #include "publish/ListLabels.h"
-#include "publish/PostTime.h"
+#include "uikit/DateHelper.h"
 #include "uikit/UIImageCommon.h"
 #include "uikit/UIImageViewCommon.h"
 
@@ -43,8 +43,7 @@ void StewardReportListCell::setModel(const StewardReportListItemModel& model) {
     UIImageViewCommon::loadImageWithUrl(*m_reportImageView, model.imgThumbUrl,
                                         UIImageCommon::imageForPlaceholder());
     m_descLabel->setText(model.contentThumb);
-    const std::string date =
-        model.createTime ? PostTime::device().date(*model.createTime, PostTime::kDay) : std::string();
+    const std::string date = DateHelper::dateFromServerTime(model.createTime, DateHelper::kDay);
     m_subDescLabel->setText(model.reportUserPositon + " " + date);
     m_readNumLabel->setText("浏览数:" + std::to_string(model.browseTimes.value_or(0)));
     // Every fill decides, so a reused row never keeps another report's state.

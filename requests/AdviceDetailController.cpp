@@ -4,7 +4,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/NavigationController.h"
 #include "requests/AdviceReplyController.h"
-#include "requests/ServerTime.h"
+#include "uikit/DateHelper.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
@@ -14,7 +14,6 @@ namespace vuvar {
 
 namespace {
 
-constexpr int kSecondFormat = 6; // "yyyy-MM-dd HH:mm:ss"
 constexpr double kDividerHeight = 40;
 
 std::shared_ptr<AdviceLabelTextFieldCell> fieldRow(const std::string& title, const std::string& value) {
@@ -99,7 +98,7 @@ void AdviceDetailController::refreshData() {
         m_answerCell->setAdviceReplyModel(reply);
         m_dataTableView->setTableFooterView(platform::View::create({0, 0, 1, 1}));
         m_replytimeCell->infoTextField()->setText(
-            ServerTime::text(reply.createTime.value_or(0), kSecondFormat));
+            DateHelper::dateFromServerTime(reply.createTime.value_or(0), DateHelper::kDaySecond));
     } else {
         const double width = UIDeviceCommon::deviceWidth();
         auto footer = platform::View::create({0, 0, width, 100});

@@ -6,7 +6,7 @@
 #include "platform/ui/TextRange.h"
 #include "requests/AdviceDetailController.h"
 #include "requests/AdviceTableCell.h"
-#include "requests/ServerTime.h"
+#include "uikit/DateHelper.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
@@ -18,8 +18,6 @@
 namespace vuvar {
 
 namespace {
-
-constexpr int kDateFormat = 0; // "yyyy-MM-dd"
 
 const std::array<const char*, 10> kNumerals{"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
 // The unit of each position counted from the right.
@@ -84,13 +82,9 @@ void AdviceListController::loadTableView() {
 }
 
 std::string AdviceListController::sectionNameForTime(double milliseconds) {
-    const auto date = ServerTime::text(milliseconds, kDateFormat);
-    // "yyyy-MM-dd": the year before the first dash, the month between the two.
-    const auto dash = date.find('-');
-    const auto year = date.substr(0, dash);
-    const auto month = dash == std::string::npos ? std::string() : date.substr(dash + 1, 2);
-    return std::to_string(std::atoi(year.c_str())) + " " +
-           translation(std::to_string(std::atoi(month.c_str()))) + "月";
+    const auto year = DateHelper::dateFromServerTime(milliseconds, "y");
+    const auto month = DateHelper::dateFromServerTime(milliseconds, "M");
+    return std::to_string(std::atoi(year.c_str())) + " " + translation(month) + "月";
 }
 
 void AdviceListController::addDataToArrayReload(bool reload, const platform::Json& newData) {
@@ -131,6 +125,9 @@ std::string AdviceListController::translation(const std::string& digits) {
             pieces.push_back("零");
         }
     }
+    // A number that begins with a one in the tens is read without the one: 十, 十二, 十万 (as a
+    // reader writes months), not 一十, 一十二, 一十万.
+    if (pieces.size() >= 2 && pieces[0] == "一" && pieces[1] == "十") pieces.erase(pieces.begin());
     std::string text;
     for (const auto& piece : pieces)
         text += piece;

@@ -30,7 +30,7 @@ class AdviceListController : public KZQPageViewController,
     void loadTableView();
     // Files the rows into month sections: from nothing with reload, after the last ones without.
     void addDataToArrayReload(bool reload, const platform::Json& newData);
-    // The decimal digits written in Chinese numerals ("12" -> "一十二").
+    // The decimal digits written in Chinese numerals ("12" -> "十二", "101" -> "一百零一").
     static std::string translation(const std::string& digits);
     // "%d %@月" with the year and the month in Chinese numerals, in the device's time zone.
     static std::string sectionNameForTime(double milliseconds);

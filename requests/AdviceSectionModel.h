@@ -1,5 +1,5 @@
 #pragma once
-// One month of a complaints or suggestions page: its name ("2016 一十二月") and its rows in arrival
+// One month of a complaints or suggestions page: its name ("2016 十二月") and its rows in arrival
 // order.
 #include "requests/AdviceModel.h"
 

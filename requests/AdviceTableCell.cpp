@@ -1,6 +1,6 @@
 #include "requests/AdviceTableCell.h"
 
-#include "requests/ServerTime.h"
+#include "uikit/DateHelper.h"
 #include "uikit/UIColorCommon.h"
 
 #include <algorithm>
@@ -42,7 +42,8 @@ void AdviceTableCell::initViews() {
 
 void AdviceTableCell::setModel(const AdviceModel& model) {
     // The time after the type name is smaller and grey; the type name keeps the label's black.
-    const std::string time = ServerTime::text(model.createTime.value_or(0), ServerTime::kDateAndMinute);
+    const std::string time =
+        DateHelper::dateFromServerTime(model.createTime.value_or(0), DateHelper::kDayMinute);
     const std::string text = model.typeName + " " + time;
     m_typeLabel->setText(text, {{.start = model.typeName.size(),
                                  .length = text.size() - model.typeName.size(),

@@ -4,7 +4,7 @@
 #include "posts/CommentRowViews.h"
 #include "posts/RowLook.h"
 #include "posts/RunForVoteCommentCell.h"
-#include "requests/ServerTime.h"
+#include "uikit/DateHelper.h"
 #include "uikit/UIImageViewCommon.h"
 
 namespace vuvar {
@@ -67,7 +67,8 @@ void CommonalityEnquireKeeperCell::setModel(const CommunityEnquireReplyModel& mo
     m_model = model;
     UIImageViewCommon::loadImageWithUrl(*m_headImageView, model.portrait.value_or(""));
     m_nameLabel->setText(model.replyer.value_or("") + "(管家)");
-    m_timeLabel->setText(ServerTime::text(model.createTime.value_or(0), ServerTime::kDateAndMinute));
+    m_timeLabel->setText(
+        DateHelper::dateFromServerTime(model.createTime.value_or(0), DateHelper::kDayMinute));
     // The time keeps its own width, ending at the head picture.
     m_timeLabel->constraints().width(m_timeLabel->sizeThatFits({99999, 12}).width);
     m_contentLabel->setText(model.content.value_or(""));

@@ -4,7 +4,7 @@
 #include "platform/ui/LayoutConstraints.h"
 #include "posts/CommentRowViews.h"
 #include "posts/RowLook.h"
-#include "requests/ServerTime.h"
+#include "uikit/DateHelper.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIImageViewCommon.h"
@@ -73,7 +73,8 @@ void CommonalityEnquireListCell::setModel(const CommunityEnquireListItemModel& m
     m_model = model;
     UIImageViewCommon::loadHeadImageWithUrl(*m_headImageView, model.portrait.value_or(""));
     m_nameLabel->setText(model.utterer.value_or(""));
-    m_timeLabel->setText(ServerTime::text(model.createTime.value_or(0), ServerTime::kDateAndMinute));
+    m_timeLabel->setText(
+        DateHelper::dateFromServerTime(model.createTime.value_or(0), DateHelper::kDayMinute));
     m_contentLabel->setText(model.content.value_or(""));
     m_contentLabel->constraints().height(contentHeight(model.content.value_or("")));
     m_statuslabel->setText(model.answered() ? kReplied : kNotReplied);

@@ -8,8 +8,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SwipeableTableViewCell.h"
-#include "requests/CommunityEnquireListItemModel.h"
 #include "posts/TopicPictureGrid.h"
+#include "requests/CommunityEnquireListItemModel.h"
 
 #include <memory>
 #include <string>

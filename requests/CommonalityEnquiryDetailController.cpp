@@ -2,12 +2,12 @@
 
 #include "core/KZQAPIUrl.h"
 #include "platform/ui/LayoutConstraints.h"
-#include "requests/CommonalityEnquireKeeperCell.h"
-#include "requests/ReqCommunityEnquireComment.h"
 #include "posts/RowLook.h"
 #include "posts/RunForVoteCommentCell.h"
-#include "requests/ServerTime.h"
 #include "posts/TipsCell.h"
+#include "requests/CommonalityEnquireKeeperCell.h"
+#include "requests/ReqCommunityEnquireComment.h"
+#include "uikit/DateHelper.h"
 #include "uikit/LocalizedText.h"
 #include "uikit/UIImageCommon.h"
 #include "uikit/UIImageViewCommon.h"
@@ -128,7 +128,8 @@ CommonalityEnquiryDetailController::tableView_cellForRowAtIndexPath(platform::Ta
                                                                  indexPath));
     UIImageViewCommon::loadImageWithUrl(*cell->headImageView(), reply.portrait.value_or(""));
     cell->nameLabel()->setText(reply.replyer.value_or(""));
-    cell->timeLabel()->setText(ServerTime::text(reply.createTime.value_or(0), ServerTime::kDateAndMinute));
+    cell->timeLabel()->setText(
+        DateHelper::dateFromServerTime(reply.createTime.value_or(0), DateHelper::kDayMinute));
     cell->contentLabel()->setText(reply.content.value_or(""));
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
     return cell;

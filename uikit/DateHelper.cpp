@@ -6,10 +6,13 @@
 
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace vuvar {
@@ -29,6 +32,37 @@ constexpr RelativeUnit kRelativeUnits[] = {
     {2592000, "月前"},  // 30 days
     {86400, "天前"},    {3600, "小时前"}, {60, "分钟前"},
 };
+
+// Milliseconds since 1970 written with the pattern; Chinese names ("星期一") for the weekday field.
+std::string formatMilliseconds(double milliseconds, std::string_view pattern, const std::string& timeZone) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat formatter(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
+        icu::Locale("zh_CN"), status);
+    if (U_FAILURE(status)) return {};
+    if (!timeZone.empty())
+        formatter.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
+    icu::UnicodeString text;
+    // ICU counts in milliseconds itself: no rounding to whole seconds on the way.
+    formatter.format(milliseconds, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// The relative-time table for the seconds elapsed.
+std::string relativeText(double elapsed) {
+    // A clock behind the server's makes times look future: they were just now.
+    // Absurd times ("-1e300") stay within what a whole number can hold.
+    const std::int64_t n = elapsed > 0 ? static_cast<std::int64_t>(std::min(elapsed, 1e18)) : 0;
+    for (const RelativeUnit& unit : kRelativeUnits)
+        if (n > unit.seconds) return std::to_string(n / unit.seconds) + unit.suffix;
+    return std::to_string(n) + "秒前";
+}
+
+double clockNow() {
+    return platform::RunLoop::main().clock().now();
+}
 
 } // namespace
 
@@ -65,6 +99,32 @@ std::optional<std::string> DateHelper::changeTimeType(int timeType) {
     }
 }
 
+std::optional<double> DateHelper::serverMilliseconds(const platform::Json& value) {
+    std::optional<double> ms;
+    if (value.is_number()) {
+        ms = value.get<double>();
+    } else if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        char* end = nullptr;
+        const double parsed = std::strtod(text.c_str(), &end);
+        if (!text.empty() && end != text.c_str()) ms = parsed;
+    }
+    if (ms && !std::isfinite(*ms)) return std::nullopt;
+    return ms;
+}
+
+std::string DateHelper::dateFromServerTime(std::optional<double> milliseconds, std::string_view pattern,
+                                           const std::string& timeZone) {
+    if (!milliseconds || !std::isfinite(*milliseconds)) return {};
+    return formatMilliseconds(*milliseconds, pattern, timeZone);
+}
+
+std::string DateHelper::relativeFromServerTime(std::optional<double> milliseconds,
+                                               std::optional<double> now) {
+    if (!milliseconds || !std::isfinite(*milliseconds)) return {};
+    return relativeText(now.value_or(clockNow()) - *milliseconds / 1000.0);
+}
+
 std::string DateHelper::dateByTimestamp(std::string_view timestamp, int timeType) {
     return dateBySeconds(secondsFromTimestamp(timestamp), timeType);
 }
@@ -72,30 +132,16 @@ std::string DateHelper::dateByTimestamp(std::string_view timestamp, int timeType
 std::string DateHelper::dateBySeconds(double seconds, int timeType) {
     const auto pattern = changeTimeType(timeType);
     if (!pattern) return {};
-    UErrorCode status = U_ZERO_ERROR;
-    // Chinese names ("星期一") for the weekday field; the time zone is ICU's default.
-    icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(*pattern), icu::Locale("zh_CN"), status);
-    if (U_FAILURE(status)) return {};
-    icu::UnicodeString text;
-    formatter.format(seconds * 1000.0, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return formatMilliseconds(seconds * 1000.0, *pattern, {});
 }
 
 std::string DateHelper::timestampBySecond(std::optional<std::string_view> timestamp) {
-    return timestampBySecond(timestamp, platform::RunLoop::main().clock().now());
+    return timestampBySecond(timestamp, clockNow());
 }
 
 std::string DateHelper::timestampBySecond(std::optional<std::string_view> timestamp, double now) {
     if (!timestamp) return {};
-    const double elapsed = now - secondsFromTimestamp(*timestamp);
-    // A clock behind the server's makes times look future: they were just now.
-    // Absurd timestamps ("-1e300") stay within what a whole number can hold.
-    const std::int64_t n = elapsed > 0 ? static_cast<std::int64_t>(std::min(elapsed, 1e18)) : 0;
-    for (const RelativeUnit& unit : kRelativeUnits)
-        if (n > unit.seconds) return std::to_string(n / unit.seconds) + unit.suffix;
-    return std::to_string(n) + "秒前";
+    return relativeText(now - secondsFromTimestamp(*timestamp));
 }
 
 std::string DateHelper::getChineseCurrentMonth(std::string_view month) {

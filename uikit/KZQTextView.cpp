@@ -68,6 +68,11 @@ void KZQTextView::setText(const std::string& text) {
     setPlaceholderTextShow();
 }
 
+void KZQTextView::setAttributedText(const std::string& text, std::vector<platform::TextRun> runs) {
+    TextView::setAttributedText(text, std::move(runs));
+    setPlaceholderTextShow();
+}
+
 void KZQTextView::didTextViewEditTexting() {
     if (m_placeholderLabel) m_placeholderLabel->setHidden(!text().empty());
     // While an input method composes, the limit waits for the composed text.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vuvar {
 
@@ -31,6 +32,8 @@ class KZQTextView : public platform::TextView {
     void setFont(const platform::Font& font);
     // Sets the text, then shows the placeholder exactly when it is empty.
     void setText(const std::string& text);
+    // The same for a text with parts set apart (TextView::setAttributedText).
+    void setAttributedText(const std::string& text, std::vector<platform::TextRun> runs);
 
     // The text-change handler: the placeholder, then the length limit.
     void didTextViewEditTexting();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Strings.h"
 #include "platform/gfx/Image.h"
+#include "uikit/DateHelper.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
@@ -69,7 +70,8 @@ const char* AuthorizationListCell::statusPictureName(const std::string& statusEn
 void AuthorizationListCell::setDataModel(const std::optional<VisitorListModel>& model) {
     if (!model) return;
     m_dataModel = model;
-    m_timeLabel->setText("到访时间:" + visitor::dateFromMilliseconds(model->visitDate));
+    m_timeLabel->setText("到访时间:" +
+                         DateHelper::dateFromServerTime(model->visitDate.value_or(0), DateHelper::kDay));
     m_nameLabel->setText("访客姓名:" + model->visitorName);
     const bool oneEntry = visitor::integerValue(model->validPeriodType) == 1;
     m_countLabel->setText(std::string("有效期:") + (oneEntry ? "一进一出" : "当天"));

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "uikit/DateHelper.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr double kInset = 15;
 constexpr double kPanelTitleHeight = 49;
-constexpr int kDateAndSeconds = 6; // "yyyy-MM-dd HH:mm:ss"
 
 std::shared_ptr<platform::Label> panelLabel(const std::string& text, double size) {
     auto label = platform::Label::create();
@@ -78,7 +78,8 @@ std::shared_ptr<platform::View> AuthorizationVisiterViewController::getRecordVie
         auto line = UIViewCommon::lineViewWithPointYY(kPanelTitleHeight + row);
         line->setFrame({kInset, kPanelTitleHeight + row, width - 2 * kInset, 0.5});
         panel->addSubview(line);
-        auto time = panelLabel(visitor::dateFromMilliseconds(records[i].visitTime, kDateAndSeconds), 12);
+        auto time = panelLabel(
+            DateHelper::dateFromServerTime(records[i].visitTime.value_or(0), DateHelper::kDaySecond), 12);
         time->setFrame({width - kInset - 130, 60 + row, 130, 12});
         panel->addSubview(time);
         auto gate = panelLabel(records[i].gateDesc, 12);

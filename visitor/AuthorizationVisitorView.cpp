@@ -3,6 +3,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Strings.h"
 #include "platform/gfx/Image.h"
+#include "uikit/DateHelper.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
@@ -167,8 +168,9 @@ void AuthorizationVisitorView::setModel(const AuthorizationDetailModel& model) {
     m_nameLabel->setText(model.visitorName);
     m_phoneVisitorLabel->setText(model.visitorMobile);
     // 5.
-    m_visitTimeLabel->setText("到访时间:" + visitor::dateFromMilliseconds(model.visitDate), kHighlightFrom,
-                              highlightColor());
+    m_visitTimeLabel->setText(
+        "到访时间:" + DateHelper::dateFromServerTime(model.visitDate.value_or(0), DateHelper::kDay),
+        kHighlightFrom, highlightColor());
     // 6.
     switch (visitor::integerValue(model.validPeriodType)) {
     case 0:

@@ -4,6 +4,7 @@
 #include "core/KZQPlainNavigationBar.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/Application.h"
+#include "uikit/DateHelper.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIImageCommon.h"
@@ -134,7 +135,8 @@ void VisitServeHandleViewController::refreshData() {
     m_visitNameCell->infoTextField()->setText(m.visitorName);
     m_carNumberCell->infoTextField()->setText(m.visitorPlateNo);
     m_authorTypeCell->infoTextField()->setText(validityText(m.validPeriodType));
-    m_visitTimeCell->infoTextField()->setText(visitor::dateFromMilliseconds(m.visitDate));
+    m_visitTimeCell->infoTextField()->setText(
+        DateHelper::dateFromServerTime(m.visitDate.value_or(0), DateHelper::kDay));
 }
 
 void VisitServeHandleViewController::onCommandButtonClick() {

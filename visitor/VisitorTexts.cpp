@@ -1,15 +1,8 @@
 #include "visitor/VisitorTexts.h"
 
-#include "uikit/DateHelper.h"
-
 #include <cmath>
 
 namespace vuvar::visitor {
-
-std::string dateFromMilliseconds(std::optional<double> milliseconds, int timeType) {
-    const double ms = milliseconds && std::isfinite(*milliseconds) ? *milliseconds : 0;
-    return DateHelper::dateBySeconds(ms / 1000.0, timeType);
-}
 
 std::int64_t integerValue(std::optional<double> number) {
     if (!number || !std::isfinite(*number)) return 0;

@@ -1,7 +1,7 @@
 #include "platform/services/AnalyticsClient.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/services/ServiceLog.h"
+#include "platform/foundation/ServiceLog.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/services/ServiceLog.h"
+#include "platform/foundation/ServiceLog.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/View.h"
 

@@ -1,8 +1,8 @@
 #include "platform/services/ShareClient.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ServiceLog.h"
 #include "platform/gfx/Image.h"
-#include "platform/services/ServiceLog.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/services/WeChatClient.h"
 
-#include "platform/services/ServiceLog.h"
+#include "platform/foundation/ServiceLog.h"
 
 namespace platform {
 

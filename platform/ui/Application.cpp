@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ServiceLog.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
 
@@ -28,6 +30,24 @@ std::string schemeOf(const std::string& url) {
         scheme.push_back(static_cast<char>(std::tolower(c)));
     }
     return scheme;
+}
+
+// The number of a call link ("tel:10086", "telprompt://%2B8610086"): what follows the scheme
+// and its slashes, "%XX" escapes decoded.
+std::string callNumber(const std::string& url) {
+    std::string rest = url.substr(url.find(':') + 1);
+    rest.erase(0, rest.find_first_not_of('/'));
+    std::string number;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            number.push_back(static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            number.push_back(rest[i]);
+        }
+    }
+    return number;
 }
 
 int rank(ApplicationState state) {
@@ -134,12 +154,30 @@ bool Application::openURL(const std::string& url) {
     m_requestedURLs.push_back(url);
     if (!canOpenURL(url)) {
         debugLog("openURL: no app takes " + url);
+        showCannotOpen(url);
         return false;
     }
     m_openedURLs.push_back(url);
-    if (auto scheme = schemeOf(url); m_webLinkOpener && (scheme == "http" || scheme == "https"))
-        m_webLinkOpener(url);
+    const auto scheme = schemeOf(url);
+    if (scheme == "tel" || scheme == "telprompt") {
+        showCallPrompt(url, callNumber(url));
+    } else if (m_webLinkOpener && (scheme == "http" || scheme == "https") && !m_webLinkOpener(url)) {
+        showCannotOpen(url);
+    }
     return true;
+}
+
+void Application::showCallPrompt(const std::string& url, const std::string& number) {
+    auto alert = AlertView::create(number, "", {}, kCallCancelTitle, {kCallTitle});
+    alert->setClickedHandler([url, number](AlertView& shown, int index) {
+        if (index != shown.firstOtherButtonIndex()) return;
+        appendServiceLog(kCallsLog, Json{{"number", number}, {"url", url}});
+    });
+    alert->show();
+}
+
+void Application::showCannotOpen(const std::string& url) {
+    AlertView::create(kCannotOpenTitle, url, {}, kCannotOpenButton)->show();
 }
 
 bool Application::sendAction(const std::string& action, const void* target) {

@@ -64,20 +64,31 @@ class Application {
     void deliverDeviceToken(const std::string& token);
     void deliverRegistrationFailure(const std::string& error);
 
+    // The system's call prompt and its buttons, and the notice for a link nothing opens.
+    static constexpr const char* kCallTitle = "呼叫";
+    static constexpr const char* kCallCancelTitle = "取消";
+    static constexpr const char* kCannotOpenTitle = "无法打开链接";
+    static constexpr const char* kCannotOpenButton = "好";
+    // Where a call the user chose to make is recorded, in the app data directory (the dialer
+    // stands in): one JSON object a line with the number and the link.
+    static constexpr const char* kCallsLog = "calls.log";
+
     // A URL can be opened when its scheme is in the openable set (http, https, tel, sms and
     // mailto unless a test sets others).
     bool canOpenURL(const std::string& url) const;
-    // Records every URL asked for; those it could open are also kept in openedURLs() and handed
-    // to the front end's browser, if it set one.
+    // Records every URL asked for; those it could open are also kept in openedURLs(). What the
+    // user sees is what a phone shows: a call link ("tel", "telprompt") brings up the call prompt
+    // with the number over "取消" and "呼叫" (a call is recorded in calls.log); a web link goes to
+    // the front end's browser, if it set one; a link no app takes, or a web link that browser
+    // could not take, gets a short notice (kCannotOpenTitle) instead of silence.
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
     const std::vector<std::string>& requestedURLs() const { return m_requestedURLs; }
     void setOpenableSchemes(std::set<std::string> schemes) { m_openableSchemes = std::move(schemes); }
-    // Who opens web links (http and https) outside the app. Only the window host sets one (the
-    // desktop's browser); tests and headless runs never launch anything.
-    void setWebLinkOpener(std::function<void(const std::string& url)> opener) {
-        m_webLinkOpener = std::move(opener);
-    }
+    // Who opens web links (http and https) outside the app; it answers whether it could. Only the
+    // window host sets one (the desktop's browser); tests and headless runs never launch anything.
+    using WebLinkOpener = std::function<bool(const std::string& url)>;
+    void setWebLinkOpener(WebLinkOpener opener) { m_webLinkOpener = std::move(opener); }
 
     // Sends an action up the responder chain; the one the app uses is "resignFirstResponder"
     // with no target, which ends editing in the key window. Returns whether anyone took it.
@@ -87,6 +98,9 @@ class Application {
   private:
     Application();
     void step(ApplicationState to);
+    // The call prompt for the number of a call link.
+    void showCallPrompt(const std::string& url, const std::string& number);
+    void showCannotOpen(const std::string& url);
 
     ApplicationState m_state = ApplicationState::active;
     int m_badge = 0;
@@ -99,7 +113,7 @@ class Application {
     std::set<std::string> m_openableSchemes;
     std::vector<std::string> m_openedURLs;
     std::vector<std::string> m_requestedURLs;
-    std::function<void(const std::string&)> m_webLinkOpener;
+    WebLinkOpener m_webLinkOpener;
 };
 
 } // namespace platform

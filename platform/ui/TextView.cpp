@@ -26,8 +26,15 @@ TextView::TextView(CreateKey key, const Rect& frame) : ScrollView(key, frame) {
 TextView::~TextView() = default;
 
 void TextView::setText(const std::string& text) {
+    m_runs.clear();
     setBufferText(text);
     updateContentSize();
+}
+
+void TextView::setAttributedText(const std::string& text, std::vector<TextRun> runs) {
+    setText(text);
+    m_runs = std::move(runs);
+    setNeedsDisplay();
 }
 
 void TextView::setFont(const Font& f) {
@@ -61,6 +68,7 @@ TextStyle TextView::style() const {
     s.alignment = m_alignment;
     s.lineBreakMode = LineBreakMode::wordWrap;
     s.numberOfLines = 0;
+    s.runs = m_runs;
     return s;
 }
 
@@ -135,6 +143,7 @@ bool TextView::shouldChangeText(TextRange range, const std::string& replacement)
 
 void TextView::textDidChange() {
     auto keep = weak_from_this().lock();
+    m_runs.clear();
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
     post(kTextDidChangeNotification);

@@ -3,10 +3,12 @@
 // change (textView_shouldChangeTextInRange, UTF-16 ranges; return inserts "\n" through it), then
 // textViewDidChange and "UITextViewTextDidChangeNotification" (object: the
 // std::shared_ptr<TextView>). It has no placeholder: screens add their own label.
+#include "platform/gfx/TextStyle.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -37,7 +39,12 @@ class TextView : public ScrollView, public TextInput {
     explicit TextView(CreateKey, const Rect& frame = {});
     ~TextView() override;
 
+    // A plain text: any runs of an earlier text go.
     void setText(const std::string& text);
+    // A text with parts set apart (colour, size), drawn as a label draws them; the view's font and
+    // colour set the rest. An edit makes the text plain again (the runs count bytes of this text).
+    void setAttributedText(const std::string& text, std::vector<TextRun> runs);
+    const std::vector<TextRun>& textRuns() const { return m_runs; }
     Font font() const { return m_font; }
     void setFont(const Font& f);
     Color textColor() const { return m_textColor; }
@@ -99,6 +106,7 @@ class TextView : public ScrollView, public TextInput {
 
     std::shared_ptr<View> m_accessoryView;
     Font m_font = Font::system(12);
+    std::vector<TextRun> m_runs;
     Color m_textColor = Color::black();
     TextAlignment m_alignment = TextAlignment::left;
     bool m_editable = true;

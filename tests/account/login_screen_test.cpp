@@ -2,6 +2,7 @@
 // sign-in from stored credentials, and the login button's enabling rule.
 #include "AccountFixture.h"
 
+#include "core/ConnectKeyFetch.h"
 #include "platform/services/KeyboardToolbar.h"
 #include "platform/ui/TextField.h"
 
@@ -155,17 +156,18 @@ TEST_F(LoginScreen, TellsTheBaseScreensWhileItIsShowing) {
     EXPECT_FALSE(KZQRule::instanceSingleton().nowInLoginMain);
 }
 
+// One press signs in again however the key was lost: the dead key is dropped and the login goes
+// again behind a new one, with no "会话已失效" in between.
 TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
     struct Case {
         const char* name;
         std::function<void()> forget; // what happens between the two sign-ins
-        int presses;                  // presses of "登录" until the second sign-in
+        std::size_t keyRefusals;      // logins the server refuses for their key meanwhile
     };
     const Case cases[] = {
-        // The first press meets "会话已失效" and drops the dead key; the second fetches a new one.
-        {"the server restarts", [&] { server->restart(); }, 2},
-        // A key past its expiry on the server's clock is no key: the press fetches a new one.
-        {"the key's expiry passes", [] { platform::RunLoop::main().advance(platform::Duration(7201.0)); }, 1},
+        {"the server restarts", [&] { server->restart(); }, 1},
+        // A key past its expiry on the server's clock is no key: the press fetches a new one first.
+        {"the key's expiry passes", [] { platform::RunLoop::main().advance(platform::Duration(7201.0)); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,30 +179,68 @@ TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
         ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen"));
         const auto firstKey = RunSession::shared().connectInfo();
         ASSERT_TRUE(firstKey);
+        const auto loginsBefore = loginRequests().size();
 
         c.forget();
         *mainScreens = 0;
         showLogin(); // back at the login screen, the staff number filled in
         typeInto("请输入密码", "123456");
-        for (int press = 1; press < c.presses; ++press) {
-            SCOPED_TRACE("press " + std::to_string(press));
-            ASSERT_TRUE(window->tapViewWithText("登录"));
-            ASSERT_TRUE(pumpUntil([&] { return window->findViewWithText("会话已失效") != nullptr; },
-                                  "the alert 会话已失效"));
-            EXPECT_FALSE(RunSession::shared().connectInfo()) << "the dead key is dropped at once";
-            EXPECT_FALSE(KZQRule::connectToken()) << "and so is its stored copy";
-            platform::RunLoop::main().advance(platform::Duration(2.0)); // the alert leaves
-        }
         ASSERT_TRUE(window->tapViewWithText("登录"));
-        ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen"))
-            << "signed in on press " << c.presses;
+        ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen after one press"));
+        EXPECT_EQ(window->findViewWithText("会话已失效"), nullptr);
+        const auto logins = loginRequests();
+        ASSERT_EQ(logins.size() - loginsBefore, c.keyRefusals + 1);
+        EXPECT_EQ(logins[loginsBefore].code,
+                  c.keyRefusals ? std::optional<int>(1101) : std::optional<int>(0));
         const auto secondKey = RunSession::shared().connectInfo();
         ASSERT_TRUE(secondKey);
         EXPECT_NE(secondKey->session_key, firstKey->session_key);
-        EXPECT_TRUE(loginRequests().back().signatureValid);
+        EXPECT_TRUE(logins.back().signatureValid);
         window->setRootViewController(nullptr);
         platform::RunLoop::main().runUntilIdle();
     }
+}
+
+// A server may give a key's expiry as its lifetime in seconds instead of a moment on its clock.
+TEST_F(LoginScreen, SignsInWhenTheServerGivesTheKeysLifetime) {
+    showLogin();
+    typeInto("请输入工号", "10086");
+    typeInto("请输入密码", "123456");
+    ASSERT_TRUE(window->tapViewWithText("登录"));
+    ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen"));
+    const auto held = RunSession::shared().connectInfo();
+    ASSERT_TRUE(held);
+
+    // The same key (the server still knows it) offered again, its expiry a lifetime of two hours.
+    ConnectKeyFetch::forgetKey();
+    const double issued = static_cast<double>(server->server().now());
+    server->server().hookNext("account.authority.getkey",
+                              devserver::Hook::answer(0, "",
+                                                      {{"ver", "1.0"},
+                                                       {"timestamp", issued},
+                                                       {"session_key", *held->session_key},
+                                                       {"session_secret", *held->session_secret},
+                                                       {"expire_time", 7200},
+                                                       {"create_time", issued}}));
+    *mainScreens = 0;
+    showLogin();
+    typeInto("请输入密码", "123456");
+    ASSERT_TRUE(window->tapViewWithText("登录"));
+    ASSERT_TRUE(pumpUntil([&] { return onMainScreen() || window->findViewWithText("网络错误"); },
+                          "the end of the sign-in"));
+    ASSERT_TRUE(onMainScreen()) << "a lifetime is not a moment long past";
+    EXPECT_TRUE(loginRequests().back().signatureValid);
+    const auto key = RunSession::shared().connectInfo();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->expiresAt(), issued + 7200);
+
+    // The lifetime counts from the reply's timestamp.
+    platform::RunLoop::main().advance(platform::Duration(7200.0 - (key->timestamp() - issued) - 1));
+    EXPECT_TRUE(RunSession::shared().connectInfo());
+    platform::RunLoop::main().advance(platform::Duration(1.0));
+    EXPECT_FALSE(RunSession::shared().connectInfo());
+    window->setRootViewController(nullptr);
+    platform::RunLoop::main().runUntilIdle();
 }
 
 // The keyboard as the login screen switches it on: the toolbar's arrow moves from the staff

@@ -174,6 +174,38 @@ INSTANTIATE_TEST_SUITE_P(
         DeliveryCase{"InvalidCentreTap", Way::tap, Before::alertUp, false, 1, "A0004", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Which notifications can be opened: a command, and for a native page its code, for a web page its
+// address; any other command is opened too (its landing shows nothing and closes). Only those are
+// presented when tapped.
+TEST_F(RemotePush, OnlyANotificationThatCanBeOpenedIsPresented) {
+    const struct {
+        const char* name;
+        Json userInfo;
+        bool valid;
+    } cases[] = {
+        {"no cmd", {{"bid", "A0004"}, {"url", "http://127.0.0.1/a"}}, false},
+        {"cmd 1 with an empty url", {{"cmd", 1}, {"url", ""}, {"bid", "A0004"}}, false},
+        {"cmd 1 without a url", {{"cmd", 1}, {"bid", "A0004"}}, false},
+        {"cmd 1 with a url", {{"cmd", 1}, {"url", "http://127.0.0.1/a"}}, true},
+        {"cmd 0 with an empty bid", {{"cmd", 0}, {"bid", ""}, {"url", "http://127.0.0.1/a"}}, false},
+        {"cmd 0 with a bid", {{"cmd", 0}, {"bid", "A0004"}}, true},
+        {"cmd 0 as text with a bid", {{"cmd", "0"}, {"bid", "A0004"}}, true},
+        {"cmd 2", {{"cmd", 2}}, true},
+        {"not a dictionary", Json::array({1, 2}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RemotePushModel::fromUserInfo(c.userInfo).isValidRemotePush(), c.valid);
+        tapInCentre(c.userInfo);
+        advance(1.0);
+        EXPECT_EQ(landings().size(), c.valid ? 1u : 0u);
+        if (auto landing = tabs->presentedViewController()) {
+            landing->dismissViewControllerAnimated(false);
+            advance(1.0);
+        }
+    }
+}
+
 // ---- the alert ----
 
 TEST_F(RemotePush, TheAlertShowsTheNotificationsTextOrADefault) {
@@ -477,4 +509,19 @@ TEST_F(RemotePush, TheOtherDeliveriesReachThePushClientOrReportCompletionAndChan
     EXPECT_FALSE(parked());
     EXPECT_TRUE(pushAlerts().empty());
     EXPECT_TRUE(landings().empty());
+}
+
+TEST(LogDic, WritesADictionaryReadablyOrNothing) {
+    const auto text = AppDelegate::logDic(Json{{"aps", {{"alert", "新的管家报告"}}}, {"bid", "A0004"}});
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\"alert\": \"新的管家报告\""), std::string::npos) << *text;
+    EXPECT_EQ(text->find("\\u"), std::string::npos) << "no escaped characters";
+    EXPECT_NE(text->find('\n'), std::string::npos) << "one member a line";
+    EXPECT_EQ(AppDelegate::logDic(Json::object()), std::nullopt);
+    EXPECT_EQ(AppDelegate::logDic(Json::array({1})), std::nullopt);
+    EXPECT_EQ(AppDelegate::logDic(Json()), std::nullopt);
+    // A broken sequence is replaced, never thrown over.
+    const auto broken = AppDelegate::logDic(Json{{"alert", std::string("\xE5\xBC")}});
+    ASSERT_TRUE(broken);
+    EXPECT_NE(broken->find("\xEF\xBF\xBD"), std::string::npos) << *broken;
 }

@@ -1,4 +1,5 @@
 #include "BaseScreenFixture.h"
+#include "tests/support/SignedIn.h"
 
 #include "core/KZQToastLoadingView.h"
 #include "platform/ui/NavigationController.h"
@@ -110,32 +111,51 @@ TEST_F(BaseScreen, FailedHeadStaysQueuedAndTheReloadRunsItAgain) {
     }
 }
 
-TEST_F(BaseScreen, KeyRefusalPutsAKeyRequestInFrontOfTheFailedRequest) {
+TEST_F(BaseScreen, KeyRefusalSendsTheRequestAgainBehindANewKeyOnce) {
     KZQRule::instanceSingleton().didSuccessLogin = true;
     for (int code : {1101, 1103}) {
         SCOPED_TRACE(code);
+        // Refused once: a new key, the request again, and only its second answer counts.
         auto screen = show();
         Outcome a;
+        const auto start = methods().size();
         answer("test.a", code, "会话已失效");
         answer("test.a", 0);
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the refusal of the request"));
+        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's answer"));
         platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(a.successes, 1);
+        EXPECT_EQ(a.dataErrors, 0) << "the refusal was not the request's answer";
+        auto sent = methodsFrom(start);
+        if (!sent.empty() && sent.front() == kGetKey) sent.erase(sent.begin()); // none held at first
+        EXPECT_EQ(sent, (std::vector<std::string>{"test.a", kGetKey, "test.a"}));
+        EXPECT_TRUE(screen->requestsArray().empty());
+        EXPECT_FALSE(attached(bgOf(screen)->dataFailView()));
 
-        EXPECT_EQ(a.code, code);
+        // Refused again behind the new key: the failure, and a key request in front of it.
+        screen = show();
+        Outcome b;
+        answer("test.b", code, "会话已失效");
+        answer("test.b", code, "会话已失效");
+        answer("test.b", 0);
+        screen->addGetRequestWithUrl(url("test.b"), nullptr, b.blocks());
+        screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+        ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the second refusal"));
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(b.code, code);
         EXPECT_FALSE(RunSession::shared().connectInfo()) << "the refused key is dropped at once";
         auto queue = screen->requestsArray();
         ASSERT_EQ(queue.size(), 2u);
         EXPECT_EQ(queue[0]->mUrl(), KZQAPIUrl::urlForAutorityConnectInfo());
-        EXPECT_EQ(queue[1]->mUrl(), url("test.a"));
+        EXPECT_EQ(queue[1]->mUrl(), url("test.b"));
         EXPECT_FALSE(screen->isRequestRunning()) << "nothing is sent until the next start";
         EXPECT_TRUE(attached(bgOf(screen)->dataFailView()));
 
         const auto before = methods().size();
         bgOf(screen)->onClickTouch()();
-        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }, "the request's success after the reload"));
-        EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{kGetKey, "test.a"}));
+        ASSERT_TRUE(pumpUntil([&] { return b.successes > 0; }, "the request's success after the reload"));
+        EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{kGetKey, "test.b"}));
         EXPECT_EQ(loginScreens, 0);
     }
 }
@@ -179,7 +199,8 @@ TEST_F(BaseScreen, KeyReplyWithoutAUsableKeyIsAFailureAndNothingAsksAgainUntilTh
         {"code null and an empty object", R"({"code":null,"data":{}})"},
         {"no session key", key({{"session_key", nullptr}})},
         {"an empty secret", key({{"session_secret", ""}})},
-        {"expired when it came", key({{"expire_time", now - 1}})},
+        // An expiry before the reply's own time is a lifetime, not a key expired when it came.
+        {"an empty session key", key({{"session_key", ""}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,4 +480,28 @@ TEST_F(BaseScreen, AlertTaggedForLeavingGoesBackUnlessItsSecondButtonWasTapped) 
     screen->alertView_clickedButtonAtIndex(*alert, 0);
     platform::RunLoop::main().advance(platform::Duration(1));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// The server forgot the session (a restart): the request goes again behind a new key at once, meets
+// "未登录" with it and returns to the login screen, without a failure view to tap first.
+TEST_F(BaseScreen, AfterTheServerForgotTheSessionTheFirstRequestReturnsToLogin) {
+    KZQRule::instanceSingleton().didSuccessLogin = true;
+    support::signInAsSteward();
+    auto screen = show();
+    Outcome a;
+    screen->addGetRequestWithUrl(KZQAPIUrl::urlForMainPage(), Json{{"iconSize", 1}, {"appId", 2}},
+                                 a.blocks());
+    server->restart();
+    const auto start = methods().size();
+    screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
+    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the answer"));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(a.code, 1104);
+    EXPECT_EQ(a.dataErrors, 1);
+    EXPECT_EQ(methodsFrom(start),
+              (std::vector<std::string>{"property.homePageService.getHomePageData", kGetKey,
+                                        "property.homePageService.getHomePageData"}));
+    EXPECT_FALSE(shows("会话已失效"));
+    letAlertGo();
+    EXPECT_EQ(loginScreens, 1);
 }

@@ -131,6 +131,14 @@ TEST_F(PageRouter, PageCodeTable) {
         {"four characters", function("0001"), nothing()},
         {"five characters", function("x0001"), screen("QRCodeViewController")},
         {"the first character is not read", function("40004"), screen("StewardReportViewController")},
+        // A first character of several bytes is skipped whole.
+        {"a Chinese first character", function("页0004"), screen("StewardReportViewController")},
+        {"an accented first character", function("é0011", R"({"key1":"35"})"),
+         screen("AdviceDetailController", 35)},
+        {"an emoji first character",
+         function("\U0001F600"
+                  "0002"),
+         screen("CommunityWindowViewController")},
         {"leading blanks", function("x   4"), screen("StewardReportViewController")},
         {"plus sign", function("x+004"), screen("StewardReportViewController")},
         {"minus sign", function("x-004"), nothing()},
@@ -218,6 +226,8 @@ TEST_F(PageRouter, QrCodes) {
         {"own link in the app", qrCode("http://a.example/1", "", ""), webPage("http://a.example/1", "vuvar")},
         {"key1 that is no link", qrCode("http://a.example/1", R"({"key1":35})", ""),
          webPage("http://a.example/1", "vuvar")},
+        {"key1 that is empty text", qrCode("http://a.example/1", R"({"key1":""})", "T80001"),
+         browser("http://a.example/1")},
         {"link without a scheme", qrCode("www.a.example/1", "", "T80001"), browser("http://www.a.example/1")},
         {"script link refused", qrCode("javascript:alert(1)", "", "T80001"), nothing()},
         {"page code", qrCode("", "", "P0004"), screen("StewardReportViewController")},

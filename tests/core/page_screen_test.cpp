@@ -21,6 +21,16 @@ Json rows(int count, int first = 0) {
     return list;
 }
 
+// A row model as a list names it: "id" is read into ID, numbers accept their text.
+struct PagedRowModel {
+    std::int64_t ID = 0;
+    std::string title;
+    static constexpr auto fields() {
+        return std::tuple{platform::field("id", &PagedRowModel::ID),
+                          platform::field("title", &PagedRowModel::title)};
+    }
+};
+
 bool showsEmptyView(const platform::View& view) {
     for (const auto& sub : view.subviews())
         if (std::dynamic_pointer_cast<EmptView>(sub)) return true;
@@ -141,4 +151,52 @@ TEST_F(PageScreen, RefreshReplacesTheRowsAndTakesTheEmptyViewAway) {
     EXPECT_EQ(screen->currentPage(), 1);
     EXPECT_FALSE(showsEmptyView(*table));
     EXPECT_EQ(updates.size(), 2u);
+}
+
+TEST_F(PageScreen, RowsAreMappedToTheNamedModelClass) {
+    KZQPageViewController::registerModelClass<PagedRowModel>("PagedRowModel");
+    struct Case {
+        const char* name;
+        const char* modelClassName;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"a registered class", "PagedRowModel", true},
+        {"no class", "", false},
+        {"a class nobody registered", "NoSuchModel", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = listScreen();
+        screen->setModelClassName(c.modelClassName);
+        answer(kList, 0, "", {{"infos", Json::array({{{"id", "7"}, {"title", "一"}}, {{"id", 8}}})}});
+        bool done = false;
+        screen->requestDataForFirstPageWithCompletionBlock([&] { done = true; });
+        ASSERT_TRUE(pumpUntil([&] { return done; }, "the first page"));
+        EXPECT_EQ(screen->listArray().size(), 2u) << "the rows themselves stay as they came";
+        if (!c.mapped) {
+            EXPECT_TRUE(screen->listModels().empty());
+            EXPECT_EQ(screen->listModelAt<PagedRowModel>(0), nullptr);
+            continue;
+        }
+        ASSERT_EQ(screen->listModels().size(), 2u);
+        ASSERT_TRUE(screen->listModelAt<PagedRowModel>(0));
+        EXPECT_EQ(screen->listModelAt<PagedRowModel>(0)->ID, 7);
+        EXPECT_EQ(screen->listModelAt<PagedRowModel>(0)->title, "一");
+        EXPECT_EQ(screen->listModelAt<PagedRowModel>(1)->ID, 8);
+        EXPECT_EQ(screen->listModelAt<int>(0), nullptr) << "not a model of another class";
+        EXPECT_EQ(screen->listModelAt<PagedRowModel>(2), nullptr);
+    }
+    // A next page appends its models; a refresh replaces them.
+    auto screen = listScreen();
+    screen->setModelClassName("PagedRowModel");
+    firstPage(screen, 10);
+    answer(kList, 0, "", {{"infos", rows(3, 10)}});
+    pull(table->refreshFooter());
+    ASSERT_EQ(screen->listModels().size(), 13u);
+    EXPECT_EQ(screen->listModelAt<PagedRowModel>(12)->ID, 12);
+    answer(kList, 0, "", {{"infos", rows(2, 40)}});
+    pull(table->refreshHeader());
+    ASSERT_EQ(screen->listModels().size(), 2u);
+    EXPECT_EQ(screen->listModelAt<PagedRowModel>(0)->ID, 40);
 }

@@ -251,3 +251,39 @@ TEST(ConnectKey, ServerClockOffsetFromTheKeyReply) {
     EXPECT_DOUBLE_EQ(ahead.local_server_delta, 0); // a second reply resets the offset
     platform::RunLoop::main().reset();
 }
+
+TEST(ConnectKey, ExpiryIsAMomentAfterTheReplyOrALifetimeFromIt) {
+    platform::RunLoop::main().reset();
+    platform::RunLoop::main().useManualClock(1'765'000'000.0);
+    const double issued = 1'700'000'000.0; // the server's clock, well behind the phone's
+    struct Case {
+        const char* name;
+        Json expire;
+        std::optional<double> expiresAt;
+    };
+    const Case cases[] = {
+        {"a moment after the reply", issued + 600, issued + 600},
+        {"a lifetime", 7200, issued + 7200},
+        {"a lifetime as text", "7200", issued + 7200},
+        {"the reply's own moment", issued, issued + issued},
+        {"none", nullptr, std::nullopt},
+        {"zero", 0, std::nullopt},
+        {"negative", -5, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto key =
+            platform::fromJson<AuthorityConnect>(Json{{"timestamp", issued}, {"expire_time", c.expire}});
+        EXPECT_EQ(key.expiresAt(), c.expiresAt);
+        EXPECT_FALSE(key.isExpired()) << "just issued";
+    }
+    auto key = platform::fromJson<AuthorityConnect>(Json{{"timestamp", issued}, {"expire_time", 7200}});
+    platform::RunLoop::main().advance(platform::Duration(7199));
+    EXPECT_FALSE(key.isExpired());
+    platform::RunLoop::main().advance(platform::Duration(1));
+    EXPECT_TRUE(key.isExpired());
+    // Without a timestamp the phone's clock stands for the server's.
+    auto untimed = platform::fromJson<AuthorityConnect>(Json{{"expire_time", 60}});
+    EXPECT_EQ(untimed.expiresAt(), platform::RunLoop::main().clock().now() + 60);
+    platform::RunLoop::main().reset();
+}

@@ -289,6 +289,15 @@ TEST_F(HomePage, ThePushTagsAreRefreshedThreeSecondsAfterThePageLoaded) {
                           "the steward's tags at the push service"));
     EXPECT_EQ(count(kTags), 1u);
     EXPECT_EQ(platform::PushClient::shared().currentAlias(), "20001");
+    // The refresh names the page's community, so a server that keeps tags per community can
+    // answer with that community's.
+    std::optional<devserver::LoggedRequest> refresh;
+    for (const auto& r : server->server().requestLog())
+        if (r.method == kTags) refresh = r;
+    ASSERT_TRUE(refresh);
+    const auto params = platform::Json::parse(refresh->fields["params"], nullptr, false);
+    EXPECT_EQ(params.value("communityId", platform::Json()), 3001) << refresh->fields["params"];
+    EXPECT_TRUE(refresh->signatureValid);
 }
 
 TEST_F(HomePage, ANotificationParkedBeforeThePageShowedLandsWhenItAppearsOnce) {

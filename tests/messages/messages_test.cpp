@@ -9,7 +9,10 @@
 #include "messages/MessageListViewController.h"
 #include "messages/ReadSimpleMsgController.h"
 
+#include <unicode/timezone.h>
+
 #include <algorithm>
+#include <memory>
 
 using namespace vuvar;
 using namespace vuvar::test;
@@ -117,6 +120,37 @@ TEST_F(Messages, ShowsTenAPageAndAppendsTheNext) {
     ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 12; }, "the second page"));
     EXPECT_EQ(uids().back(), "m12");
     EXPECT_EQ(count(kList), 2);
+}
+
+// A message's time is the server's milliseconds written in the phone's time zone: "缴费通知" was
+// sent at 23:40 UTC on 11 December, which is already the 12th in Shanghai.
+TEST_F(Messages, TimesAreWrittenInThePhonesTimeZone) {
+    std::unique_ptr<icu::TimeZone> saved(icu::TimeZone::createDefault());
+    const struct {
+        const char* zone;
+        const char* row;
+        const char* detail;
+    } cases[] = {
+        {"UTC", "12-11", "2025-12-11 23:40"},
+        {"Asia/Shanghai", "12-12", "2025-12-12 07:40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(c.zone));
+        open();
+        auto cell = std::dynamic_pointer_cast<MessageListCell>(
+            screen->messageTableView()->cellForRowAtIndexPath({0, 1}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->titleLabel()->text(), "缴费通知");
+        EXPECT_EQ(cell->timeLabel()->text(), c.row);
+        tapRow(1);
+        settle();
+        auto detail = std::dynamic_pointer_cast<ReadSimpleMsgController>(navigation->topViewController());
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->time(), c.detail);
+        waitFor(kRead, count(kRead));
+    }
+    icu::TimeZone::adoptDefault(saved.release());
 }
 
 TEST_F(Messages, TapMarksAnUnreadMessageReadAndOpensIt) {

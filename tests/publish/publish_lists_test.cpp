@@ -14,7 +14,6 @@
 #include "publish/CommunityWindowViewController.h"
 #include "publish/LiveTelecastListCell.h"
 #include "publish/LiveTelecastViewController.h"
-#include "publish/PostTime.h"
 #include "publish/StewardReportAddViewController.h"
 #include "publish/StewardReportListCell.h"
 #include "publish/StewardReportViewController.h"

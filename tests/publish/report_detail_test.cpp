@@ -4,9 +4,9 @@
 #include "tests/core/SignedInScreenFixture.h"
 
 #include "platform/ui/RefreshFooter.h"
-#include "publish/StewardReportDetailController.h"
 #include "posts/RunForVoteCommentCell.h"
 #include "posts/TipsCell.h"
+#include "publish/StewardReportDetailController.h"
 #include "uikit/NSStringCommon.h"
 #include "uikit/UIDeviceCommon.h"
 

@@ -95,8 +95,10 @@ class Advice : public SignedInScreenTest {
 
 TEST(AdviceMonths, ChineseNumeralsOfMonthsAndLongerNumbers) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1", "一"},    {"9", "九"},     {"10", "一十"},      {"11", "一十一"},     {"12", "一十二"},
-        {"20", "二十"}, {"100", "一百"}, {"101", "一百零一"}, {"100000", "一十万"}, {"0", ""},
+        // As a reader writes them: 十, not 一十, wherever a number begins with a one in the tens.
+        {"1", "一"},         {"9", "九"},        {"10", "十"},    {"11", "十一"},
+        {"12", "十二"},      {"20", "二十"},     {"100", "一百"}, {"101", "一百零一"},
+        {"110", "一百一十"}, {"100000", "十万"}, {"0", ""},
     };
     for (const auto& [digits, text] : cases) {
         SCOPED_TRACE(digits);
@@ -107,7 +109,7 @@ TEST(AdviceMonths, ChineseNumeralsOfMonthsAndLongerNumbers) {
 // The header drops the section name's first four characters (the year), never part of a numeral.
 TEST(AdviceMonths, TheHeaderIsTheNameFromItsFifthCharacter) {
     const std::pair<const char*, const char*> cases[] = {
-        {"2016 一十二月", " 一十二月"},
+        {"2016 十二月", " 十二月"},
         {"12345 一月", "5 一月"},
         {"1 一月", ""},
         {"", ""},
@@ -127,7 +129,7 @@ TEST(AdviceMonths, FilingTimesAreMillisecondsWhateverTheirLength) {
         const char* day;
     } cases[] = {
         {1296000000, "1970 一月", "1970-01-1"}, // 15 days after the epoch, 10 digits
-        {1481500800000, "2016 一十二月", "2016-12-1"},
+        {1481500800000, "2016 十二月", "2016-12-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.milliseconds);
@@ -156,13 +158,13 @@ TEST_F(Advice, TwoPagesByMonthWithTheirReplyStates) {
     // December, November, December: the third row joins the first section.
     const auto& sections = page->dataArray();
     ASSERT_EQ(sections.size(), 4u);
-    EXPECT_EQ(sections[0].sectionName, "2016 一十二月");
+    EXPECT_EQ(sections[0].sectionName, "2016 十二月");
     EXPECT_EQ(idsOf(sections[0]), (std::vector<std::int64_t>{501, 503}));
-    EXPECT_EQ(sections[1].sectionName, "2016 一十一月");
-    EXPECT_EQ(sections[2].sectionName, "2016 一十月");
+    EXPECT_EQ(sections[1].sectionName, "2016 十一月");
+    EXPECT_EQ(sections[2].sectionName, "2016 十月");
     EXPECT_EQ(idsOf(sections[3]), (std::vector<std::int64_t>{507, 508, 509, 510}));
     auto header = page->tableView_viewForHeaderInSection(*page->dataTableView(), 2);
-    EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(header->subviews().at(0))->text(), " 一十月");
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(header->subviews().at(0))->text(), " 十月");
 
     struct Row {
         platform::IndexPath at;

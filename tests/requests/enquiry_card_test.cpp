@@ -7,9 +7,9 @@
 #include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "posts/RunForVoteCommentCell.h"
 #include "requests/CommonalityEnquireKeeperCell.h"
 #include "requests/CommonalityEnquireListCell.h"
-#include "posts/RunForVoteCommentCell.h"
 #include "uikit/NSStringCommon.h"
 
 #include <cmath>

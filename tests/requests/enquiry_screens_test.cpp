@@ -4,11 +4,11 @@
 #include "tests/core/SignedInScreenFixture.h"
 
 #include "platform/ui/RefreshFooter.h"
+#include "posts/RunForVoteCommentCell.h"
+#include "posts/TipsCell.h"
 #include "requests/CommonalityEnquireKeeperCell.h"
 #include "requests/CommonalityEnquiryDetailController.h"
 #include "requests/CommonalityEnquiryListController.h"
-#include "posts/RunForVoteCommentCell.h"
-#include "posts/TipsCell.h"
 #include "uikit/LocalizedText.h"
 
 using namespace vuvar;

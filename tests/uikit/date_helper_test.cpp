@@ -109,3 +109,107 @@ TEST_F(DateHelperTest, MonthsHaveChineseNames) {
     for (const auto& c : cases)
         EXPECT_EQ(DateHelper::getChineseCurrentMonth(c.text), c.name) << c.text;
 }
+
+// Server times: milliseconds since 1970, as a number or its text, written in a given zone.
+TEST(ServerTimes, DatesFollowTheTimeZone) {
+    // 2016-02-29 23:59:30 in Shanghai, 15:59:30 UTC.
+    constexpr std::int64_t kLeapDay = 1456761570000;
+    const struct {
+        const char* zone;
+        const char* pattern;
+        platform::Json time;
+        const char* text;
+    } cases[] = {
+        {"Asia/Shanghai", DateHelper::kDay, kLeapDay, "2016-02-29"},
+        {"UTC", DateHelper::kDay, kLeapDay, "2016-02-29"},
+        {"Asia/Shanghai", DateHelper::kMonthDay, std::to_string(kLeapDay), "02-29"},
+        {"America/New_York", DateHelper::kMonthDay, std::to_string(kLeapDay), "02-29"},
+        {"Asia/Tokyo", DateHelper::kMonthDay, kLeapDay, "03-01"},
+        {"Asia/Shanghai", DateHelper::kDayMinute, kLeapDay, "2016-02-29 23:59"},
+        {"UTC", DateHelper::kDayMinute, kLeapDay, "2016-02-29 15:59"},
+        {"Asia/Shanghai", DateHelper::kMonthDayMinute, 1499043900000, "07-03 09:05"},
+        {"UTC", DateHelper::kMonthDayMinute, 1499043900000, "07-03 01:05"},
+        {"Asia/Shanghai", DateHelper::kDayMinute, 1500000000123, "2017-07-14 10:40"},
+        {"UTC", DateHelper::kDaySecond, 1500000000123, "2017-07-14 02:40:00"},
+        // A fraction of a second is kept, not rounded up to the next minute.
+        {"UTC", DateHelper::kDayMinute, 1456761599999.0, "2016-02-29 15:59"},
+        // Milliseconds however few their digits: a time near the epoch is not read as seconds.
+        {"Asia/Shanghai", DateHelper::kDayMinute, 0, "1970-01-01 08:00"},
+        {"UTC", DateHelper::kDayMinute, 90 * 60 * 1000, "1970-01-01 01:30"},
+        {"UTC", DateHelper::kDay, 1296000000, "1970-01-16"},
+        // No time, no text.
+        {"UTC", DateHelper::kDay, "not a time", ""},
+        {"UTC", DateHelper::kDay, nullptr, ""},
+        {"UTC", DateHelper::kDay, platform::Json::object(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zone << " " << c.pattern << " " << c.time);
+        EXPECT_EQ(DateHelper::dateFromServerTime(DateHelper::serverMilliseconds(c.time), c.pattern, c.zone),
+                  c.text);
+    }
+}
+
+TEST(ServerTimes, TheDevicesZoneIsTheDefault) {
+    std::unique_ptr<icu::TimeZone> saved(icu::TimeZone::createDefault());
+    for (const char* zone : {"Asia/Shanghai", "America/New_York"}) {
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zone));
+        EXPECT_EQ(DateHelper::dateFromServerTime(1499043900000, DateHelper::kMonthDayMinute),
+                  DateHelper::dateFromServerTime(1499043900000, DateHelper::kMonthDayMinute, zone));
+    }
+    icu::TimeZone::adoptDefault(saved.release());
+}
+
+// The relative-time table at its edges: each unit is taken only once the time exceeds it, and the
+// number is the whole count of the unit.
+TEST(ServerTimes, RelativeTimesAtTheTablesEdges) {
+    const double now = 1'765'000'000.0;
+    const double day = 86400;
+    const struct {
+        double secondsAgo;
+        const char* text;
+    } cases[] = {
+        {0, "0秒前"},
+        {0.999, "0秒前"},
+        {1, "1秒前"},
+        {59, "59秒前"},
+        {60, "60秒前"},
+        {60.5, "60秒前"},
+        {61, "1分钟前"},
+        {119, "1分钟前"},
+        {120, "2分钟前"},
+        {3600, "60分钟前"},
+        {3601, "1小时前"},
+        {86400, "24小时前"},
+        {86401, "1天前"},
+        {30 * day, "30天前"},
+        {30 * day + 1, "1月前"},
+        {31 * day, "1月前"},
+        {360 * day, "12月前"},
+        {360 * day + 1, "1年前"},
+        {400 * day, "1年前"},
+        {720 * day + 1, "2年前"},
+        {-30, "0秒前"}, // a phone clock behind the server's: just now
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondsAgo);
+        const double ms = (now - c.secondsAgo) * 1000;
+        EXPECT_EQ(DateHelper::relativeFromServerTime(ms, now), c.text);
+        EXPECT_EQ(DateHelper::relativeFromServerTime(DateHelper::serverMilliseconds(platform::Json(ms)), now),
+                  c.text);
+    }
+    EXPECT_EQ(DateHelper::relativeFromServerTime(std::nullopt, now), "");
+    // A short value is milliseconds too: 15 days after 1970, not 2011.
+    EXPECT_EQ(DateHelper::relativeFromServerTime(1296000000, now), "56年前");
+    EXPECT_EQ(DateHelper::relativeFromServerTime(DateHelper::serverMilliseconds("1296000000"), now),
+              "56年前");
+}
+
+TEST(ServerTimes, RelativeTimesCountToTheRunLoopsClockUnlessGivenNow) {
+    platform::RunLoop::main().reset();
+    auto& clock = platform::RunLoop::main().useManualClock(1'765'000'000.0);
+    const double posted = clock.now() * 1000;
+    EXPECT_EQ(DateHelper::relativeFromServerTime(posted), "0秒前");
+    platform::RunLoop::main().advance(platform::Duration(61));
+    EXPECT_EQ(DateHelper::relativeFromServerTime(posted), "1分钟前");
+    platform::RunLoop::main().reset();
+}

@@ -235,6 +235,40 @@ TEST_F(InputBarTest, PlaceholderIsDrawnInItsColourOnlyWhileTheTextIsEmpty) {
     EXPECT_EQ(redPixels(), 0);
 }
 
+// A styled text draws its runs as a label does, hides the placeholder, and an edit makes it plain.
+TEST_F(InputBarTest, AStyledTextDrawsItsRunsAndHidesThePlaceholder) {
+    auto view = KeyboardTextView::create({0, 0, 300, 30});
+    view->setPlaceHolder("写评论");
+    view->setPlaceHolderTextColor(Color::fromHex(0x0000FF));
+    auto pixels = [&](auto test) {
+        auto image = Renderer::renderView(*view, 1);
+        int count = 0;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x)
+                count += test(image->pixel(x, y));
+        return count;
+    };
+    auto red = [](Color c) { return c.r > 0.6 && c.g < 0.4 && c.b < 0.4; };
+    auto blue = [](Color c) { return c.b > 0.6 && c.r < 0.4 && c.g < 0.4; };
+    // "回复 张三:" with the name in red.
+    const std::string text = "回复 张三:";
+    view->setAttributedText(text, {TextRun{std::string("回复 ").size(), std::string("张三").size(),
+                                           Color::fromHex(0xFF0000), std::nullopt}});
+    EXPECT_EQ(view->text(), text);
+    EXPECT_EQ(view->textRuns().size(), 1u);
+    EXPECT_FALSE(view->showsPlaceHolder());
+    EXPECT_GT(pixels(red), 0);
+    EXPECT_EQ(pixels(blue), 0);
+    // Typing makes the text plain: the runs counted bytes of the text as it was set.
+    view->becomeFirstResponder();
+    view->insertText("好");
+    EXPECT_TRUE(view->textRuns().empty());
+    EXPECT_EQ(pixels(red), 0);
+    view->setAttributedText("", {});
+    EXPECT_TRUE(view->showsPlaceHolder());
+    EXPECT_GT(pixels(blue), 0);
+}
+
 TEST_F(InputBarTest, LinesByLengthFollowTheDeviceLineWidth) {
     struct Case {
         UserInterfaceIdiom idiom;

@@ -102,6 +102,25 @@ TEST_F(TextInputsTest, TextViewShowsItsPlaceholderOnlyWhileEmpty) {
     EXPECT_EQ(view->font(), Font::system(18));
 }
 
+TEST_F(TextInputsTest, TextViewTakesAStyledTextAndShowsThePlaceholderByIt) {
+    auto view = put(KZQTextView::create(), {0, 100, 300, 100});
+    view->setPlaceholder("请输入内容");
+    const auto& label = view->placeholderLabel();
+    view->setAttributedText("已回复 物业",
+                            {TextRun{0, std::string("已回复").size(), Color::fromHex(0xFF0000), 16.0}});
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(view->text(), "已回复 物业");
+    ASSERT_EQ(view->textRuns().size(), 1u);
+    EXPECT_EQ(view->textRuns()[0].fontSize, 16.0);
+    view->setAttributedText("", {});
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_TRUE(view->textRuns().empty());
+    // A plain text drops the runs of the styled one before it.
+    view->setAttributedText("甲乙", {TextRun{0, 3, Color::fromHex(0xFF0000), std::nullopt}});
+    view->setText("甲乙");
+    EXPECT_TRUE(view->textRuns().empty());
+}
+
 // ---- KZQTextField ----
 
 TEST_F(TextInputsTest, MoneyFieldTakesFiveDigitsTwoDecimalsAndOnePoint) {

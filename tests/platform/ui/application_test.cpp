@@ -1,12 +1,17 @@
+#include "platform/foundation/AppData.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
 #include "tests/support/WindowTest.h"
 
+#include "tests/support/WindowTest.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,7 +54,10 @@ TEST_F(ApplicationTest, UrlOpenerRecordsEveryRequestAndOpensOnlyKnownSchemes) {
 TEST_F(ApplicationTest, OnlyWebLinksGoToTheFrontEndsBrowserAndOnlyWhenItHasOne) {
     std::vector<std::string> browsed;
     EXPECT_TRUE(app.openURL("https://example.com/before")); // no browser: recorded only
-    app.setWebLinkOpener([&](const std::string& url) { browsed.push_back(url); });
+    app.setWebLinkOpener([&](const std::string& url) {
+        browsed.push_back(url);
+        return true;
+    });
     for (const std::string url :
          {"https://example.com/store", "HTTP://example.com/a", "tel:10086", "weixin://"})
         app.openURL(url);
@@ -138,3 +146,69 @@ TEST_F(ApplicationTest, ResignFirstResponderActionEndsEditingInTheKeyWindow) {
 }
 
 } // namespace
+
+namespace {
+
+class UrlOpenerOnScreen : public support::WindowTest {
+  protected:
+    std::vector<std::string> alertTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& alert : AlertView::visibleAlerts())
+            texts.push_back(alert->title() + "|" + alert->message());
+        return texts;
+    }
+    std::vector<std::string> callsLog() const {
+        std::vector<std::string> lines;
+        std::ifstream in(platform::appDataDir() / Application::kCallsLog);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    void leave() { RunLoop::main().advance(Duration(1.0)); }
+};
+
+} // namespace
+
+// What a phone shows for the links it is asked to open: the call prompt for a number (a call is
+// recorded), nothing of its own for a web link its browser takes, a notice for what nothing opens.
+TEST_F(UrlOpenerOnScreen, ShowsTheCallPromptOrANoticeAsAPhoneDoes) {
+    auto& app = Application::shared();
+    // The call prompt: the number over "取消" and "呼叫".
+    EXPECT_TRUE(app.openURL("telprompt://%2B8610086"));
+    ASSERT_EQ(alertTexts(), (std::vector<std::string>{"+8610086|"}));
+    auto prompt = AlertView::visibleAlerts().front();
+    EXPECT_EQ(prompt->buttonTitleAtIndex(prompt->cancelButtonIndex()), Application::kCallCancelTitle);
+    EXPECT_EQ(prompt->buttonTitleAtIndex(prompt->firstOtherButtonIndex()), Application::kCallTitle);
+    ASSERT_TRUE(window->tapViewWithText(Application::kCallCancelTitle));
+    leave();
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    EXPECT_TRUE(callsLog().empty()) << "a cancelled call is no call";
+
+    EXPECT_TRUE(app.openURL("tel:4008001234"));
+    ASSERT_EQ(alertTexts(), (std::vector<std::string>{"4008001234|"}));
+    ASSERT_TRUE(window->tapViewWithText(Application::kCallTitle));
+    leave();
+    const auto calls = callsLog();
+    ASSERT_EQ(calls.size(), 1u);
+    const auto call = Json::parse(calls[0]);
+    EXPECT_EQ(call["number"], "4008001234");
+    EXPECT_EQ(call["url"], "tel:4008001234");
+
+    // A link no app takes, and a web link the browser could not take: a notice.
+    EXPECT_FALSE(app.openURL("vuvarresident://open"));
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{std::string(Application::kCannotOpenTitle) +
+                                                      "|vuvarresident://open"}));
+    ASSERT_TRUE(window->tapViewWithText(Application::kCannotOpenButton));
+    leave();
+    bool browserWorks = false;
+    app.setWebLinkOpener([&](const std::string&) { return browserWorks; });
+    EXPECT_TRUE(app.openURL("https://store.example/app"));
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{std::string(Application::kCannotOpenTitle) +
+                                                      "|https://store.example/app"}));
+    ASSERT_TRUE(window->tapViewWithText(Application::kCannotOpenButton));
+    leave();
+    browserWorks = true;
+    EXPECT_TRUE(app.openURL("https://store.example/app"));
+    EXPECT_TRUE(AlertView::visibleAlerts().empty()) << "the browser shows it";
+    app.setWebLinkOpener(nullptr);
+}

@@ -1,4 +1,4 @@
-#include "platform/services/ServiceLog.h"
+#include "platform/foundation/ServiceLog.h"
 
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Log.h"
