@@ -1,7 +1,7 @@
 // The steward's messages: the list in pages (property.steward.pushService.findMsgList), the counts
 // (loadMsgCount), marking read (alertReceiveStatus) and deleting (deleteMsg). The rows come from
-// messages.json by uid; read marks and deletions stay in the server's memory for its lifetime, so
-// the next list shows them.
+// messages.json by uid, their web links on this server; read marks and deletions stay in the
+// server's memory for its lifetime, so the next list shows them.
 #include "devserver/MethodTable.h"
 
 #include <algorithm>
@@ -29,10 +29,10 @@ std::string uidOf(const platform::Json& row) {
 // The steward's rows in fixture order, without the deleted ones and with the read marks applied.
 platform::Json messagesOf(const Call& call, MessageState& state) {
     auto rows = platform::Json::array();
-    const auto* byUid = call.store.fixture("messages");
-    if (!byUid || !byUid->is_object()) return rows;
-    auto it = byUid->find(call.uid);
-    if (it == byUid->end() || !it->is_array()) return rows;
+    const platform::Json byUid = withHost(call.store.fixture("messages"), call.host);
+    if (!byUid.is_object()) return rows;
+    auto it = byUid.find(call.uid);
+    if (it == byUid.end() || !it->is_array()) return rows;
     const auto& deleted = state.deleted[call.uid];
     const auto& read = state.read[call.uid];
     for (auto row : *it) {

@@ -127,11 +127,15 @@ void LiveTelecastListCell::collectionView_didSelectItemAtIndexPath(platform::Col
                                                                    const platform::IndexPath& indexPath) {
     auto owner = m_superVC.lock();
     if (!owner || !m_dataModel) return;
-    std::shared_ptr<platform::View> source;
-    if (auto item = std::dynamic_pointer_cast<TopicPictureCell>(view.cellForItemAtIndexPath(indexPath)))
-        source = item->pictures();
-    showPostPhotos(*owner, m_dataModel->newsImgKeyUrls, indexPath.item(), source,
-                   PostPhotoPresentation::push);
+    // Each picture names its own thumbnail in the strip, while that one is on screen.
+    const auto& urls = m_dataModel->newsImgKeyUrls;
+    std::vector<std::shared_ptr<platform::View>> thumbnails;
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        auto item = std::dynamic_pointer_cast<TopicPictureCell>(view.cellForItemAtIndexPath(
+            platform::IndexPath::forItem(static_cast<int>(i), indexPath.section)));
+        thumbnails.push_back(item ? item->pictures() : nullptr);
+    }
+    showPostPhotos(*owner, urls, indexPath.item(), nullptr, PostPhotoPresentation::push, thumbnails);
 }
 
 } // namespace vuvar

@@ -5,14 +5,14 @@
 
 namespace vuvar {
 
-std::shared_ptr<platform::PhotoBrowser> showPostPhotos(platform::ViewController& owner,
-                                                       const std::vector<std::string>& urls, int start,
-                                                       const std::shared_ptr<platform::View>& source,
-                                                       PostPhotoPresentation presentation) {
+std::shared_ptr<platform::PhotoBrowser>
+showPostPhotos(platform::ViewController& owner, const std::vector<std::string>& urls, int start,
+               const std::shared_ptr<platform::View>& source, PostPhotoPresentation presentation,
+               const std::vector<std::shared_ptr<platform::View>>& thumbnails) {
     if (urls.empty() || start < 0 || static_cast<std::size_t>(start) >= urls.size()) return nullptr;
     std::vector<platform::BrowserPhoto> photos;
     for (std::size_t i = 0; i < urls.size(); ++i)
-        photos.push_back({static_cast<int>(i + 1), urls[i]});
+        photos.push_back({static_cast<int>(i + 1), urls[i], i < thumbnails.size() ? thumbnails[i] : nullptr});
     auto browser = platform::PhotoBrowser::create(std::move(photos), start);
     browser->setLoader([](platform::ImageView& view, const std::string& url) {
         UIImageViewCommon::loadImageWithUrl(view, url);

@@ -79,7 +79,8 @@ void AdviceDetailController::loadNetData() {
                           {.success = [weak = platform::weakFrom<AdviceDetailController>(this)](
                                           const platform::Json& data, const Message&) {
                               auto self = weak.lock();
-                              if (!self) return;
+                              // Data that is no complaint loads none: nothing to show or answer.
+                              if (!self || !data.is_object()) return;
                               self->m_model = platform::fromJson<AdviceModel>(data);
                               self->refreshData();
                           }});
@@ -113,7 +114,8 @@ void AdviceDetailController::refreshData() {
 
 void AdviceDetailController::onReplyClick() {
     if (!m_model) return;
-    auto reply = AdviceReplyController::create(m_model->ID);
+    // The complaint this screen was opened for, whatever id its data carries.
+    auto reply = AdviceReplyController::create(m_detailID);
     reply->setOnReplySuccessBlock([weak = platform::weakFrom<AdviceDetailController>(this)](
                                       std::int64_t ID, const std::shared_ptr<ReqAdviceReplyModel>& record) {
         auto self = weak.lock();

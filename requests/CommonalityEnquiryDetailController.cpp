@@ -93,6 +93,10 @@ void CommonalityEnquiryDetailController::sendMessage(const std::string& text) {
                            auto self = weak.lock();
                            if (!self) return;
                            self->clearSentText(text);
+                           self->m_model->isReply = 1;
+                           self->m_contentCell->setModel(*self->m_model);
+                           self->dataTableView()->reloadData();
+                           if (self->m_onReplySuccessBlock) self->m_onReplySuccessBlock();
                            self->pageVC()->requestDataForUpdatePageWithCompletionBlock({});
                            ZIZAlertView::showAlertSuccess(msg);
                        }});

@@ -3,6 +3,9 @@
 // others as plain comments), and the steward's reply through the comment bar. After a reply the
 // server has taken, the replies are loaded again from the first page.
 //
+// The steward's reply turns the enquiry to answered at once, here and, through the reply-success
+// block, in the list that opened it.
+//
 // When the replies cannot be loaded the section says so in a row that loads them again when
 // tapped, rather than claiming there are none.
 #include "platform/ui/TableViewCell.h"
@@ -11,6 +14,7 @@
 #include "requests/CommunityEnquireListItemModel.h"
 #include "requests/CommunityEnquireReplyModel.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +35,8 @@ class CommonalityEnquiryDetailController : public CommentPageController {
     void viewDidLoad() override;
     // Posts the reply (as typed) under the toast.
     void sendMessage(const std::string& text) override;
+    // Runs after the server has taken a reply, once the enquiry is marked answered.
+    void setOnReplySuccessBlock(std::function<void()> block) { m_onReplySuccessBlock = std::move(block); }
 
     int numberOfSectionsInTableView(platform::TableView&) override { return 2; }
     int tableView_numberOfRowsInSection(platform::TableView&, int section) override;
@@ -62,6 +68,7 @@ class CommonalityEnquiryDetailController : public CommentPageController {
     std::shared_ptr<platform::TableViewCell> m_tipsCell;
     std::shared_ptr<platform::TableViewCell> m_failureCell;
     std::vector<CommunityEnquireReplyModel> m_commentModelArr;
+    std::function<void()> m_onReplySuccessBlock;
 };
 
 } // namespace vuvar

@@ -115,6 +115,10 @@ void CommonalityEnquiryListController::tableView_didSelectRowAtIndexPath(
     const auto section = static_cast<std::size_t>(indexPath.section);
     if (section >= m_dataArr.size()) return;
     auto detail = CommonalityEnquiryDetailController::create(m_dataArr[section]);
+    // The enquiry is shared: its row shows the reply as soon as the detail has sent one.
+    detail->setOnReplySuccessBlock([weak = platform::weakFrom<CommonalityEnquiryListController>(this)] {
+        if (auto self = weak.lock()) self->m_dataTableView->reloadData();
+    });
     if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
 }
 

@@ -393,13 +393,14 @@ void QRCodeViewController::openLocalPhoto() {
 void QRCodeViewController::imagePickerController_didFinishPickingImage(
     platform::ImagePickerController& picker, const std::shared_ptr<platform::Image>& image,
     const platform::ImagePickerInfo& info) {
-    picker.dismissViewControllerAnimated(true);
     const auto picture = image ? image : info.originalImage;
-    if (!picture) return;
-    const auto messages = platform::QRCodeDetector::messagesInImage(*picture);
-    if (messages.empty()) return;
-    platform::DispatchQueue::main().async([weak = m_weakSelf, code = messages.front()] {
-        if (auto self = weak.lock()) self->stopReading(code);
+    const auto messages =
+        picture ? platform::QRCodeDetector::messagesInImage(*picture) : std::vector<std::string>{};
+    // The code goes on once the picker has gone and the scanner is in view again: handed on
+    // earlier, the scanner out of view would drop it.
+    picker.dismissViewControllerAnimated(true, [weak = m_weakSelf, messages] {
+        if (messages.empty()) return;
+        if (auto self = weak.lock()) self->stopReading(messages.front());
     });
 }
 

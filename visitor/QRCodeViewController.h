@@ -79,7 +79,8 @@ class QRCodeViewController : public KZQPlainViewController,
     void stopReading(const std::string& code);
     void turnOnLed();
 
-    // ---- the album road (no control of the screen offers it) ----
+    // ---- the album road (no control of the screen offers it): the first QR code of the picked
+    // picture is read as a scanned one once the picker has gone ----
     void openLocalPhoto();
     void imagePickerController_didFinishPickingImage(platform::ImagePickerController& picker,
                                                      const std::shared_ptr<platform::Image>& image,

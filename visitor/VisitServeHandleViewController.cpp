@@ -117,10 +117,10 @@ void VisitServeHandleViewController::loadNetData() {
                                           const platform::Json& data, const Message&) {
                               auto self = weak.lock();
                               if (!self) return;
+                              // A reply without the visitor leaves the rows empty, as before it came.
                               const auto visitor = data.is_object() ? data.find("visitor") : data.end();
-                              self->m_model = visitor != data.end() && visitor->is_object()
-                                                  ? platform::fromJson<VistorStewardModel>(*visitor)
-                                                  : VistorStewardModel{};
+                              if (visitor == data.end() || !visitor->is_object()) return;
+                              self->m_model = platform::fromJson<VistorStewardModel>(*visitor);
                               self->refreshData();
                           }});
     startFirstRequest(true, loadingBackground);

@@ -8,6 +8,7 @@
 #include "platform/services/CaptureDevice.h"
 #include "platform/services/CaptureVideoPreviewView.h"
 #include "platform/services/QRCodeGenerator.h"
+#include "platform/ui/Device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,7 +227,7 @@ bool CameraFrameSource::showPictureFile(const std::filesystem::path& path, std::
             reason = file.string() + ": " + why;
             continue;
         }
-        showPicture(picture);
+        holdPicture(picture);
         shown = true;
     }
     if (!shown && error) *error = reason;
@@ -241,6 +242,53 @@ void CameraFrameSource::showPicture(const std::shared_ptr<Image>& picture) {
     auto running = m_running;
     for (const auto& weak : running)
         if (auto session = weak.lock()) session->deliverFrame(frame, picture);
+}
+
+bool CameraFrameSource::isScreenShaped(Size pictureSize) {
+    const Size screen = Screen::main().bounds().size();
+    if (pictureSize.width <= 0 || pictureSize.height <= 0 || screen.height <= 0) return false;
+    const double screenRatio = screen.width / screen.height;
+    return std::abs(pictureSize.width / pictureSize.height - screenRatio) <=
+           kScreenShapeTolerance * screenRatio;
+}
+
+std::shared_ptr<Image> CameraFrameSource::pictureHeldIn(const Image& picture, const Rect& rectOfInterest) {
+    const Size screen = Screen::main().bounds().size();
+    const double scale = Screen::main().scale();
+    const int width = static_cast<int>(std::lround(screen.width * scale));
+    const int height = static_cast<int>(std::lround(screen.height * scale));
+    if (width <= 0 || height <= 0) return nullptr;
+    // Metadata coordinates back to the frame's pixels: x runs down the frame, y from its right
+    // edge to its left.
+    Rect area{width - (rectOfInterest.y + rectOfInterest.height) * width, rectOfInterest.x * height,
+              rectOfInterest.height * width, rectOfInterest.width * height};
+    area = area.intersection({0, 0, double(width), double(height)});
+    // A little inside the area, as a hand holds a pass within the frame it aims at.
+    const double margin = std::min(area.width, area.height) * kHeldMargin;
+    area = {area.x + margin, area.y + margin, area.width - 2 * margin, area.height - 2 * margin};
+    Canvas canvas(width, height);
+    canvas.fillRect({0, 0, double(width), double(height)}, Color{0.55, 0.55, 0.55, 1});
+    if (area.width > 0 && area.height > 0) canvas.drawImage(picture, area, ContentMode::scaleAspectFit);
+    return canvas.image();
+}
+
+void CameraFrameSource::holdPicture(const std::shared_ptr<Image>& picture) {
+    if (!picture) return;
+    if (isScreenShaped(picture->size())) {
+        showPicture(picture);
+        return;
+    }
+    ++m_framesShown;
+    auto running = m_running;
+    for (const auto& weak : running) {
+        auto session = weak.lock();
+        if (!session) continue;
+        const Rect aim =
+            session->outputs().empty() ? Rect{0, 0, 1, 1} : session->outputs().front()->rectOfInterest();
+        auto held = pictureHeldIn(*picture, aim);
+        if (!held) continue;
+        session->deliverFrame(std::make_shared<const GreyFrame>(GreyFrame::fromImage(*held)), held);
+    }
 }
 
 std::shared_ptr<Image> CameraFrameSource::qrCodeFrame(const std::string& text, Size frameSize, Point centre,

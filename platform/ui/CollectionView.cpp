@@ -92,6 +92,23 @@ void CollectionView::boundsSizeDidChange(Size oldSize) {
     m_needsPrepare = true;
 }
 
+namespace {
+
+// The gap between items as wide as the widest of [first, last) on a line filled with them: a
+// lone line that is not full keeps the grid the full lines of the same items would have.
+double fullLineGap(std::vector<Size>::const_iterator first, std::vector<Size>::const_iterator last,
+                   double room, double itemSpacing, bool vertical) {
+    double widest = 0;
+    for (auto it = first; it != last; ++it)
+        widest = std::max(widest, vertical ? it->width : it->height);
+    if (widest + itemSpacing <= 0) return itemSpacing;
+    const double fitting = std::floor((room + itemSpacing + kFitTolerance) / (widest + itemSpacing));
+    if (!std::isfinite(fitting) || fitting < 2) return itemSpacing;
+    return std::max(itemSpacing, (room - fitting * widest) / (fitting - 1));
+}
+
+} // namespace
+
 void CollectionView::prepareLayout() {
     m_needsPrepare = false;
     m_items.clear();
@@ -155,6 +172,9 @@ void CollectionView::prepareLayout() {
                     gap = (room - itemsOnly) / (n - 1);
                 else if (previousGap)
                     gap = std::max(itemSpacing, std::min(*previousGap, (room - itemsOnly) / (n - 1)));
+                else
+                    gap =
+                        fullLineGap(sizes.begin() + first, sizes.begin() + last, room, itemSpacing, vertical);
             }
             if (!firstLine) position += lineSpacing;
             double thickness = 0;

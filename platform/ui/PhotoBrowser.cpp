@@ -19,6 +19,12 @@ PhotoBrowser::PhotoBrowser(CreateKey key, std::vector<BrowserPhoto> photos, int 
     m_currentIndex = std::clamp(currentIndex, 0, last);
 }
 
+std::shared_ptr<View> PhotoBrowser::sourceView() const {
+    if (m_currentIndex >= 0 && static_cast<std::size_t>(m_currentIndex) < m_photos.size())
+        if (auto own = m_photos[static_cast<std::size_t>(m_currentIndex)].sourceView.lock()) return own;
+    return m_sourceView.lock();
+}
+
 bool PhotoBrowser::showOver(ViewController& owner) {
     if (!owner.isViewLoaded() || !owner.view()->window()) return false;
     owner.presentViewController(platform::sharedFrom<PhotoBrowser>(this), true);

@@ -21,6 +21,8 @@ enum class PhotoBrowserStyle { plain, zoom };
 struct BrowserPhoto {
     int index = 0;           // 1-based position
     std::string originalUrl; // the full-size picture
+    // The thumbnail this picture grows out of and goes back into; none when it is not on screen.
+    std::weak_ptr<View> sourceView;
 };
 
 class PhotoBrowser : public ViewController, public ScrollViewDelegate {
@@ -36,7 +38,8 @@ class PhotoBrowser : public ViewController, public ScrollViewDelegate {
     void setStyle(PhotoBrowserStyle style) { m_style = style; }
     bool deleteMode() const { return m_deleteMode; }
     void setDeleteMode(bool v) { m_deleteMode = v; }
-    std::shared_ptr<View> sourceView() const { return m_sourceView.lock(); }
+    // The current picture's own thumbnail when its photo names one, else the browser's.
+    std::shared_ptr<View> sourceView() const;
     void setSourceView(const std::shared_ptr<View>& view) { m_sourceView = view; }
     void setLoader(Loader loader) { m_loader = std::move(loader); }
 

@@ -71,7 +71,7 @@ TEST_F(HomeMethods, ModulesComeInPagesAndUnknownOnesAreRefused) {
         10u);
     EXPECT_EQ(
         data(kModule, {{"moduleCode", "WPD_CX_CX"}, {"pageIndex", "2"}, {"pageSize", 10}})["infos"].size(),
-        2u);
+        1u);
     EXPECT_TRUE(
         data(kModule, {{"moduleCode", "WPD_CX_CX"}, {"pageIndex", "3"}, {"pageSize", 10}})["infos"].empty());
     EXPECT_EQ(codeOf(call(kModule, {{"moduleCode", "WPD_XX"}, {"pageIndex", "1"}, {"pageSize", 10}})), 1400);

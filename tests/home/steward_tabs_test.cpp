@@ -102,7 +102,7 @@ TEST_F(StewardTabs, TheQueryTabListsItsModuleTenAtATimeWithoutTicks) {
     EXPECT_TRUE(cell->selectButton()->isHidden());
     EXPECT_EQ(cell->accessoryType(), platform::TableViewCellAccessoryType::disclosureIndicator);
     find->requestDataForNextPageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return find->listArray().size() == 12; }, "the last two query functions"));
+    ASSERT_TRUE(pumpUntil([&] { return find->listArray().size() == 11; }, "the last query function"));
     EXPECT_EQ(lastParams(kModule)["pageIndex"], "2");
 
     // A row opens its function through the router.

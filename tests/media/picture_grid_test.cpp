@@ -119,6 +119,22 @@ TEST_F(PictureGridTest, TheGridSizesItselfFromItsPictures) {
     EXPECT_EQ(PattemPictureView::getPictureViewSize({}), (Size{214, 0}));
 }
 
+// Thumbnails stand 2 points apart in every row, also in a grid of one row.
+TEST_F(PictureGridTest, EveryRowHasTheSameGapsBetweenItsThumbnails) {
+    for (int count : {2, 3, 4, 5, 7, 9}) {
+        SCOPED_TRACE(std::to_string(count) + " pictures");
+        auto view = grid(models(count));
+        const int columns = count == 4 ? 2 : 3;
+        for (int i = 0; i < count; ++i) {
+            auto thumbnail = cell(*view, i);
+            ASSERT_TRUE(thumbnail) << i;
+            EXPECT_NEAR(thumbnail->frame().x, (i % columns) * 72.0, 1e-9) << i;
+            EXPECT_NEAR(thumbnail->frame().y, (i / columns) * 72.0, 1e-9) << i;
+        }
+        view->removeFromSuperview();
+    }
+}
+
 TEST_F(PictureGridTest, ThePictureSizesHoldForEveryGridOfTheRun) {
     auto before = grid(models(5));
     auto sizer = PattemPictureView::create();

@@ -106,9 +106,6 @@ TEST_F(Messages, ShowsTenAPageAndAppendsTheNext) {
     open();
     EXPECT_EQ(lastIds(kList), Json());
     EXPECT_FALSE(screen->navRightBarButton()->isHidden());
-    // An empty title and content are shown as the defaults.
-    EXPECT_EQ(screen->messageArray()[3].msg->msgTitle, "无标题");
-    EXPECT_EQ(screen->messageArray()[3].msg->msgContent, "无内容");
     auto cell =
         std::dynamic_pointer_cast<MessageListCell>(screen->messageTableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
@@ -173,14 +170,29 @@ TEST_F(Messages, TapMarksAnUnreadMessageReadAndOpensIt) {
     auto page = std::dynamic_pointer_cast<RoutedScreen>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->target, "KZQPlainWebViewController");
-    EXPECT_EQ(page->argument["pageUrl"], "http://127.0.0.1/activity");
+    EXPECT_EQ(page->argument["pageUrl"], server->baseUrl() + "/h5/advert.html");
     navigation->popViewControllerAnimated(false);
-    tapRow(4); // "访客到访": opens nothing, still marked read
+    tapRow(4); // "访客到访": unread, through the router to the visitor's registration
     waitFor(kRead, 2);
     settle();
-    EXPECT_EQ(navigation->topViewController(), screen);
+    auto registration = std::dynamic_pointer_cast<RoutedScreen>(navigation->topViewController());
+    ASSERT_TRUE(registration);
+    EXPECT_EQ(registration->target, "VisitServeHandleViewController");
+    EXPECT_EQ(registration->argument, 7001);
     EXPECT_EQ(lastIds(kRead), Json{"m05"});
     EXPECT_EQ(count(kRead), 2);
+}
+
+TEST_F(Messages, AMessageOfAnUnknownOpenTypeOpensNothingButIsMarkedRead) {
+    answer(kList, 0, "",
+           {{"infos", Json::array({{{"msg", {{"msgUid", "u5"}, {"msgTitle", "到访"}, {"isRead", 0}}},
+                                    {"cmd", {{"openType", 5}, {"command", "P0001"}}}}})}});
+    open(1, "到访");
+    tapRow(0);
+    waitFor(kRead, 1);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(lastIds(kRead), Json{"u5"});
 }
 
 TEST_F(Messages, EditModeMarksOnlyChosenUnreadRowsRead) {
@@ -274,8 +286,15 @@ TEST_F(Messages, EmptyListShowsTheEmptyViewWithoutEdit) {
 }
 
 TEST_F(Messages, DetailOfAnUntitledMessageShowsTheDefaults) {
-    open();
-    tapRow(3);
+    answer(kList, 0, "",
+           {{"infos",
+             Json::array({{{"msg", {{"msgUid", "u4"}, {"msgTitle", ""}, {"msgContent", ""}, {"isRead", 1}}},
+                           {"cmd", {{"openType", 2}}}}})}});
+    open(1, "无标题");
+    // An empty title and content are shown as the defaults.
+    EXPECT_EQ(screen->messageArray()[0].msg->msgTitle, "无标题");
+    EXPECT_EQ(screen->messageArray()[0].msg->msgContent, "无内容");
+    tapRow(0);
     settle();
     auto detail = std::dynamic_pointer_cast<ReadSimpleMsgController>(navigation->topViewController());
     ASSERT_TRUE(detail);

@@ -6,6 +6,7 @@
 #include "core/CompanyAddress.h"
 #include "core/KZQRule.h"
 #include "core/PageTargets.h"
+#include "media/TopicPictureCell.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "publish/CommunityNoticeListCell.h"
@@ -279,7 +280,24 @@ TEST_F(PublishLists, LiveRowsGrowWithTheirTextAndPictures) {
     auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(navigation->topViewController());
     ASSERT_TRUE(browser) << "pushed";
     EXPECT_EQ(browser->currentIndex(), 2);
-    EXPECT_EQ(browser->photos().size(), 6u);
+    ASSERT_EQ(browser->photos().size(), 6u);
+    // Each photo names its own thumbnail in the strip while that one is on screen, none otherwise;
+    // the browser goes back into the current photo's.
+    auto strip = first->pictureView();
+    int onScreen = 0;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        auto item = std::dynamic_pointer_cast<TopicPictureCell>(
+            strip->cellForItemAtIndexPath(platform::IndexPath::forItem(i, 0)));
+        EXPECT_EQ(browser->photos()[std::size_t(i)].sourceView.lock(), item ? item->pictures() : nullptr);
+        onScreen += item ? 1 : 0;
+    }
+    EXPECT_GE(onScreen, 3);
+    EXPECT_LT(onScreen, 6) << "the strip is wider than the screen";
+    auto third = std::dynamic_pointer_cast<TopicPictureCell>(
+        strip->cellForItemAtIndexPath(platform::IndexPath::forItem(2, 0)));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(browser->sourceView(), third->pictures());
 }
 
 TEST_F(PublishLists, APublicationHeadsTheListReloadedWithoutALoadingView) {

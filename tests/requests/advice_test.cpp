@@ -325,6 +325,24 @@ TEST_F(Advice, AReplyToARowTheListNoLongerHoldsChangesNothing) {
     EXPECT_EQ(count(kDetail), 2u);
 }
 
+// The answer goes to the complaint the screen was opened for, also when the detail's data carries
+// no id of its own.
+TEST_F(Advice, TheAnswerGoesToTheScreensOwnComplaint) {
+    answer(kDetail, 0, "", {{"content", "楼道灯坏了"}, {"typeName", "公共设施"}});
+    auto detail = AdviceDetailController::create(501);
+    navigation->pushViewController(detail, false);
+    ASSERT_TRUE(pumpUntil([&] { return detail->replyButton() != nullptr; }, "the reply button"));
+    EXPECT_EQ(detail->model()->ID, 0);
+    detail->onReplyClick();
+    settle();
+    auto reply = std::dynamic_pointer_cast<AdviceReplyController>(navigation->topViewController());
+    ASSERT_TRUE(reply);
+    reply->textPicCell()->infoTextView()->setText("已派电工维修");
+    reply->onReplyClick();
+    ASSERT_TRUE(waitFor(kSaveReply, 1));
+    EXPECT_EQ(lastParams(kSaveReply)["suggestionId"], 501);
+}
+
 TEST_F(Advice, TheReplyRefusesWhileAPictureUploadsAndKeepsItsTextOnFailure) {
     auto detail = AdviceDetailController::create(501);
     navigation->pushViewController(detail, false);
@@ -400,7 +418,7 @@ TEST_F(Advice, ClosedScreensGoAway) {
 
 // Every kind of fault a reply can have, on the detail's request: never a crash; a transfer or
 // envelope fault leaves the detail without a model behind the failure view, while a success
-// envelope whose data is no complaint shows an empty one.
+// envelope whose data is no complaint loads none, so there is nothing to answer either.
 TEST_F(Advice, EveryReplyFaultOfTheDetailLeavesItEmptyAndSaysSo) {
     const std::set<std::string> successEnvelope = {"data of the wrong type", "data missing"};
     for (const auto& fault : support::replyFaults()) {
@@ -414,7 +432,9 @@ TEST_F(Advice, EveryReplyFaultOfTheDetailLeavesItEmptyAndSaysSo) {
         settle();
         undo();
         if (successEnvelope.count(fault.name)) {
-            EXPECT_TRUE(detail->model().has_value());
+            EXPECT_FALSE(detail->model().has_value());
+            EXPECT_EQ(detail->numberOfSectionsInTableView(*detail->dataTableView()), 0);
+            EXPECT_FALSE(detail->replyButton());
             EXPECT_FALSE(shows("哎呀～网络出问题啦，点击重试"));
         } else {
             EXPECT_FALSE(detail->model().has_value());

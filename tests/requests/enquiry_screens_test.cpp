@@ -165,6 +165,40 @@ TEST_F(Enquiries, AReplyIsSentAsTypedAndShowsAfterTheReload) {
     EXPECT_TRUE(std::dynamic_pointer_cast<CommonalityEnquireKeeperCell>(replyRow(0)));
 }
 
+// The replied enquiry says 已回复 at once, on the detail's card and on the list's row, before any
+// refresh; a refused reply changes nothing.
+TEST_F(Enquiries, TheRepliedEnquiryTurnsToRepliedAtOnce) {
+    openList();
+    // The enquiry's row on screen.
+    list->dataTableView()->scrollToRowAtIndexPath({1, 0}, platform::TableViewScrollPosition::top, false);
+    window->layoutIfNeeded();
+    auto row = [&] {
+        return std::dynamic_pointer_cast<CommonalityEnquireListCell>(
+            list->dataTableView()->cellForRowAtIndexPath({1, 0}));
+    };
+    ASSERT_TRUE(row());
+    EXPECT_EQ(row()->statuslabel()->text(), "未回复");
+    openDetail(1);
+    EXPECT_EQ(detail->contentCell()->statuslabel()->text(), "未回复");
+    answer(kSave, 1400, "参数错误");
+    typeReply("先不回复");
+    ASSERT_TRUE(waitFor(kSave, 1));
+    settle();
+    EXPECT_EQ(detail->contentCell()->statuslabel()->text(), "未回复");
+
+    const auto listRequests = count(kList);
+    typeReply("一月开始");
+    ASSERT_TRUE(waitFor(kSave, 2));
+    settle();
+    EXPECT_EQ(detail->contentCell()->statuslabel()->text(), "已回复");
+    navigation->popViewControllerAnimated(false);
+    settle();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(row());
+    EXPECT_EQ(row()->statuslabel()->text(), "已回复");
+    EXPECT_EQ(count(kList), listRequests) << "without asking the server again";
+}
+
 TEST_F(Enquiries, AFailedReplyStaysInTheBar) {
     struct Case {
         const char* what;

@@ -10,11 +10,13 @@
 #include "platform/services/BarcodeReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "tests/support/PhotoFixtures.h"
 #include "tests/support/ReplyFaults.h"
 #include "uikit/PictureNames.h"
 #include "visitor/QRCodeViewController.h"
 #include "visitor/VistorVisitHistoryViewController.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -197,6 +199,97 @@ TEST_F(QrScanner, ACodeParsedWhileTheScreenIsOutOfViewIsDropped) {
     // A code handed over while out of view is not even sent.
     scanner->stopReading("VP7001-3F9A2C");
     EXPECT_FALSE(scanner->sendRequest());
+}
+
+// The album road: a picked picture's QR code is parsed once the picker has gone, as a scanned one;
+// a picture without a code, or leaving the picker, opens nothing and scanning goes on.
+TEST_F(QrScanner, AnAlbumPicturesCodeIsParsedOnceThePickerHasGone) {
+    auto pass = platform::CameraFrameSource::qrCodeFrame("VP7001-3F9A2C", {600, 600}, {300, 300}, 400);
+    auto blank = support::markedPicture(300, 300);
+    support::writeAlbum("Camera Roll", {{"type", 16}, {"name", "Camera Roll"}, {"order", 0}},
+                        {{"IMG_0001.PNG", pass->pngData()}, {"IMG_0002.PNG", blank->pngData()}});
+    open();
+    struct Case {
+        const char* what;
+        std::function<void(platform::PickerAnswering&)> answer;
+    } leaveAlone[] = {
+        {"a picture without a code",
+         [](platform::PickerAnswering& p) { EXPECT_EQ(p.pickPositions({2}), ""); }},
+        {"the picker left", [](platform::PickerAnswering& p) { p.cancelPicking(); }},
+    };
+    for (const auto& c : leaveAlone) {
+        SCOPED_TRACE(c.what);
+        scanner->openLocalPhoto();
+        settle();
+        auto picker = platform::PickerAnswering::visiblePicker();
+        ASSERT_TRUE(picker);
+        c.answer(*picker);
+        settle();
+        EXPECT_FALSE(platform::PickerAnswering::visiblePicker());
+        EXPECT_TRUE(scanning()) << "back in view, the scanner scans";
+    }
+    EXPECT_EQ(count(kParse), 0u);
+
+    scanner->openLocalPhoto();
+    settle();
+    EXPECT_FALSE(scanner->isInView()) << "the picker covers the scanner";
+    auto picker = platform::PickerAnswering::visiblePicker();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->pickPositions({1}), "");
+    settle();
+    ASSERT_TRUE(support::waitUntil([&] { return routedTop() != nullptr; }, "the registration screen"));
+    EXPECT_EQ(count(kParse), 1u);
+    EXPECT_EQ(lastParams(kParse).value("qrCode", ""), "VP7001-3F9A2C");
+    EXPECT_EQ(routedTop()->target, "VisitServeHandleViewController");
+    EXPECT_EQ(routedTop()->argument, 7001);
+}
+
+// A picture file held in front of the camera: one shaped like the screen is the camera's whole view
+// (a code outside the scan frame is not read); any other shape, wherever its code lies, is held up
+// within the scan frame and read.
+TEST_F(QrScanner, APictureFileNotShapedLikeTheScreenIsHeldWithinTheScanFrame) {
+    support::TempDir folder;
+    struct Case {
+        const char* what;
+        platform::Size size;
+        platform::Point code;
+        double side;
+        bool read;
+    } cases[] = {
+        {"a screen-shaped picture with the code below the frame", kFrame, kBelow, 240, false},
+        {"a screen-shaped picture with the code in the frame", kFrame, kInside, 240, true},
+        {"a square pass", {600, 600}, {300, 300}, 420, true},
+        {"a wide page with the code at its left", {1600, 600}, {260, 300}, 420, true},
+        {"a tall strip with the code at its foot", {300, 1500}, {150, 1340}, 260, true},
+        {"a small cut-out code", {120, 120}, {60, 60}, 100, true},
+    };
+    open();
+    std::size_t parses = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = folder.path() / "pass.png";
+        ASSERT_TRUE(platform::writeFileAtomically(
+            file,
+            platform::CameraFrameSource::qrCodeFrame("VP7001-3F9A2C", c.size, c.code, c.side)->pngData()));
+        ASSERT_TRUE(scanning());
+        std::string error;
+        ASSERT_TRUE(platform::CameraFrameSource::shared().showPictureFile(file, &error)) << error;
+        if (!c.read) {
+            // A code read would stop the scanner at once; a frame without one leaves it scanning.
+            ASSERT_TRUE(support::waitUntil([] { return !platform::DispatchQueue::hasBackgroundWork(); },
+                                           "the frame read"));
+            platform::RunLoop::main().runUntilIdle();
+            EXPECT_TRUE(scanning());
+            continue;
+        }
+        ASSERT_TRUE(support::waitUntil([&] { return routedTop() != nullptr; }, "the registration screen"));
+        EXPECT_EQ(count(kParse), ++parses);
+        EXPECT_EQ(routedTop()->argument, 7001);
+        settle();
+        navigation->popViewControllerAnimated(true);
+        settle();
+    }
+    EXPECT_EQ(count(kParse), parses);
 }
 
 TEST_F(QrScanner, OneParseAtATimeAndTheCodeIsNeverLogged) {

@@ -131,6 +131,20 @@ TEST_F(VisitRegistration, RegistersByItsOwnIdEvenWhenTheDataDidNotLoad) {
     EXPECT_EQ(loginScreens, 0);
 }
 
+// A success whose data names no visitor fills nothing: no "当天", no day of 1970.
+TEST_F(VisitRegistration, ASuccessWithoutTheVisitorLeavesTheRowsEmpty) {
+    for (const Json& data : {Json::object(), Json{{"visitor", nullptr}}, Json{{"visitor", "张小明"}}}) {
+        SCOPED_TRACE(data.dump());
+        answer(kInfo, 0, "", data);
+        auto screen = open(7001);
+        EXPECT_FALSE(screen->model());
+        for (const auto& row : rowTexts(*screen))
+            EXPECT_EQ(row.back(), '=') << row;
+        navigation->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(VisitRegistration, TheHistoryListsTheStewardsVisitsWithTheirStatus) {
     auto history = push(VistorVisitHistoryViewController::create());
     ASSERT_TRUE(support::waitUntil([&] { return history->listArray().size() == 2; }, "the history's rows"));
