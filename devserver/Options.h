@@ -23,6 +23,8 @@ struct Options {
     int workers = 32;
     // A connection whose client sends nothing for this long is closed.
     std::chrono::seconds readTimeout{5};
+    // How many of the latest service calls the request log keeps.
+    std::size_t requestLogLength = 500;
     // The update notice the server announces: a file name in notices/ without ".json"
     // ("forced"); empty announces none.
     std::string notice;

@@ -31,6 +31,8 @@ namespace {
 constexpr const char* jsonType = "application/json;charset=UTF-8";
 // Largest upload form part besides the file (the token, the key).
 constexpr std::size_t smallPartLimit = 4096;
+// The request log keeps this much of each POST body.
+constexpr std::size_t loggedBodyLimit = 16 * 1024;
 
 std::string errorBody(const std::string& message) {
     return platform::writeJson(platform::Json{{"error", message}});
@@ -111,18 +113,15 @@ bool isSignatureValid(const Store& store, const std::map<std::string, std::strin
     return secret && sign->second == signatureFor(fields, *secret);
 }
 
-// The request's timestamp (whole seconds) lies within the window around the server's clock, so
-// that an old request sent again is refused.
-bool isTimestampFresh(const std::map<std::string, std::string>& fields, std::int64_t now,
-                      std::chrono::seconds window) {
+// The request's timestamp in whole seconds, when it is one.
+std::optional<std::int64_t> timestampOf(const std::map<std::string, std::string>& fields) {
     auto field = fields.find("timestamp");
-    if (field == fields.end()) return false;
+    if (field == fields.end()) return std::nullopt;
     const std::string& text = field->second;
     std::int64_t timestamp = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), timestamp);
-    if (error != std::errc() || end != text.data() + text.size()) return false;
-    const std::int64_t distance = timestamp > now ? timestamp - now : now - timestamp;
-    return distance <= window.count();
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return timestamp;
 }
 
 std::string contentTypeOf(std::string_view bytes) {
@@ -269,7 +268,7 @@ struct Server::Impl {
     mutable std::mutex mutex; // guards everything below
     Store store;
     std::map<std::string, std::deque<Hook>> hooks;
-    std::vector<LoggedRequest> log;
+    std::deque<LoggedRequest> log; // the latest options.requestLogLength service calls
     int failingUploads = 0;
     bool stopping = false;
     std::condition_variable wake; // hook delays end early when the server stops
@@ -327,7 +326,7 @@ void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& r
     LoggedRequest entry;
     entry.verb = req.method;
     entry.rawQuery = queryOf(req.target);
-    if (req.method == "POST") entry.rawBody = req.body;
+    if (req.method == "POST") entry.rawBody = req.body.substr(0, loggedBodyLimit);
     Incoming in = readIncoming(req, entry.rawQuery);
     entry.method = in.method;
     entry.fields = in.fields;
@@ -346,6 +345,8 @@ void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& r
     auto record = [&] {
         std::lock_guard lock(mutex);
         log.push_back(std::move(entry));
+        while (log.size() > options.requestLogLength)
+            log.pop_front();
     };
     if (hook && hook->drop) {
         record();
@@ -397,8 +398,17 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
         if (key == in.fields.end() || !store.secretFor(key->second, serverNow))
             return Reply::error(code::sessionKeyInvalid);
         if (!entry.signatureValid) return Reply::error(code::badSignature);
-        // A new key brings the client's clock back in step with the server's.
-        if (!isTimestampFresh(in.fields, serverNow, options.timestampWindow))
+        // The timestamp lies within the window around the server's clock, so that an old request
+        // sent again is refused; a new key brings the client's clock back in step with the server's.
+        const auto timestamp = timestampOf(in.fields);
+        const std::int64_t window = options.timestampWindow.count();
+        if (!timestamp || *timestamp < serverNow - window || *timestamp > serverNow + window)
+            return Reply::error(code::sessionKeyInvalid, "请求已过期");
+        // Nor is a request answered twice while its timestamp would still pass: its sender asks for
+        // a new key and signs it anew, as it does for a stale one.
+        const std::string request =
+            key->second + ":" + in.fields.at("timestamp") + ":" + in.fields.at("sign");
+        if (!store.isFirstSight(request, serverNow, *timestamp + window + 1))
             return Reply::error(code::sessionKeyInvalid, "请求已过期");
     }
     platform::Json params = platform::Json::object();
@@ -413,7 +423,7 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
     if (method->access == Access::SignedIn) {
         auto token = params.find("accessToken");
         auto tokenText = token == params.end() ? std::nullopt : platform::jsonText(*token);
-        auto uid = tokenText ? store.uidForToken(*tokenText) : std::nullopt;
+        auto uid = tokenText ? store.uidForToken(*tokenText, serverNow) : std::nullopt;
         if (!uid) return Reply::error(code::notSignedIn);
         call.uid = *uid;
         call.accessToken = *tokenText;
@@ -548,7 +558,7 @@ void Server::failNextUploads(int n) {
 
 std::vector<LoggedRequest> Server::requestLog() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log;
+    return {impl_->log.begin(), impl_->log.end()};
 }
 
 std::size_t Server::issuedKeys() const {
