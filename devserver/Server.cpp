@@ -1,5 +1,6 @@
 #include "devserver/Server.h"
 
+#include "devserver/Connections.h"
 #include "devserver/FormCodec.h"
 #include "devserver/MethodTable.h"
 #include "devserver/ObjectStore.h"
@@ -33,6 +34,8 @@ constexpr const char* jsonType = "application/json;charset=UTF-8";
 constexpr std::size_t smallPartLimit = 4096;
 // The request log keeps this much of each POST body.
 constexpr std::size_t loggedBodyLimit = 16 * 1024;
+// Largest body of a service call: a form of a few fields.
+constexpr std::size_t serviceCallBodyLimit = 64 * 1024;
 
 std::string errorBody(const std::string& message) {
     return platform::writeJson(platform::Json{{"error", message}});
@@ -252,16 +255,39 @@ std::filesystem::path uploadDirOf(const Options& options) {
 
 } // namespace
 
+// The HTTP library answers the requests that the server's own connection loop has read. Its own
+// listening socket stays unused; while the library takes that for open, it writes answers from
+// content providers to their end.
+struct RequestAnswerer : httplib::Server {
+    RequestAnswerer() { svr_sock_ = 0; }
+    ~RequestAnswerer() override { svr_sock_ = INVALID_SOCKET; }
+    using httplib::Server::process_request;
+    void stopAnswering() { svr_sock_ = INVALID_SOCKET; }
+};
+
+Connections::Limits limitsOf(const Options& options) {
+    Connections::Limits limits;
+    limits.workers = static_cast<std::size_t>(std::max(1, options.workers));
+    limits.silence = options.readTimeout;
+    limits.headDeadline = options.headDeadline;
+    return limits;
+}
+
 struct Server::Impl {
     explicit Impl(Options o)
         : options(std::move(o)), objects(uploadDirOf(options)),
-          store(Store::load(options.dataDir, options.notice)) {}
+          store(Store::load(options.dataDir, options.notice)),
+          connections(
+              limitsOf(options),
+              [this](std::string_view method, std::string_view path) { return bodyLimit(method, path); },
+              [this](httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+                  return http.process_request(stream, closeConnection, connectionClosed, nullptr);
+              }) {}
 
     Options options;
     ObjectStore objects;
     const MethodTable methods = standardMethods();
-    httplib::Server http;
-    std::thread thread;
+    RequestAnswerer http;
     std::atomic<int> port{0};
     std::atomic<std::int64_t> clockOffset{options.clockOffset.count()};
 
@@ -272,6 +298,13 @@ struct Server::Impl {
     int failingUploads = 0;
     bool stopping = false;
     std::condition_variable wake; // hook delays end early when the server stops
+    Connections connections;      // last: it calls on everything above
+
+    // Only uploads and service calls carry a body; other requests carry none.
+    std::size_t bodyLimit(std::string_view method, std::string_view path) const {
+        if (method != "POST") return 0;
+        return path == "/store/upload" ? options.uploadLimit + 1024 * 1024 : serviceCallBodyLimit;
+    }
 
     std::int64_t now() const {
         using namespace std::chrono;
@@ -311,15 +344,6 @@ void Server::Impl::addRoutes() {
             return httplib::Server::HandlerResponse::Handled;
         }));
     http.set_payload_max_length(options.uploadLimit + 1024 * 1024);
-    // Each connection has a worker of its own while it is served, and a client that stops sending
-    // is let go, so that a few slow clients cannot hold up everyone else.
-    const auto workers = static_cast<std::size_t>(std::max(1, options.workers));
-    http.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-    http.set_read_timeout(options.readTimeout);
-    // Idle connections end soon, so stopping the server never waits long on a client's keep-alive.
-    http.set_keep_alive_timeout(1);
-    // Answers go out at once rather than waiting on the client's delayed acknowledgement.
-    http.set_tcp_nodelay(true);
 }
 
 void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& res) {
@@ -497,25 +521,12 @@ Server::~Server() {
 }
 
 void Server::start() {
-    auto& http = impl_->http;
-    if (impl_->thread.joinable()) return;
+    if (impl_->port != 0) return;
     const int wanted = impl_->options.port;
-    int bound = wanted == 0 ? http.bind_to_any_port("127.0.0.1")
-                            : (http.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+    const int bound = impl_->connections.listen(wanted);
     if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
     impl_->port = bound;
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    impl_->thread = std::thread([&http, ended] {
-        http.listen_after_bind();
-        *ended = true;
-    });
-    // The socket already queues connections; wait until the loop runs so that stop() can end it.
-    while (!http.is_running() && !*ended)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!http.is_running()) {
-        impl_->thread.join();
-        throw std::runtime_error("cannot serve on 127.0.0.1:" + std::to_string(bound));
-    }
+    impl_->connections.start();
 }
 
 void Server::stop() {
@@ -524,10 +535,8 @@ void Server::stop() {
         impl_->stopping = true;
     }
     impl_->wake.notify_all();
-    if (impl_->thread.joinable()) {
-        impl_->http.stop();
-        impl_->thread.join();
-    }
+    impl_->http.stopAnswering();
+    impl_->connections.stop();
 }
 
 int Server::port() const {
