@@ -127,6 +127,17 @@ std::optional<std::int64_t> timestampOf(const std::map<std::string, std::string>
     return timestamp;
 }
 
+// A method that signs in or out, or keeps, changes or deletes something, by the verb its name ends
+// with. The others only read (or hand out an upload token), and the app may well send the very same
+// one twice within a second (a token for each of several pictures): those two are alike to the
+// byte, so such methods are not refused as replays.
+bool changesState(std::string_view method) {
+    const std::string_view verb = method.substr(method.rfind('.') + 1);
+    for (std::string_view prefix : {"save", "do", "update", "delete", "register", "reply", "alert"})
+        if (verb.starts_with(prefix)) return true;
+    return false;
+}
+
 std::string contentTypeOf(std::string_view bytes) {
     if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return "image/png";
     if (bytes.starts_with("\xff\xd8\xff")) return "image/jpeg";
@@ -428,11 +439,11 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
         const std::int64_t window = options.timestampWindow.count();
         if (!timestamp || *timestamp < serverNow - window || *timestamp > serverNow + window)
             return Reply::error(code::sessionKeyInvalid, "请求已过期");
-        // Nor is a request answered twice while its timestamp would still pass: its sender asks for
-        // a new key and signs it anew, as it does for a stale one.
+        // Nor is a request that changes something answered twice while its timestamp would still
+        // pass: its sender asks for a new key and signs it anew, as it does for a stale one.
         const std::string request =
             key->second + ":" + in.fields.at("timestamp") + ":" + in.fields.at("sign");
-        if (!store.isFirstSight(request, serverNow, *timestamp + window + 1))
+        if (changesState(in.method) && !store.isFirstSight(request, serverNow, *timestamp + window + 1))
             return Reply::error(code::sessionKeyInvalid, "请求已过期");
     }
     platform::Json params = platform::Json::object();

@@ -216,6 +216,11 @@ TEST_F(Protocol, ASignedPublicationSentFiveTimesIsPublishedOnce) {
         codes.push_back(codeOf(client.call("POST", publication)));
     EXPECT_EQ(codes, (std::vector<int>{0, 1101, 1101, 1101, 1101}));
     EXPECT_EQ(notices(), before + 1);
+    // A call that only reads may come twice alike, as the app's token for each of two pictures does.
+    const Fields read =
+        Client::signedCall("base.QiniuService.getToken", {{"accessToken", token}}, client.getkey());
+    EXPECT_EQ(codeOf(client.call("GET", read)), 0);
+    EXPECT_EQ(codeOf(client.call("GET", read)), 0);
 }
 
 TEST(ProtocolWindow, TheWindowIsAServerOption) {
