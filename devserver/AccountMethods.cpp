@@ -28,7 +28,7 @@ Reply doLogin(Call& call) {
     if (!steward || steward->password != *password) return Reply::error(code::wrongPassword);
     ++steward->loginCount;
     return Reply::ok({{"uid", steward->uid},
-                      {"accessToken", call.store.issueAccessToken(steward->uid)},
+                      {"accessToken", call.store.issueAccessToken(steward->uid, call.now)},
                       {"loginCount", steward->loginCount}});
 }
 

@@ -19,10 +19,15 @@ struct Options {
     std::chrono::seconds timestampWindow{600};
     // Largest file the object store accepts (413 beyond).
     std::size_t uploadLimit = 20 * 1024 * 1024;
-    // Connections served at the same time; a client that is slow to send its request holds one.
+    // Requests answered at the same time (each is read whole before it takes a worker).
     int workers = 32;
     // A connection whose client sends nothing for this long is closed.
     std::chrono::seconds readTimeout{5};
+    // A request's head arrives whole within this, however it trickles in; its body within this
+    // again and the time its size takes at 64 KB a second.
+    std::chrono::seconds headDeadline{10};
+    // How many of the latest service calls the request log keeps.
+    std::size_t requestLogLength = 500;
     // The update notice the server announces: a file name in notices/ without ".json"
     // ("forced"); empty announces none.
     std::string notice;

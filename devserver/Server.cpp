@@ -1,5 +1,6 @@
 #include "devserver/Server.h"
 
+#include "devserver/Connections.h"
 #include "devserver/FormCodec.h"
 #include "devserver/MethodTable.h"
 #include "devserver/ObjectStore.h"
@@ -31,6 +32,10 @@ namespace {
 constexpr const char* jsonType = "application/json;charset=UTF-8";
 // Largest upload form part besides the file (the token, the key).
 constexpr std::size_t smallPartLimit = 4096;
+// The request log keeps this much of each POST body.
+constexpr std::size_t loggedBodyLimit = 16 * 1024;
+// Largest body of a service call: a form of a few fields.
+constexpr std::size_t serviceCallBodyLimit = 64 * 1024;
 
 std::string errorBody(const std::string& message) {
     return platform::writeJson(platform::Json{{"error", message}});
@@ -111,18 +116,26 @@ bool isSignatureValid(const Store& store, const std::map<std::string, std::strin
     return secret && sign->second == signatureFor(fields, *secret);
 }
 
-// The request's timestamp (whole seconds) lies within the window around the server's clock, so
-// that an old request sent again is refused.
-bool isTimestampFresh(const std::map<std::string, std::string>& fields, std::int64_t now,
-                      std::chrono::seconds window) {
+// The request's timestamp in whole seconds, when it is one.
+std::optional<std::int64_t> timestampOf(const std::map<std::string, std::string>& fields) {
     auto field = fields.find("timestamp");
-    if (field == fields.end()) return false;
+    if (field == fields.end()) return std::nullopt;
     const std::string& text = field->second;
     std::int64_t timestamp = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), timestamp);
-    if (error != std::errc() || end != text.data() + text.size()) return false;
-    const std::int64_t distance = timestamp > now ? timestamp - now : now - timestamp;
-    return distance <= window.count();
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return timestamp;
+}
+
+// A method that signs in or out, or keeps, changes or deletes something, by the verb its name ends
+// with. The others only read (or hand out an upload token), and the app may well send the very same
+// one twice within a second (a token for each of several pictures): those two are alike to the
+// byte, so such methods are not refused as replays.
+bool changesState(std::string_view method) {
+    const std::string_view verb = method.substr(method.rfind('.') + 1);
+    for (std::string_view prefix : {"save", "do", "update", "delete", "register", "reply", "alert"})
+        if (verb.starts_with(prefix)) return true;
+    return false;
 }
 
 std::string contentTypeOf(std::string_view bytes) {
@@ -253,26 +266,56 @@ std::filesystem::path uploadDirOf(const Options& options) {
 
 } // namespace
 
+// The HTTP library answers the requests that the server's own connection loop has read. Its own
+// listening socket stays unused; while the library takes that for open, it writes answers from
+// content providers to their end.
+struct RequestAnswerer : httplib::Server {
+    RequestAnswerer() { svr_sock_ = 0; }
+    ~RequestAnswerer() override { svr_sock_ = INVALID_SOCKET; }
+    using httplib::Server::process_request;
+    void stopAnswering() { svr_sock_ = INVALID_SOCKET; }
+};
+
+Connections::Limits limitsOf(const Options& options) {
+    Connections::Limits limits;
+    limits.workers = static_cast<std::size_t>(std::max(1, options.workers));
+    limits.silence = options.readTimeout;
+    limits.headDeadline = options.headDeadline;
+    return limits;
+}
+
 struct Server::Impl {
     explicit Impl(Options o)
         : options(std::move(o)), objects(uploadDirOf(options)),
-          store(Store::load(options.dataDir, options.notice)) {}
+          store(Store::load(options.dataDir, options.notice)),
+          connections(
+              limitsOf(options),
+              [this](std::string_view method, std::string_view path) { return bodyLimit(method, path); },
+              [this](httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+                  return http.process_request(stream, closeConnection, connectionClosed, nullptr);
+              }) {}
 
     Options options;
     ObjectStore objects;
     const MethodTable methods = standardMethods();
-    httplib::Server http;
-    std::thread thread;
+    RequestAnswerer http;
     std::atomic<int> port{0};
     std::atomic<std::int64_t> clockOffset{options.clockOffset.count()};
 
     mutable std::mutex mutex; // guards everything below
     Store store;
     std::map<std::string, std::deque<Hook>> hooks;
-    std::vector<LoggedRequest> log;
+    std::deque<LoggedRequest> log; // the latest options.requestLogLength service calls
     int failingUploads = 0;
     bool stopping = false;
     std::condition_variable wake; // hook delays end early when the server stops
+    Connections connections;      // last: it calls on everything above
+
+    // Only uploads and service calls carry a body; other requests carry none.
+    std::size_t bodyLimit(std::string_view method, std::string_view path) const {
+        if (method != "POST") return 0;
+        return path == "/store/upload" ? options.uploadLimit + 1024 * 1024 : serviceCallBodyLimit;
+    }
 
     std::int64_t now() const {
         using namespace std::chrono;
@@ -312,22 +355,13 @@ void Server::Impl::addRoutes() {
             return httplib::Server::HandlerResponse::Handled;
         }));
     http.set_payload_max_length(options.uploadLimit + 1024 * 1024);
-    // Each connection has a worker of its own while it is served, and a client that stops sending
-    // is let go, so that a few slow clients cannot hold up everyone else.
-    const auto workers = static_cast<std::size_t>(std::max(1, options.workers));
-    http.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-    http.set_read_timeout(options.readTimeout);
-    // Idle connections end soon, so stopping the server never waits long on a client's keep-alive.
-    http.set_keep_alive_timeout(1);
-    // Answers go out at once rather than waiting on the client's delayed acknowledgement.
-    http.set_tcp_nodelay(true);
 }
 
 void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& res) {
     LoggedRequest entry;
     entry.verb = req.method;
     entry.rawQuery = queryOf(req.target);
-    if (req.method == "POST") entry.rawBody = req.body;
+    if (req.method == "POST") entry.rawBody = req.body.substr(0, loggedBodyLimit);
     Incoming in = readIncoming(req, entry.rawQuery);
     entry.method = in.method;
     entry.fields = in.fields;
@@ -346,6 +380,8 @@ void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& r
     auto record = [&] {
         std::lock_guard lock(mutex);
         log.push_back(std::move(entry));
+        while (log.size() > options.requestLogLength)
+            log.pop_front();
     };
     if (hook && hook->drop) {
         record();
@@ -397,8 +433,17 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
         if (key == in.fields.end() || !store.secretFor(key->second, serverNow))
             return Reply::error(code::sessionKeyInvalid);
         if (!entry.signatureValid) return Reply::error(code::badSignature);
-        // A new key brings the client's clock back in step with the server's.
-        if (!isTimestampFresh(in.fields, serverNow, options.timestampWindow))
+        // The timestamp lies within the window around the server's clock, so that an old request
+        // sent again is refused; a new key brings the client's clock back in step with the server's.
+        const auto timestamp = timestampOf(in.fields);
+        const std::int64_t window = options.timestampWindow.count();
+        if (!timestamp || *timestamp < serverNow - window || *timestamp > serverNow + window)
+            return Reply::error(code::sessionKeyInvalid, "请求已过期");
+        // Nor is a request that changes something answered twice while its timestamp would still
+        // pass: its sender asks for a new key and signs it anew, as it does for a stale one.
+        const std::string request =
+            key->second + ":" + in.fields.at("timestamp") + ":" + in.fields.at("sign");
+        if (changesState(in.method) && !store.isFirstSight(request, serverNow, *timestamp + window + 1))
             return Reply::error(code::sessionKeyInvalid, "请求已过期");
     }
     platform::Json params = platform::Json::object();
@@ -413,7 +458,7 @@ Reply Server::Impl::answer(const Incoming& in, LoggedRequest& entry) {
     if (method->access == Access::SignedIn) {
         auto token = params.find("accessToken");
         auto tokenText = token == params.end() ? std::nullopt : platform::jsonText(*token);
-        auto uid = tokenText ? store.uidForToken(*tokenText) : std::nullopt;
+        auto uid = tokenText ? store.uidForToken(*tokenText, serverNow) : std::nullopt;
         if (!uid) return Reply::error(code::notSignedIn);
         call.uid = *uid;
         call.accessToken = *tokenText;
@@ -487,25 +532,12 @@ Server::~Server() {
 }
 
 void Server::start() {
-    auto& http = impl_->http;
-    if (impl_->thread.joinable()) return;
+    if (impl_->port != 0) return;
     const int wanted = impl_->options.port;
-    int bound = wanted == 0 ? http.bind_to_any_port("127.0.0.1")
-                            : (http.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+    const int bound = impl_->connections.listen(wanted);
     if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(wanted));
     impl_->port = bound;
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    impl_->thread = std::thread([&http, ended] {
-        http.listen_after_bind();
-        *ended = true;
-    });
-    // The socket already queues connections; wait until the loop runs so that stop() can end it.
-    while (!http.is_running() && !*ended)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!http.is_running()) {
-        impl_->thread.join();
-        throw std::runtime_error("cannot serve on 127.0.0.1:" + std::to_string(bound));
-    }
+    impl_->connections.start();
 }
 
 void Server::stop() {
@@ -514,10 +546,8 @@ void Server::stop() {
         impl_->stopping = true;
     }
     impl_->wake.notify_all();
-    if (impl_->thread.joinable()) {
-        impl_->http.stop();
-        impl_->thread.join();
-    }
+    impl_->http.stopAnswering();
+    impl_->connections.stop();
 }
 
 int Server::port() const {
@@ -548,7 +578,7 @@ void Server::failNextUploads(int n) {
 
 std::vector<LoggedRequest> Server::requestLog() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log;
+    return {impl_->log.begin(), impl_->log.end()};
 }
 
 std::size_t Server::issuedKeys() const {

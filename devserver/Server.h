@@ -38,6 +38,7 @@ class Server {
     // The next n uploads answer HTTP 500.
     void failNextUploads(int n);
 
+    // The latest service calls (Options::requestLogLength of them), oldest first.
     std::vector<LoggedRequest> requestLog() const;
     std::size_t issuedKeys() const;
     std::size_t heldKeys() const;         // connect keys still kept (expired ones are dropped)

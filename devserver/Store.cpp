@@ -103,45 +103,46 @@ std::string Store::randomToken() {
 }
 
 Store::ConnectKey Store::issueKey(std::int64_t now) {
-    std::erase_if(keys_, [now](const auto& entry) { return entry.second.expireTime <= now; });
+    keys_.dropExpired(now);
     ConnectKey k{randomToken(), randomToken(), now + keyLifetime};
-    keys_[k.key] = Secret{k.secret, k.expireTime};
+    keys_.put(k.key, k.secret, k.expireTime);
     ++issuedKeys_;
     return k;
 }
 
 std::optional<std::string> Store::secretFor(std::string_view key, std::int64_t now) const {
-    auto it = keys_.find(key);
-    if (it == keys_.end() || it->second.expireTime <= now) return std::nullopt;
-    return it->second.secret;
+    const std::string* secret = keys_.find(key, now);
+    return secret ? std::optional(*secret) : std::nullopt;
 }
 
-std::string Store::issueAccessToken(const std::string& uid) {
+std::string Store::issueAccessToken(const std::string& uid, std::int64_t now) {
+    tokens_.dropExpired(now);
     auto token = randomToken();
-    tokens_[token] = uid;
+    tokens_.put(token, uid, now + accessTokenLifetime);
     return token;
 }
 
-std::optional<std::string> Store::uidForToken(std::string_view token) const {
-    auto it = tokens_.find(token);
-    if (it == tokens_.end()) return std::nullopt;
-    return it->second;
-}
-
-void Store::revokeToken(std::string_view token) {
-    if (auto it = tokens_.find(token); it != tokens_.end()) tokens_.erase(it);
+std::optional<std::string> Store::uidForToken(std::string_view token, std::int64_t now) const {
+    const std::string* uid = tokens_.find(token, now);
+    return uid ? std::optional(*uid) : std::nullopt;
 }
 
 std::string Store::issueUploadToken(std::int64_t now) {
-    std::erase_if(uploadTokens_, [now](const auto& entry) { return entry.second <= now; });
+    uploadTokens_.dropExpired(now);
     auto token = randomToken();
-    uploadTokens_[token] = now + uploadTokenLifetime;
+    uploadTokens_.put(token, true, now + uploadTokenLifetime);
     return token;
 }
 
 bool Store::isUploadToken(std::string_view token, std::int64_t now) const {
-    auto it = uploadTokens_.find(token);
-    return it != uploadTokens_.end() && it->second > now;
+    return uploadTokens_.find(token, now) != nullptr;
+}
+
+bool Store::isFirstSight(const std::string& request, std::int64_t now, std::int64_t forgetAt) {
+    seenRequests_.dropExpired(now);
+    if (seenRequests_.find(request, now)) return false;
+    seenRequests_.put(request, true, forgetAt);
+    return true;
 }
 
 } // namespace devserver

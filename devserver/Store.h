@@ -1,7 +1,9 @@
 #pragma once
 // The server's in-memory state: fixture data loaded at start and changed by the service methods,
-// connect keys, access tokens and upload tokens. Keys and upload tokens expire on the server's
-// clock and are dropped once expired. Not thread-safe: the server guards it with one mutex.
+// connect keys, access tokens, upload tokens and the signed requests already answered. All of
+// these expire on the server's clock and are dropped in the order of their expiry. Not
+// thread-safe: the server guards it with one mutex.
+#include "devserver/Expiring.h"
 #include "devserver/Steward.h"
 
 #include <cstdint>
@@ -22,8 +24,10 @@ class Store {
         std::int64_t expireTime = 0; // server clock, seconds since the epoch
     };
 
-    // How long a connect key and an upload token are good for, in seconds.
+    // How long a connect key, an access token and an upload token are good for, in seconds. A
+    // steward whose access token has expired is answered "未登录" and signs in again.
     static constexpr std::int64_t keyLifetime = 7200;
+    static constexpr std::int64_t accessTokenLifetime = 7 * 24 * 3600;
     static constexpr std::int64_t uploadTokenLifetime = 3600;
 
     // Reads the fixture files of the folder; a missing file means no such data, a corrupt one
@@ -42,11 +46,18 @@ class Store {
     std::size_t issuedKeyCount() const { return issuedKeys_; }
     std::size_t heldKeyCount() const { return keys_.size(); }
 
-    std::string issueAccessToken(const std::string& uid);
-    // The uid the token was issued to.
-    std::optional<std::string> uidForToken(std::string_view token) const;
-    void revokeToken(std::string_view token);
+    // A new token good until now + accessTokenLifetime; drops the tokens that have expired.
+    std::string issueAccessToken(const std::string& uid, std::int64_t now);
+    // The uid the token was issued to, while it has not expired at `now`.
+    std::optional<std::string> uidForToken(std::string_view token, std::int64_t now) const;
+    void revokeToken(std::string_view token) { tokens_.erase(token); }
     void revokeAllTokens() { tokens_.clear(); }
+    std::size_t heldTokenCount() const { return tokens_.size(); }
+
+    // True the first time a signed request (named by its key, timestamp and sign) is seen; false
+    // when it is seen again before `forgetAt`, when its timestamp could still pass.
+    bool isFirstSight(const std::string& request, std::int64_t now, std::int64_t forgetAt);
+    std::size_t heldRequestCount() const { return seenRequests_.size(); }
 
     // A new token good until now + uploadTokenLifetime; drops the tokens that have expired.
     std::string issueUploadToken(std::int64_t now);
@@ -70,13 +81,10 @@ class Store {
 
   private:
     std::vector<Steward> stewards_;
-    struct Secret {
-        std::string secret;
-        std::int64_t expireTime = 0;
-    };
-    std::map<std::string, Secret, std::less<>> keys_;               // connect key -> secret
-    std::map<std::string, std::string, std::less<>> tokens_;        // access token -> uid
-    std::map<std::string, std::int64_t, std::less<>> uploadTokens_; // upload token -> expire time
+    Expiring<std::string> keys_;   // connect key -> secret
+    Expiring<std::string> tokens_; // access token -> uid
+    Expiring<bool> uploadTokens_;  // upload token
+    Expiring<bool> seenRequests_;  // key, timestamp and sign of an answered signed request
     std::map<std::string, platform::Json, std::less<>> fixtures_;
     std::optional<platform::Json> notice_;
     std::map<std::string, platform::Json, std::less<>> posts_;

@@ -80,8 +80,8 @@ class RoundTrip : public CoreTest {
 };
 
 TEST_F(RoundTrip, SignedGetAndPostAreAcceptedByTheServer) {
-    connect();
     for (auto type : {RequestManager::GET, RequestManager::POST}) {
+        connect(); // a sign-in is taken once: the other verb signs it anew
         auto o = run(type, KZQAPIUrl::urlForMainLogin(), login());
         ASSERT_EQ(o.successes, 1) << o.code << " " << o.msg.value_or("") << " " << o.error.message;
         EXPECT_TRUE(o.data.contains("accessToken"));

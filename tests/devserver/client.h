@@ -72,6 +72,10 @@ inline std::string signFields(const Fields& fields, const std::string& secret) {
     return platform::md5Hex(text + secret);
 }
 
+inline int codeOf(const platform::Json& reply) {
+    return reply.is_object() && reply.contains("code") ? reply["code"].get<int>() : -1;
+}
+
 class Client {
   public:
     explicit Client(support::DevServer& server) : http(server.host()) {}
@@ -119,20 +123,26 @@ class Client {
                 serverTime ? realNow() - serverTime : 0};
     }
 
-    // A connect key and the access token of a signed-in steward.
-    std::string signIn(const ConnectKey& key, const std::string& staffNo = "10086",
+    // A signed call sent as the app sends it: answered 1101 (its key has expired, or the very same
+    // call was answered already), it is signed anew with a new key and sent once more.
+    platform::Json callAsApp(const std::string& verb, const std::string& method, const platform::Json& params,
+                             ConnectKey& key) {
+        auto reply = call(verb, signedCall(method, params, key));
+        if (codeOf(reply) != 1101) return reply;
+        key = getkey();
+        return call(verb, signedCall(method, params, key));
+    }
+
+    // The access token of a signed-in steward.
+    std::string signIn(ConnectKey key, const std::string& staffNo = "10086",
                        const std::string& password = "123456") {
-        auto reply = get(signedCall("property.login.doLogin",
-                                    {{"loginType", 104}, {"staffNo", staffNo}, {"password", password}}, key));
+        auto reply = callAsApp("GET", "property.login.doLogin",
+                               {{"loginType", 104}, {"staffNo", staffNo}, {"password", password}}, key);
         return reply["data"].value("accessToken", "");
     }
 
     httplib::Client http;
 };
-
-inline int codeOf(const platform::Json& reply) {
-    return reply.is_object() && reply.contains("code") ? reply["code"].get<int>() : -1;
-}
 
 // A fresh server with the fixture steward signed in; call() sends a signed method with the token.
 class SignedInTest : public ::testing::Test {
@@ -145,7 +155,7 @@ class SignedInTest : public ::testing::Test {
     }
     platform::Json call(const std::string& method, platform::Json params, const std::string& verb = "GET") {
         params["accessToken"] = token;
-        return client->call(verb, Client::signedCall(method, params, key));
+        return client->callAsApp(verb, method, params, key);
     }
 
     std::unique_ptr<support::DevServer> dev;

@@ -21,7 +21,7 @@ class CommunityMethods : public ::testing::Test {
         key = client->getkey();
     }
     Json call(const std::string& method, const Json& params) {
-        return client->get(Client::signedCall(method, params, key));
+        return client->callAsApp("GET", method, params, key);
     }
 
     std::unique_ptr<support::DevServer> dev;

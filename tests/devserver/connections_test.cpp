@@ -10,8 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -58,6 +60,13 @@ class RawClient {
         }
         return text;
     }
+    // What the server sends next, within the time given.
+    std::string received(std::chrono::milliseconds wait) {
+        char buffer[4096];
+        if (!hearsFromServerWithin(wait)) return {};
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    }
     // The server closed the connection (whatever it said before).
     bool closedByServer(std::chrono::milliseconds wait) {
         char buffer[4096];
@@ -71,12 +80,43 @@ class RawClient {
     bool connected_ = false;
 };
 
+// Clients that each send a request line, then one more header line every `every` for as long
+// as they live (at most two minutes), so that no silence ever lets them go.
+class Drippers {
+  public:
+    Drippers(int port, int count, std::chrono::milliseconds every) {
+        for (int i = 0; i < count; ++i) {
+            clients_.push_back(std::make_unique<RawClient>(port));
+            EXPECT_TRUE(clients_.back()->connected());
+            EXPECT_TRUE(clients_.back()->send("GET /app.do?method=account.authority.getkey HTTP/1.1\r\n"));
+        }
+        thread_ = std::thread([this, every] {
+            for (int line = 0; !done_ && line < 120'000 / every.count(); ++line) {
+                std::this_thread::sleep_for(every);
+                for (auto& c : clients_)
+                    c->send("X-Drip-" + std::to_string(line) + ": 1\r\n");
+            }
+        });
+    }
+    ~Drippers() {
+        done_ = true;
+        thread_.join();
+    }
+    std::vector<std::unique_ptr<RawClient>>& clients() { return clients_; }
+
+  private:
+    std::vector<std::unique_ptr<RawClient>> clients_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 const std::string requestHead = "GET /app.do?method=account.authority.getkey HTTP/1.1\r\n";
 const std::string requestRest = "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
 
 TEST(SlowClients, EightSlowClientsDoNotHoldUpAnotherRequest) {
     devserver::Options options; // the usual workers
     options.readTimeout = 300s; // the slow clients stay until the test lets them finish
+    options.headDeadline = 300s;
     auto dev = support::DevServer::start(options);
 
     std::vector<std::unique_ptr<RawClient>> slow;
@@ -109,6 +149,91 @@ TEST(SlowClients, AClientThatStopsSendingIsLetGo) {
     ASSERT_TRUE(silent.connected());
     ASSERT_TRUE(silent.send(requestHead));
     EXPECT_TRUE(silent.closedByServer(30s)) << "the server kept a connection that sent nothing";
+}
+
+TEST(SlowClients, TwoHundredDrippingClientsDoNotHoldUpAnotherRequest) {
+    devserver::Options options;  // the usual workers and silence
+    options.headDeadline = 300s; // the drippers stay for the whole test
+    auto dev = support::DevServer::start(options);
+    Drippers drippers(dev->server().port(), 200, 1000ms);
+
+    Client client{*dev};
+    client.http.set_read_timeout(30s); // only so that a stalled server fails the test instead of hanging it
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(codeOf(client.get(Client::unsignedCall("account.authority.getkey"))), 0)
+            << "a request was not answered while 200 clients dripped their heads";
+    for (auto& c : drippers.clients())
+        EXPECT_FALSE(c->hearsFromServerWithin(0ms)) << "a dripping client was answered or dropped first";
+}
+
+TEST(SlowClients, AHeadThatTricklesPastItsDeadlineIsCut) {
+    devserver::Options options; // the usual silence
+    options.headDeadline = 1s;
+    auto dev = support::DevServer::start(options);
+    Drippers drippers(dev->server().port(), 1, 200ms);
+    const std::string answer = drippers.clients()[0]->answer(30s);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 408 ")) << answer;
+    EXPECT_TRUE(drippers.clients()[0]->closedByServer(30s));
+}
+
+TEST(Bodies, ARequestIsRefusedABodyItCannotTake) {
+    auto dev = support::DevServer::start();
+    const std::string big(100 * 1024, 'x');
+    const struct {
+        const char* what;
+        std::string request;
+        int status;
+    } cases[] = {
+        {"a GET with a body",
+         "GET /app.do?method=account.authority.getkey HTTP/1.1\r\nContent-Length: 100\r\n\r\n" +
+             big.substr(0, 100),
+         413},
+        {"a picture request with a body",
+         "GET /pictures/a.png HTTP/1.1\r\nContent-Length: " + std::to_string(big.size()) + "\r\n\r\n" + big,
+         413},
+        {"a large service call",
+         "POST /app.do?method=account.authority.getkey HTTP/1.1\r\nContent-Type: "
+         "text/plain\r\nContent-Length: " +
+             std::to_string(big.size()) + "\r\n\r\n" + big,
+         413},
+        {"a body without its length",
+         "POST /app.do?method=account.authority.getkey HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "3\r\na=b\r\n0\r\n\r\n",
+         411},
+        {"two lengths", "POST /app.do HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400},
+        {"a huge head", "GET /app.do HTTP/1.1\r\nX-Big: " + big.substr(0, 20000) + "\r\n\r\n", 431},
+    };
+    for (const auto& c : cases) {
+        RawClient client(dev->server().port());
+        ASSERT_TRUE(client.connected());
+        client.send(c.request);
+        const std::string answer = client.answer(30s);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::to_string(c.status) + " "))
+            << c.what << ": " << answer;
+        EXPECT_NE(answer.find(R"({"error":)"), std::string::npos) << c.what;
+        EXPECT_TRUE(client.closedByServer(30s)) << c.what;
+    }
+    // Nothing of these went into the log, and the server still serves.
+    EXPECT_TRUE(dev->server().requestLog().empty());
+    Client client{*dev};
+    EXPECT_EQ(codeOf(client.get(Client::unsignedCall("account.authority.getkey"))), 0);
+}
+
+TEST(Bodies, AClientThatWaitsToSendItsBodyIsToldToGoOn) {
+    auto dev = support::DevServer::start();
+    RawClient client(dev->server().port());
+    ASSERT_TRUE(client.connected());
+    const std::string form = "method=account.authority.getkey&params=%7B%7D";
+    client.send(
+        "POST /app.do?method=account.authority.getkey HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\nContent-Length: " +
+        std::to_string(form.size()) + "\r\nConnection: close\r\n\r\n");
+    const std::string goOn = client.received(30s);
+    EXPECT_EQ(goOn, "HTTP/1.1 100 Continue\r\n\r\n");
+    client.send(form);
+    const std::string answer = client.answer(30s);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer;
+    EXPECT_NE(answer.find(R"("code":0)"), std::string::npos) << answer;
 }
 
 } // namespace

@@ -20,7 +20,7 @@ class MineMethods : public ::testing::Test {
         client = std::make_unique<Client>(*dev);
         key = client->getkey();
     }
-    Json call(const Json& params) { return client->call("POST", Client::signedCall(kHomePage, params, key)); }
+    Json call(const Json& params) { return client->callAsApp("POST", kHomePage, params, key); }
 
     std::unique_ptr<support::DevServer> dev;
     std::unique_ptr<Client> client;

@@ -1,5 +1,7 @@
 #include "tests/devserver/client.h"
 
+#include "devserver/Store.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -176,19 +178,49 @@ TEST_F(Protocol, RequestsStampedOutsideTheWindowAreRefusedAndAskForANewKey) {
               0);
 }
 
-TEST_F(Protocol, AReplayedRequestIsRefusedOnceItsTimestampIsOld) {
+TEST_F(Protocol, AReplayedRequestIsRefusedAsAStaleOne) {
     ConnectKey key = client.getkey();
     const Fields request = Client::signedCall("property.login.doLogin", goodLogin, key);
     EXPECT_EQ(codeOf(client.get(request)), 0);
-    EXPECT_EQ(codeOf(client.get(request)), 0); // within the window
-
-    moveServerClock(std::chrono::minutes(11), key);
-    auto replayed = client.get(request);
-    EXPECT_EQ(codeOf(replayed), 1101);
-    EXPECT_EQ(replayed["msg_cn"], "请求已过期");
-    EXPECT_TRUE(server.requestLog().back().signatureValid);
+    for (auto wait : {std::chrono::minutes(0), std::chrono::minutes(9), std::chrono::minutes(2)}) {
+        moveServerClock(wait, key);
+        auto replayed = client.get(request);
+        EXPECT_EQ(codeOf(replayed), 1101) << "after " << offset.count() << " s";
+        EXPECT_EQ(replayed["msg_cn"], "请求已过期");
+        EXPECT_TRUE(server.requestLog().back().signatureValid);
+    }
     // The key is still good: a request stamped now goes through.
     EXPECT_EQ(codeOf(login(key)), 0);
+}
+
+TEST_F(Protocol, ASignedPublicationSentFiveTimesIsPublishedOnce) {
+    ConnectKey key = client.getkey();
+    const std::string token = client.signIn(key);
+    auto notices = [&] {
+        auto reply =
+            client.callAsApp("GET", "property.steward.manageNoticeService.query",
+                             {{"accessToken", token}, {"communityId", 3001}, {"pageSize", 1000}}, key);
+        EXPECT_EQ(codeOf(reply), 0) << reply;
+        return reply["data"]["infos"].size();
+    };
+    const auto before = notices();
+    const Fields publication = Client::signedCall("property.steward.manageNoticeService.saveManageNotice",
+                                                  {{"accessToken", token},
+                                                   {"communityIds", "3001"},
+                                                   {"title", "停水"},
+                                                   {"content", "明天停水"},
+                                                   {"contentThumb", "明天停水"}},
+                                                  key);
+    std::vector<int> codes;
+    for (int i = 0; i < 5; ++i)
+        codes.push_back(codeOf(client.call("POST", publication)));
+    EXPECT_EQ(codes, (std::vector<int>{0, 1101, 1101, 1101, 1101}));
+    EXPECT_EQ(notices(), before + 1);
+    // A call that only reads may come twice alike, as the app's token for each of two pictures does.
+    const Fields read =
+        Client::signedCall("base.QiniuService.getToken", {{"accessToken", token}}, client.getkey());
+    EXPECT_EQ(codeOf(client.call("GET", read)), 0);
+    EXPECT_EQ(codeOf(client.call("GET", read)), 0);
 }
 
 TEST(ProtocolWindow, TheWindowIsAServerOption) {
@@ -228,6 +260,56 @@ TEST_F(Protocol, KeysExpireAtTheirExpireTimeAndAreThenDropped) {
     EXPECT_EQ(codeOf(login(key)), 1101);
 }
 
+TEST_F(Protocol, KeysIssuedAtDifferentTimesEachExpireAtTheirOwn) {
+    // The server's clock may be set back: a key issued later can expire sooner.
+    ConnectKey first = client.getkey();
+    moveServerClock(-3600s, first);
+    ConnectKey earlier = client.getkey();
+    moveServerClock(3600s + 7200s - 60s, first); // earlier expired, first has a minute left
+    ConnectKey last = client.getkey();
+    EXPECT_EQ(server.heldKeys(), 2u);
+    EXPECT_EQ(
+        codeOf(client.get(Client::signedCall("property.login.doLogin", goodLogin, earlier, -offset.count()))),
+        1101);
+    EXPECT_EQ(codeOf(login(first)), 0);
+    moveServerClock(120s, first);
+    client.getkey();
+    EXPECT_EQ(server.heldKeys(), 2u) << "the first key is dropped once it expires";
+    EXPECT_EQ(codeOf(login(first)), 1101);
+    EXPECT_EQ(codeOf(login(last)), 0);
+}
+
+TEST_F(Protocol, AccessTokensExpireAfterAWeek) {
+    ConnectKey key = client.getkey();
+    const std::string token = client.signIn(key);
+    auto tags = [&] {
+        return client.callAsApp("GET", "property.steward.pushService.getTags", {{"accessToken", token}}, key);
+    };
+    server.setClockOffset(std::chrono::seconds(devserver::Store::accessTokenLifetime - 60));
+    EXPECT_EQ(codeOf(tags()), 0) << "a token a minute from its expiry";
+    server.setClockOffset(std::chrono::seconds(devserver::Store::accessTokenLifetime + 60));
+    auto expired = tags();
+    EXPECT_EQ(codeOf(expired), 1104);
+    EXPECT_EQ(expired["msg_cn"], "未登录");
+    EXPECT_EQ(devserver::Store::accessTokenLifetime, 7 * 24 * 3600);
+}
+
+TEST(ProtocolLog, TheLogKeepsTheLatestCallsWithTheirBodiesCut) {
+    devserver::Options options;
+    options.requestLogLength = 5;
+    auto dev = support::DevServer::start(options);
+    Client client{*dev};
+    for (int i = 0; i < 8; ++i)
+        client.http.Post("/app.do?method=account.authority.getkey",
+                         "n=" + std::to_string(i) + std::string(40000, 'x'), "text/plain");
+    auto log = dev->server().requestLog();
+    ASSERT_EQ(log.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(log[i].rawBody.starts_with("n=" + std::to_string(i + 3) + "x")) << i;
+        EXPECT_EQ(log[i].rawBody.size(), 16u * 1024) << i;
+    }
+}
+
 TEST_F(Protocol, LoginChecksStaffNumberAndPassword) {
     const struct {
         Json params;
@@ -243,7 +325,7 @@ TEST_F(Protocol, LoginChecksStaffNumberAndPassword) {
         EXPECT_EQ(codeOf(client.get(Client::signedCall("property.login.doLogin", c.params, key))), c.code)
             << c.params;
 
-    auto again = client.get(Client::signedCall("property.login.doLogin", goodLogin, key));
+    auto again = client.get(Client::signedCall("property.login.doLogin", goodLogin, client.getkey()));
     EXPECT_EQ(again["data"]["loginCount"], 2);
     EXPECT_NE(again["data"]["accessToken"], "");
 }
@@ -251,7 +333,7 @@ TEST_F(Protocol, LoginChecksStaffNumberAndPassword) {
 TEST_F(Protocol, SignedInMethodsNeedALiveAccessToken) {
     ConnectKey key = client.getkey();
     auto getToken = [&](const Json& params) {
-        return client.get(Client::signedCall("base.QiniuService.getToken", params, key));
+        return client.get(Client::signedCall("base.QiniuService.getToken", params, client.getkey()));
     };
     const std::string token = client.signIn(key);
     const std::string other = client.signIn(key, "10010", "654321");

@@ -21,7 +21,7 @@ class VisitorMethods : public ::testing::Test {
     }
     Json call(const std::string& method, Json params) {
         params["accessToken"] = token;
-        return client->get(Client::signedCall(method, params, key));
+        return client->callAsApp("GET", method, params, key);
     }
     std::vector<std::string> historyNames() {
         auto reply = call("property.steward.visitorAuthService.visitorHistory",
