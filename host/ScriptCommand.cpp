@@ -51,6 +51,8 @@ struct Verb {
 const std::map<std::string, Verb, std::less<>>& verbs() {
     static const std::map<std::string, Verb, std::less<>> table{
         {"tap", {Kind::tapText, true}},
+        {"press", {Kind::pressText, true}},
+        {"swipe", {Kind::swipe, true}},
         {"type", {Kind::type, true}},
         {"return", {Kind::pressReturn, false}},
         {"wait", {Kind::wait, true}},
@@ -92,14 +94,34 @@ std::optional<ScriptCommand> parseLine(const std::string& line, std::string& mes
     }
     switch (command.kind) {
     case Kind::tapText:
+    case Kind::pressText:
         if (auto point = parsePoint(arg)) {
-            command.kind = Kind::tapPoint;
+            command.kind = command.kind == Kind::tapText ? Kind::tapPoint : Kind::pressPoint;
             command.x = point->first;
             command.y = point->second;
         } else {
             command.text = arg;
         }
         break;
+    case Kind::swipe: {
+        // The direction comes last: "swipe 缴费通知 left".
+        static const std::map<std::string, ScriptCommand::Direction, std::less<>> directions{
+            {"left", ScriptCommand::Direction::left},
+            {"right", ScriptCommand::Direction::right},
+            {"up", ScriptCommand::Direction::up},
+            {"down", ScriptCommand::Direction::down},
+        };
+        auto gap = arg.find_last_of(" \t");
+        auto direction = gap == std::string::npos ? directions.end()
+                                                  : directions.find(std::string_view(arg).substr(gap + 1));
+        if (direction == directions.end()) {
+            message = "swipe needs a text and then left, right, up or down, e.g. swipe 缴费通知 left";
+            return std::nullopt;
+        }
+        command.direction = direction->second;
+        command.text = trim(std::string_view(arg).substr(0, gap));
+        break;
+    }
     case Kind::wait: {
         auto seconds = parseNumber(arg);
         if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds) {

@@ -2,7 +2,8 @@
 // One line of a tour script, and the reading of a whole script. A script is plain text, one
 // command per line; blank lines and lines starting with "#" are skipped:
 //
-//   tap TEXT | tap X Y | type TEXT | return | wait SECONDS | settle | shot NAME | frame
+//   tap TEXT | tap X Y | press TEXT | press X Y | swipe TEXT left|right|up|down
+//   type TEXT | return | wait SECONDS | settle | shot NAME | frame
 //   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON | camera FILE
 //   push JSON [active|inactive|background|tap]
 //   with-display ... end
@@ -14,6 +15,9 @@
 // comes to the front after a tap on it (inactive), in the background, or as a tap on it in the
 // notification centre (tap).
 // `frame` draws the window once, as the window host draws each frame, and writes nothing.
+// `press` holds a finger down on the text (or the point) for a second and a half, long enough for
+// any long press. `swipe` puts a finger on the text and drags it 150 points that way (less where
+// the window ends), as a person swipes a row aside or the list along.
 // The commands between `with-display` and `end` need the browser engine (pages of the web, their
 // scripts and what those open), so a display: without one they are skipped. Blocks do not nest.
 //
@@ -33,6 +37,9 @@ struct ScriptCommand {
     enum class Kind {
         tapText,
         tapPoint,
+        pressText,
+        pressPoint,
+        swipe,
         type,
         pressReturn,
         wait,
@@ -50,13 +57,17 @@ struct ScriptCommand {
     };
     // How a `push` reaches the app.
     enum class PushWay { active, inactive, background, tap };
+    // Where a `swipe` moves the finger.
+    enum class Direction { left, right, up, down };
 
     Kind kind = Kind::dump;
-    std::string text;   // tapText, type, shot, expect, expectNot, route and push (the JSON text), camera
-    double x = 0;       // tapPoint
-    double y = 0;       // tapPoint
-    double seconds = 0; // wait
-    std::vector<int> positions; // pick
+    std::string text; // tapText, pressText, swipe, type, shot, expect, expectNot, route and push (the
+                      // JSON text), camera
+    double x = 0;     // tapPoint, pressPoint
+    double y = 0;     // tapPoint, pressPoint
+    Direction direction = Direction::left; // swipe
+    double seconds = 0;                    // wait
+    std::vector<int> positions;            // pick
     PushWay pushWay = PushWay::active;
     bool needsDisplay = false; // inside a with-display block
     int line = 0;              // 1-based line in the script

@@ -39,6 +39,40 @@ double rounded(double v) {
     return std::round(v * 100) / 100;
 }
 
+// How long `press` holds the finger down, and how far `swipe` moves it.
+constexpr double kPressSeconds = 1.5;
+constexpr double kSwipeDistance = 150;
+
+// The visible part of what shows the text (or has it as identifier); empty when nothing does.
+platform::Rect visibleRectOf(platform::Window& window, const std::string& text) {
+    auto view = window.findViewWithText(text);
+    if (!view) view = window.findViewWithAccessibilityIdentifier(text);
+    return view ? window.visibleRect(*view) : platform::Rect{};
+}
+
+// Where a swipe from the point ends: the distance that way, stopping a point inside the window.
+platform::Point swipeEnd(const platform::Window& window, platform::Point from,
+                         ScriptCommand::Direction direction) {
+    using Direction = ScriptCommand::Direction;
+    const platform::Rect inside = window.bounds().insetBy(1, 1);
+    platform::Point to = from;
+    switch (direction) {
+    case Direction::left:
+        to.x -= kSwipeDistance;
+        break;
+    case Direction::right:
+        to.x += kSwipeDistance;
+        break;
+    case Direction::up:
+        to.y -= kSwipeDistance;
+        break;
+    case Direction::down:
+        to.y += kSwipeDistance;
+        break;
+    }
+    return {std::clamp(to.x, inside.x, inside.maxX()), std::clamp(to.y, inside.y, inside.maxY())};
+}
+
 std::string quoted(const std::string& text) {
     return platform::Json(text).dump(-1, ' ', false, platform::Json::error_handler_t::replace);
 }
@@ -164,6 +198,36 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
         if (window.tap({command.x, command.y})) break;
         fail(command, "nothing at that point takes touches", &window);
         return false;
+    case Kind::pressText:
+    case Kind::pressPoint: {
+        platform::Point at{command.x, command.y};
+        if (command.kind == Kind::pressText) {
+            const auto shown = visibleRectOf(window, command.text);
+            if (shown.isEmpty()) {
+                fail(command, "nothing visible shows " + quoted(command.text) + " or has it as identifier",
+                     &window);
+                return false;
+            }
+            at = shown.center();
+        }
+        if (!window.touchDown(at)) {
+            fail(command, "nothing at that point takes touches", &window);
+            return false;
+        }
+        wait(kPressSeconds);
+        window.touchUp(at);
+        break;
+    }
+    case Kind::swipe: {
+        const auto shown = visibleRectOf(window, command.text);
+        if (shown.isEmpty()) {
+            fail(command, "nothing visible shows " + quoted(command.text) + " or has it as identifier",
+                 &window);
+            return false;
+        }
+        window.drag(shown.center(), swipeEnd(window, shown.center(), command.direction));
+        break;
+    }
     case Kind::type:
         if (window.typeText(command.text)) break;
         fail(command, "no text input is being edited", &window);

@@ -6,6 +6,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
 #include "uikit/DateHelper.h"
 #include "uikit/PictureNames.h"
 #include "uikit/UIColorCommon.h"
@@ -354,7 +355,19 @@ void MessageListViewController::sendDelete(const platform::Json& ids, bool leave
                                self->setEditStatus(false);
                            else
                                self->reloadTable();
+                           self->loadMoreWhenShort();
                        }});
+}
+
+// A short list would leave the footer idle under its last row with nothing left to pull. The
+// messages after the deleted ones have moved up on the server, so the next page by number would
+// skip as many as were deleted: the first page again brings them, and hides the footer when no
+// more follow.
+void MessageListViewController::loadMoreWhenShort() {
+    if (didHideRefresh() || !m_messageTableView || !m_messageTableView->refreshFooter()) return;
+    const auto& table = *m_messageTableView;
+    if (table.contentSize().height + platform::RefreshFooter::kHeight > table.bounds().height) return;
+    requestDataForUpdatePageWithCompletionBlock({});
 }
 
 void MessageListViewController::removeMessages(const platform::Json& infos) {

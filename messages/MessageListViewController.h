@@ -93,6 +93,9 @@ class MessageListViewController : public KZQPageViewController,
     // The identifiers of the chosen rows, with or without the read ones.
     platform::Json chosenIds(bool unreadOnly) const;
     void sendDelete(const platform::Json& ids, bool leaveEdit);
+    // After a delete: asks for the first page again when the rows left no longer reach the
+    // load-more footer's place while more may follow.
+    void loadMoreWhenShort();
     void removeMessages(const platform::Json& ids);
     void markRead(const platform::Json& ids);
     std::weak_ptr<MessageListViewController> weakSelf();

@@ -50,14 +50,16 @@ class CommunityStewardListViewController : public KZQPageViewController,
 
     // The copy menu of a question row: offered for every row; "copy" puts the question's text on
     // the pasteboard.
-    bool tableView_shouldShowMenuForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) {
+    bool tableView_shouldShowMenuForRowAtIndexPath(platform::TableView&,
+                                                   const platform::IndexPath&) override {
         return true;
     }
-    bool tableView_canPerformAction(platform::TableView&, const std::string&, const platform::IndexPath&) {
+    bool tableView_canPerformAction_forRowAtIndexPath(platform::TableView&, const std::string&,
+                                                      const platform::IndexPath&) override {
         return true;
     }
     void tableView_performAction_forRowAtIndexPath(platform::TableView&, const std::string& action,
-                                                   const platform::IndexPath& indexPath);
+                                                   const platform::IndexPath& indexPath) override;
 
     int tableView_numberOfRowsInSection(platform::TableView&, int) override;
     std::shared_ptr<platform::TableViewCell>

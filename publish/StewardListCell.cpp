@@ -226,7 +226,10 @@ void StewardListCell::onHeadImageClick() {
     if (auto delegate = m_delegate.lock()) delegate->stewardHeadClick(m_dataIndexPath);
 }
 
-void StewardListCell::performAction(const std::string& action, int line) {
+void StewardListCell::tableView_performAction_forRowAtIndexPath(platform::TableView&,
+                                                                const std::string& action,
+                                                                const platform::IndexPath& indexPath) {
+    const int line = indexPath.row;
     if (action != "copy" || line < 0 || line >= static_cast<int>(m_dataModel.replies.size())) return;
     platform::Pasteboard::general().setString(m_dataModel.replies[static_cast<std::size_t>(line)].content);
 }

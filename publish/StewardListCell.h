@@ -49,8 +49,16 @@ class StewardListCell : public platform::TableViewCell,
     void onHeadImageClick();
     // The copy menu of a reply line: offered for every line; "copy" puts the line's text (not
     // the name) on the pasteboard.
-    bool canPerformAction(const std::string& action) const { return !action.empty(); }
-    void performAction(const std::string& action, int line);
+    bool tableView_shouldShowMenuForRowAtIndexPath(platform::TableView&,
+                                                   const platform::IndexPath&) override {
+        return true;
+    }
+    bool tableView_canPerformAction_forRowAtIndexPath(platform::TableView&, const std::string&,
+                                                      const platform::IndexPath&) override {
+        return true;
+    }
+    void tableView_performAction_forRowAtIndexPath(platform::TableView&, const std::string& action,
+                                                   const platform::IndexPath& indexPath) override;
 
     const std::shared_ptr<platform::Button>& headImageView() const { return m_headImageView; }
     const std::shared_ptr<platform::Label>& labelName() const { return m_labelName; }

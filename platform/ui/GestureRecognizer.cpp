@@ -99,6 +99,7 @@ TapGestureRecognizer::~TapGestureRecognizer() {
 void TapGestureRecognizer::cancelWait() {
     if (m_waitTimer) RunLoop::main().cancel(m_waitTimer);
     m_waitTimer = 0;
+    m_waitingForNextTap = false;
 }
 
 void TapGestureRecognizer::requiredRecognizerDidRecognize() {
@@ -112,13 +113,33 @@ void TapGestureRecognizer::fireAfterWait() {
 }
 
 void TapGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
-    // A new first tap means the waited-for double tap did not come: the waiting tap counts now.
-    if (m_waitTimer && !touches.empty() && touches.front().tapCount == 1) {
-        RunLoop::main().cancel(m_waitTimer);
-        fireAfterWait();
+    if (isWaitingForFailure() && !touches.empty()) {
+        if (touches.front().tapCount == 1) {
+            // A new first tap means the waited-for double tap did not come: the waiting tap counts now.
+            cancelWait();
+            fireAfterWait();
+        } else if (m_waitTimer) {
+            // The next tap came in time: the other recogniser decides with this touch, whenever it
+            // ends, not when the interval is over.
+            RunLoop::main().cancel(m_waitTimer);
+            m_waitTimer = 0;
+            m_waitingForNextTap = true;
+        }
     }
     GestureRecognizer::touchesBegan(touches);
     m_start = m_lastTouch.windowLocation;
+}
+
+void TapGestureRecognizer::reset() {
+    GestureRecognizer::reset();
+    if (!m_waitingForNextTap) return;
+    // The next tap is over (or another recogniser took it) and the other did not recognise: it
+    // has failed, so the waiting tap counts, on the next turn, after the touch is done with.
+    m_waitingForNextTap = false;
+    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+    m_waitTimer = RunLoop::main().postAfter(Duration(0), [weak] {
+        if (auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock())) self->fireAfterWait();
+    });
 }
 
 void TapGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
@@ -133,6 +154,8 @@ void TapGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
     if (distance(m_start, m_lastTouch.windowLocation) > kMovementLimit) return setState(State::failed);
     // An earlier tap of a multi-tap leaves the recogniser waiting for the next one.
     if (m_lastTouch.tapCount < m_taps) return;
+    // The touch a waiting tap holds on for is no new tap of its own.
+    if (m_waitingForNextTap) return setState(State::failed);
     if (!requiredToFail()) return setState(State::ended);
     if (!shouldBegin()) return setState(State::failed);
     // Decided later: this touch goes on to the views as if nothing had recognised it.

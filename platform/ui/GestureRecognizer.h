@@ -102,10 +102,12 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
 // numberOfTapsRequired-th quick tap.
 //
 // A tap that must wait for another recogniser to fail (a double tap) does not take the touch: it
-// lets it go on to the views and decides later, on the RunLoop clock. When the other one has not
-// recognised within the double-tap interval, this one fires its actions then (state ended while
-// they run); when the other recognises meanwhile, nothing fires. A new first tap elsewhere settles
-// a waiting tap at once.
+// lets it go on to the views and decides later, on the RunLoop clock. When no next tap has begun
+// within the double-tap interval, the other one has failed and this one fires its actions then
+// (state ended while they run). When a next tap begins in time, the wait lasts as long as that
+// touch, however long it is held: if the other recognises with it, nothing fires; if not (the
+// finger moved, or another recogniser took the touch), this one fires once the touch is over. A
+// new first tap elsewhere settles a waiting tap at once.
 class TapGestureRecognizer : public GestureRecognizer {
   public:
     // The time a second tap may follow the first and still make a double tap (the window counts
@@ -123,8 +125,9 @@ class TapGestureRecognizer : public GestureRecognizer {
     void touchesBegan(const std::vector<Touch>& touches) override;
     void touchesMoved(const std::vector<Touch>& touches) override;
     void touchesEnded(const std::vector<Touch>& touches) override;
+    void reset() override;
     // True while a recognised tap waits for the other recogniser to fail.
-    bool isWaitingForFailure() const { return m_waitTimer != 0; }
+    bool isWaitingForFailure() const { return m_waitTimer != 0 || m_waitingForNextTap; }
 
   protected:
     void requiredRecognizerDidRecognize() override;
@@ -136,6 +139,7 @@ class TapGestureRecognizer : public GestureRecognizer {
     int m_taps = 1;
     Point m_start;
     std::uint64_t m_waitTimer = 0;
+    bool m_waitingForNextTap = false; // a next tap is down: the decision comes when it is over
 };
 
 // Begins once the finger moved 10 points, then reports changes until it lifts.

@@ -1,6 +1,9 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,8 @@ constexpr double kPlainTitleHeight = 22;
 constexpr double kGroupedTitleHeight = 38;
 constexpr double kGroupedGap = 18;
 constexpr double kGroupedFirstHeader = 35;
+const Color kDeleteColor = Color::fromHex(0xFF3B30);
+constexpr double kDeleteFontSize = 15;
 
 // A height the table can use: automaticDimension (negative), NaN and infinity are not.
 bool usable(double h) {
@@ -67,6 +72,7 @@ TableView::TableView(CreateKey key, const Rect& frame, TableViewStyle style)
     : ScrollView(key, frame), m_style(style) {
     setAlwaysBounceVertical(true);
     setBackgroundColor(style == TableViewStyle::grouped ? Color{0.937, 0.937, 0.957, 1} : Color::white());
+    addRowGestures();
 }
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> d) {
@@ -144,12 +150,14 @@ void TableView::setBackgroundView(std::shared_ptr<View> v) {
 
 void TableView::setEditing(bool editing, bool) {
     m_editing = editing;
+    hideDeleteConfirmation();
 }
 
 // ---- data ----
 
 void TableView::reloadData() {
     auto keep = weak_from_this().lock();
+    hideDeleteConfirmation();
     removeAllVisible();
     m_selected.reset();
     m_touchedRow.reset();
@@ -343,6 +351,7 @@ void TableView::registerCellFactory(const std::string& identifier, CellFactory f
 void TableView::layoutSubviews() {
     auto keep = weak_from_this().lock();
     if (m_needsReload) {
+        hideDeleteConfirmation();
         removeAllVisible();
         rebuildGeometry();
     }
@@ -410,6 +419,7 @@ void TableView::layoutCells(const Rect& visible) {
         m_visibleCells[ip] = cell;
         if (d) d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, ip);
     }
+    if (m_swipedRow) applySwipeOffset();
 }
 
 std::shared_ptr<View> TableView::makeSupplementary(int section, bool header) {
@@ -553,6 +563,178 @@ void TableView::touchesCancelled(const std::vector<Touch>&) {
     if (m_touchedRow)
         if (auto cell = cellForRowAtIndexPath(*m_touchedRow)) cell->setHighlighted(false);
     m_touchedRow.reset();
+}
+
+// ---- swipe to delete ----
+
+void TableView::addRowGestures() {
+    // The recognisers belong to the table and reach it through their view.
+    m_swipe = PanGestureRecognizer::create([](GestureRecognizer& g) {
+        if (auto* self = dynamic_cast<TableView*>(g.view()))
+            self->onSwipe(static_cast<PanGestureRecognizer&>(g));
+    });
+    m_swipe->setShouldBeginHook([](GestureRecognizer& g) {
+        auto* self = dynamic_cast<TableView*>(g.view());
+        return self && self->swipeShouldBegin(static_cast<PanGestureRecognizer&>(g));
+    });
+    addGestureRecognizer(m_swipe);
+
+    m_tapToClose = TapGestureRecognizer::create([](GestureRecognizer& g) {
+        if (auto* self = dynamic_cast<TableView*>(g.view())) self->hideDeleteConfirmation();
+    });
+    m_tapToClose->setEnabled(false);
+    addGestureRecognizer(m_tapToClose);
+
+    m_menuPress = LongPressGestureRecognizer::create([](GestureRecognizer& g) {
+        auto* self = dynamic_cast<TableView*>(g.view());
+        if (!self || g.state() != GestureRecognizer::State::began) return;
+        if (auto ip = self->rowWhereTouchBegan(g)) self->showMenuForRow(*ip);
+    });
+    m_menuPress->setShouldBeginHook([](GestureRecognizer& g) {
+        auto* self = dynamic_cast<TableView*>(g.view());
+        if (!self || self->isShowingDeleteConfirmation()) return false;
+        auto ip = self->rowWhereTouchBegan(g);
+        return ip && !self->menuActionsForRow(*ip).empty();
+    });
+    addGestureRecognizer(m_menuPress);
+}
+
+std::optional<IndexPath> TableView::rowWhereTouchBegan(const GestureRecognizer& recognizer) const {
+    Point p = recognizer.locationInView(this);
+    if (auto* pan = dynamic_cast<const PanGestureRecognizer*>(&recognizer)) {
+        Point moved = pan->rawTranslation();
+        p = {p.x - moved.x, p.y - moved.y};
+    }
+    return indexPathForRowAtPoint(p);
+}
+
+bool TableView::swipeShouldBegin(const PanGestureRecognizer& pan) {
+    if (m_editing) return false;
+    Point moved = pan.rawTranslation();
+    if (std::abs(moved.x) <= std::abs(moved.y)) return false; // upright: the table scrolls
+    auto ip = rowWhereTouchBegan(pan);
+    if (!ip || !cellForRowAtIndexPath(*ip)) return false;
+    // The open row follows the finger either way; a closed one opens only to the left.
+    if (m_swipeOpen && m_swipedRow == ip) return true;
+    if (moved.x >= 0) return false;
+    auto ds = dataSource();
+    return ds && ds->tableView_canEditRowAtIndexPath(*this, *ip);
+}
+
+void TableView::onSwipe(PanGestureRecognizer& pan) {
+    auto keep = weak_from_this().lock();
+    using State = GestureRecognizer::State;
+    switch (pan.state()) {
+    case State::began: {
+        auto ip = rowWhereTouchBegan(pan);
+        if (!ip) return;
+        const bool reopening = m_swipeOpen && m_swipedRow == ip;
+        if (m_swipedRow && !reopening) hideDeleteConfirmation();
+        m_swipedRow = ip;
+        m_swipeStartOffset = reopening ? -kDeleteButtonWidth : 0;
+        [[fallthrough]];
+    }
+    case State::changed:
+        if (!m_swipedRow) return;
+        m_swipeOffset =
+            std::clamp(m_swipeStartOffset + pan.translationInView(this).x, -kDeleteButtonWidth, 0.0);
+        applySwipeOffset();
+        break;
+    case State::ended:
+        if (!m_swipedRow) return;
+        // Past half the button it opens (or stays open); short of it, it closes.
+        if (m_swipeOffset > -kDeleteButtonWidth / 2) return hideDeleteConfirmation();
+        m_swipeOpen = true;
+        m_swipeOffset = -kDeleteButtonWidth;
+        m_tapToClose->setEnabled(true);
+        applySwipeOffset();
+        break;
+    case State::cancelled:
+        if (!m_swipedRow) return;
+        if (m_swipeStartOffset == 0) return hideDeleteConfirmation();
+        m_swipeOffset = m_swipeStartOffset;
+        applySwipeOffset();
+        break;
+    default:
+        break;
+    }
+}
+
+void TableView::applySwipeOffset() {
+    if (!m_swipedRow) {
+        if (m_deleteButton) m_deleteButton->setHidden(true);
+        return;
+    }
+    Rect r = rectForRowAtIndexPath(*m_swipedRow);
+    if (auto cell = cellForRowAtIndexPath(*m_swipedRow))
+        cell->setFrame({r.x + m_swipeOffset, r.y, r.width, r.height});
+    if (!m_deleteButton) {
+        m_deleteButton = Button::create();
+        m_deleteButton->setTitle(kDeleteTitle);
+        m_deleteButton->setTitleColor(Color::white());
+        m_deleteButton->titleLabel()->setFont(Font::system(kDeleteFontSize));
+        m_deleteButton->setBackgroundColor(kDeleteColor);
+        m_deleteButton->addTarget(platform::weakCall(this, &TableView::commitDelete),
+                                  ControlEventTouchUpInside);
+        addSubview(m_deleteButton);
+    }
+    // Behind the row's right edge, coming into view as the row slides (the table clips the rest).
+    m_deleteButton->setFrame({r.maxX() + m_swipeOffset, r.y, kDeleteButtonWidth, r.height});
+    m_deleteButton->setHidden(m_swipeOffset >= 0);
+    bringSubviewToFront(m_deleteButton);
+}
+
+void TableView::hideDeleteConfirmation() {
+    auto row = m_swipedRow;
+    m_swipedRow.reset();
+    m_swipeOpen = false;
+    m_swipeOffset = 0;
+    if (m_tapToClose) m_tapToClose->setEnabled(false);
+    if (row)
+        if (auto cell = cellForRowAtIndexPath(*row)) cell->setFrame(rectForRowAtIndexPath(*row));
+    if (m_deleteButton) m_deleteButton->setHidden(true);
+}
+
+void TableView::commitDelete() {
+    auto keep = weak_from_this().lock();
+    if (!m_swipedRow || !m_swipeOpen) return;
+    IndexPath ip = *m_swipedRow;
+    hideDeleteConfirmation();
+    if (auto ds = dataSource())
+        ds->tableView_commitEditingStyle_forRowAtIndexPath(*this, TableViewCellEditingStyle::deleteStyle, ip);
+}
+
+void TableView::contentOffsetDidChange() {
+    if (m_swipedRow && isDragging()) hideDeleteConfirmation();
+}
+
+// ---- the edit menu ----
+
+std::vector<std::string> TableView::menuActionsForRow(const IndexPath& ip) {
+    auto d = delegate();
+    if (!d || !d->tableView_shouldShowMenuForRowAtIndexPath(*this, ip)) return {};
+    std::vector<std::string> actions;
+    for (const char* action : {"copy"})
+        if (d->tableView_canPerformAction_forRowAtIndexPath(*this, action, ip)) actions.emplace_back(action);
+    return actions;
+}
+
+void TableView::showMenuForRow(const IndexPath& ip) {
+    auto shownIn = window();
+    auto cell = cellForRowAtIndexPath(ip);
+    if (!shownIn || !cell) return;
+    Rect target = shownIn->visibleRect(*cell);
+    if (target.isEmpty()) return;
+    std::vector<MenuController::Item> items;
+    for (const auto& action : menuActionsForRow(ip))
+        items.push_back(
+            {MenuController::titleForAction(action), [weak = weakFrom<TableView>(this), action, ip] {
+                 auto self = weak.lock();
+                 if (!self) return;
+                 if (auto d = self->delegate())
+                     d->tableView_performAction_forRowAtIndexPath(*self, action, ip);
+             }});
+    MenuController::shared().showMenu(*shownIn, target, std::move(items));
 }
 
 } // namespace platform

@@ -4,6 +4,16 @@
 // creates cells only for the rows in view; cells that leave the view go to a reuse pool by
 // identifier, where dequeueReusableCellWithIdentifier finds them. Plain tables keep the section
 // header of the topmost section pinned at the top; grouped ones scroll it away.
+//
+// A row the data source lets edit is deleted by a swipe: a drag to the left slides the row aside
+// and reveals "删除" behind its right edge (it stays open when dragged past half the button); a
+// tap on "删除" closes the row and tells the data source to commit the delete. A tap anywhere else
+// on the table, a drag back to the right, scrolling or reloading closes it.
+//
+// A long press on a row shows the edit menu when the delegate wants one for the row and offers one
+// of its actions; the chosen action goes to the delegate. A row is no editable text, so the only
+// edit action the table asks about is "copy".
+#include "platform/ui/Button.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -105,11 +115,22 @@ class TableView : public ScrollView {
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing, bool animated = false);
 
+    static constexpr double kDeleteButtonWidth = 74;
+    static constexpr const char* kDeleteTitle = "删除";
+    // The row slid aside by a swipe (open, or still under the finger), if any.
+    std::optional<IndexPath> indexPathForSwipedRow() const { return m_swipedRow; }
+    bool isShowingDeleteConfirmation() const { return m_swipedRow && m_swipeOpen; }
+    // Slides the swiped row back.
+    void hideDeleteConfirmation();
+
     void layoutSubviews() override;
     void touchesBegan(const std::vector<Touch>& touches) override;
     void touchesMoved(const std::vector<Touch>& touches) override;
     void touchesEnded(const std::vector<Touch>& touches) override;
     void touchesCancelled(const std::vector<Touch>& touches) override;
+
+  protected:
+    void contentOffsetDidChange() override;
 
   private:
     struct Section {
@@ -139,6 +160,17 @@ class TableView : public ScrollView {
     double defaultHeaderHeight(const Section& s, bool hasView) const;
     double defaultFooterHeight(const Section& s, bool hasView) const;
     double sectionsTop() const;
+    // ---- swipe to delete and the edit menu ----
+    void addRowGestures();
+    // The row under the point where the finger went down (table coordinates).
+    std::optional<IndexPath> rowWhereTouchBegan(const GestureRecognizer& recognizer) const;
+    bool swipeShouldBegin(const PanGestureRecognizer& pan);
+    void onSwipe(PanGestureRecognizer& pan);
+    // Moves the swiped row's cell by the swipe's offset and shows the revealed part of "删除".
+    void applySwipeOffset();
+    void commitDelete();
+    std::vector<std::string> menuActionsForRow(const IndexPath& indexPath);
+    void showMenuForRow(const IndexPath& indexPath);
 
     TableViewStyle m_style;
     std::weak_ptr<TableViewDataSource> m_dataSource;
@@ -165,6 +197,14 @@ class TableView : public ScrollView {
     bool m_allowsSelection = true;
     bool m_editing = false;
     bool m_separatorInsetSet = false;
+    std::shared_ptr<PanGestureRecognizer> m_swipe;
+    std::shared_ptr<TapGestureRecognizer> m_tapToClose;
+    std::shared_ptr<LongPressGestureRecognizer> m_menuPress;
+    std::shared_ptr<Button> m_deleteButton;
+    std::optional<IndexPath> m_swipedRow;
+    double m_swipeOffset = 0;      // how far the row is slid to the left (<= 0)
+    double m_swipeStartOffset = 0; // the offset when the finger took the row
+    bool m_swipeOpen = false;
 };
 
 } // namespace platform

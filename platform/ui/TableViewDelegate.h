@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -35,6 +36,15 @@ class TableViewDelegate : public ScrollViewDelegate {
     }
     virtual void tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&) {}
     virtual void tableView_didDeselectRowAtIndexPath(TableView&, const IndexPath&) {}
+    // The edit menu a long press on a row shows: whether the row has one, which of the edit
+    // actions ("copy") it offers, and the action chosen from it. No menu by default.
+    virtual bool tableView_shouldShowMenuForRowAtIndexPath(TableView&, const IndexPath&) { return false; }
+    virtual bool tableView_canPerformAction_forRowAtIndexPath(TableView&, const std::string& /*action*/,
+                                                              const IndexPath&) {
+        return false;
+    }
+    virtual void tableView_performAction_forRowAtIndexPath(TableView&, const std::string& /*action*/,
+                                                           const IndexPath&) {}
 };
 
 } // namespace platform

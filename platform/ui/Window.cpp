@@ -143,6 +143,26 @@ std::vector<std::shared_ptr<View>> Window::overlays() const {
     return result;
 }
 
+void Window::dismissOnTouchOutside(const std::shared_ptr<View>& popup, std::function<void()> dismiss) {
+    if (popup && dismiss) m_outsideTouchWatches.push_back({popup, std::move(dismiss)});
+}
+
+void Window::dismissPopupsOutside(Point point) {
+    auto watches = std::move(m_outsideTouchWatches);
+    m_outsideTouchWatches.clear();
+    std::vector<std::function<void()>> dismisses;
+    for (auto& watch : watches) {
+        auto popup = watch.popup.lock();
+        if (!popup || !popup->isDescendantOfView(this)) continue;
+        if (visibleRect(*popup).contains(point))
+            m_outsideTouchWatches.push_back(std::move(watch));
+        else
+            dismisses.push_back(std::move(watch.dismiss));
+    }
+    for (auto& dismiss : dismisses)
+        dismiss();
+}
+
 std::shared_ptr<View> Window::firstResponder() const {
     auto* view = dynamic_cast<View*>(Responder::currentFirstResponder());
     if (!view || !view->isDescendantOfView(this)) return nullptr;
@@ -167,6 +187,7 @@ Touch Window::makeTouch(Touch::Phase phase, Point location) {
 bool Window::touchDown(Point point) {
     platform::assertMainThread("Window::touchDown");
     if (m_active) touchCancel();
+    dismissPopupsOutside(point);
     layoutIfNeeded();
     auto hit = hitTest(point);
     if (!hit) return false;

@@ -11,6 +11,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ class Window : public View {
     // Adds a view above every ordinary subview (alerts, HUDs); removeFromSuperview takes it away.
     void addOverlay(const std::shared_ptr<View>& view, int level = kAlertLevel);
     std::vector<std::shared_ptr<View>> overlays() const;
+    // A popup that goes away when a finger comes down anywhere outside it (the edit menu): the
+    // dismiss runs once, before the touch goes on to what it touches. Forgotten once the popup
+    // has left the window.
+    void dismissOnTouchOutside(const std::shared_ptr<View>& popup, std::function<void()> dismiss);
 
     // The first responder if it is in this window.
     std::shared_ptr<View> firstResponder() const;
@@ -109,6 +114,11 @@ class Window : public View {
 
   private:
     struct ActiveTouch;
+    struct OutsideTouchWatch {
+        std::weak_ptr<View> popup;
+        std::function<void()> dismiss;
+    };
+    void dismissPopupsOutside(Point point);
     void recognizerStateChanged(GestureRecognizer& recognizer);
     void deliverToView(Touch::Phase phase);
     void finishTouch();
@@ -117,6 +127,7 @@ class Window : public View {
     // Set and read by setRootViewController / rootViewController (WindowRoot.cpp).
     std::shared_ptr<ViewController> m_rootViewController;
     std::unique_ptr<ActiveTouch> m_active;
+    std::vector<OutsideTouchWatch> m_outsideTouchWatches;
     Point m_lastTapPoint;
     double m_lastTapTime = -1;
     int m_lastTapCount = 0;

@@ -63,6 +63,38 @@ TEST(ScriptParsing, ReadsEachCommand) {
     }
 }
 
+TEST(ScriptParsing, PressTakesATextOrAPointAndSwipeATextAndAWay) {
+    using Direction = ScriptCommand::Direction;
+    struct Case {
+        std::string line;
+        Kind kind;
+        std::string text;
+        double x = 0, y = 0;
+        Direction direction = Direction::left;
+    };
+    const std::vector<Case> cases{
+        {"press 车位租赁还有空位吗？", Kind::pressText, "车位租赁还有空位吗？"},
+        {"press 187.5 333", Kind::pressPoint, "", 187.5, 333},
+        {"swipe 缴费通知 left", Kind::swipe, "缴费通知"},
+        {"swipe  商家 活动   right ", Kind::swipe, "商家 活动", 0, 0, Direction::right},
+        {"swipe list up", Kind::swipe, "list", 0, 0, Direction::up},
+        {"swipe 工单提醒\tdown", Kind::swipe, "工单提醒", 0, 0, Direction::down},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parseScript(c.line);
+        ASSERT_FALSE(parsed.error) << c.line << ": " << parsed.error->describe();
+        ASSERT_EQ(parsed.commands.size(), 1u) << c.line;
+        const auto& command = parsed.commands[0];
+        EXPECT_EQ(command.kind, c.kind) << c.line;
+        EXPECT_EQ(command.text, c.text) << c.line;
+        EXPECT_DOUBLE_EQ(command.x, c.x) << c.line;
+        EXPECT_DOUBLE_EQ(command.y, c.y) << c.line;
+        if (c.kind == Kind::swipe) {
+            EXPECT_EQ(command.direction, c.direction) << c.line;
+        }
+    }
+}
+
 TEST(ScriptParsing, PickTakesPositionsInOrder) {
     auto parsed = parseScript("pick 3  1\t2");
     ASSERT_FALSE(parsed.error);
@@ -133,6 +165,11 @@ TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
         {"push [1] inactive", "JSON object of a notification's user info"},
         {"push {\"cmd\": 1} later", "JSON object of a notification's user info"},
         {"camera", "needs an argument"},
+        {"press", "needs an argument"},
+        {"swipe", "needs an argument"},
+        {"swipe left", "a text and then left, right, up or down"},
+        {"swipe 缴费通知", "a text and then left, right, up or down"},
+        {"swipe 缴费通知 sideways", "a text and then left, right, up or down"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");

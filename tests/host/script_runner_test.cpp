@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -162,6 +164,54 @@ TEST_F(ScriptRunnerTest, RunsEachCommandAgainstTheScreen) {
         EXPECT_EQ(run(c.script), ScriptRunner::kSucceeded) << c.script << "\n" << err.str();
         EXPECT_EQ(screen->status->text(), c.status) << c.script;
         EXPECT_EQ(err.str(), "") << c.script;
+    }
+}
+
+TEST_F(ScriptRunnerTest, PressHoldsTheFingerDownAndSwipeDragsItThatWay) {
+    // Beside the screen's own controls: a text that knows a long press, and one that tells how
+    // far a finger dragged it.
+    auto holdable = Label::create("Hold me");
+    holdable->setFrame({20, 320, 200, 40});
+    holdable->setUserInteractionEnabled(true);
+    holdable->addGestureRecognizer(LongPressGestureRecognizer::create([this](GestureRecognizer& g) {
+        if (g.state() == GestureRecognizer::State::began) screen->status->setText("Held");
+    }));
+    auto swipeable = Label::create("Swipe me");
+    swipeable->setFrame({100, 400, 175, 40});
+    swipeable->setUserInteractionEnabled(true);
+    swipeable->addGestureRecognizer(PanGestureRecognizer::create([this](GestureRecognizer& g) {
+        if (g.state() != GestureRecognizer::State::ended) return;
+        Point moved = static_cast<PanGestureRecognizer&>(g).translationInView(nullptr);
+        screen->status->setText("Moved " + std::to_string(std::lround(moved.x)) + " " +
+                                std::to_string(std::lround(moved.y)));
+    }));
+    struct Case {
+        std::string script;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"press Hold me", "Held"},
+        {"press 120 340", "Held"},
+        {"tap Hold me", "Hello"}, // a tap is no long press
+        {"swipe Swipe me left", "Moved -150 0"},
+        {"swipe Swipe me right", "Moved 150 0"},
+        {"swipe Swipe me up", "Moved 0 -150"},
+        {"swipe Swipe me down", "Moved 0 150"},
+    };
+    for (const auto& c : cases) {
+        screen->status->setText("Hello");
+        screen->view()->addSubview(holdable);
+        screen->view()->addSubview(swipeable);
+        EXPECT_EQ(run(c.script), ScriptRunner::kSucceeded) << c.script << "\n" << err.str();
+        EXPECT_EQ(screen->status->text(), c.status) << c.script;
+    }
+    // Near the window's edge the finger stops a point inside it.
+    swipeable->setFrame({300, 400, 75, 40});
+    EXPECT_EQ(run("swipe Swipe me right"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_EQ(screen->status->text(), "Moved 37 0");
+    for (const auto* script : {"press Nothing", "swipe Nothing left"}) {
+        EXPECT_EQ(run(script), ScriptRunner::kFailed) << script;
+        EXPECT_NE(err.str().find("nothing visible shows \"Nothing\""), std::string::npos) << err.str();
     }
 }
 

@@ -229,6 +229,49 @@ TEST_F(ImageBrowserTest, TheScaleStyleOpensAtItsIndexAndFliesBackIntoTheThumbnai
     EXPECT_FALSE(presented());
 }
 
+TEST_F(ImageBrowserTest, ADoubleTapOnThePictureZoomsAndLeavesTheBrowserOpen) {
+    auto views = thumbnails(2);
+    BrowserPictures pictures;
+    for (auto& view : views)
+        pictures.emplace_back(view->image());
+    KZQImageHelper::instanceSingleton().loadImageBrowser(pictures, views,
+                                                         KZQImageBrowserShowAnimationStyleScale, 0, screen);
+    auto browser = presented();
+    ASSERT_TRUE(browser);
+    settle();
+    auto page =
+        std::dynamic_pointer_cast<KZQImageBrowserCell>(browser->imageCollectionView()->visibleCells().front())
+            ->imageItem();
+    const platform::Point picture = window->visibleRect(*page->imageView()).center();
+    struct Case {
+        const char* what;
+        double secondHeld; // how long the second finger stays down
+        double zoom;       // afterwards
+    };
+    const Case cases[] = {
+        {"a quick double tap", 0, 2},
+        {"again: back to the whole picture", 0, 1},
+        {"a second tap held past the double-tap time", 0.5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->tap(picture);
+        platform::RunLoop::main().advance(platform::Duration(0.15));
+        ASSERT_TRUE(window->touchDown(picture));
+        platform::RunLoop::main().advance(platform::Duration(c.secondHeld));
+        window->touchUp(picture);
+        settle(1);
+        EXPECT_EQ(page->zoomScale(), c.zoom);
+        EXPECT_EQ(presented(), browser) << "the single tap did not close the browser";
+    }
+    // A single tap still closes it, once the double-tap time is over.
+    window->tap(picture);
+    settle(0.1);
+    EXPECT_EQ(presented(), browser);
+    settle(1);
+    EXPECT_FALSE(presented());
+}
+
 TEST_F(ImageBrowserTest, OnePictureHasNoDotsAndTheFadeStyleClosesIn084Seconds) {
     KZQImageHelper::instanceSingleton().loadImageBrowser(images(1), std::nullopt,
                                                          KZQImageBrowserShowAnimationStyleFade, 0, screen);

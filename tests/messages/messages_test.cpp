@@ -8,6 +8,7 @@
 #include "core/KZQPlainViewController.h"
 #include "messages/MessageListViewController.h"
 #include "messages/ReadSimpleMsgController.h"
+#include "platform/ui/RefreshFooter.h"
 
 #include <unicode/timezone.h>
 
@@ -237,28 +238,88 @@ TEST_F(Messages, DeletesChosenAndSwipedRowsTheServerNames) {
     EXPECT_EQ(uids(), (std::vector<std::string>{"m02", "m03", "m04", "m06", "m07", "m08", "m09", "m10"}));
     EXPECT_FALSE(screen->isEditStatu());
 
-    screen->tableView_commitEditingStyle_forRowAtIndexPath(
-        *screen->messageTableView(), platform::TableViewCellEditingStyle::deleteStyle, {0, 0});
-    waitFor(kDelete, 2);
-    EXPECT_EQ(lastIds(kDelete), Json{"m02"});
-    EXPECT_EQ(uids().front(), "m03");
-
     // A reply naming only some of the identifiers removes only those rows.
     tapButton(screen->navRightBarButton());
     tapRow(0);
-    tapRow(1);
+    tapRow(2);
     answer(kDelete, 0, "", {{"infos", {"m04"}}});
     tapButton(screen->deleteButton());
-    waitFor(kDelete, 3);
-    EXPECT_EQ(uids(), (std::vector<std::string>{"m03", "m06", "m07", "m08", "m09", "m10"}));
+    waitFor(kDelete, 2);
+    EXPECT_EQ(lastIds(kDelete), (Json{"m02", "m04"}));
+    EXPECT_EQ(uids(), (std::vector<std::string>{"m02", "m03", "m06", "m07", "m08", "m09", "m10"}));
 
-    // The server forgot what it deleted (the answered reply deleted nothing there): a refresh
-    // lists the nine left.
-    screen->requestDataForUpdatePageWithCompletionBlock({});
+    screen->tableView_commitEditingStyle_forRowAtIndexPath(
+        *screen->messageTableView(), platform::TableViewCellEditingStyle::deleteStyle, {0, 0});
+    waitFor(kDelete, 3);
+    EXPECT_EQ(lastIds(kDelete), Json{"m02"});
+    // Six rows leave the load-more footer's place in view: the first page comes again, with the
+    // nine the server has left (the answered reply deleted nothing there).
     ASSERT_TRUE(pumpUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 9; },
-                          "the refreshed list"));
+                          "the first page again"));
     EXPECT_EQ(uids().front(), "m03");
     EXPECT_EQ(uids()[1], "m04");
+}
+
+TEST_F(Messages, ASwipeToTheLeftDeletesTheMessageWithItsDeleteButton) {
+    open();
+    auto table = screen->messageTableView();
+    auto swipe = [&](const std::string& title, double dx) {
+        auto label = window->findViewWithText(title);
+        ASSERT_TRUE(label) << title;
+        const platform::Point from = window->visibleRect(*label).center();
+        window->drag(from, {from.x + dx, from.y});
+    };
+    swipe("缴费通知", -150);
+    ASSERT_TRUE(table->isShowingDeleteConfirmation());
+    EXPECT_EQ(table->indexPathForSwipedRow(), (platform::IndexPath{0, 1}));
+    EXPECT_EQ(navigation->topViewController(), screen) << "the swipe opened nothing";
+    EXPECT_EQ(count(kRead), 0);
+    // Dragged back, it closes and nothing is sent.
+    swipe("缴费通知", 120);
+    EXPECT_FALSE(table->isShowingDeleteConfirmation());
+    EXPECT_EQ(count(kDelete), 0);
+
+    swipe("缴费通知", -150);
+    ASSERT_TRUE(window->tapViewWithText(platform::TableView::kDeleteTitle));
+    waitFor(kDelete, 1);
+    EXPECT_EQ(lastIds(kDelete), Json{"m02"});
+    EXPECT_EQ(uids(),
+              (std::vector<std::string>{"m01", "m03", "m04", "m05", "m06", "m07", "m08", "m09", "m10"}));
+    EXPECT_FALSE(shows("缴费通知"));
+    EXPECT_FALSE(table->isShowingDeleteConfirmation());
+
+    // In edit mode no row swipes.
+    tapButton(screen->navRightBarButton());
+    swipe("工单提醒", -150);
+    EXPECT_FALSE(table->isShowingDeleteConfirmation());
+}
+
+TEST_F(Messages, AListLeftShortByADeleteBringsTheNextMessagesOrHidesTheFooter) {
+    open();
+    auto footer = screen->messageTableView()->refreshFooter();
+    ASSERT_TRUE(footer);
+    EXPECT_FALSE(footer->isHidden()) << "a full page: more may follow";
+    tapButton(screen->navRightBarButton());
+    for (int row = 0; row < 8; ++row)
+        tapRow(row);
+    tapButton(screen->deleteButton());
+    waitFor(kDelete, 1);
+    // Two rows would leave the footer idle under them: the first page comes again, with the two
+    // messages that were never shown, and the footer goes as no more follow.
+    ASSERT_TRUE(pumpUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 4; },
+                          "the first page again"));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(uids(), (std::vector<std::string>{"m09", "m10", "m11", "m12"}));
+    EXPECT_TRUE(shows("培训通知"));
+    EXPECT_TRUE(footer->isHidden());
+    EXPECT_FALSE(shows("上拉加载更多"));
+
+    // Deleting from a list the footer already left asks for nothing more.
+    screen->tableView_commitEditingStyle_forRowAtIndexPath(
+        *screen->messageTableView(), platform::TableViewCellEditingStyle::deleteStyle, {0, 0});
+    waitFor(kDelete, 2);
+    EXPECT_EQ(count(kList), 2);
+    EXPECT_EQ(screen->messageArray().size(), 3u);
 }
 
 TEST_F(Messages, FailedDeleteKeepsEditModeAndChoices) {

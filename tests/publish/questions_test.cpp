@@ -8,6 +8,7 @@
 #include "core/KZQPlainNavgationController.h"
 #include "media/PattemPictureView.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 #include "publish/CommunityStewardClientMessageView.h"
 #include "publish/CommunityStewardContentCell.h"
@@ -187,8 +188,49 @@ TEST_F(Questions, CopyingTakesTheQuestionOrTheReplyTextOnly) {
     open->tableView_performAction_forRowAtIndexPath(*open->dataTableView(), "paste", {0, 0});
     EXPECT_EQ(platform::Pasteboard::general().string(), "车位租赁还有空位吗？");
     auto row = cell(*open, 2);
-    row->performAction("copy", 0);
+    row->tableView_performAction_forRowAtIndexPath(*row->commentTableView(), "copy", {0, 0});
     EXPECT_EQ(platform::Pasteboard::general().string(), "我已经在物业前台问过了") << "without the name";
+}
+
+TEST_F(Questions, ALongPressOnAQuestionOrAReplyLineShowsTheMenuThatCopies) {
+    auto open = page(0, 10);
+    ASSERT_TRUE(open);
+    auto row = cell(*open, 2);
+    ASSERT_TRUE(row);
+    struct Case {
+        const char* what;
+        std::shared_ptr<platform::View> pressed;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"the question's text", row->contentLabel(), "车位租赁还有空位吗？"},
+        {"a reply line, without the name", row->commentTableView()->cellForRowAtIndexPath({0, 0}),
+         "我已经在物业前台问过了"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.pressed);
+        platform::Pasteboard::general().setString("");
+        window->longPress(window->visibleRect(*c.pressed).center(), platform::Duration(1));
+        ASSERT_TRUE(shows("复制"));
+        auto menu = platform::MenuController::shared().menuView();
+        ASSERT_TRUE(menu);
+        EXPECT_LE(menu->frame().maxY(), window->visibleRect(*c.pressed).maxY()) << "above what was pressed";
+        EXPECT_FALSE(open->inputView()->messageTextView()->isFirstResponder()) << "the press chose no row";
+        EXPECT_TRUE(window->tapViewWithText("复制"));
+        EXPECT_EQ(platform::Pasteboard::general().string(), c.copied);
+        EXPECT_FALSE(shows("复制")) << "the menu goes once used";
+    }
+    // Any other tap closes the menu and copies nothing.
+    platform::Pasteboard::general().setString("");
+    window->longPress(window->visibleRect(*row->contentLabel()).center(), platform::Duration(1));
+    ASSERT_TRUE(shows("复制"));
+    window->tap({187.5, 600});
+    EXPECT_FALSE(shows("复制"));
+    EXPECT_EQ(platform::Pasteboard::general().string(), "");
+    // A short touch is no long press: no menu.
+    window->longPress(window->visibleRect(*row->contentLabel()).center(), platform::Duration(0.2));
+    EXPECT_FALSE(shows("复制"));
 }
 
 TEST_F(Questions, TheResidentCardShowsTheQuestionsNameAndTheAddresses) {

@@ -29,6 +29,31 @@ struct Zoomer : ScrollViewDelegate {
     }
 };
 
+// A page with a picture on it, in the parent: a single tap on the page that waits for the
+// double tap on the picture to fail, each counting what it recognised.
+struct PictureTaps {
+    std::shared_ptr<TapGestureRecognizer> single;
+    int singles = 0;
+    int doubles = 0;
+
+    explicit PictureTaps(View& parent) {
+        auto page = View::create({0, 0, 375, 667});
+        auto picture = ImageView::create({0, 200, 375, 200});
+        picture->setUserInteractionEnabled(true);
+        page->addSubview(picture);
+        parent.addSubview(page);
+        single = TapGestureRecognizer::create([this](GestureRecognizer& g) {
+            EXPECT_EQ(g.state(), GestureRecognizer::State::ended);
+            ++singles;
+        });
+        auto twice = TapGestureRecognizer::create([this](GestureRecognizer&) { ++doubles; });
+        twice->setNumberOfTapsRequired(2);
+        single->requireGestureRecognizerToFail(twice);
+        page->addGestureRecognizer(single);
+        picture->addGestureRecognizer(twice);
+    }
+};
+
 } // namespace
 
 TEST_F(ZoomGestureTest, ZoomingScalesTheContentViewWithinTheLimitsAndTellsTheDelegate) {
@@ -77,21 +102,9 @@ TEST_F(ZoomGestureTest, ZoomingScalesTheContentViewWithinTheLimitsAndTellsTheDel
 }
 
 TEST_F(ZoomGestureTest, ASingleTapWaitsForTheDoubleTapToFail) {
-    auto page = View::create({0, 0, 375, 667});
-    auto picture = ImageView::create({0, 200, 375, 200});
-    picture->setUserInteractionEnabled(true);
-    page->addSubview(picture);
-    window->addSubview(page);
-    int singles = 0, doubles = 0;
-    auto single = TapGestureRecognizer::create([&](GestureRecognizer& g) {
-        EXPECT_EQ(g.state(), GestureRecognizer::State::ended);
-        ++singles;
-    });
-    auto twice = TapGestureRecognizer::create([&](GestureRecognizer&) { ++doubles; });
-    twice->setNumberOfTapsRequired(2);
-    single->requireGestureRecognizerToFail(twice);
-    page->addGestureRecognizer(single);
-    picture->addGestureRecognizer(twice);
+    PictureTaps taps(*window);
+    int& singles = taps.singles;
+    int& doubles = taps.doubles;
 
     struct Case {
         const char* what;
@@ -118,6 +131,62 @@ TEST_F(ZoomGestureTest, ASingleTapWaitsForTheDoubleTapToFail) {
         RunLoop::main().advance(TapGestureRecognizer::kDoubleTapInterval);
         EXPECT_EQ(singles, c.singles);
         EXPECT_EQ(doubles, c.doubles);
+        RunLoop::main().advance(Duration(1));
+    }
+}
+
+TEST_F(ZoomGestureTest, TheSecondTapDecidesWhenItIsOverHoweverLongItIsHeld) {
+    // A picture on a page inside a paging row of pages, as the image browser has it.
+    auto pages = ScrollView::create({0, 0, 375, 667});
+    pages->setPagingEnabled(true);
+    pages->setContentSize({750, 667});
+    window->addSubview(pages);
+    PictureTaps taps(*pages);
+    int& singles = taps.singles;
+    int& doubles = taps.doubles;
+    auto& single = taps.single;
+
+    struct Case {
+        const char* what;
+        Duration held; // the second finger stays down this long
+        Point moveTo;  // and moves there before it lifts
+        int singles, doubles;
+        double pagedTo; // where the pages are afterwards
+    };
+    const Point at{100, 300};
+    const Case cases[] = {
+        {"a second tap held past the double-tap time is still a double tap", Duration(0.6), at, 0, 1, 0},
+        {"a second touch that moves is no tap: the first tap counts once it is over",
+         Duration(0.6),
+         {100, 340},
+         1,
+         0,
+         0},
+        {"a second touch that pages the pages: the first tap counts too",
+         Duration(0.2),
+         {-100, 300},
+         1,
+         0,
+         375},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        singles = doubles = 0;
+        pages->setContentOffset({0, 0});
+        window->tap(at);
+        RunLoop::main().advance(Duration(0.2));
+        ASSERT_TRUE(window->touchDown(at));
+        EXPECT_TRUE(single->isWaitingForFailure());
+        RunLoop::main().advance(c.held);
+        EXPECT_EQ(singles, 0) << "nothing is decided while the finger is down";
+        for (int step = 1; step <= 5; ++step)
+            window->touchMove({at.x + (c.moveTo.x - at.x) * step / 5, at.y + (c.moveTo.y - at.y) * step / 5});
+        window->touchUp(c.moveTo);
+        RunLoop::main().advance(TapGestureRecognizer::kDoubleTapInterval);
+        EXPECT_EQ(singles, c.singles);
+        EXPECT_EQ(doubles, c.doubles);
+        EXPECT_EQ(pages->contentOffset().x, c.pagedTo);
+        EXPECT_FALSE(single->isWaitingForFailure());
         RunLoop::main().advance(Duration(1));
     }
 }
