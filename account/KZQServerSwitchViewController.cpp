@@ -86,7 +86,15 @@ void KZQServerSwitchViewController::loadNav() {
     close->titleLabel()->setFont(rowFont());
     close->addTarget(platform::weakCall(this, &KZQServerSwitchViewController::backItemAction),
                      platform::ControlEventTouchUpInside);
-    // Over the bar's own items: the bar's back button stays beside it.
+    // Over the bar's own items: the bar's back button stays beside it. At the very corner its title
+    // would stand on the back button's chevron, so it moves right just past it.
+    if (const auto& back = bar->btnBackButton(); back && back->imageView()) {
+        back->layoutIfNeeded();
+        const double chevronRight =
+            back->imageView()->convertRectToView(back->imageView()->bounds(), bar.get()).maxX();
+        const double titleInset = (50 - close->titleLabel()->sizeThatFits({}).width) / 2;
+        close->setFrame({std::max(0.0, chevronRight + 4 - titleInset), 0, 50, 50});
+    }
     bar->addSubview(close);
 }
 

@@ -105,7 +105,11 @@ void SatisfyRationView::setDataArray(const std::vector<AnswerOptionModel>& dataA
         bar->layer().setCornerRadius(3);
         m_containerView->addSubview(bar);
 
-        auto percentLabel = platform::Label::create(Rect{(15 - 40) / 2.0, -20, 40, 30});
+        // The percentage stands just above its bar: a label 30 points high 20 points above the
+        // bar's top would set the text's lower edge on the bar (and a short bar's on the axis).
+        const double percentTop =
+            std::min(-20.0, -(30 + platform::TextLayout::lineHeight(Font::system(12))) / 2);
+        auto percentLabel = platform::Label::create(Rect{(15 - 40) / 2.0, percentTop, 40, 30});
         percentLabel->setTextAlignment(TextAlignment::center);
         percentLabel->setTextColor(kLightGray);
         percentLabel->setFont(Font::system(12));

@@ -6,6 +6,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/CameraFrameSource.h"
 #include "platform/services/PickerAnswering.h"
+#include "platform/services/PictureCache.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
@@ -245,6 +246,11 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
                   << " s, going on\n";
         break;
     case Kind::shot: {
+        // Pictures already asked for come in first (the clock stands still meanwhile): the shot
+        // shows the screen with them, not with their placeholders.
+        RunLoop::main().runUntil([] { return platform::PictureCache::shared().downloadsInFlight() == 0; },
+                                 m_options.replyLimit);
+        runPostedTasks();
         std::string error;
         auto path = m_options.shotsDir / (command.text + ".png");
         if (!platform::Renderer::renderPNG(window, path, &error)) {

@@ -1,6 +1,8 @@
 // vuvar: the app in a window (SDL2) on the real clock, or headless running a tour script on the
 // manual clock. Both launch the same app through its delegate.
+#include "account/LoginViewController.h"
 #include "app/AppDelegate.h"
+#include "app/IWNewfeatureViewController.h"
 #include "core/KZQBaseViewController.h"
 #include "core/KZQPlainNavigationBar.h"
 #include "core/KZQPlainViewController.h"
@@ -98,6 +100,9 @@ std::string screenTitle() {
     const bool tabRoot = tab == screen || (stack && !stack->viewControllers().empty() &&
                                            stack->viewControllers().front() == screen);
     if (tabRoot) return tab->tabBarItem()->title();
+    // The guide and the login screen show no title: they go by what they are.
+    if (std::dynamic_pointer_cast<vuvar::IWNewfeatureViewController>(screen)) return "新功能引导";
+    if (std::dynamic_pointer_cast<vuvar::LoginViewController>(screen)) return "登录";
     return "";
 }
 

@@ -8,6 +8,8 @@
 #include "uikit/UIImageCommon.h"
 #include "uikit/UIImageViewCommon.h"
 
+#include <algorithm>
+
 namespace vuvar {
 
 std::shared_ptr<CommunityWindowListCell> CommunityWindowListCell::create(const std::string& reuseIdentifier) {
@@ -71,6 +73,7 @@ void CommunityWindowListCell::fill(const CommunityWindowListItemModel& model, bo
             UIImageViewCommon::loadImageWithUrl(imageView, "", nullptr);
     }
     m_leftStyle = leftStyle;
+    if (!urls.empty()) m_shown = std::min<std::size_t>(urls.size(), m_places.size());
     arrange();
     setNeedsLayout();
 }
@@ -86,6 +89,12 @@ void CommunityWindowListCell::arrange() {
     m_places[0]->setFrame({bigX, 0, big, height});
     m_places[1]->setFrame({smallX, 0, small, smallHeight});
     m_places[2]->setFrame({smallX, height - smallHeight, small, smallHeight});
+    // A post with fewer than three pictures fills the card with those it has rather than leave
+    // empty places: one picture takes all of it, a second the whole height beside the first.
+    if (m_shown == 1) m_places[0]->setFrame({0, 0, width, height});
+    if (m_shown == 2) m_places[1]->setFrame({smallX, 0, small, height});
+    for (std::size_t i = 0; i < m_places.size(); ++i)
+        m_places[i]->setHidden(i >= m_shown);
 }
 
 void CommunityWindowListCell::layoutSubviews() {

@@ -58,6 +58,7 @@ class CommunityWindowListCell : public platform::TableViewCell {
     std::array<std::shared_ptr<WindowImageViewButton>, 3> m_places;
     CommunityWindowListItemModel m_model;
     bool m_leftStyle = true;
+    std::size_t m_shown = 3; // picture places in use: as many as the last post with pictures had, at most 3
 };
 
 } // namespace vuvar

@@ -1,8 +1,10 @@
 // Draws the app's named pictures (busy frames, state pictures, placeholders, bar icons) as @2x
-// PNGs. The pictures in resources/images are this program's output; run it again after changing
-// a drawing:
+// PNGs, and the icons of the stand-in server's functions. The pictures in resources/images and the
+// function icons in devserver/data/pictures are this program's output; run it again after
+// changing a drawing:
 //
-//     draw_pictures [output-folder]     (default: the source tree's resources/images)
+//     draw_pictures [output-folder [fixture-folder]]
+//         (default: the source tree's resources/images and devserver/data/pictures)
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -257,6 +259,14 @@ void drawPhoneMark(Canvas& c, Size s, Color ink) {
     const double w = s.width, h = s.height;
     c.strokeRoundedRect(Rect{w * 0.25, h * 0.05, w * 0.5, h * 0.9}, 3, 1.6, ink);
     c.fillEllipse(Rect{w / 2 - 1.2, h * 0.8 - 1.2, 2.4, 2.4}, ink);
+}
+
+// A mobile phone filling the size: the body, a white screen and a white button under it.
+void drawMobile(Canvas& c, Size s) {
+    const double w = s.width, h = s.height;
+    c.fillRoundedRect(Rect{0, 0, w, h}, w * 0.2, kSecondary);
+    c.fillRect(Rect{w * 0.18, h * 0.14, w * 0.64, h * 0.6}, Color::white());
+    c.fillEllipse(Rect{w * 0.4, h * 0.8, w * 0.2, w * 0.2}, Color::white());
 }
 
 // An envelope, as a line icon.
@@ -753,15 +763,164 @@ std::vector<Picture> pictures() {
     list.push_back({"authorization_mirevo_logo", {80, 22}, [](Canvas& c, Size s) {
                         text(c, "vuvar", Rect{0, 0, s.width, s.height}, 17, Color::white(), true);
                     }});
-    list.push_back({"authorization_phone_visitor", {5, 8}, [](Canvas& c, Size s) {
-                        c.fillRoundedRect(Rect{0, 0, s.width, s.height}, 1, kSecondary);
+    // Mobile phones small enough for a line of text: a body with its screen and button, legible
+    // at a few pixels.
+    list.push_back({"authorization_phone_visitor", {5, 8}, [](Canvas& c, Size s) { drawMobile(c, s); }});
+    list.push_back({"authorization_phone_liver", {12, 12}, [](Canvas& c, Size s) {
+                        c.translate((s.width - 6.5) / 2, (s.height - 10.5) / 2);
+                        drawMobile(c, {6.5, 10.5});
                     }});
-    list.push_back(
-        {"authorization_phone_liver", {12, 12}, [](Canvas& c, Size s) { drawPhoneMark(c, s, kSecondary); }});
     list.push_back({"ordercode_instruction_button", {50, 50}, [](Canvas& c, Size) {
                         c.fillEllipse(Rect{22, 6, 22, 22}, Color{1, 1, 1, 0.9});
                         text(c, "?", Rect{22, 6, 22, 22}, 15, kAccent, true);
                     }});
+    return list;
+}
+
+// The icons of the stand-in server's functions (the home grid, the steward and query tabs): a
+// coloured disc with a white mark saying what the function is, 45 points across.
+void drawFunctionIcon(Canvas& c, Size s, std::uint32_t ground, const std::function<void(Canvas&)>& mark) {
+    c.fillEllipse(Rect{0, 0, s.width, s.height}, Color::fromHex(ground));
+    mark(c);
+}
+
+std::vector<Picture> functionIcons() {
+    const Color w = Color::white();
+    struct Icon {
+        const char* name;
+        std::uint32_t ground;
+        std::function<void(Canvas&)> mark;
+    };
+    const std::vector<Icon> icons = {
+        {"func_repair", 0x35ABE8, // a wrench
+         [w](Canvas& c) {
+             line(c, {{14, 31}, {26, 19}}, 4.5, w);
+             c.strokeEllipse(Rect{23, 11, 11, 11}, 3.5, w);
+             c.fillEllipse(Rect{28.5, 10, 6, 6}, Color::fromHex(0x35ABE8));
+         }},
+        {"func_report", 0x2DBE7E, // a page of writing
+         [w](Canvas& c) {
+             c.strokeRoundedRect(Rect{14, 11, 17, 23}, 2, 2.2, w);
+             for (double y : {17.0, 22.0, 27.0})
+                 line(c, {{18, y}, {27, y}}, 2, w);
+         }},
+        {"func_notice", 0xFB9A1F, // a loudspeaker
+         [w](Canvas& c) {
+             c.beginPath();
+             c.moveTo({12, 19});
+             c.lineTo({18, 19});
+             c.lineTo({27, 12});
+             c.lineTo({27, 33});
+             c.lineTo({18, 26});
+             c.lineTo({12, 26});
+             c.closePath();
+             c.fillPath(w);
+             line(c, {{31, 18}, {33, 22.5}, {31, 27}}, 2, w);
+         }},
+        {"func_window", 0x8E6CEB,
+         [w](Canvas& c) {
+             drawLandscape(c, Rect{11, 11, 23, 23}, w);
+         }},                    // a picture
+        {"func_live", 0xF0524B, // a screen with a play mark
+         [w](Canvas& c) {
+             c.strokeRoundedRect(Rect{11, 13, 23, 17}, 2, 2.2, w);
+             c.beginPath();
+             c.moveTo({20, 17.5});
+             c.lineTo({26.5, 21.5});
+             c.lineTo({20, 25.5});
+             c.closePath();
+             c.fillPath(w);
+             line(c, {{17, 34}, {28, 34}}, 2.2, w);
+         }},
+        {"func_scan", 0x1FBEA9, // the corners of a scan frame and its line
+         [w](Canvas& c) {
+             line(c, {{12, 18}, {12, 12}, {18, 12}}, 2.4, w);
+             line(c, {{27, 12}, {33, 12}, {33, 18}}, 2.4, w);
+             line(c, {{12, 27}, {12, 33}, {18, 33}}, 2.4, w);
+             line(c, {{27, 33}, {33, 33}, {33, 27}}, 2.4, w);
+             line(c, {{15, 22.5}, {30, 22.5}}, 2.4, w);
+         }},
+        {"func_visit", 0x35ABE8, // a visitor and a plus
+         [w](Canvas& c) {
+             c.save();
+             c.translate(9, 11);
+             drawPersonMark(c, {20, 22}, w);
+             c.restore();
+             line(c, {{28, 22}, {36, 22}}, 2.2, w);
+             line(c, {{32, 18}, {32, 26}}, 2.2, w);
+         }},
+        {"func_bill", 0xFB9A1F,
+         [w](Canvas& c) {
+             text(c, "¥", Rect{0, 0, 45, 45}, 24, w, true);
+         }},
+        {"func_enquiry", 0x35ABE8, // a speech bubble with a question
+         [w](Canvas& c) {
+             c.strokeRoundedRect(Rect{11, 12, 23, 17}, 4, 2.2, w);
+             line(c, {{17, 29}, {15, 34}, {22, 29}}, 2.2, w);
+             text(c, "?", Rect{11, 12, 23, 17}, 13, w, true);
+         }},
+        {"func_steward", 0x2DBE7E, // a phone to call the steward
+         [w](Canvas& c) {
+             c.save();
+             c.translate(11, 10);
+             drawPhoneMark(c, {23, 25}, w);
+             c.restore();
+         }},
+        {"func_advice", 0xF0524B, // a speech bubble with an exclamation
+         [w](Canvas& c) {
+             c.strokeRoundedRect(Rect{11, 12, 23, 17}, 4, 2.2, w);
+             line(c, {{17, 29}, {15, 34}, {22, 29}}, 2.2, w);
+             text(c, "!", Rect{11, 12, 23, 17}, 13, w, true);
+         }},
+        {"func_recruit", 0x8E6CEB, // a flag
+         [w](Canvas& c) {
+             line(c, {{15, 11}, {15, 35}}, 2.4, w);
+             c.beginPath();
+             c.moveTo({16, 12});
+             c.lineTo({32, 16.5});
+             c.lineTo({16, 22});
+             c.closePath();
+             c.fillPath(w);
+         }},
+        {"func_repair_record", 0xFB9A1F, // a list ticked off
+         [w](Canvas& c) {
+             c.strokeRoundedRect(Rect{13, 11, 19, 24}, 2, 2.2, w);
+             line(c, {{17, 18}, {19, 20}, {22, 16.5}}, 1.8, w);
+             line(c, {{24, 18.5}, {29, 18.5}}, 1.8, w);
+             line(c, {{17, 27}, {19, 29}, {22, 25.5}}, 1.8, w);
+             line(c, {{24, 27.5}, {29, 27.5}}, 1.8, w);
+         }},
+        {"func_bill_query", 0x1FBEA9, // a magnifier over a sum
+         [w](Canvas& c) {
+             c.strokeEllipse(Rect{11, 11, 18, 18}, 2.2, w);
+             text(c, "¥", Rect{11, 11, 18, 18}, 11, w, true);
+             line(c, {{27, 27}, {34, 34}}, 3, w);
+         }},
+        {"func_visit_record", 0x35ABE8, // a visitor and the lines of a record
+         [w](Canvas& c) {
+             c.save();
+             c.translate(8, 11);
+             drawPersonMark(c, {18, 22}, w);
+             c.restore();
+             for (double y : {17.0, 23.0, 29.0})
+                 line(c, {{28, y}, {36, y}}, 2, w);
+         }},
+        {"func_pass", 0x1FBEA9, // the three corner squares of a QR code
+         [w](Canvas& c) {
+             for (Point at : {Point{12, 12}, Point{25, 12}, Point{12, 25}}) {
+                 c.strokeRoundedRect(Rect{at.x, at.y, 8, 8}, 1, 2, w);
+                 c.fillRect(Rect{at.x + 2.75, at.y + 2.75, 2.5, 2.5}, w);
+             }
+             c.fillRect(Rect{26, 26, 3, 3}, w);
+             c.fillRect(Rect{30, 30, 3, 3}, w);
+             c.fillRect(Rect{30, 25, 3, 3}, w);
+         }},
+    };
+    std::vector<Picture> list;
+    for (const auto& icon : icons)
+        list.push_back({icon.name, {45, 45}, [icon](Canvas& c, Size s) {
+                            drawFunctionIcon(c, s, icon.ground, icon.mark);
+                        }});
     return list;
 }
 
@@ -771,25 +930,35 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
     return static_cast<bool>(out.flush());
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? argv[1] : VUVAR_IMAGES_DIR;
+// Draws the pictures into the folder, each as NAME followed by the suffix; false when one cannot
+// be written.
+bool drawInto(const std::filesystem::path& folder, const std::vector<Picture>& list,
+              const std::string& suffix) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    int failures = 0;
-    for (const auto& picture : pictures()) {
+    bool ok = true;
+    for (const auto& picture : list) {
         Canvas canvas(static_cast<int>(std::lround(picture.size.width * kScale)),
                       static_cast<int>(std::lround(picture.size.height * kScale)), kScale);
         picture.draw(canvas, picture.size);
-        const auto path = folder / (picture.name + "@2x.png");
+        const auto path = folder / (picture.name + suffix);
         const std::string png = canvas.image()->pngData();
         if (png.empty() || !writeFile(path, png)) {
             std::fprintf(stderr, "draw_pictures: cannot write %s\n", path.c_str());
-            ++failures;
+            ok = false;
             continue;
         }
         std::printf("%s\n", path.c_str());
     }
-    return failures == 0 ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path folder = argc > 1 ? argv[1] : VUVAR_IMAGES_DIR;
+    const std::filesystem::path fixtures = argc > 2 ? argv[2] : VUVAR_FIXTURE_PICTURES_DIR;
+    const bool named = drawInto(folder, pictures(), "@2x.png");
+    const bool served = drawInto(fixtures, functionIcons(), ".png");
+    return named && served ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 #include "uikit/UILabelCommon.h"
 #include "visitor/VisitorTexts.h"
 
+#include <algorithm>
+
 namespace vuvar {
 
 std::shared_ptr<AuthorizationListCell> AuthorizationListCell::create(const std::string& reuseIdentifier) {
@@ -55,10 +57,12 @@ void AuthorizationListCell::initViews() {
 
 void AuthorizationListCell::layoutSubviews() {
     platform::TableViewCell::layoutSubviews();
-    // Right edge 20 points inside the content view, centred vertically.
+    // Right edge 20 points inside the content view, centred vertically, but never over the
+    // validity beneath it, which ends at the same right edge: there it rises just above it.
     const auto bounds = contentView()->bounds();
-    m_statusImageView->setFrame(
-        {bounds.width - 20 - kStatusSide, (bounds.height - kStatusSide) / 2, kStatusSide, kStatusSide});
+    const double centred = (bounds.height - kStatusSide) / 2;
+    const double top = std::max(0.0, std::min(centred, m_countLabel->frame().y - kStatusSide));
+    m_statusImageView->setFrame({bounds.width - 20 - kStatusSide, top, kStatusSide, kStatusSide});
 }
 
 const char* AuthorizationListCell::statusPictureName(const std::string& statusEnum) {

@@ -118,7 +118,10 @@ void AuthorizationVisitorView::layoutSubviews() {
     const auto b = bounds();
     const double L = bodyLeft();
     const double right = b.width;
-    m_statusImageView->setFrame({right - 22 - kStampSide, 75, kStampSide, kStampSide});
+    // 75 points from the top would put the stamp's top under the head, which hides it: it starts
+    // just below the head instead.
+    m_statusImageView->setFrame(
+        {right - 22 - kStampSide, std::max(75.0, kHeadHeight), kStampSide, kStampSide});
     m_head->setFrame({0, 0, b.width, kHeadHeight});
     const auto logoSize = m_logo->image() ? m_logo->image()->size() : platform::Size{};
     m_logo->setFrame({(b.width - logoSize.width) / 2, 21, logoSize.width, logoSize.height});

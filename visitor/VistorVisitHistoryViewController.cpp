@@ -24,6 +24,16 @@ void VistorVisitHistoryViewController::viewDidLoad() {
     button->addTarget(platform::weakCall(this, &VistorVisitHistoryViewController::onAuthorizationsClick),
                       platform::ControlEventTouchUpInside);
     setNaviBarRightBtn(button);
+    // Four characters are wider than the bar's 60-point button: it grows to the left, so that the
+    // title keeps a margin from the screen's edge.
+    constexpr double kMargin = 10;
+    platform::Rect frame = button->frame();
+    const double needed = button->titleLabel()->sizeThatFits({}).width + 2 * kMargin;
+    if (needed > frame.width) {
+        frame.x = frame.maxX() - needed;
+        frame.width = needed;
+        button->setFrame(frame);
+    }
 }
 
 void VistorVisitHistoryViewController::onAuthorizationsClick() {

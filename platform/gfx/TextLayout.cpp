@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -147,7 +148,19 @@ struct LaidOutText {
     Size size;               // of the lines shown
     bool hidesLines = false; // lines beyond the limit exist and must be clipped away
     bool clipsWidth = false; // a single clipped line longer than the width
+    int lines = 0;           // laid out, before any truncation
+    bool whole = false;      // all of the text shows: nothing cut, hidden, clipped or truncated
 };
+
+// The work done laying out text on this thread (for tests and benchmarks).
+thread_local TextLayout::Work tWork;
+
+void setText(PangoLayout* layout, const std::string& text) {
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    ++tWork.layouts;
+    tWork.characters +=
+        static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+}
 
 // The style's runs as pango attributes (a run past the text's end is cut by pango).
 void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
@@ -175,21 +188,21 @@ void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
     pango_attr_list_unref(list);
 }
 
-LaidOutText layOut(std::string_view rawText, const TextStyle& style, Size maxSize) {
+// Lays the whole of `text` out. `overflows` tells whether it needs more lines than the limit or a
+// line wider than the width: then whatever follows the text could not show either.
+LaidOutText layOutWhole(std::string text, const std::vector<TextRun>& runs, const TextStyle& style,
+                        Size maxSize, int limit, bool& overflows) {
     LaidOutText result;
     result.layout = newLayout(style.font);
     PangoLayout* layout = result.layout.get();
-    std::string text = validUtf8(TextLayout::layoutInput(rawText));
-    if (text.empty()) return result;
-    applyRuns(layout, style.runs);
+    overflows = false;
+    if (text.empty()) {
+        result.whole = true;
+        return result;
+    }
+    applyRuns(layout, runs);
 
     const LineBreakMode mode = style.lineBreakMode;
-    int limit = style.numberOfLines > 0 ? style.numberOfLines : INT_MAX;
-    if (bounded(maxSize.height)) {
-        double fit = std::floor(maxSize.height / metricsFor(style.font).lineHeight + 1e-9);
-        limit = std::min(limit, std::max(1, static_cast<int>(std::min(fit, double(INT_MAX)))));
-    }
-
     switch (style.alignment) {
     case TextAlignment::left:
         pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
@@ -208,23 +221,27 @@ LaidOutText layOut(std::string_view rawText, const TextStyle& style, Size maxSiz
 
     const bool boundedWidth = bounded(maxSize.width);
     const int width = boundedWidth ? static_cast<int>(std::lround(maxSize.width * PANGO_SCALE)) : -1;
+    bool truncated = false;
     if (boundedWidth && mode == LineBreakMode::clip && limit == 1) {
         // One clipped line never wraps; it only gets the width (for alignment) when it fits.
-        pango_layout_set_text(layout, text.c_str(), -1);
+        setText(layout, text);
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
+        result.lines = pango_layout_get_line_count(layout);
         if (logical.width <= width)
             pango_layout_set_width(layout, width);
         else
-            result.clipsWidth = true;
+            result.clipsWidth = overflows = true;
     } else {
         if (boundedWidth) {
             pango_layout_set_width(layout, width);
             pango_layout_set_wrap(layout,
                                   mode == LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         }
-        pango_layout_set_text(layout, text.c_str(), -1);
-        if (boundedWidth && truncates(mode) && pango_layout_get_line_count(layout) > limit) {
+        setText(layout, text);
+        result.lines = pango_layout_get_line_count(layout);
+        overflows = result.lines > limit;
+        if (boundedWidth && truncates(mode) && result.lines > limit) {
             // Pango gives every paragraph at least one line, so a line limit cannot be left to
             // it. The lines before the last one shown stay as they are; the last one becomes the
             // final paragraph, and a layout height of just over `limit` lines has pango put it on
@@ -235,7 +252,8 @@ LaidOutText layOut(std::string_view rawText, const TextStyle& style, Size maxSiz
             const double height = (limit + 0.5) * metricsFor(style.font).lineHeight;
             pango_layout_set_ellipsize(layout, ellipsizeMode(mode));
             pango_layout_set_height(layout, static_cast<int>(std::lround(height * PANGO_SCALE)));
-            pango_layout_set_text(layout, text.c_str(), -1);
+            setText(layout, text);
+            truncated = true;
         }
     }
 
@@ -254,7 +272,173 @@ LaidOutText layOut(std::string_view rawText, const TextStyle& style, Size maxSiz
     pango_layout_iter_free(iter);
     result.size = {double(widest) / PANGO_SCALE, double(bottom) / PANGO_SCALE};
     if (boundedWidth) result.size.width = std::min(result.size.width, maxSize.width);
+    result.whole = !overflows && !truncated && !result.hidesLines && !result.clipsWidth;
     return result;
+}
+
+// The narrowest a character that takes room on a line can be, as a share of its font size (the
+// font's narrowest letters and spaces are about a quarter of it). Characters narrower still
+// (marks that combine, spaces of no width) only make the cut below grow until it holds enough.
+constexpr double kNarrowestAdvance = 0.2;
+
+// How many characters the lines shown could hold at most: a text cut after that many lays out the
+// same shown lines as the whole. No cut (SIZE_MAX) where the lines may be as long or as many as
+// the text has.
+std::size_t shownCharacters(const TextStyle& style, Size maxSize, int limit) {
+    if (!bounded(maxSize.width) || limit == INT_MAX) return SIZE_MAX;
+    double smallest = std::clamp(style.font.size, 1.0, 1000.0);
+    for (const auto& run : style.runs)
+        if (run.fontSize) smallest = std::min(smallest, std::clamp(*run.fontSize, 1.0, 1000.0));
+    const double perLine = std::floor(maxSize.width / (kNarrowestAdvance * smallest)) + 1;
+    const double total = perLine * limit + 1;
+    return total >= double(TextLayout::maxLayoutBytes) ? SIZE_MAX : static_cast<std::size_t>(total);
+}
+
+// The byte offset after the first `count` characters of valid UTF-8 text (its size when shorter).
+std::size_t afterCharacters(std::string_view text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count && at < text.size(); ++n)
+        at = static_cast<std::size_t>(g_utf8_next_char(text.data() + at) - text.data());
+    return std::min(at, text.size());
+}
+
+// The byte offset before the last `count` characters of valid UTF-8 text (0 when shorter).
+std::size_t beforeLastCharacters(std::string_view text, std::size_t count) {
+    const char* at = text.data() + text.size();
+    for (std::size_t n = 0; n < count && at > text.data(); ++n)
+        at = g_utf8_prev_char(at);
+    return static_cast<std::size_t>(at - text.data());
+}
+
+struct CutText {
+    std::string text;
+    std::vector<TextRun> runs;
+    bool cut = false;
+};
+
+// The part of the text that can show with at most `count` characters at each end that matters:
+// the beginning, and for truncations that show the text's end also the end (with the runs that
+// fall on it moved along).
+CutText cutText(const std::string& text, const std::vector<TextRun>& runs, LineBreakMode mode,
+                std::size_t count) {
+    if (count == SIZE_MAX || count >= text.size()) return {text, runs, false};
+    const std::size_t head = afterCharacters(text, count);
+    if (head >= text.size()) return {text, runs, false};
+    if (mode != LineBreakMode::truncateHead && mode != LineBreakMode::truncateMiddle)
+        return {text.substr(0, head), runs, true};
+    const std::size_t tail = beforeLastCharacters(text, count);
+    if (tail <= head) return {text, runs, false};
+    CutText result{text.substr(0, head) + text.substr(tail), {}, true};
+    for (const auto& run : runs) {
+        const std::size_t end = run.length > SIZE_MAX - run.start ? SIZE_MAX : run.start + run.length;
+        if (run.start < head) {
+            TextRun part = run;
+            part.length = std::min(end, head) - run.start;
+            result.runs.push_back(part);
+        }
+        if (end > tail) {
+            TextRun part = run;
+            part.start = std::max(run.start, tail) - tail + head;
+            part.length = std::min(end, text.size()) - std::max(run.start, tail);
+            result.runs.push_back(part);
+        }
+    }
+    return result;
+}
+
+// Laid-out texts kept between frames: a screen draws the same texts in the same places frame after
+// frame, and laying a long one out again each time would hold the main thread.
+struct LayoutKey {
+    std::size_t hash = 0;
+    std::string text;
+    Font font;
+    TextAlignment alignment = TextAlignment::left;
+    LineBreakMode mode = LineBreakMode::truncateTail;
+    std::vector<TextRun> runs;
+    int width = -1; // in pango units; -1 unbounded
+
+    bool sameAs(const LayoutKey& other) const {
+        auto sameRun = [](const TextRun& a, const TextRun& b) {
+            return a.start == b.start && a.length == b.length && a.color == b.color &&
+                   a.fontSize == b.fontSize;
+        };
+        return hash == other.hash && width == other.width && font == other.font &&
+               alignment == other.alignment && mode == other.mode && text == other.text &&
+               std::equal(runs.begin(), runs.end(), other.runs.begin(), other.runs.end(), sameRun);
+    }
+};
+
+struct CachedLayout {
+    LayoutKey key;
+    int limit = 0;
+    std::shared_ptr<const LaidOutText> laid;
+};
+
+class LayoutCache {
+  public:
+    // Enough for the texts of a screen full of table rows, with room to scroll.
+    static constexpr std::size_t capacity = 256;
+
+    std::shared_ptr<const LaidOutText> find(const LayoutKey& key, int limit) {
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            // A text shown whole under one limit is the same under any limit it does not reach.
+            const bool fits = it->limit == limit || (it->laid->whole && limit >= it->laid->lines);
+            if (!fits || !it->key.sameAs(key)) continue;
+            m_entries.splice(m_entries.begin(), m_entries, it);
+            return m_entries.front().laid;
+        }
+        return nullptr;
+    }
+
+    void add(LayoutKey key, int limit, std::shared_ptr<const LaidOutText> laid) {
+        m_entries.push_front({std::move(key), limit, std::move(laid)});
+        if (m_entries.size() > capacity) m_entries.pop_back();
+    }
+
+  private:
+    std::list<CachedLayout> m_entries; // the most recently used first
+};
+
+LayoutCache& layoutCache() {
+    thread_local LayoutCache cache;
+    return cache;
+}
+
+std::shared_ptr<const LaidOutText> layOut(std::string_view rawText, const TextStyle& style, Size maxSize) {
+    const std::string_view input = TextLayout::layoutInput(rawText);
+    int limit = style.numberOfLines > 0 ? style.numberOfLines : INT_MAX;
+    if (bounded(maxSize.height)) {
+        double fit = std::floor(maxSize.height / metricsFor(style.font).lineHeight + 1e-9);
+        limit = std::min(limit, std::max(1, static_cast<int>(std::min(fit, double(INT_MAX)))));
+    }
+    LayoutKey key;
+    key.hash = std::hash<std::string_view>{}(input);
+    key.text = std::string(input);
+    key.font = style.font;
+    key.alignment = style.alignment;
+    key.mode = style.lineBreakMode;
+    key.runs = style.runs;
+    key.width = bounded(maxSize.width) ? static_cast<int>(std::lround(maxSize.width * PANGO_SCALE)) : -1;
+    if (auto cached = layoutCache().find(key, limit)) return cached;
+
+    // Only what the lines shown can hold is laid out: a long text without a place to break costs
+    // pango time for every character on every line. When the guess held too little (characters
+    // narrower than the narrowest letter), it is doubled until the lines overflow or all is in.
+    const std::string text = validUtf8(input);
+    std::size_t count = shownCharacters(style, maxSize, limit);
+    LaidOutText laid;
+    for (;;) {
+        CutText cut = cutText(text, style.runs, style.lineBreakMode, count);
+        bool overflows = false;
+        laid = layOutWhole(std::move(cut.text), cut.runs, style, maxSize, limit, overflows);
+        if (!cut.cut) break;
+        laid.whole = false;
+        if (overflows) break;
+        count *= 2;
+    }
+    auto shared = std::make_shared<const LaidOutText>(std::move(laid));
+    layoutCache().add(std::move(key), limit, shared);
+    return shared;
 }
 
 } // namespace
@@ -277,13 +461,17 @@ std::string_view TextLayout::layoutInput(std::string_view text) {
     return text.substr(0, end);
 }
 
+TextLayout::Work TextLayout::work() {
+    return tWork;
+}
+
 Size TextLayout::measureText(std::string_view text, const Font& font, Size maxSize, LineBreakMode lineBreak,
                              int numberOfLines) {
     TextStyle style;
     style.font = font;
     style.lineBreakMode = lineBreak;
     style.numberOfLines = numberOfLines;
-    return layOut(text, style, maxSize).size;
+    return layOut(text, style, maxSize)->size;
 }
 
 double TextLayout::lineHeight(const Font& font) {
@@ -301,8 +489,8 @@ double TextLayout::descender(const Font& font) {
 
 Rect TextLayout::caretRect(std::string_view text, const TextStyle& style, Size maxSize, std::size_t offset) {
     const double lineHeight = metricsFor(style.font).lineHeight;
-    LaidOutText laid = layOut(text, style, maxSize);
-    const char* laidText = pango_layout_get_text(laid.layout.get());
+    const auto laid = layOut(text, style, maxSize);
+    const char* laidText = pango_layout_get_text(laid->layout.get());
     const std::size_t length = laidText ? std::strlen(laidText) : 0;
     if (length == 0) {
         // Nothing laid out: the caret stands where the alignment puts the first character.
@@ -317,7 +505,7 @@ Rect TextLayout::caretRect(std::string_view text, const TextStyle& style, Size m
     while (index > 0 && index < length && (static_cast<unsigned char>(laidText[index]) & 0xC0) == 0x80)
         --index;
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(laid.layout.get(), static_cast<int>(index), &strong, nullptr);
+    pango_layout_get_cursor_pos(laid->layout.get(), static_cast<int>(index), &strong, nullptr);
     return {double(strong.x) / PANGO_SCALE, double(strong.y) / PANGO_SCALE, 0,
             double(strong.height) / PANGO_SCALE};
 }
@@ -332,21 +520,37 @@ int TextLayout::unknownGlyphs(std::string_view text, const Font& font) {
 namespace detail {
 
 void showText(cairo_t* cr, std::string_view text, const Rect& rect, const TextStyle& style) {
-    LaidOutText laid = layOut(text, style, rect.size());
-    if (laid.size.height <= 0) return;
+    const auto laid = layOut(text, style, rect.size());
+    if (laid->size.height <= 0) return;
     cairo_save(cr);
-    if (laid.hidesLines || laid.clipsWidth) {
+    if (laid->hidesLines || laid->clipsWidth) {
         // Lines past the limit and the end of a clipped line must not show; glyphs that only
         // overhang a little (italics, accents) may.
         constexpr double margin = 1e5;
-        double left = laid.clipsWidth ? rect.x : rect.x - margin;
-        double right = laid.clipsWidth ? rect.maxX() : rect.maxX() + margin;
-        double top = rect.y - laid.size.height;
-        cairo_rectangle(cr, left, top, right - left, rect.y + laid.size.height - top);
+        double left = laid->clipsWidth ? rect.x : rect.x - margin;
+        double right = laid->clipsWidth ? rect.maxX() : rect.maxX() + margin;
+        double top = rect.y - laid->size.height;
+        cairo_rectangle(cr, left, top, right - left, rect.y + laid->size.height - top);
         cairo_clip(cr);
     }
-    cairo_move_to(cr, rect.x, rect.y);
-    pango_cairo_show_layout(cr, laid.layout.get());
+    // Line by line, as pango would, but only the lines that reach into what is drawn: a tall text
+    // in a scrolled view shows a few of its lines at a time. A line's ink may stand out of its box
+    // (accents), so a line's height either side still counts.
+    double clipTop = 0, clipBottom = 0, unusedX1 = 0, unusedX2 = 0;
+    cairo_clip_extents(cr, &unusedX1, &clipTop, &unusedX2, &clipBottom);
+    PangoLayoutIter* iter = pango_layout_get_iter(laid->layout.get());
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const double top = rect.y + double(logical.y) / PANGO_SCALE;
+        const double height = double(logical.height) / PANGO_SCALE;
+        if (top - height > clipBottom) break;
+        if (top + 2 * height < clipTop) continue;
+        cairo_move_to(cr, rect.x + double(logical.x) / PANGO_SCALE,
+                      rect.y + double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE);
+        pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
     cairo_restore(cr);
 }
 

@@ -45,6 +45,15 @@ class TextLayout {
     // past the end are the end of the text. Editable text draws its caret and selection with it.
     static Rect caretRect(std::string_view text, const TextStyle& style, Size maxSize, std::size_t offset);
 
+    // The text laid out on this thread so far: how many times pango was handed a text and how many
+    // characters in all. Laid-out texts are kept and only as much of a text as its lines can
+    // show is laid out, so a screen drawn again, or a text of any length, adds little.
+    struct Work {
+        std::size_t layouts = 0;
+        std::size_t characters = 0;
+    };
+    static Work work();
+
     // How many characters of the text no font on the system can show (they would be drawn as
     // boxes). 0 for text the app can show.
     static int unknownGlyphs(std::string_view text, const Font& font);

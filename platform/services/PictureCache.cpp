@@ -170,6 +170,11 @@ bool PictureCache::isCached(const std::string& url) const {
     return std::filesystem::exists(diskCachePath(url), ec);
 }
 
+std::size_t PictureCache::downloadsInFlight() const {
+    std::lock_guard lock(m_mutex);
+    return m_pending.size();
+}
+
 void PictureCache::loadImage(const std::string& url, Completion completion) {
     loadImage(url, nullptr, std::move(completion));
 }

@@ -41,6 +41,8 @@ class PictureCache {
     // The same, telling how a download goes while it runs (a picture from memory or disk reports
     // no progress). Several loads of one address share one download and all hear its progress.
     void loadImage(const std::string& url, Progress progress, Completion completion);
+    // How many pictures are being downloaded now.
+    std::size_t downloadsInFlight() const;
     // Whether the picture for the address is kept in memory or on disk.
     bool isCached(const std::string& url) const;
 

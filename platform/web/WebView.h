@@ -33,7 +33,7 @@ class Label;
 class WebView : public View, public KeyInput {
   public:
     // The text the view shows when there is no display to run the engine on.
-    static constexpr const char* kNoDisplayNotice = "This page needs a display";
+    static constexpr const char* kNoDisplayNotice = "此页面需要显示器才能打开";
     // How long a script may run before its evaluation ends with an error.
     static constexpr Duration kScriptTimeLimit = Duration(10);
     // How long after the user's input to a frame the frame's scripts may still navigate with that

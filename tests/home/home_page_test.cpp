@@ -11,7 +11,9 @@
 #include "messages/MessageListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/services/PushClient.h"
+#include "platform/ui/Renderer.h"
 #include "uikit/PictureNames.h"
 
 using namespace vuvar;
@@ -223,6 +225,49 @@ TEST_F(HomePage, ACommunityChangeIsStoredClearsTheFactsAndChartAndAsksForTheStat
     EXPECT_EQ(facts(), (std::vector<std::string>{"0m²", "266户", "120个"})) << "no building area on record";
     EXPECT_EQ(bars(), 5u);
     EXPECT_EQ(period(), "2026-11-01-2026-11-30");
+}
+
+// An option label of the chart may be of any length; its column, ten points wide and six lines
+// high, shows a few characters. A frame lays out no more than that (a long run without a place to
+// break once cost pango seconds a frame), and the next frame lays nothing out again.
+TEST_F(HomePage, ALongChartLabelCostsAFrameOnlyWhatItShowsAndOnlyOnce) {
+    std::string ideographs;
+    while (ideographs.size() < platform::TextLayout::maxLayoutBytes)
+        ideographs += "非常满意";
+    struct Case {
+        const char* name;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"letters without a break", std::string(platform::TextLayout::maxLayoutBytes, 'a')},
+        {"spaces", std::string(platform::TextLayout::maxLayoutBytes, ' ')},
+        {"ideographs", ideographs},
+    };
+    CommunityModel community;
+    community.communityId = 3001;
+    community.shortName = "桂花园";
+    community.communityName = "绿城桂花园";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json options = Json::array(
+            {{{"optionLabel", c.label}, {"percent", 0.5}}, {{"optionLabel", "满意"}, {"percent", 0.3}}});
+        answer(kStatistics, 0, "", {{"questionOption", {{"answerOption", options}}}});
+        page->onCommunityChange(community);
+        const auto& chart = *page->ratioCell()->ratioView();
+        ASSERT_TRUE(
+            pumpUntil([&] { return !chart.descLabelArray().empty() && chart.descLabelArray()[0] == c.label; },
+                      "the chart with the long label"));
+        window->layoutIfNeeded();
+        const auto before = platform::TextLayout::work();
+        platform::Renderer::render(*window);
+        const auto first = platform::TextLayout::work();
+        EXPECT_LT(first.characters - before.characters, 3000u) << "not the label's whole text";
+        platform::RunLoop::main().advance(platform::Duration(0.1)); // the bars rise meanwhile
+        window->layoutIfNeeded();
+        platform::Renderer::render(*window);
+        EXPECT_EQ(platform::TextLayout::work().layouts, first.layouts)
+            << "the first frame's layouts are kept";
+    }
 }
 
 TEST_F(HomePage, TheUnreadCountSetsTheBadgeAndTheAppBadge) {

@@ -100,8 +100,10 @@ TEST(SatisfyRatioChart, BarsRiseToTheirShareWithTheirPercentagesAbove) {
         EXPECT_TRUE(near(at(*image, xs[i] + 7.5, 89), kBar));
         EXPECT_FALSE(near(at(*image, xs[i] + 7.5, tops[i] - 2), kBar));
         EXPECT_TRUE(near(at(*image, xs[i] + 13, 100), kBackground));
-        // Its percentage is written in the 20 points above its top.
+        // Its percentage is written in the 20 points above its top, its line ending there.
         EXPECT_TRUE(inked(*image, {xs[i] - 12.5, tops[i] - 20, 40, 19.5}, kGreyInk));
+        const auto& label = *std::static_pointer_cast<Label>(bar->subviews().at(0));
+        EXPECT_LE(label.frame().y + label.textRectForBounds(label.bounds()).maxY(), 1e-9) << "not on the bar";
     }
 }
 

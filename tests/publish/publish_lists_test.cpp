@@ -215,7 +215,7 @@ TEST_F(PublishLists, WindowCardsAlternateAndAReusedCardShowsOnlyItsOwnPictures) 
     EXPECT_FALSE(second->leftStyle());
     EXPECT_EQ(first->imageNumButton()->currentTitle(), " 5");
     EXPECT_EQ(first->mainImageViewButton()->frame().x, 0);
-    EXPECT_GT(second->mainImageViewButton()->frame().x, 0) << "the big picture on the right";
+    EXPECT_EQ(second->mainImageViewButton()->frame().x, 0) << "its one picture fills the card";
     EXPECT_EQ(first->timeLabel()->text(), "2025-12-06 12:46");
 
     // One card filled with five pictures, then with one: the other places and the count follow.
@@ -227,6 +227,7 @@ TEST_F(PublishLists, WindowCardsAlternateAndAReusedCardShowsOnlyItsOwnPictures) 
         return card->sub2ImageViewButton()->backgroundImageView()->image() != nullptr;
     })) << "the third picture";
     const auto third = card->sub2ImageViewButton()->backgroundImageView()->image();
+    EXPECT_GT(card->mainImageViewButton()->frame().x, 0) << "the big picture on the right";
     card->setLeftStyleModel(list->modelAt(1));
     settle();
     EXPECT_EQ(card->imageNumButton()->currentTitle(), " 1");
@@ -235,6 +236,9 @@ TEST_F(PublishLists, WindowCardsAlternateAndAReusedCardShowsOnlyItsOwnPictures) 
     EXPECT_EQ(card->sub1ImageViewButton()->backgroundImageView()->image(), nullptr);
     EXPECT_EQ(card->sub2ImageViewButton()->backgroundImageView()->image(), nullptr)
         << "not the earlier post's third picture " << third.get();
+    EXPECT_EQ(card->mainImageViewButton()->frame(), card->picturesContainer()->bounds()) << "the whole card";
+    EXPECT_TRUE(card->sub1ImageViewButton()->isHidden());
+    EXPECT_TRUE(card->sub2ImageViewButton()->isHidden());
     CommunityWindowListItemModel none;
     card->setRightStyleModel(none);
     settle();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 
@@ -187,4 +188,80 @@ TEST(TextLayout, OnlyTheBeginningOfAnUnboundedTextIsLaidOut) {
                       TextLayout::measureText(std::string(input), Font::system(14), max));
         }
     }
+}
+
+// A long text is laid out only as far as its lines can show: cut there, it draws exactly what the
+// text does when laid out whole (here a text just long enough to overflow the same lines, which is
+// laid out whole, uncut), with the "…" where the mode puts it and the text's end where a mode shows it.
+TEST(TextLayout, ALongTextLaysOutOnlyWhatItsLinesCanShow) {
+    struct Case {
+        const char* name;
+        LineBreakMode mode;
+        int lines;
+        Rect rect;
+        std::size_t pairs; // of a text just long enough to overflow the lines, laid out whole
+    };
+    const Case cases[] = {
+        {"one line, tail", LineBreakMode::truncateTail, 1, {4, 4, 100, 30}, 15},
+        {"two lines, tail", LineBreakMode::truncateTail, 2, {4, 4, 100, 50}, 20},
+        {"one line, head", LineBreakMode::truncateHead, 1, {4, 4, 100, 30}, 15},
+        {"two lines, middle", LineBreakMode::truncateMiddle, 2, {4, 4, 100, 50}, 20},
+        {"one line, clip", LineBreakMode::clip, 1, {4, 4, 100, 30}, 15},
+        {"wrapped in a column", LineBreakMode::wordWrap, 0, {4, 4, 10, 60}, 3},
+        {"wrapped by characters", LineBreakMode::charWrap, 3, {4, 4, 100, 80}, 30},
+    };
+    auto text = [](std::size_t pairs) {
+        std::string t = "首";
+        for (std::size_t i = 0; i < pairs; ++i)
+            t += "ab";
+        return t + "尾";
+    };
+    const std::string longText = text(8000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string justOverflowing = text(c.pairs);
+        const TextStyle s = style(TextAlignment::left, c.lines, c.mode);
+        const Size max = c.rect.size();
+        const auto start = TextLayout::work();
+        const Size wholeSize = TextLayout::measureText(justOverflowing, s, max);
+        EXPECT_GE(TextLayout::work().characters - start.characters, 2 * c.pairs + 2) << "laid out whole";
+        const auto middle = TextLayout::work();
+        EXPECT_EQ(TextLayout::measureText(longText, s, max), wholeSize);
+        EXPECT_LT(TextLayout::work().characters - middle.characters, 400u) << "of 16002 characters";
+        Canvas whole(120, 100, 2), cut(120, 100, 2);
+        cut.drawText(longText, c.rect, s);
+        whole.drawText(justOverflowing, c.rect, s);
+        const auto& a = *cut.image();
+        const auto& b = *whole.image();
+        EXPECT_TRUE(std::equal(a.data(), a.data() + a.stride() * a.pixelHeight(), b.data()))
+            << "the same pixels";
+        EXPECT_TRUE(inkBounds(a)) << "something drawn";
+    }
+}
+
+// A text whose characters take no room (spaces of no width) fits in its line however many there
+// are: the part laid out grows until it holds the text's end.
+TEST(TextLayout, CharactersOfNoWidthStillLetTheEndShow) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "\u200b";
+    text += "尾";
+    const TextStyle s = style();
+    EXPECT_EQ(TextLayout::measureText(text, s, {100, 30}), TextLayout::measureText("尾", s, {100, 30}));
+}
+
+// A text drawn again in the same place is not laid out again; a changed text, width or style is.
+TEST(TextLayout, ATextDrawnAgainKeepsItsLayout) {
+    Canvas canvas(200, 60, 1);
+    const TextStyle s = style(TextAlignment::left, 2, LineBreakMode::wordWrap);
+    const std::string text(5000, 'k');
+    canvas.drawText(text, {0, 0, 150, 40}, s);
+    const auto first = TextLayout::work();
+    canvas.drawText(text, {20, 10, 150, 40}, s);
+    EXPECT_EQ(TextLayout::work().layouts, first.layouts) << "moved, not changed";
+    canvas.drawText(text + "k", {0, 0, 150, 40}, s);
+    EXPECT_GT(TextLayout::work().layouts, first.layouts) << "another text";
+    const auto second = TextLayout::work();
+    canvas.drawText(text, {0, 0, 120, 40}, s);
+    EXPECT_GT(TextLayout::work().layouts, second.layouts) << "another width";
 }

@@ -1,0 +1,98 @@
+// One frame of the signed-in home page whose satisfaction chart has an option label of 16384
+// characters from the server (the chart writes each label down a column ten points wide): letters
+// without a break (the worst case), spaces, and a short label for comparison. The page comes from
+// the in-process stand-in server; every frame is drawn whole into a kept image, as the window host
+// does. Target: under 16 ms per frame in a Release build, the first frame included (reported as
+// "first_ms").
+#include "app/KZQTabBarController.h"
+#include "core/KZQAPIUrl.h"
+#include "core/KZQRule.h"
+#include "home/FrontPageViewController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+#include "tests/support/DevServer.h"
+#include "tests/support/SignedIn.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+using namespace vuvar;
+
+namespace {
+
+constexpr const char* kStatistics = "property.statisticService.statisticInfo";
+
+struct World {
+    World() {
+        platform::RunLoop::main().useManualClock(1'765'000'000.0);
+        server = support::DevServer::start();
+        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        KZQRule::instanceSingleton().didSuccessLogin = true;
+        support::signInAsSteward();
+        window = platform::Window::create();
+        window->makeKeyAndVisible();
+        tabs = KZQTabBarController::create();
+        window->setRootViewController(tabs);
+        page = std::dynamic_pointer_cast<FrontPageViewController>(tabs->frontpageVC());
+        platform::RunLoop::main().runUntil([&] { return page->frontpageModel().has_value(); },
+                                           platform::Duration(10));
+    }
+    // The chart shows these options once the statistics come again.
+    void showLabel(const std::string& label) {
+        const platform::Json options = platform::Json::array(
+            {{{"optionLabel", label}, {"percent", 0.5}}, {{"optionLabel", "满意"}, {"percent", 0.3}}});
+        server->server().hookNext(
+            kStatistics, devserver::Hook::answer(0, "", {{"questionOption", {{"answerOption", options}}}}));
+        CommunityModel community;
+        community.communityId = 3001;
+        community.shortName = "桂花园";
+        community.communityName = "绿城桂花园";
+        page->onCommunityChange(community);
+        const auto& chart = *page->ratioCell()->ratioView();
+        platform::RunLoop::main().runUntil(
+            [&] { return !chart.descLabelArray().empty() && chart.descLabelArray()[0] == label; },
+            platform::Duration(10));
+        platform::RunLoop::main().advance(platform::Duration(2.5)); // the bars have risen
+        window->layoutIfNeeded();
+    }
+    support::TempHome home;
+    std::unique_ptr<support::DevServer> server;
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<KZQTabBarController> tabs;
+    std::shared_ptr<FrontPageViewController> page;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void BM_HomePageFrameWithLongChartLabel(benchmark::State& state) {
+    auto& w = world();
+    const char* names[] = {"16384 letters", "16384 spaces", "a short label"};
+    const std::string labels[] = {std::string(platform::TextLayout::maxLayoutBytes, 'a'),
+                                  std::string(platform::TextLayout::maxLayoutBytes, ' '), "非常满意"};
+    const auto which = static_cast<std::size_t>(state.range(0));
+    w.showLabel(labels[which]);
+    auto frame = platform::Image::create(750, 1334, 2);
+    const auto start = std::chrono::steady_clock::now();
+    platform::Renderer::renderInto(*w.window, frame);
+    state.counters["first_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state) {
+        platform::Renderer::renderInto(*w.window, frame);
+        benchmark::DoNotOptimize(frame->data());
+    }
+    state.SetLabel(names[which]);
+}
+BENCHMARK(BM_HomePageFrameWithLongChartLabel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
