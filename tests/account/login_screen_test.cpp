@@ -179,9 +179,9 @@ TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
         ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen"));
         const auto firstKey = RunSession::shared().connectInfo();
         ASSERT_TRUE(firstKey);
-        const auto loginsBefore = loginRequests().size();
 
         c.forget();
+        const auto loginsBefore = loginRequests().size(); // a restarted server's log starts afresh
         *mainScreens = 0;
         showLogin(); // back at the login screen, the staff number filled in
         typeInto("请输入密码", "123456");
