@@ -20,10 +20,11 @@ namespace {
 
 #ifdef VUVAR_BINARY
 
-// Runs vuvar headless with the script; returns its exit code (-1 when it could not start).
+// Runs vuvar headless with the script; returns its exit code (-1 when it could not start). The
+// executable is $VUVAR_MEASURED_BINARY when set (another build, to compare), else this build's.
 int runVuvar(const std::filesystem::path& home, const std::filesystem::path& script,
              const std::filesystem::path& shots) {
-    return support::HeadlessApp(VUVAR_BINARY, home, script, shots).wait();
+    return support::HeadlessApp(support::measuredBinary(VUVAR_BINARY), home, script, shots).wait();
 }
 
 void write(const std::filesystem::path& path, const std::string& text) {

@@ -35,6 +35,16 @@ void recordAdverStart(const std::string& base) {
     std::filesystem::remove(KZQRule::adverImagePathWithImageHash(previousName), ec);
     if (ec) platform::debugLog("KZQRule: cannot remove the previous advert picture: " + ec.message());
 }
+// Whether the file is a picture the splash can show as it is: its header readable and its pixels no
+// more than twice what fills the screen. A larger one (kept by an older build, or put there) would
+// cost a launch its decoding; it is fetched again instead and kept at the size it is shown.
+bool showableAdverFile(const std::filesystem::path& path) {
+    const auto header = platform::Image::headerOfFile(path);
+    if (!header) return false;
+    const platform::Size shown = platform::Image::shownPixelSize(header->pixelWidth, header->pixelHeight,
+                                                                 platform::PictureCache::screenSize());
+    return double(header->pixelWidth) * header->pixelHeight <= 2 * shown.width * shown.height;
+}
 } // namespace
 
 OptString KZQRule::adverStartUrl() {
@@ -69,9 +79,9 @@ void KZQRule::saveAdverImageWithAdverImageUrl(const OptString& url) {
     const auto path = adverImagePathWithImageHash(name);
     std::error_code ec;
     // Already taken care of, unless its file has gone or cannot be read: then fetch it again.
-    if (adverStartUrl() == base && adverImage()) return;
+    if (adverStartUrl() == base && showableAdverFile(path)) return;
     std::filesystem::create_directories(componentPath(), ec);
-    if (std::filesystem::exists(path, ec) && platform::Image::fromFile(path)) {
+    if (showableAdverFile(path)) {
         recordAdverStart(base);
         return;
     }
@@ -96,7 +106,9 @@ void KZQRule::saveAdverImageWithAdverImageUrl(const OptString& url) {
 std::shared_ptr<platform::Image> KZQRule::adverImage() const {
     auto stored = adverStartUrl();
     if (!stored || stored->empty()) return nullptr;
-    return platform::Image::fromFile(adverImagePathWithImageHash(adverImageName(*stored)));
+    const auto path = adverImagePathWithImageHash(adverImageName(*stored));
+    if (!showableAdverFile(path)) return nullptr;
+    return platform::Image::fromFile(path, platform::PictureCache::screenSize());
 }
 
 } // namespace vuvar

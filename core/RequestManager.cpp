@@ -173,6 +173,7 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
     std::optional<std::string> json;
     if (auto written = KZQAPIUrl::objectToJsonString(params))
         if (auto sorted = sortParamsJson(written)) json = platform::replaceAll(*sorted, "/", "\\/");
+    m_paramsWritten = json.has_value();
 
     // 6-7. Signing text and signature.
     std::string signing = query;
@@ -222,13 +223,20 @@ std::shared_ptr<platform::HttpOperation> RequestManager::startRequest() {
             self->handleReply(r);
         });
     });
-    *transfer = m_manager->send(std::move(http), [self = shared_from_this(),
-                                                  weak = std::weak_ptr<platform::OnceOperation>(operation)](
-                                                     const platform::HttpResponse& r) {
+    auto reply = [self = shared_from_this(),
+                  weak = std::weak_ptr<platform::OnceOperation>(operation)](const platform::HttpResponse& r) {
         // A caller that let go of the operation still hears the reply.
         if (auto op = weak.lock(); op && !op->finish()) return;
         self->handleReply(r);
-    });
+    };
+    if (!m_paramsWritten) {
+        platform::HttpResponse unsent;
+        unsent.error = {platform::HttpError::Kind::Other,
+                        "the request's parameters cannot be written as JSON"};
+        platform::RunLoop::main().post([reply = std::move(reply), unsent] { reply(unsent); });
+        return operation;
+    }
+    *transfer = m_manager->send(std::move(http), std::move(reply));
     return operation;
 }
 

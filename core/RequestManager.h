@@ -111,11 +111,15 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     explicit RequestManager(platform::CreateKey) {}
 
     // Builds the URL and form fields and sends the request; returns the HTTP operation, which the
-    // caller may keep to cancel it, or nothing for a type other than GET or POST.
+    // caller may keep to cancel it, or nothing for a type other than GET or POST. Parameters that
+    // cannot be written as JSON (text that is not UTF-8, a number that is not finite) end the
+    // request as a transport error, later, without sending it: sent without them it would also
+    // lack the access token, and the server would take the steward for signed out.
     std::shared_ptr<platform::HttpOperation> startRequest();
     std::shared_ptr<platform::HttpOperation> request() { return startRequest(); }
 
-    // Builds and returns the GET URL, and stores the POST form fields in postParameters.
+    // Builds and returns the GET URL, and stores the POST form fields in postParameters; whether
+    // the parameters could be written is paramsWritten() afterwards.
     std::string buildParamsUrl(std::int32_t type, const std::string& oldUrl, const Json& parameters);
     // Re-writes a JSON text compactly with sorted keys; nothing for an absent or unreadable text.
     static std::optional<std::string> sortParamsJson(const std::optional<std::string>& text);
@@ -130,6 +134,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     const Json& parameters() const { return m_parameters; }
     const FormFields& postParameters() const { return m_postParameters; }
     const std::string& url() const { return m_url; }
+    bool paramsWritten() const { return m_paramsWritten; }
 
   private:
     void handleReply(const platform::HttpResponse& response);
@@ -144,6 +149,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::vector<std::pair<std::string, std::string>> m_headers;
     // The connect key the last start signed with (none when it went unsigned).
     std::shared_ptr<AuthorityConnect> m_signedWith;
+    bool m_paramsWritten = true;
 
     RequestBlocks m_blocks;
     // The older form's blocks; m_old marks that form.

@@ -2,8 +2,10 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/services/PictureCache.h"
+#include "platform/ui/Device.h"
 #include "uikit/UIImageCommon.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <unordered_map>
@@ -54,6 +56,15 @@ ImageCacheType cacheTypeBeforeLoading(const std::string& url) {
     return ImageCacheType::none;
 }
 
+// How the image view shows a picture: its own size when it has one, else the screen's.
+platform::Image::ShownSize shownIn(const ImageView& imageView) {
+    const platform::Size size = imageView.bounds().size();
+    const double scale = platform::Screen::main().scale();
+    if (!(size.width > 0 && size.height > 0)) return PictureCache::screenSize();
+    return {int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)),
+            imageView.contentMode() != platform::ContentMode::scaleAspectFit};
+}
+
 // Shows the placeholder, then the picture once it arrives (then runs `arrived` on the image view).
 void load(ImageView& imageView, const std::string& url, const UIImageViewCommon::ImagePtr& placeholder,
           UIImageViewCommon::Completion complete, std::function<void(ImageView&)> arrived = {}) {
@@ -63,7 +74,7 @@ void load(ImageView& imageView, const std::string& url, const UIImageViewCommon:
     auto weak = platform::weakFrom<ImageView>(&imageView);
     const ImageView* key = &imageView;
     PictureCache::shared().loadImage(
-        url,
+        url, shownIn(imageView),
         [weak, key, ticket, cacheType, url, complete = std::move(complete),
          arrived = std::move(arrived)](std::shared_ptr<platform::Image> image, const std::string& error) {
             auto view = weak.lock();

@@ -1,5 +1,7 @@
 #include "visitor/QRCodeViewController.h"
 
+#include "visitor/ScannedCodeText.h"
+
 #include "core/KZQAPIUrl.h"
 #include "core/QrCodeModel.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -312,8 +314,14 @@ void QRCodeViewController::stopReading(const std::string& code) {
     stopScanning();
     // 2. Out of view, or one parse outstanding already: the code is dropped.
     if (!m_inView || m_sendRequest) return;
+    // A code whose bytes are no text the server could be sent is one nothing can open.
+    auto text = scannedCodeText(code);
+    if (!text) {
+        ZIZAlertView::showAlertCaution(kUnknownCodeText, restartWhenTipHasGone());
+        return;
+    }
     ReqQrCode request;
-    request.qrCode = code;
+    request.qrCode = std::move(*text);
     m_sendRequest = true;
     auto self = platform::sharedFrom<QRCodeViewController>(this);
     requestPostWithUrl(

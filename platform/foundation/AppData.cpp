@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,8 +77,8 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// read(2) to the end; false on any error.
-bool readAll(int fd, std::string& out) {
+// read(2) to the end or until more than maxBytes came; false on any error.
+bool readAll(int fd, std::string& out, std::size_t maxBytes) {
     char buf[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -87,6 +88,7 @@ bool readAll(int fd, std::string& out) {
         }
         if (n == 0) return true;
         out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > maxBytes) return true;
     }
 }
 
@@ -192,18 +194,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned 
     return true;
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return std::nullopt;
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-    std::string out;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-    if (!readAll(fd.get(), out)) return std::nullopt;
-    return out;
-}
-
-FileRead readRegularFile(const fs::path& path) {
+FileRead readRegularFile(const fs::path& path, std::size_t maxBytes) {
     using Status = FileRead::Status;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -218,10 +209,40 @@ FileRead readRegularFile(const fs::path& path) {
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return {Status::Unreadable, {}, std::strerror(errno)};
     if (!S_ISREG(st.st_mode)) return {Status::NotRegular, {}, "not a regular file"};
+    const auto tooLarge = [maxBytes] {
+        return FileRead{Status::TooLarge, {}, "larger than " + std::to_string(maxBytes) + " bytes"};
+    };
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
     FileRead read{Status::Read, {}, {}};
     if (st.st_size > 0) read.text.reserve(static_cast<std::size_t>(st.st_size));
-    if (!readAll(fd.get(), read.text)) return {Status::Unreadable, {}, std::strerror(errno)};
+    // The size is checked again while reading: the file may grow meanwhile.
+    if (!readAll(fd.get(), read.text, maxBytes)) return {Status::Unreadable, {}, std::strerror(errno)};
+    if (read.text.size() > maxBytes) return tooLarge();
     return read;
+}
+
+std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes) {
+    FileRead file = readRegularFile(path, maxBytes);
+    if (file.status == FileRead::Status::Read) return std::move(file.text);
+    if (file.status != FileRead::Status::Missing)
+        debugLog("AppData: not reading " + path.filename().string() + " (" + file.problem + ")");
+    return std::nullopt;
+}
+
+bool appendToFile(const fs::path& path, std::string_view bytes, std::string* problem) {
+    auto fail = [problem](std::string why) {
+        if (problem) *problem = std::move(why);
+        return false;
+    };
+    // O_NONBLOCK: a FIFO without a reader refuses at once (ENXIO) instead of waiting for one.
+    UniqueFd fd(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
+    if (!fd) return fail(std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    if (!writeAll(fd.get(), bytes)) return fail(std::strerror(errno));
+    return true;
 }
 
 std::optional<fs::path> moveAside(const fs::path& path) {

@@ -33,23 +33,35 @@ fs::path resourcesDir();
 // folder. Creates missing parent folders. `mode` is the new file's permission bits.
 // Returns false (and leaves any previous file untouched) on failure.
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned mode = 0644);
-// The whole file, or nullopt when it cannot be read.
-std::optional<std::string> readFile(const fs::path& path);
-
 // What reading a file the app keeps its data in found.
 struct FileRead {
     enum class Status {
         Read,       // `text` holds the whole file
         Missing,    // nothing there
-        NotRegular, // a FIFO, folder, device or socket: never opened for reading
+        NotRegular, // a FIFO, folder, device or socket: never read
+        TooLarge,   // larger than the reader's bound: not read
         Unreadable, // there, but it could not be read (permission denied, I/O error)
     };
     Status status = Status::Missing;
     std::string text;
     std::string problem; // for the log: why it was not read
 };
-// Reads a regular file whole. Never blocks: a FIFO in the file's place is reported, not read.
-FileRead readRegularFile(const fs::path& path);
+
+// What a reader takes at most unless it says otherwise: far above any store or log the app
+// writes, far below what would exhaust memory.
+inline constexpr std::size_t kMaxDataFileBytes = 16u * 1024u * 1024u;
+
+// Reads a regular file whole, if it holds at most maxBytes. The one way the app reads its files:
+// it never blocks (a FIFO in the file's place is reported, not read) and never reads a device
+// (a link to /dev/zero would otherwise fill memory).
+FileRead readRegularFile(const fs::path& path, std::size_t maxBytes = kMaxDataFileBytes);
+// The same when only the text matters: nullopt when it was not read.
+std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes = kMaxDataFileBytes);
+
+// Appends bytes to a regular file, creating it (mode 0644) when missing, under the same rules as
+// readRegularFile: anything else in its place is refused at once rather than waited on. False,
+// with the reason in *problem when given, when nothing was appended.
+bool appendToFile(const fs::path& path, std::string_view bytes, std::string* problem = nullptr);
 
 // Moves a damaged file aside as "<name>.corrupt-<YYYYmmdd-HHMMSS>[-n]" and returns the new path.
 std::optional<fs::path> moveAside(const fs::path& path);

@@ -170,8 +170,102 @@ std::shared_ptr<Image> Image::decode(std::string_view bytes, double scale, std::
     return image;
 }
 
+Size Image::shownPixelSize(int w, int h, const ShownSize& shown) {
+    if (!shown.bounded()) return {double(w), double(h)};
+    const double across = double(w) / shown.pixelWidth, down = double(h) / shown.pixelHeight;
+    const double reduction = shown.fill ? std::min(across, down) : std::max(across, down);
+    if (reduction <= 1) return {double(w), double(h)};
+    return {std::max(1.0, std::round(w / reduction)), std::max(1.0, std::round(h / reduction))};
+}
+
+namespace {
+
+std::uint32_t bigEndian32(std::string_view b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+} // namespace
+
+std::optional<Image::Header> Image::readHeader(std::string_view bytes) {
+    Header header;
+    header.format = detectFormat(bytes);
+    switch (header.format) {
+    case Format::png:
+        // The signature, then the IHDR chunk: length 13, "IHDR", width, height.
+        if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+        if (bigEndian32(bytes, 16) > std::uint32_t(maxDimension) ||
+            bigEndian32(bytes, 20) > std::uint32_t(maxDimension))
+            return std::nullopt;
+        header.pixelWidth = int(bigEndian32(bytes, 16));
+        header.pixelHeight = int(bigEndian32(bytes, 20));
+        break;
+    case Format::gif:
+        if (bytes.size() < 10) return std::nullopt;
+        header.pixelWidth = std::uint8_t(bytes[6]) | std::uint8_t(bytes[7]) << 8;
+        header.pixelHeight = std::uint8_t(bytes[8]) | std::uint8_t(bytes[9]) << 8;
+        break;
+    case Format::jpeg:
+        if (!detail::jpegSize(bytes, header.pixelWidth, header.pixelHeight)) return std::nullopt;
+        break;
+    case Format::unknown:
+        return std::nullopt;
+    }
+    if (!detail::pixelSizeAllowed(header.pixelWidth, header.pixelHeight)) return std::nullopt;
+    return header;
+}
+
+std::shared_ptr<Image> Image::decode(std::string_view bytes, double scale, const ShownSize& shown,
+                                     std::string* error) {
+    const auto header = shown.bounded() ? readHeader(bytes) : std::nullopt;
+    if (!header) return decode(bytes, scale, error);
+    const int w = header->pixelWidth, h = header->pixelHeight;
+    const Size target = shownPixelSize(w, h, shown);
+    const double targetPixels = target.width * target.height;
+    // Whole is at most twice what is shown: nothing to gain.
+    if (double(w) * h <= 2 * targetPixels) return decode(bytes, scale, error);
+    if (!(scale > 0)) scale = 1;
+
+    std::string reason;
+    std::shared_ptr<Image> image;
+    const int factor = int(std::min(w / target.width, h / target.height));
+    const bool wholeAllowed = std::int64_t(w) * h <= wholeDecodeBudget;
+    if (header->format == Format::jpeg) {
+        image = detail::decodeJpeg(bytes, scale, reason, int(target.width), int(target.height));
+    } else if (header->format == Format::png && (factor >= 2 || !wholeAllowed)) {
+        // Too large to decode whole and less than twice what is shown: halved, a little below it.
+        image = detail::decodePngReduced(bytes, scale, std::max(factor, 2), reason);
+        // An interlaced one is refused by the row reader; a small one may still be decoded whole.
+        if (!image && wholeAllowed) image = decode(bytes, scale, &reason);
+    } else if (wholeAllowed) {
+        image = decode(bytes, scale, &reason);
+    } else {
+        reason = "picture too large to show: " + std::to_string(w) + " x " + std::to_string(h);
+    }
+    if (image && double(image->pixelWidth()) * image->pixelHeight() > 2 * targetPixels) {
+        // Still more than twice the shown picture (libjpeg's scales step by eighths, a block
+        // reduction by whole factors): redrawn at the shown size.
+        if (auto smaller = image->resized(target, 1)) image = std::move(smaller);
+    }
+    if (!image) {
+        if (error) *error = reason.empty() ? "cannot decode the picture" : reason;
+        return nullptr;
+    }
+    // The same size in points as the whole picture.
+    const double reducedScale = scale * image->pixelWidth() / w;
+    image->m_scale = reducedScale;
+    for (auto& frame : image->m_frames)
+        frame->m_scale = reducedScale;
+    return image;
+}
+
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, std::string* error) {
-    auto bytes = readFile(path);
+    return fromFile(path, ShownSize{}, error);
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, const ShownSize& shown,
+                                       std::string* error) {
+    auto bytes = readFile(path, maxFileBytes);
     if (!bytes) {
         if (error) *error = "cannot read " + path.string();
         return nullptr;
@@ -179,9 +273,14 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, std::s
     std::string stem = path.stem().string();
     double scale = endsWith(stem, "@3x") ? 3 : endsWith(stem, "@2x") ? 2 : 1;
     std::string reason;
-    auto image = decode(*bytes, scale, &reason);
+    auto image = decode(*bytes, scale, shown, &reason);
     if (!image && error) *error = path.string() + ": " + reason;
     return image;
+}
+
+std::optional<Image::Header> Image::headerOfFile(const std::filesystem::path& path) {
+    auto bytes = readFile(path, maxFileBytes);
+    return bytes ? readHeader(*bytes) : std::nullopt;
 }
 
 std::shared_ptr<Image> Image::named(std::string_view name) {

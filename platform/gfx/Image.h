@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ class Image {
     // Decoding refuses anything larger, so a hostile header cannot make us allocate gigabytes.
     static constexpr std::int64_t maxPixels = 100'000'000;
     static constexpr int maxDimension = 32767; // cairo's own limit
+    // The largest picture file read: many times any photo a phone takes.
+    static constexpr std::size_t maxFileBytes = 64u * 1024u * 1024u;
 
     // A transparent image; nullptr for a negative or too large size.
     static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
@@ -51,12 +54,46 @@ class Image {
     static std::shared_ptr<Image> animated(std::vector<std::shared_ptr<Image>> frames,
                                            std::vector<double> durations);
 
+    // How a picture is going to be shown: the device pixels of the box it is drawn in, and whether
+    // it fills that box (cut to it, or stretched) or fits inside it. Empty: shown at full size.
+    struct ShownSize {
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        bool fill = true;
+        bool bounded() const { return pixelWidth > 0 && pixelHeight > 0; }
+    };
+    // The kind and size of a picture, from its header alone.
+    struct Header {
+        Format format = Format::unknown;
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+    };
+    // Pictures that can only be decoded whole (an interlaced PNG, a GIF) are refused above this
+    // many pixels when they are to be shown smaller.
+    static constexpr std::int64_t wholeDecodeBudget = 16'000'000;
+
     // PNG, JPEG or GIF (all frames), told apart by their first bytes. nullptr for anything else
     // or anything damaged, with the reason in *error when given.
     static std::shared_ptr<Image> decode(std::string_view bytes, double scale = 1,
                                          std::string* error = nullptr);
+    // The same, decoded no larger than it is shown: a picture with more pixels than that comes out
+    // reduced, keeping its size in points (its scale grows smaller), and costs at most twice the
+    // memory of the picture as shown. JPEG decodes scaled, PNG reduces a row at a time as it
+    // decodes; only the pictures wholeDecodeBudget speaks of are refused.
+    static std::shared_ptr<Image> decode(std::string_view bytes, double scale, const ShownSize& shown,
+                                         std::string* error = nullptr);
+    // The pixels a picture of that size is shown with: reduced, keeping its shape, to fill the box
+    // or to fit inside it; never enlarged.
+    static Size shownPixelSize(int pixelWidth, int pixelHeight, const ShownSize& shown);
+    // The header of a PNG, JPEG or GIF: its kind and a size a picture may have; nullopt otherwise.
+    // Reads no pixels.
+    static std::optional<Header> readHeader(std::string_view bytes);
     // Reads and decodes a file; a name ending in "@2x" or "@3x" gives the scale.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, std::string* error = nullptr);
+    static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, const ShownSize& shown,
+                                           std::string* error = nullptr);
+    // The header of a picture file (see readHeader): whether it is one the app can show.
+    static std::optional<Header> headerOfFile(const std::filesystem::path& path);
     // A picture that ships with the app: resources/images/<name>.png, preferring <name>@2x.png.
     // "name", "name.png" and "name@2x.png" all find it. Shared while anything holds it; nullptr
     // when there is none.

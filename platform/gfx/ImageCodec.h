@@ -28,7 +28,15 @@ void premultiply(std::uint8_t* pixels, std::size_t count);
 void unpremultiply(std::uint8_t* pixels, std::size_t count);
 
 std::shared_ptr<Image> decodePng(std::string_view bytes, double scale, std::string& error);
-std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error);
+// A non-interlaced PNG decoded a row at a time into a picture `factor` times smaller each way,
+// every pixel the average of its block: never more than the smaller picture and a row in memory.
+std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor, std::string& error);
+// minWidth/minHeight > 0: decoded at the smallest of libjpeg's scales (1/8 to 1) that still gives
+// at least that many pixels each way.
+std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error, int minWidth = 0,
+                                  int minHeight = 0);
+// The size a JPEG's header gives; false when there is no readable header.
+bool jpegSize(std::string_view bytes, int& width, int& height);
 std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error);
 
 std::string encodePng(const Image& image);

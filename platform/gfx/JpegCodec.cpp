@@ -3,6 +3,7 @@
 
 #include <turbojpeg.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform::detail {
@@ -24,7 +25,26 @@ struct Handle {
 
 } // namespace
 
-std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error) {
+namespace {
+
+// The smallest scale libjpeg decodes at that keeps at least min pixels each way.
+tjscalingfactor scaleFor(int width, int height, int minWidth, int minHeight) {
+    tjscalingfactor best{1, 1};
+    if (minWidth <= 0 || minHeight <= 0) return best;
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+        const tjscalingfactor f = factors[i];
+        if (f.num > f.denom || TJSCALED(width, f) < minWidth || TJSCALED(height, f) < minHeight) continue;
+        if (std::int64_t(f.num) * best.denom < std::int64_t(best.num) * f.denom) best = f;
+    }
+    return best;
+}
+
+} // namespace
+
+std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error, int minWidth,
+                                  int minHeight) {
     Handle tj(tjInitDecompress());
     if (!tj.h) {
         error = "cannot start the JPEG decoder";
@@ -40,6 +60,9 @@ std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::str
         error = "JPEG too large: " + std::to_string(width) + " x " + std::to_string(height);
         return nullptr;
     }
+    const tjscalingfactor factor = scaleFor(width, height, minWidth, minHeight);
+    width = TJSCALED(width, factor);
+    height = TJSCALED(height, factor);
     auto image = Image::createUnfilled(width, height, scale);
     // A progressive file with thousands of scans would take minutes; real ones have a dozen.
     if (tjDecompress2(tj.h, data, bytes.size(), image->mutableData(), width, image->stride(), height,
@@ -53,6 +76,13 @@ std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::str
         }
     }
     return image;
+}
+
+bool jpegSize(std::string_view bytes, int& width, int& height) {
+    Handle tj(tjInitDecompress());
+    int subsampling = 0, colorspace = 0;
+    return tj.h && tjDecompressHeader3(tj.h, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       bytes.size(), &width, &height, &subsampling, &colorspace) == 0;
 }
 
 std::string encodeJpeg(const Image& image, int quality) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,139 @@ std::shared_ptr<Image> decodePng(std::string_view bytes, double scale, std::stri
     }
     premultiply(image->mutableData(), std::size_t(png.width) * png.height);
     return image;
+}
+
+namespace {
+
+// What the row-by-row reader works with; reached through one pointer, so nothing it changes
+// lives in a local variable across libpng's longjmp.
+struct ReducingRead {
+    std::string_view bytes;
+    std::size_t offset = 0;
+    std::string message;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* read = static_cast<ReducingRead*>(png_get_io_ptr(png));
+    if (read->bytes.size() - read->offset < length) png_error(png, "file ends early");
+    std::copy_n(read->bytes.data() + read->offset, length, out);
+    read->offset += length;
+}
+
+[[noreturn]] void keepError(png_structp png, png_const_charp message) {
+    static_cast<ReducingRead*>(png_get_error_ptr(png))->message = message;
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+struct ReadStruct {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+// The rows of one output row summed per channel, then averaged into the picture.
+struct BlockSums {
+    int width, factor;
+    std::vector<std::uint64_t> sums;
+    BlockSums(int sourceWidth, int f)
+        : width(sourceWidth), factor(f), sums(std::size_t((sourceWidth + f - 1) / f) * 4, 0) {}
+    void add(const std::uint8_t* row) {
+        std::uint64_t* sum = sums.data();
+        for (int x0 = 0; x0 < width; x0 += factor, sum += 4) {
+            const int x1 = std::min(width, x0 + factor);
+            // A row of one block never passes 32 bits: a factor is at most 32767.
+            std::uint32_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+            for (const std::uint8_t* p = row + std::size_t(x0) * 4; p < row + std::size_t(x1) * 4; p += 4)
+                b0 += p[0], b1 += p[1], b2 += p[2], b3 += p[3];
+            sum[0] += b0, sum[1] += b1, sum[2] += b2, sum[3] += b3;
+        }
+    }
+    void emit(std::uint8_t* out, int rows) {
+        const int outWidth = int(sums.size() / 4);
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const std::uint64_t n =
+                std::uint64_t(rows) * std::uint64_t(std::min(width, (ox + 1) * factor) - ox * factor);
+            for (int c = 0; c < 4; ++c) {
+                std::uint64_t& sum = sums[std::size_t(ox) * 4 + std::size_t(c)];
+                out[std::size_t(ox) * 4 + std::size_t(c)] = std::uint8_t((sum + n / 2) / n);
+                sum = 0;
+            }
+        }
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor,
+                                        std::string& error) {
+    auto read = std::make_unique<ReducingRead>();
+    read->bytes = bytes;
+    ReadStruct rs;
+    rs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read.get(), keepError, ignoreWarning);
+    if (rs.png) rs.info = png_create_info_struct(rs.png);
+    if (!rs.png || !rs.info) {
+        error = "cannot start the PNG decoder";
+        return nullptr;
+    }
+    // Everything the rows need is made before the jump point and only changed through pointers.
+    auto image = std::make_shared<std::shared_ptr<Image>>();
+    auto sums = std::make_unique<std::unique_ptr<BlockSums>>();
+    auto row = std::make_unique<std::vector<std::uint8_t>>();
+    if (setjmp(png_jmpbuf(rs.png))) {
+        error = "damaged PNG: " + read->message;
+        return nullptr;
+    }
+    png_set_read_fn(rs.png, read.get(), readFromMemory);
+    png_read_info(rs.png, rs.info);
+    const png_uint_32 width = png_get_image_width(rs.png, rs.info),
+                      height = png_get_image_height(rs.png, rs.info);
+    if (!pixelSizeAllowed(width, height)) {
+        error = "PNG too large: " + std::to_string(width) + " x " + std::to_string(height);
+        return nullptr;
+    }
+    // An interlaced picture only comes whole after its last pass: reducing it would need it all.
+    if (png_get_interlace_type(rs.png, rs.info) != PNG_INTERLACE_NONE) {
+        error = "interlaced PNG too large to show: " + std::to_string(width) + " x " + std::to_string(height);
+        return nullptr;
+    }
+    // Any colour type and depth to 8-bit RGBA (BGRA on a little-endian machine, as we keep it).
+    png_set_expand(rs.png);
+    png_set_strip_16(rs.png);
+    png_set_gray_to_rgb(rs.png);
+    png_set_add_alpha(rs.png, 0xff, PNG_FILLER_AFTER);
+    if (kLittleEndian) {
+        png_set_bgr(rs.png);
+    } else {
+        png_set_swap_alpha(rs.png);
+    }
+    png_read_update_info(rs.png, rs.info);
+    if (png_get_rowbytes(rs.png, rs.info) != std::size_t(width) * 4) {
+        error = "unexpected PNG row layout";
+        return nullptr;
+    }
+    *image = Image::createUnfilled(int((width + png_uint_32(factor) - 1) / png_uint_32(factor)),
+                                   int((height + png_uint_32(factor) - 1) / png_uint_32(factor)), scale);
+    if (!*image) {
+        error = "cannot make the reduced picture";
+        return nullptr;
+    }
+    *sums = std::make_unique<BlockSums>(int(width), factor);
+    row->resize(std::size_t(width) * 4);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(rs.png, row->data(), nullptr);
+        premultiply(row->data(), width);
+        (*sums)->add(row->data());
+        const bool blockEnds = (y + 1) % png_uint_32(factor) == 0 || y + 1 == height;
+        if (blockEnds) {
+            const int rows = int(y % png_uint_32(factor)) + 1;
+            (*sums)->emit(
+                (*image)->mutableData() + std::size_t((*image)->stride()) * (y / png_uint_32(factor)), rows);
+        }
+    }
+    // The chunks after the pixels (text, time) are not wanted.
+    return *image;
 }
 
 std::string encodePng(const Image& image) {

@@ -5,9 +5,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace platform {
 
 namespace {
@@ -76,11 +73,9 @@ void AddressBook::Handle::requestAccess(std::function<void(bool granted)> comple
 std::vector<AddressBookPerson> AddressBook::Handle::allPeople() const {
     if (m_book.authorizationStatus() != AuthorizationStatus::authorized) return {};
     const auto path = appDataDir() / kContactsFile;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json list = Json::parse(text.str(), nullptr, false);
+    const auto text = readFile(path);
+    if (!text) return {};
+    const Json list = parseJson(*text).value_or(Json());
     if (!list.is_array()) {
         debugLog("address book: " + path.string() + " is not a list of contacts");
         return {};

@@ -46,7 +46,7 @@ std::vector<std::filesystem::path> cameraPictures() {
 
 // The picture of a file, upright; nullptr when it cannot be read.
 std::shared_ptr<Image> uprightPicture(const std::filesystem::path& path) {
-    auto bytes = readFile(path);
+    auto bytes = readFile(path, Image::maxFileBytes);
     if (!bytes) return nullptr;
     return orientedUpright(Image::decode(*bytes), exifOrientation(*bytes));
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -51,11 +52,12 @@ std::string urlFor(const std::filesystem::path& folder, const std::filesystem::p
     return std::string(kUrlScheme) + folder.filename().string() + "/" + file.filename().string();
 }
 
-// The picture of a file turned upright; nullptr when it cannot be read.
-std::shared_ptr<Image> uprightPictureOf(const std::filesystem::path& path) {
-    auto bytes = readFile(path);
+// The picture of a file turned upright, decoded no larger than it is shown; nullptr when it cannot
+// be read.
+std::shared_ptr<Image> uprightPictureOf(const std::filesystem::path& path, const Image::ShownSize& shown) {
+    auto bytes = readFile(path, Image::maxFileBytes);
     if (!bytes) return nullptr;
-    auto image = Image::decode(*bytes);
+    auto image = Image::decode(*bytes, 1, shown);
     if (!image) return nullptr;
     return orientedUpright(image, exifOrientation(*bytes));
 }
@@ -74,7 +76,8 @@ std::shared_ptr<Image> videoThumbnail() {
 }
 
 std::shared_ptr<Image> photoThumbnail(const std::filesystem::path& path) {
-    auto picture = uprightPictureOf(path);
+    // A square thumbnail filled: the same whichever way the picture is turned.
+    auto picture = uprightPictureOf(path, {Asset::kThumbnailPixels, Asset::kThumbnailPixels, true});
     if (!picture) return nullptr;
     const double side = Asset::kThumbnailPixels / 2.0;
     Canvas canvas(Asset::kThumbnailPixels, Asset::kThumbnailPixels, 2);
@@ -93,14 +96,15 @@ struct Manifest {
 Manifest readManifest(const std::filesystem::path& folder) {
     Manifest m;
     m.name = folder.filename().string();
-    auto text = readFile(folder / PhotoLibrary::kManifestName);
+    auto text = readFile(folder / PhotoLibrary::kManifestName, PhotoLibrary::kManifestMaxBytes);
     if (!text) return m;
-    auto json = Json::parse(*text, nullptr, false);
-    if (!json.is_object()) {
+    auto parsed = parseJson(*text);
+    if (!parsed || !parsed->is_object()) {
         debugLog("PhotoLibrary: " + (folder / PhotoLibrary::kManifestName).string() +
                  " is not a JSON object");
         return m;
     }
+    const Json& json = *parsed;
     if (auto it = json.find("type"); it != json.end() && it->is_number_unsigned())
         m.type = it->get<unsigned>();
     if (auto it = json.find("name"); it != json.end() && it->is_string()) m.name = it->get<std::string>();
@@ -159,16 +163,20 @@ AssetRepresentation::AssetRepresentation(std::filesystem::path path, ImageOrient
     : m_path(std::move(path)), m_filename(m_path.filename().string()), m_orientation(orientation) {}
 
 std::shared_ptr<Image> AssetRepresentation::fullResolutionImage() const {
-    auto bytes = readFile(m_path);
+    auto bytes = readFile(m_path, Image::maxFileBytes);
     return bytes ? Image::decode(*bytes) : nullptr;
 }
 
 std::shared_ptr<Image> AssetRepresentation::fullScreenImage() const {
-    auto picture = orientedUpright(fullResolutionImage(), m_orientation);
-    if (!picture) return nullptr;
     const Screen& screen = Screen::main();
     double maxWidth = screen.bounds().width * screen.scale(),
            maxHeight = screen.bounds().height * screen.scale();
+    // Decoded to fit a square of the screen's longer side, whichever way the picture is turned.
+    const int side = int(std::ceil(std::max(maxWidth, maxHeight)));
+    auto bytes = readFile(m_path, Image::maxFileBytes);
+    auto picture = orientedUpright(
+        bytes ? Image::decode(*bytes, 1, Image::ShownSize{side, side, false}) : nullptr, m_orientation);
+    if (!picture) return nullptr;
     double w = picture->pixelWidth(), h = picture->pixelHeight();
     double factor = std::min({1.0, maxWidth / w, maxHeight / h});
     if (factor >= 1 && picture->scale() == 1) return picture;
@@ -205,7 +213,7 @@ std::shared_ptr<Image> Asset::thumbnail() const {
 
 std::shared_ptr<AssetRepresentation> Asset::defaultRepresentation() const {
     if (m_type != AssetType::photo) return nullptr;
-    auto bytes = readFile(m_path);
+    auto bytes = readFile(m_path, Image::maxFileBytes);
     if (!bytes || Image::detectFormat(*bytes) == Image::Format::unknown) return nullptr;
     return std::make_shared<AssetRepresentation>(m_path, exifOrientation(*bytes));
 }

@@ -135,6 +135,8 @@ class PhotoLibrary {
     static constexpr const char* kChangedNotification = "PhotoLibraryChangedNotification";
     static constexpr const char* kSavedPhotosName = "Camera Roll";
     static constexpr const char* kManifestName = "album.json";
+    // A manifest holds three short values; anything larger is not one.
+    static constexpr std::size_t kManifestMaxBytes = 8 * 1024;
 
     static std::shared_ptr<PhotoLibrary> create();
     explicit PhotoLibrary(CreateKey) {}

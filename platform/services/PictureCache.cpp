@@ -6,6 +6,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Device.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -30,6 +34,12 @@ double scaleForKey(const std::string& key) {
     if (name.find("@3x") != std::string::npos) return 3;
     if (name.find("@2x") != std::string::npos) return 2;
     return 1;
+}
+
+// A size that shows the picture well enough for both.
+Image::ShownSize larger(const Image::ShownSize& a, const Image::ShownSize& b) {
+    if (!a.bounded() || !b.bounded()) return {};
+    return {std::max(a.pixelWidth, b.pixelWidth), std::max(a.pixelHeight, b.pixelHeight), a.fill || b.fill};
 }
 
 void deliver(std::vector<PictureCache::Completion> waiters, std::shared_ptr<Image> image, std::string error) {
@@ -89,22 +99,37 @@ std::filesystem::path PictureCache::diskCachePath(const std::string& url) const 
     return pathForKey(cacheKeyForURL(url));
 }
 
-std::shared_ptr<Image> PictureCache::memoryLookup(const std::string& key) {
+Image::ShownSize PictureCache::screenSize() {
+    const Screen& screen = Screen::main();
+    return {int(std::lround(screen.bounds().width * screen.scale())),
+            int(std::lround(screen.bounds().height * screen.scale())), true};
+}
+
+std::shared_ptr<Image> PictureCache::memoryLookup(const std::string& key, const Image::ShownSize& shown) {
     auto it = m_index.find(key);
     if (it == m_index.end()) return nullptr;
+    const Entry& entry = *it->second;
+    // A picture kept reduced for a smaller view is decoded again for a larger one.
+    const Image& image = *entry.image;
+    const bool whole = image.pixelWidth() >= entry.wholeWidth && image.pixelHeight() >= entry.wholeHeight;
+    const Size needed = Image::shownPixelSize(entry.wholeWidth, entry.wholeHeight, shown);
+    if (!whole && (image.pixelWidth() + 1 < needed.width || image.pixelHeight() + 1 < needed.height))
+        return nullptr;
     m_lru.splice(m_lru.begin(), m_lru, it->second);
     return it->second->image;
 }
 
-void PictureCache::remember(const std::string& key, std::shared_ptr<Image> image) {
+void PictureCache::remember(const std::string& key, const Decoded& decoded) {
     if (auto it = m_index.find(key); it != m_index.end()) {
         m_cost -= it->second->cost;
         m_lru.erase(it->second);
         m_index.erase(it);
     }
+    const auto& image = decoded.image;
     std::size_t cost = costOf(*image);
     if (cost > m_limit) return; // larger than the whole cache: kept on disk only
-    m_lru.push_front({key, std::move(image), cost});
+    m_lru.push_front({key, image, cost, decoded.header ? decoded.header->pixelWidth : image->pixelWidth(),
+                      decoded.header ? decoded.header->pixelHeight : image->pixelHeight()});
     m_index[key] = m_lru.begin();
     m_cost += cost;
     trim();
@@ -125,30 +150,36 @@ std::shared_ptr<Image> PictureCache::cachedImage(const std::string& url) const {
     return it == m_index.end() ? nullptr : it->second->image;
 }
 
-std::shared_ptr<Image> PictureCache::readDisk(const std::string& key) {
+PictureCache::Decoded PictureCache::readDisk(const std::string& key, const Image::ShownSize& shown) {
     const auto path = pathForKey(key);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return nullptr;
-    std::string reason = "unreadable";
-    std::shared_ptr<Image> image;
-    if (auto bytes = readFile(path)) image = Image::decode(*bytes, scaleForKey(key), &reason);
-    if (!image) {
+    FileRead file = readRegularFile(path, Image::maxFileBytes);
+    // Missing, or something the cache never wrote (a FIFO, a device): not an entry to read. A
+    // download replaces it atomically.
+    if (file.status == FileRead::Status::Missing || file.status == FileRead::Status::NotRegular) return {};
+    std::string reason = file.problem;
+    Decoded decoded;
+    if (file.status == FileRead::Status::Read) {
+        decoded.image = Image::decode(file.text, scaleForKey(key), shown, &reason);
+        decoded.header = Image::readHeader(file.text);
+    }
+    if (!decoded.image) {
+        std::error_code ec;
         // A damaged entry is only a copy of what the server has: drop it and fetch again.
         debugLog("PictureCache: dropping damaged cache entry " + path.filename().string() + " (" + reason +
                  ")");
         std::filesystem::remove(path, ec);
     }
-    return image;
+    return decoded;
 }
 
 std::shared_ptr<Image> PictureCache::imageFromDiskCache(const std::string& url) {
     const std::string key = cacheKeyForURL(url);
-    auto image = readDisk(key);
-    if (image) {
+    auto decoded = readDisk(key, screenSize());
+    if (decoded.image) {
         std::lock_guard lock(m_mutex);
-        remember(key, image);
+        remember(key, decoded);
     }
-    return image;
+    return decoded.image;
 }
 
 void PictureCache::clearMemory() {
@@ -176,10 +207,19 @@ std::size_t PictureCache::downloadsInFlight() const {
 }
 
 void PictureCache::loadImage(const std::string& url, Completion completion) {
-    loadImage(url, nullptr, std::move(completion));
+    loadImage(url, screenSize(), nullptr, std::move(completion));
+}
+
+void PictureCache::loadImage(const std::string& url, const Image::ShownSize& shown, Completion completion) {
+    loadImage(url, shown, nullptr, std::move(completion));
 }
 
 void PictureCache::loadImage(const std::string& url, Progress progress, Completion completion) {
+    loadImage(url, screenSize(), std::move(progress), std::move(completion));
+}
+
+void PictureCache::loadImage(const std::string& url, const Image::ShownSize& shown, Progress progress,
+                             Completion completion) {
     auto later = [&completion](std::shared_ptr<Image> image, std::string error) {
         RunLoop::main().post(
             [completion = std::move(completion), image = std::move(image), error = std::move(error)] {
@@ -191,33 +231,35 @@ void PictureCache::loadImage(const std::string& url, Progress progress, Completi
     const std::string key = cacheKeyForURL(url);
     {
         std::lock_guard lock(m_mutex);
-        if (auto image = memoryLookup(key)) return later(std::move(image), {});
-        if (auto it = m_pending.find(key); it != m_pending.end()) {
-            it->second->waiters.push_back(std::move(completion));
-            if (progress) it->second->watchers.push_back(std::move(progress));
-            return;
-        }
+        if (auto image = memoryLookup(key, shown)) return later(std::move(image), {});
+        if (auto it = m_pending.find(key); it != m_pending.end())
+            return join(*it->second, shown, std::move(progress), std::move(completion));
     }
-    auto fromDisk = readDisk(key);
+    auto fromDisk = readDisk(key, shown);
     std::shared_ptr<Pending> pending;
     {
         std::lock_guard lock(m_mutex);
-        if (fromDisk) {
+        if (fromDisk.image) {
             remember(key, fromDisk);
         } else if (auto it = m_pending.find(key); it != m_pending.end()) {
             // Another thread started the download while this one looked on disk.
-            it->second->waiters.push_back(std::move(completion));
-            if (progress) it->second->watchers.push_back(std::move(progress));
-            return;
+            return join(*it->second, shown, std::move(progress), std::move(completion));
         } else {
             pending = std::make_shared<Pending>();
-            pending->waiters.push_back(std::move(completion));
-            if (progress) pending->watchers.push_back(std::move(progress));
+            join(*pending, shown, std::move(progress), std::move(completion));
             m_pending[key] = pending;
         }
     }
-    if (fromDisk) return later(std::move(fromDisk), {});
+    if (fromDisk.image) return later(std::move(fromDisk.image), {});
     startDownload(url, key, std::move(pending));
+}
+
+// The mutex is held.
+void PictureCache::join(Pending& pending, const Image::ShownSize& shown, Progress progress,
+                        Completion completion) {
+    pending.shown = pending.waiters.empty() ? shown : larger(pending.shown, shown);
+    pending.waiters.push_back(std::move(completion));
+    if (progress) pending.watchers.push_back(std::move(progress));
 }
 
 void PictureCache::startDownload(const std::string& url, const std::string& key,
@@ -247,11 +289,16 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
 // Main loop.
 void PictureCache::finishDownload(const std::string& key, const std::shared_ptr<Pending>& pending,
                                   std::string bytes, std::string error) {
-    std::shared_ptr<Image> image;
+    Decoded decoded;
     if (error.empty()) {
         std::string reason;
-        image = Image::decode(bytes, scaleForKey(key), &reason);
-        if (!image) error = "not a picture: " + reason;
+        Image::ShownSize shown;
+        {
+            std::lock_guard lock(m_mutex);
+            shown = pending->shown;
+        }
+        decoded = {Image::decode(bytes, scaleForKey(key), shown, &reason), Image::readHeader(bytes)};
+        if (!decoded.image) error = "not a picture: " + reason;
     }
     std::vector<Completion> waiters;
     {
@@ -261,12 +308,12 @@ void PictureCache::finishDownload(const std::string& key, const std::shared_ptr<
         if (it == m_pending.end() || it->second != pending) return;
         m_pending.erase(it);
         waiters = std::move(pending->waiters);
-        if (image) remember(key, image);
+        if (decoded.image) remember(key, decoded);
     }
-    if (image && !writeFileAtomically(pathForKey(key), bytes))
+    if (decoded.image && !writeFileAtomically(pathForKey(key), bytes))
         debugLog("PictureCache: cannot write the disk cache entry for a picture");
     if (!error.empty()) debugLog("PictureCache: " + error);
-    deliver(std::move(waiters), image, error);
+    deliver(std::move(waiters), decoded.image, error);
 }
 
 } // namespace platform

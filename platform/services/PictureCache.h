@@ -4,7 +4,12 @@
 // differ only in parts the filter drops share one entry and one download.
 //
 // loadImage may be called from any thread; its completion always runs on the main loop, later
-// (never inside the call). The disk cache is <appDataDir>/Library/Caches/pictures/<md5 of key>.
+// (never inside the call). The disk cache is <appDataDir>/Library/Caches/pictures/<md5 of key>
+// and keeps what the server sent; in memory a picture is kept decoded only as large as it is shown
+// (a load that names no size gets one that fills the screen), so a picture far larger than its
+// view costs about what the view shows.
+#include "platform/gfx/Image.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -12,13 +17,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
-
-class Image;
 
 class PictureCache {
   public:
@@ -36,13 +40,20 @@ class PictureCache {
     void reset();
 
     // The picture at the address: from memory, else from disk, else downloaded, decoded and kept
-    // in both. Either the image or a clear error, never both.
+    // in both. Either the image or a clear error, never both. Decoded for `shown` (see Image::decode),
+    // or to fill the screen when no size is given.
     void loadImage(const std::string& url, Completion completion);
+    void loadImage(const std::string& url, const Image::ShownSize& shown, Completion completion);
     // The same, telling how a download goes while it runs (a picture from memory or disk reports
-    // no progress). Several loads of one address share one download and all hear its progress.
+    // no progress). Several loads of one address share one download and all hear its progress; the
+    // picture is decoded once, for the largest of their sizes.
     void loadImage(const std::string& url, Progress progress, Completion completion);
     // How many pictures are being downloaded now.
     std::size_t downloadsInFlight() const;
+    void loadImage(const std::string& url, const Image::ShownSize& shown, Progress progress,
+                   Completion completion);
+    // What a load without a size is decoded for: the whole screen, filled.
+    static Image::ShownSize screenSize();
     // Whether the picture for the address is kept in memory or on disk.
     bool isCached(const std::string& url) const;
 
@@ -52,8 +63,8 @@ class PictureCache {
 
     // The picture kept in memory for the address, or null.
     std::shared_ptr<Image> cachedImage(const std::string& url) const;
-    // The picture kept on disk for the address, or null; a damaged entry is removed. What is
-    // found is also kept in memory.
+    // The picture kept on disk for the address (decoded to fill the screen), or null; a damaged
+    // entry is removed. What is found is also kept in memory.
     std::shared_ptr<Image> imageFromDiskCache(const std::string& url);
     std::filesystem::path diskCachePath(const std::string& url) const;
 
@@ -65,20 +76,27 @@ class PictureCache {
     struct Pending {
         std::vector<Completion> waiters;
         std::vector<Progress> watchers;
+        Image::ShownSize shown; // the largest any waiter shows it at
     };
     struct Entry {
         std::string key;
         std::shared_ptr<Image> image;
         std::size_t cost = 0;
+        int wholeWidth = 0, wholeHeight = 0; // the picture's own size before any reduction
     };
 
     PictureCache() = default;
     std::filesystem::path pathForKey(const std::string& key) const;
-    std::shared_ptr<Image> readDisk(const std::string& key);
+    struct Decoded {
+        std::shared_ptr<Image> image;
+        std::optional<Image::Header> header;
+    };
+    Decoded readDisk(const std::string& key, const Image::ShownSize& shown);
     // The mutex is held for these three.
-    std::shared_ptr<Image> memoryLookup(const std::string& key);
-    void remember(const std::string& key, std::shared_ptr<Image> image);
+    std::shared_ptr<Image> memoryLookup(const std::string& key, const Image::ShownSize& shown);
+    void remember(const std::string& key, const Decoded& decoded);
     void trim();
+    void join(Pending& pending, const Image::ShownSize& shown, Progress progress, Completion completion);
     void startDownload(const std::string& url, const std::string& key, std::shared_ptr<Pending> pending);
     void finishDownload(const std::string& key, const std::shared_ptr<Pending>& pending, std::string bytes,
                         std::string error);

@@ -4,6 +4,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PictureCache.h"
+#include "tests/support/HugePicture.h"
 
 #include <httplib.h>
 
@@ -196,4 +197,26 @@ TEST_F(AdvertCache, EmptyAddressAndAdvertTime) {
     KZQRule::setAdverTime("5");
     KZQRule::setAdverTime(std::nullopt); // ignored
     EXPECT_EQ(KZQRule::adverTime(), "5");
+}
+
+TEST_F(AdvertCache, AHugeAdvertIsKeptAtTheSizeItIsShownAndAHugeFileIsNeverDecodedAtLaunch) {
+    host.png = support::hugePng(4000, 4000);
+    const auto base = host.url("/huge.png");
+    saveAndSettle(base, true);
+    ASSERT_EQ(KZQRule::adverStartUrl(), base);
+    const auto screen = platform::PictureCache::screenSize();
+    const auto shown = platform::Image::shownPixelSize(4000, 4000, screen);
+    const auto header = platform::Image::headerOfFile(fileOf(base));
+    ASSERT_TRUE(header);
+    EXPECT_LE(double(header->pixelWidth) * header->pixelHeight, 2 * shown.width * shown.height);
+    EXPECT_TRUE(KZQRule::instanceSingleton().adverImage());
+
+    // A huge file in its place (kept whole by an older build) is not decoded by the splash; the
+    // next save writes it again at the size it is shown, from the picture cache.
+    ASSERT_TRUE(platform::writeFileAtomically(fileOf(base), host.png));
+    EXPECT_FALSE(KZQRule::instanceSingleton().adverImage());
+    KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(base);
+    ASSERT_TRUE(pumpUntil([&] { return KZQRule::instanceSingleton().adverImage() != nullptr; },
+                          "the advert written again"));
+    EXPECT_EQ(host.hits, 1);
 }

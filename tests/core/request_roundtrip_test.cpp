@@ -401,3 +401,44 @@ TEST_F(RoundTrip, OlderFormSplitsEmptyDataAndMessages) {
         EXPECT_EQ(last.verb, "GET");
     }
 }
+
+TEST_F(RoundTrip, ParametersThatCannotBeWrittenFailAsARequestErrorAndAreNeverSent) {
+    connect();
+    RunSession::shared().setAccessToken("token-of-the-run");
+    struct Row {
+        const char* comment;
+        Json params;
+    };
+    const Row rows[] = {
+        {"a text that is not UTF-8 (a GBK-encoded code)", Json{{"qrCode", std::string("\xb7\xc3\xbf\xcd")}}},
+        {"random bytes", Json{{"qrCode", std::string("\xff\xfe\x80\x01")}}},
+        {"a key that is not UTF-8", Json{{std::string("\xc3"), 1}}},
+        {"a number that is not finite", Json{{"amount", NAN}}},
+        {"an infinity deep inside", Json{{"list", Json::array({Json{{"x", INFINITY}}})}}},
+    };
+    for (const auto& row : rows) {
+        for (auto type : {RequestManager::GET, RequestManager::POST}) {
+            SCOPED_TRACE(std::string(row.comment) + (type == RequestManager::GET ? " (GET)" : " (POST)"));
+            const auto sent = server->server().requestLog().size();
+            auto o = run(type, KZQAPIUrl::urlForBaseQrCodeParse(), row.params);
+            EXPECT_EQ(o.netErrors, 1);
+            EXPECT_EQ(o.error.kind, platform::HttpError::Kind::Other);
+            EXPECT_EQ(server->server().requestLog().size(), sent) << "nothing went out without its params";
+        }
+    }
+    // The same request with writable parameters goes out with them and the token.
+    auto o = run(RequestManager::POST, KZQAPIUrl::urlForBaseQrCodeParse(), Json{{"qrCode", "访客"}});
+    EXPECT_EQ(o.netErrors, 0);
+    const auto last = server->server().requestLog().back();
+    EXPECT_EQ(Json::parse(last.fields.at("params"))["accessToken"], "token-of-the-run");
+}
+
+TEST_F(RoundTrip, AnUnsentRequestCancelledBeforeItsFailureHearsOnlyTheCancellation) {
+    Outcome o;
+    auto op = make(RequestManager::GET, KZQAPIUrl::urlForOperate(), Json{{"a", NAN}}, o)->startRequest();
+    ASSERT_TRUE(op);
+    op->cancel();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(o.netErrors, 1);
+    EXPECT_EQ(o.error.kind, platform::HttpError::Kind::Cancelled);
+}

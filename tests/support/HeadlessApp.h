@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +15,13 @@
 extern char** environ;
 
 namespace support {
+
+// The executable a benchmark measures: $VUVAR_MEASURED_BINARY when set (another build, to compare
+// the two), else `built`.
+inline std::string measuredBinary(const std::string& built) {
+    const char* other = std::getenv("VUVAR_MEASURED_BINARY");
+    return other && *other ? other : built;
+}
 
 class HeadlessApp {
   public:
@@ -43,13 +52,14 @@ class HeadlessApp {
     }
 
     bool started() const { return m_pid > 0; }
-    // Its exit code; -1 when it was killed or could not start.
-    int wait() {
+    // Its exit code; -1 when it was killed or could not start. With `usage`, what the process
+    // used (its peak resident memory in ru_maxrss).
+    int wait(struct rusage* usage = nullptr) {
         if (m_pid <= 0) return -1;
         int status = 0;
         const pid_t pid = m_pid;
         m_pid = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1;
+        if (wait4(pid, &status, 0, usage) != pid) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void kill() {

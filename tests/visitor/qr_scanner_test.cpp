@@ -17,6 +17,8 @@
 #include "visitor/VistorVisitHistoryViewController.h"
 
 #include <functional>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -403,6 +405,70 @@ TEST_F(QrScanner, EveryReplyFaultOfTheParseShowsATipAndScanningGoesOn) {
         EXPECT_EQ(top(), scanner);
         letAlertGo();
         EXPECT_TRUE(scanning()) << "scanning again once the tip has gone";
+    }
+    EXPECT_EQ(loginScreens, 0);
+}
+
+// Printed codes often hold GBK rather than UTF-8. Their bytes, drawn into the camera's picture as
+// the code holds them, are read as GB18030 and sent as text; bytes that are no text at all get the
+// unknown code's tip without a request. Either way the steward stays signed in and scanning goes on.
+TEST_F(QrScanner, CodesThatAreNotUtf8AreReadAsGb18030OrGetTheTipAndNeverSignTheStewardOut) {
+    struct Row {
+        const char* comment;
+        std::string bytes;
+        std::optional<std::string> sent; // the text the server is sent; none: no request
+    };
+    const Row rows[] = {
+        {"GBK Chinese", "\xb7\xc3\xbf\xcd\xcd\xa8\xd0\xd0\xd6\xa4", "访客通行证"},
+        {"letters and GBK Chinese", "VP7001-\xd5\xc5\xd0\xa1\xc3\xf7", "VP7001-张小明"},
+        {"a four-byte GB18030 sequence", "\x81\x30\x81\x30", "\xc2\x80"},
+        {"bytes GB18030 does not have", "\xff\xfe\x80\x01", std::nullopt},
+        {"a GBK lead byte without its partner at the end", "VP7001\xb7", std::nullopt},
+    };
+    open();
+    std::size_t parses = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        show(row.bytes);
+        if (row.sent) {
+            waitForParses(++parses);
+            EXPECT_EQ(lastParams(kParse).value("qrCode", ""), *row.sent);
+            EXPECT_TRUE(lastParams(kParse).contains("accessToken"));
+            ASSERT_TRUE(
+                support::waitUntil([&] { return shows("无法识别该二维码"); }, "the server's refusal"));
+        } else {
+            ASSERT_TRUE(support::waitUntil([&] { return shows(QRCodeViewController::kUnknownCodeText); },
+                                           "the unknown code's tip"));
+            EXPECT_EQ(count(kParse), parses) << "nothing sent";
+        }
+        EXPECT_EQ(top(), scanner);
+        letAlertGo();
+        EXPECT_TRUE(scanning()) << "scanning again once the tip has gone";
+    }
+    EXPECT_EQ(loginScreens, 0);
+}
+
+TEST_F(QrScanner, RandomBytesInACodeNeverSignTheStewardOut) {
+    std::mt19937 random(20261213);
+    open();
+    for (int round = 0; round < 12; ++round) {
+        std::string bytes(std::uniform_int_distribution<std::size_t>(1, 40)(random), '\0');
+        for (auto& b : bytes)
+            b = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto before = count(kParse);
+        show(bytes);
+        ASSERT_TRUE(support::waitUntil(
+            [&] {
+                return !scanner->sendRequest() &&
+                       (shows(QRCodeViewController::kUnknownCodeText) || shows("无法识别该二维码"));
+            },
+            "a tip"));
+        if (count(kParse) > before) {
+            EXPECT_TRUE(lastParams(kParse).contains("accessToken"));
+        }
+        letAlertGo();
+        EXPECT_TRUE(scanning());
     }
     EXPECT_EQ(loginScreens, 0);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/AppData.h"
 #include "platform/gfx/Image.h"
+#include "tests/support/HugePicture.h"
 
 #include <httplib.h>
 
@@ -41,6 +42,12 @@ class PictureServer {
                 }
                 return image->pngData();
             }();
+            res.set_content(png, "image/png");
+        });
+        // 4000 x 4000 pixels in a few dozen kilobytes.
+        m_server.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            static const std::string png = support::hugePng(4000, 4000);
             res.set_content(png, "image/png");
         });
         m_server.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
@@ -93,15 +100,16 @@ class PictureCacheLoading : public ServicesTest {
     PictureServer server;
 
     // Starts a load whose result lands in the returned slot.
-    std::shared_ptr<std::optional<Result>> load(const std::string& url) {
+    std::shared_ptr<std::optional<Result>> load(const std::string& url,
+                                                const Image::ShownSize& shown = PictureCache::screenSize()) {
         auto slot = std::make_shared<std::optional<Result>>();
-        cache.loadImage(url, [slot](std::shared_ptr<Image> image, const std::string& error) {
+        cache.loadImage(url, shown, [slot](std::shared_ptr<Image> image, const std::string& error) {
             *slot = Result{std::move(image), error, std::this_thread::get_id()};
         });
         return slot;
     }
-    Result loadAndWait(const std::string& url) {
-        auto slot = load(url);
+    Result loadAndWait(const std::string& url, const Image::ShownSize& shown = PictureCache::screenSize()) {
+        auto slot = load(url, shown);
         EXPECT_TRUE(pumpUntil([&] { return slot->has_value(); }, "the picture's completion")) << url;
         return slot->value_or(Result{});
     }
@@ -285,4 +293,48 @@ TEST_F(PictureCacheLoading, ADownloadReportsItsProgressToEveryLoadThatWaitsForIt
     EXPECT_TRUE(cache.isCached(url)) << "still on disk";
     cache.clearDisk();
     EXPECT_FALSE(cache.isCached(url));
+}
+
+TEST_F(PictureCacheLoading, AHugePictureIsKeptOnlyAsLargeAsItIsShown) {
+    const auto url = server.url("/huge.png");
+    auto pixels = [](const Result& r) { return double(r.image->pixelWidth()) * r.image->pixelHeight(); };
+    // As a 120-pixel avatar.
+    const auto avatar = loadAndWait(url, {120, 120, true});
+    ASSERT_TRUE(avatar.image) << avatar.error;
+    EXPECT_LE(pixels(avatar), 2 * 120 * 120);
+    EXPECT_NEAR(avatar.image->size().width, 4000, 1 / avatar.image->scale()) << "the whole picture's size";
+    EXPECT_EQ(cache.memoryCost(), std::size_t(pixels(avatar)) * 4);
+    // Filling a phone screen: decoded again from the disk cache, no second download.
+    const auto screen = loadAndWait(url, {750, 1334, true});
+    ASSERT_TRUE(screen.image);
+    EXPECT_GE(screen.image->pixelHeight() + 1, 1334);
+    EXPECT_LE(pixels(screen), 2 * 1334 * 1334);
+    EXPECT_EQ(server.hits("/huge.png"), 1);
+    // The larger one now serves the avatar too, from memory, and only it is kept.
+    EXPECT_EQ(loadAndWait(url, {120, 120, true}).image, screen.image);
+    EXPECT_EQ(cache.memoryCost(), std::size_t(pixels(screen)) * 4);
+    // A load that names no size fills the screen; so does a picture read back from the disk cache.
+    cache.clearMemory();
+    const auto unnamed = loadAndWait(url);
+    const auto whole = PictureCache::screenSize();
+    const double screenPixels =
+        std::max(whole.pixelWidth, whole.pixelHeight) * 1.0 * std::max(whole.pixelWidth, whole.pixelHeight);
+    EXPECT_LE(pixels(unnamed), 2 * screenPixels);
+    cache.clearMemory();
+    const auto fromDisk = cache.imageFromDiskCache(url);
+    ASSERT_TRUE(fromDisk);
+    EXPECT_LE(double(fromDisk->pixelWidth()) * fromDisk->pixelHeight(), 2 * screenPixels);
+    EXPECT_LE(cache.memoryCost(), PictureCache::defaultMemoryLimit);
+}
+
+TEST_F(PictureCacheLoading, LoadsOfOnePictureForSeveralSizesShareOneDecodeLargeEnoughForAll) {
+    const auto url = server.url("/huge.png");
+    auto small = load(url, {100, 100, true});
+    auto large = load(url, {400, 300, true});
+    ASSERT_TRUE(pumpUntil([&] { return small->has_value() && large->has_value(); }, "both loads"));
+    ASSERT_TRUE((*small)->image);
+    EXPECT_EQ((*small)->image, (*large)->image);
+    EXPECT_GE((*large)->image->pixelWidth() + 1, 400);
+    EXPECT_LE(double((*large)->image->pixelWidth()) * (*large)->image->pixelHeight(), 2 * 400 * 400);
+    EXPECT_EQ(server.hits("/huge.png"), 1);
 }

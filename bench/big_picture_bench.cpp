@@ -1,0 +1,189 @@
+// Pictures far larger than they are shown: the stand-in server serves every one of its pictures as
+// one PNG of 10000 x 10000 pixels (a few hundred kilobytes). Measured from outside, in whole
+// `vuvar --headless` processes:
+//  - signing in to the home page and opening my page: time and peak memory (peak_MB), against the
+//    same walk with the ordinary pictures;
+//  - a later launch through the splash with that picture as the cached start advert, against the
+//    same launch with the ordinary advert.
+// Each benchmark's goal stands above it; a run that misses it ends with an error.
+#include "tests/support/DevServer.h"
+#include "tests/support/HeadlessApp.h"
+#include "tests/support/HugePicture.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef VUVAR_BINARY
+
+namespace fs = std::filesystem;
+
+constexpr int kSide = 10000;
+
+void write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct Run {
+    int exitCode = -1;
+    double seconds = 0;
+    double peakMB = 0;
+};
+
+// Runs vuvar headless on the script, timed and with its peak resident memory.
+Run runVuvar(const fs::path& home, const fs::path& script, const fs::path& shots) {
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    support::HeadlessApp app(support::measuredBinary(VUVAR_BINARY), home, script, shots);
+    struct rusage usage {};
+    run.exitCode = app.wait(&usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakMB = double(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+// A fixture folder whose pictures are all huge (or the project's own), a server on it and a data
+// folder pointing at it.
+struct World {
+    explicit World(bool huge) : work("vuvar-big-picture") {
+        const fs::path data = work.path() / "data";
+        fs::copy(VUVAR_DEVSERVER_DATA_DIR, data, fs::copy_options::recursive);
+        if (huge) {
+            const std::string png = support::hugePng(kSide, kSide);
+            ready = !png.empty();
+            for (const auto& entry : fs::directory_iterator(data / "pictures"))
+                write(entry.path(), png);
+        }
+        server = support::DevServer::start(data);
+        home = work.path() / "home";
+        shots = work.path() / "shots";
+        fs::create_directories(home);
+        write(home / "settings.json", R"({"server":{"productionHost":")" + server->host() +
+                                          R"(","uploadHost":")" + server->host() + R"("}})");
+    }
+    Run tour(const std::string& name, const std::string& text) {
+        write(work.path() / name, text);
+        return runVuvar(home, work.path() / name, shots);
+    }
+
+    support::TempDir work;
+    std::unique_ptr<support::DevServer> server;
+    fs::path home, shots;
+    bool ready = true;
+};
+
+const char* const kSignIn =
+    "tap 跳过\ntap 请输入工号\ntype 10086\ntap 请输入密码\ntype 123456\ntap 登录\nwait 2\n"
+    "expect 首页\n";
+const char* const kHomeAndMyPage = "wait 2\nframe\ntap 我的\nwait 2\nframe\n";
+
+// The ordinary pictures' figures, measured first, for the huge pictures' goals.
+struct Figures {
+    double seconds = 0, peakMB = 0;
+};
+
+// Times the tour once an iteration, after `prepare`, and reports its mean time and peak memory.
+// With huge pictures, the goal is checked against the ordinary ones' figures.
+void timeTours(benchmark::State& state, World& world, Figures& ordinary, const std::string& script,
+               const std::function<void()>& prepare,
+               const std::function<std::string(const Figures&)>& goalMissed) {
+    Figures figures;
+    int runs = 0;
+    for (auto _ : state) {
+        if (prepare) prepare();
+        const Run run = world.tour("timed.tour", script);
+        if (run.exitCode != 0) return state.SkipWithError("the tour failed");
+        state.SetIterationTime(run.seconds);
+        figures.seconds += run.seconds;
+        figures.peakMB = std::max(figures.peakMB, run.peakMB);
+        ++runs;
+    }
+    figures.seconds /= std::max(runs, 1);
+    state.counters["peak_MB"] = figures.peakMB;
+    if (state.range(0) == 0) {
+        ordinary = figures;
+        return;
+    }
+    state.counters["over_ordinary_MB"] = figures.peakMB - ordinary.peakMB;
+    state.counters["over_ordinary_ms"] = (figures.seconds - ordinary.seconds) * 1000;
+    if (const std::string missed = goalMissed(figures); !missed.empty()) state.SkipWithError(missed.c_str());
+}
+
+// Goal: the pictures of the home page and my page, shown at most screen-sized, cost at most
+// twice what they are shown as: about 60 MB more at the peak than the ordinary pictures.
+void BM_HomeAndMyPage(benchmark::State& state) {
+    static Figures ordinary;
+    World world(state.range(0) != 0);
+    if (!world.ready) return state.SkipWithError("cannot write the huge picture");
+    timeTours(
+        state, world, ordinary, std::string(kSignIn) + kHomeAndMyPage,
+        [&] {
+            // A fresh install each time: nothing cached.
+            fs::remove_all(world.home / "Library");
+            fs::remove_all(world.home / "Documents");
+            fs::remove(world.home / "defaults.json");
+        },
+        [](const Figures& huge) {
+            return huge.peakMB - ordinary.peakMB > 60
+                       ? "goal missed: more than 60 MB over the ordinary pictures"
+                       : "";
+        });
+}
+BENCHMARK(BM_HomeAndMyPage)
+    ->ArgName("huge")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Goal: a launch with a huge start advert cached is no more than 50 ms slower than one with the
+// ordinary advert.
+void BM_LaunchWithCachedStartAdvert(benchmark::State& state) {
+    static Figures ordinary;
+    World world(state.range(0) != 0);
+    if (!world.ready) return state.SkipWithError("cannot write the huge picture");
+    // Signed in once: the password is kept and the start advert cached.
+    if (world.tour("signin.tour", std::string(kSignIn) + "wait 3\n").exitCode != 0)
+        return state.SkipWithError("the sign-in failed");
+    // Through the splash with its advert, signed in by itself, to the home page's first frame.
+    timeTours(state, world, ordinary, "frame\nwait 5\nexpect 首页\nframe\n", nullptr,
+              [](const Figures& huge) {
+                  return huge.seconds - ordinary.seconds > 0.05
+                             ? "goal missed: more than 50 ms slower than the ordinary advert"
+                             : "";
+              });
+}
+BENCHMARK(BM_LaunchWithCachedStartAdvert)
+    ->ArgName("huge")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+#else
+
+void BM_HomeAndMyPage(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    state.SkipWithError("built without the app (no vuvar executable)");
+}
+BENCHMARK(BM_HomeAndMyPage);
+
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,180 @@
+// Pictures decoded at the size they are shown: what comes out never costs more than twice the
+// picture as shown, keeps its size in points and its colours; the header alone tells a picture's
+// size; what can only be decoded whole is refused when it is too large for that.
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
+#include "tests/support/HugePicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using namespace platform;
+
+namespace {
+
+// Four quadrants of colour, half-transparent at the bottom right.
+std::shared_ptr<Image> quadrants(int width, int height) {
+    Canvas canvas(width, height);
+    const double w = width / 2.0, h = height / 2.0;
+    canvas.fillRect({0, 0, w, h}, Color::fromHex(0xff0000));
+    canvas.fillRect({w, 0, w, h}, Color::fromHex(0x00ff00));
+    canvas.fillRect({0, h, w, h}, Color::fromHex(0x0000ff));
+    canvas.fillRect({w, h, w, h}, Color::white().withAlpha(0.5));
+    return canvas.image();
+}
+
+// PNG's CRC-32 of the bytes.
+std::uint32_t crc32Of(std::string_view bytes) {
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+// The PNG with its header saying another size (its checksum made right).
+std::string withSize(std::string png, std::uint32_t width, std::uint32_t height) {
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + std::size_t(i)] = char(v >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    // The CRC covers the chunk type and data: 4 + 13 bytes from offset 12.
+    put(29, crc32Of(std::string_view(png).substr(12, 17)));
+    return png;
+}
+
+double pixelsOf(const Image& image) {
+    return double(image.pixelWidth()) * image.pixelHeight();
+}
+
+} // namespace
+
+TEST(ShownSizeDecode, APictureLargerThanItIsShownCostsAtMostTwiceThePictureAsShown) {
+    const std::string hugePng = support::hugePng(3000, 3000);
+    ASSERT_FALSE(hugePng.empty());
+    const std::string widePng = support::hugePng(6000, 500);
+    const std::string jpeg = quadrants(1600, 1200)->jpegData(0.9);
+    const std::string png = quadrants(1600, 1200)->pngData();
+    struct Row {
+        const char* comment;
+        const std::string& bytes;
+        Image::ShownSize shown;
+        double scale;
+    };
+    const Row rows[] = {
+        {"a huge PNG as an 80-pixel avatar", hugePng, {80, 80, true}, 1},
+        {"a huge PNG filling a phone screen", hugePng, {750, 1334, true}, 1},
+        {"a huge PNG fitting inside a phone screen", hugePng, {750, 1334, false}, 2},
+        {"a wide PNG filling a square", widePng, {100, 100, true}, 1},
+        {"a wide PNG fitting in a square", widePng, {100, 100, false}, 1},
+        {"a JPEG at a libjpeg scale", jpeg, {400, 300, true}, 1},
+        {"a JPEG between two libjpeg scales", jpeg, {700, 300, false}, 1},
+        {"a JPEG far below its smallest scale", jpeg, {30, 20, true}, 1},
+        {"a PNG reduced by a factor that is not whole", png, {600, 400, true}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const auto header = Image::readHeader(row.bytes);
+        ASSERT_TRUE(header);
+        std::string error;
+        const auto image = Image::decode(row.bytes, row.scale, row.shown, &error);
+        ASSERT_TRUE(image) << error;
+        const Size shown = Image::shownPixelSize(header->pixelWidth, header->pixelHeight, row.shown);
+        EXPECT_LE(pixelsOf(*image), 2 * shown.width * shown.height);
+        // Never less than shown, give or take a rounding.
+        EXPECT_GE(image->pixelWidth() + 1, shown.width);
+        EXPECT_GE(image->pixelHeight() + 1, shown.height);
+        // Its size in points is the whole picture's, to within one of its own pixels.
+        EXPECT_NEAR(image->size().width, header->pixelWidth / row.scale, 1 / image->scale());
+        EXPECT_NEAR(image->size().height, header->pixelHeight / row.scale, 1 / image->scale());
+    }
+}
+
+TEST(ShownSizeDecode, AReducedPictureKeepsItsColoursAndTransparency) {
+    for (const std::string& bytes : {quadrants(1600, 1200)->pngData(), quadrants(1600, 1200)->jpegData(1)}) {
+        const auto image = Image::decode(bytes, 1, Image::ShownSize{200, 150, true});
+        ASSERT_TRUE(image);
+        ASSERT_LE(image->pixelWidth(), 300);
+        const int w = image->pixelWidth(), h = image->pixelHeight();
+        const bool jpeg = Image::detectFormat(bytes) == Image::Format::jpeg;
+        const double tolerance = jpeg ? 0.06 : 0.01;
+        auto expectNear = [&](Color actual, Color expected) {
+            EXPECT_NEAR(actual.r, expected.r, tolerance);
+            EXPECT_NEAR(actual.g, expected.g, tolerance);
+            EXPECT_NEAR(actual.b, expected.b, tolerance);
+            EXPECT_NEAR(actual.a, expected.a, tolerance);
+        };
+        expectNear(image->pixel(w / 4, h / 4), Color::fromHex(0xff0000));
+        expectNear(image->pixel(3 * w / 4, h / 4), Color::fromHex(0x00ff00));
+        expectNear(image->pixel(w / 4, 3 * h / 4), Color::fromHex(0x0000ff));
+        // A JPEG has no transparency: the half-transparent white came out over black.
+        expectNear(image->pixel(3 * w / 4, 3 * h / 4),
+                   jpeg ? Color{0.5, 0.5, 0.5, 1} : Color::white().withAlpha(0.5));
+    }
+}
+
+TEST(ShownSizeDecode, APictureShownAtItsOwnSizeOrLargerIsDecodedWhole) {
+    const std::string png = quadrants(300, 200)->pngData();
+    for (Image::ShownSize shown : {Image::ShownSize{}, Image::ShownSize{300, 200, true},
+                                   Image::ShownSize{250, 160, true}, Image::ShownSize{1000, 1000, false}}) {
+        const auto image = Image::decode(png, 2, shown);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 300);
+        EXPECT_EQ(image->pixelHeight(), 200);
+        EXPECT_EQ(image->scale(), 2);
+    }
+}
+
+TEST(ShownSizeDecode, WhatCanOnlyBeDecodedWholeIsRefusedWhenItIsTooLargeForThat) {
+    // An interlaced picture whose header says 5000 x 4000 pixels: more than the budget for a
+    // whole decode. Nothing past the header is read.
+    const std::string interlaced = withSize(support::hugePng(50, 40, true), 5000, 4000);
+    ASSERT_EQ(Image::readHeader(interlaced)->pixelWidth, 5000);
+    std::string error;
+    EXPECT_FALSE(Image::decode(interlaced, 1, Image::ShownSize{100, 100, true}, &error));
+    EXPECT_NE(error.find("interlaced"), std::string::npos) << error;
+    // A small interlaced one is decoded whole, then reduced.
+    const std::string small = support::hugePng(600, 400, true);
+    const auto image = Image::decode(small, 1, Image::ShownSize{60, 40, true}, &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_LE(pixelsOf(*image), 2 * 60 * 40);
+}
+
+TEST(ShownSizeDecode, TheHeaderAloneGivesTheKindAndSize) {
+    struct Row {
+        const char* comment;
+        std::string bytes;
+        std::optional<Image::Header> header;
+    };
+    const std::string png = quadrants(30, 20)->pngData();
+    const Row rows[] = {
+        {"PNG", png, Image::Header{Image::Format::png, 30, 20}},
+        {"JPEG", quadrants(30, 20)->jpegData(0.8), Image::Header{Image::Format::jpeg, 30, 20}},
+        {"a PNG cut after its signature", png.substr(0, 12), std::nullopt},
+        {"a PNG claiming 40000 pixels across",
+         png.substr(0, 16) + std::string("\x00\x00\x9c\x40\x00\x00\x00\x14", 8) + png.substr(24),
+         std::nullopt},
+        {"a PNG claiming more pixels than any picture may have",
+         png.substr(0, 16) + std::string("\x00\x00\x7f\xff\x00\x00\x7f\xff", 8) + png.substr(24),
+         std::nullopt},
+        {"a GIF header", std::string("GIF89a\x1e\x00\x14\x00", 10),
+         Image::Header{Image::Format::gif, 30, 20}},
+        {"no picture", "hello", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const auto header = Image::readHeader(row.bytes);
+        ASSERT_EQ(header.has_value(), row.header.has_value());
+        if (!header) continue;
+        EXPECT_EQ(header->format, row.header->format);
+        EXPECT_EQ(header->pixelWidth, row.header->pixelWidth);
+        EXPECT_EQ(header->pixelHeight, row.header->pixelHeight);
+    }
+}
