@@ -23,6 +23,8 @@ namespace {
 class MotionTest : public support::WindowTest {
   protected:
     void advance(double seconds) { RunLoop::main().advance(Duration(seconds)); }
+    // A list of a thousand rows filling the window, with its delegate.
+    std::pair<std::shared_ptr<TableView>, std::shared_ptr<struct Watcher>> list();
 };
 
 // A finger dragging `distance` points up (negative: down) from `from` in moves 10 ms apart, at
@@ -60,6 +62,15 @@ struct Watcher : TableViewDelegate, TableViewDataSource {
         selected.push_back(ip.row);
     }
 };
+
+std::pair<std::shared_ptr<TableView>, std::shared_ptr<Watcher>> MotionTest::list() {
+    auto table = TableView::create({0, 0, 375, 667});
+    auto watcher = std::make_shared<Watcher>();
+    table->setDataSource(watcher);
+    table->setDelegate(watcher);
+    window->addSubview(table);
+    return {table, watcher};
+}
 
 } // namespace
 
@@ -148,11 +159,7 @@ TEST_F(MotionTest, AFlingCarriesTheContentOnWithTheFingersMeasuredSpeed) {
     // The phone's normal rate: the content goes on for about half a second's worth of the speed.
     EXPECT_NEAR(ScrollView::decelerationDistance(1000), 499.5, 0.1);
 
-    auto table = TableView::create({0, 0, 375, 667});
-    auto watcher = std::make_shared<Watcher>();
-    table->setDataSource(watcher);
-    table->setDelegate(watcher);
-    window->addSubview(table);
+    auto [table, watcher] = list();
     window->layoutIfNeeded();
 
     fling(*window, {100, 500}, 200, 2000);
@@ -179,11 +186,7 @@ TEST_F(MotionTest, AFlingCarriesTheContentOnWithTheFingersMeasuredSpeed) {
 }
 
 TEST_F(MotionTest, AFlingPastTheTopRunsOverTheEdgeAndSpringsBack) {
-    auto table = TableView::create({0, 0, 375, 667});
-    auto watcher = std::make_shared<Watcher>();
-    table->setDataSource(watcher);
-    table->setDelegate(watcher);
-    window->addSubview(table);
+    auto [table, watcher] = list();
     table->setContentOffset({0, 300});
     window->layoutIfNeeded();
 
@@ -195,11 +198,7 @@ TEST_F(MotionTest, AFlingPastTheTopRunsOverTheEdgeAndSpringsBack) {
 }
 
 TEST_F(MotionTest, ATapOnADeceleratingListStopsItWithoutSelectingARow) {
-    auto table = TableView::create({0, 0, 375, 667});
-    auto watcher = std::make_shared<Watcher>();
-    table->setDataSource(watcher);
-    table->setDelegate(watcher);
-    window->addSubview(table);
+    auto [table, watcher] = list();
     window->layoutIfNeeded();
 
     fling(*window, {100, 500}, 200, 3000);
