@@ -46,15 +46,18 @@ struct ScriptCommand {
         pickCancel,
         route,
         push,
-        camera
+        camera,
+        fling
     };
     // How a `push` reaches the app.
     enum class PushWay { active, inactive, background, tap };
 
     Kind kind = Kind::dump;
     std::string text;   // tapText, type, shot, expect, expectNot, route and push (the JSON text), camera
-    double x = 0;       // tapPoint
-    double y = 0;       // tapPoint
+    double x = 0;       // tapPoint, fling (where the finger lands)
+    double y = 0;       // tapPoint, fling
+    double dx = 0;      // fling: how far the finger goes before it lifts
+    double dy = 0;      // fling
     double seconds = 0; // wait
     std::vector<int> positions; // pick
     PushWay pushWay = PushWay::active;

@@ -93,6 +93,12 @@ bool ActionSheet::showInView(const std::shared_ptr<View>&) {
     m_backdrop->setFrame(bounds());
     window->addOverlay(shared_from_this(), Window::kAlertLevel);
     m_visible = true;
+    // Laid out in place, then moved below the edge to slide up from there.
+    View::performWithoutAnimation([this] {
+        for (const auto& sub : subviews())
+            sub->setTransform(AffineTransform::identity());
+    });
+    setNeedsLayout();
     layoutIfNeeded();
     // The buttons slide up from the bottom edge over the dimming.
     View::performWithoutAnimation([this] { slide(false); });

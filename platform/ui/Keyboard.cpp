@@ -68,8 +68,10 @@ void Keyboard::show(KeyInput* input) {
     // The keyboard shows in the window of the input being edited, over everything there.
     auto* inputView = dynamic_cast<View*>(input);
     if (auto window = inputView ? inputView->window() : nullptr) {
-        keys->setFrame(end.offsetBy(-window->frame().x, -window->frame().y));
         const bool arriving = keys->superviewPtr() != window.get() || !wasVisible;
+        // Back in place first (it may still be on its way down).
+        View::performWithoutAnimation([&] { keys->setTransform(AffineTransform::identity()); });
+        keys->setFrame(end.offsetBy(-window->frame().x, -window->frame().y));
         if (keys->superviewPtr() != window.get()) window->addOverlay(keys, Window::kKeyboardLevel);
         keys->setNeedsLayout();
         keys->layoutIfNeeded();

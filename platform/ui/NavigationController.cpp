@@ -310,8 +310,12 @@ void NavigationController::layoutChildViews() {
     }
     Rect content = contentFrame();
     for (auto& controller : m_stack)
-        if (auto child = controller->viewIfLoaded(); child && child->superviewPtr() == view.get())
-            child->setFrame(content);
+        if (auto child = controller->viewIfLoaded(); child && child->superviewPtr() == view.get()) {
+            // Placed by size and centre: a screen sliding in or out keeps its transform on top.
+            Rect b = child->bounds();
+            child->setBounds({b.x, b.y, content.width, content.height});
+            child->setCenter({content.midX(), content.midY()});
+        }
 }
 
 void NavigationController::updateBar() {

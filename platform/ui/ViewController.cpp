@@ -223,7 +223,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     view->setAutoresizingMask(AutoresizingFlexibleSize);
     window->addSubview(view);
     // The presented screen slides up from the bottom.
-    if (animated) {
+    if (animated && !controller->presentsItself()) {
         View::performWithoutAnimation(
             [&] { view->setTransform(AffineTransform::translation(0, window->bounds().height)); });
         View::animateWithDuration(transitionDuration, Duration(0), AnimationOptionCurveEaseOut,
@@ -258,13 +258,14 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
     auto top = chain.back();
     target->m_presentationBusy = true;
 
-    top->beginAppearanceTransition(false, animated);
+    // The screen underneath is back in the window first: the leaving one may move towards it.
     if (auto targetView = target->m_view; targetView && !targetView->superviewPtr() && top->m_view) {
         if (auto container = top->m_view->superview()) container->insertSubviewBelow(targetView, top->m_view);
     }
+    top->beginAppearanceTransition(false, animated);
     target->beginAppearanceTransition(true, animated);
     // The top screen slides down out of sight (the ones between go at once).
-    auto topView = top->m_view;
+    auto topView = top->presentsItself() ? nullptr : top->m_view;
     if (animated && topView) {
         double height =
             topView->superviewPtr() ? topView->superviewPtr()->bounds().height : topView->bounds().height;

@@ -1,9 +1,11 @@
 // Motion on the manual clock: block animations draw their views on the way (the curves, the
 // spring, a change that starts from where the view stands), a released scroll view flings with
 // the finger's speed, bounces at the edges and turns pages, a finger stops moving content, and a
-// pushed screen slides in over the one below.
+// pushed screen slides in over the one below, and a photo browser zooms out of its thumbnail.
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -260,6 +262,9 @@ TEST_F(MotionTest, APushedScreenSlidesInOverTheOneBelow) {
     EXPECT_EQ(pushed->view()->frame().x, 0) << "the end state applies at once";
 
     advance(ViewController::transitionDuration.count() / 2);
+    // A layout pass on the way leaves both screens where they are going.
+    nav->view()->setNeedsLayout();
+    window->layoutIfNeeded();
     const double width = window->bounds().width;
     const double x = pushed->view()->presentationFrame().x;
     EXPECT_GT(x, 0);
@@ -284,4 +289,41 @@ TEST_F(MotionTest, APushedScreenSlidesInOverTheOneBelow) {
     ASSERT_TRUE(support::letMotionFinish());
     EXPECT_EQ(below->view()->presentationFrame().x, 0);
     EXPECT_EQ(below->view()->transform(), AffineTransform::identity());
+    EXPECT_EQ(below->view()->frame().x, 0);
+}
+
+TEST_F(MotionTest, AZoomingPhotoBrowserGrowsOutOfItsThumbnailAndShrinksBackIntoIt) {
+    auto owner = ViewController::create();
+    window->setRootViewController(owner);
+    auto thumbnail = View::create({40, 300, 60, 60});
+    owner->view()->addSubview(thumbnail);
+    auto browser = PhotoBrowser::create({{1, "http://x/1.jpg"}, {2, "http://x/2.jpg"}}, 0);
+    browser->setStyle(PhotoBrowserStyle::zoom);
+    browser->setSourceView(thumbnail);
+    ASSERT_TRUE(browser->showOver(*owner));
+    std::shared_ptr<View> picture;
+    for (auto& sub : browser->view()->subviews())
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(sub))
+            for (auto& page : scroll->subviews())
+                if (!picture && std::dynamic_pointer_cast<ImageView>(page)) picture = page;
+    ASSERT_TRUE(picture);
+    const Rect full = picture->frame(); // where it ends, at once
+
+    EXPECT_EQ(picture->presentationFrame(), thumbnail->frame()) << "it starts on its thumbnail";
+    EXPECT_EQ(browser->view()->presentationTransform(), AffineTransform::identity()) << "no slide from below";
+    advance(ViewController::transitionDuration.count() / 2);
+    Rect between = picture->presentationFrame();
+    EXPECT_GT(between.width, 60);
+    EXPECT_LT(between.width, full.width);
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(picture->presentationFrame(), full);
+
+    browser->dismissViewControllerAnimated(true);
+    advance(ViewController::transitionDuration.count() / 2);
+    between = picture->presentationFrame();
+    EXPECT_GT(between.width, 60);
+    EXPECT_LT(between.width, full.width);
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(picture->presentationFrame(), thumbnail->frame()) << "it ends on its thumbnail";
+    EXPECT_EQ(owner->presentedViewController(), nullptr);
 }
