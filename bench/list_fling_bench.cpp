@@ -1,18 +1,23 @@
-// A fling through a 1000-row list: a finger drags a table of 1000 rows (a picture, a title, a
-// detail line and a disclosure mark each, as the app's lists have) from its first row to its last,
-// 40 points a frame, lifting and landing again as a thumb does. Every frame, on the manual clock at
-// 120 Hz, moves the finger, lays the window out and draws it whole into a kept image (what the
-// window host does every frame). Target: no frame over 8.3 ms, the 120 Hz budget, in a Release
-// build; the counters give the slowest frame, the 99th percentile and the slowest frame's ratio to
-// the budget.
+// A fling through a 1000-row list: a thumb flicks a table of 1000 rows (a picture, a title, a
+// detail line and a disclosure mark each, as the app's lists have) from its first row to its last:
+// it drags 40 points a frame from low to high, lifts, lets the list run on at the speed it gave it
+// for half a second, and lands again (which stops it) for the next flick; at the end the list
+// runs out against its bottom edge and bounces. Every frame, on the manual clock at 120 Hz (the
+// scroll views' frames come at that rate too), moves the finger or lets the list decelerate, lays
+// the window out and draws it whole into a kept image (what the window host does every frame).
+// Target: no frame over 8.3 ms, the 120 Hz budget, in a Release build; the counters give the
+// slowest frame, the 99th percentile, the slowest frame's ratio to the budget, and the same for
+// the frames of deceleration alone.
 #include "TableScreen.h"
 
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Renderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,43 +30,54 @@ constexpr double kBudgetMs = 1000.0 / 120;
 
 void BM_FlingThrough1000Rows(benchmark::State& state) {
     auto& loop = RunLoop::main();
+    DisplayLink::setFrameInterval(Duration(1.0 / 120));
     bench::TableScreen screen(kRows);
     auto& window = screen.window;
     auto& table = screen.table;
     auto image = Image::create(750, 1334, 2);
     const double end = kRows * table->rowHeight() - table->bounds().height;
+    constexpr int kCoastFrames = 60; // half a second of deceleration before the thumb lands again
 
-    std::vector<double> frames;
+    std::vector<double> frames, coasting;
+    auto frame = [&](const std::function<void()>& move, std::vector<double>* alsoInto) {
+        const auto start = std::chrono::steady_clock::now();
+        if (move) move();
+        loop.advance(Duration(1.0 / 120));
+        window->layoutIfNeeded();
+        Renderer::renderInto(*window, image);
+        benchmark::DoNotOptimize(image->data());
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        frames.push_back(ms);
+        if (alsoInto) alsoInto->push_back(ms);
+    };
     for (auto _ : state) {
         table->setContentOffset({0, 0});
         frames.clear();
-        double y = 600;
-        window->touchDown({187, y});
+        coasting.clear();
         while (table->contentOffset().y < end - 1) {
-            const auto start = std::chrono::steady_clock::now();
-            y -= 40;
-            if (y < 100) { // the thumb lifts and lands low again
-                window->touchUp({187, y + 40});
-                y = 600;
-                window->touchDown({187, y});
-            } else {
-                window->touchMove({187, y});
+            double y = 600;
+            window->touchDown({187, y});
+            while (y > 100) {
+                y -= 40;
+                frame([&] { window->touchMove({187, y}); }, nullptr);
             }
-            loop.advance(Duration(1.0 / 120));
-            window->layoutIfNeeded();
-            Renderer::renderInto(*window, image);
-            benchmark::DoNotOptimize(image->data());
-            frames.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            window->touchUp({187, y});
+            const bool last = table->contentOffset().y + ScrollView::decelerationDistance(40 * 120) >= end;
+            for (int i = 0; table->isDecelerating() && (last || i < kCoastFrames); ++i)
+                frame({}, &coasting);
         }
-        window->touchUp({187, y});
     }
-    std::sort(frames.begin(), frames.end());
-    const double slowest = frames.empty() ? 0 : frames.back();
-    state.counters["frames"] = double(frames.size());
-    state.counters["slowest_ms"] = slowest;
-    state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
-    state.counters["slowest_vs_8.3ms"] = slowest / kBudgetMs;
+    auto summary = [&state](std::vector<double>& list, const std::string& prefix) {
+        std::sort(list.begin(), list.end());
+        const double slowest = list.empty() ? 0 : list.back();
+        state.counters[prefix + "frames"] = double(list.size());
+        state.counters[prefix + "slowest_ms"] = slowest;
+        state.counters[prefix + "p99_ms"] = list.empty() ? 0 : list[list.size() * 99 / 100];
+        state.counters[prefix + "slowest_vs_8.3ms"] = slowest / kBudgetMs;
+    };
+    summary(frames, "");
+    summary(coasting, "coasting_");
     state.SetLabel("a whole fling, every frame laid out and drawn");
 }
 BENCHMARK(BM_FlingThrough1000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 namespace vuvar {
 
@@ -67,6 +68,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"route", {Kind::route, true}},
         {"push", {Kind::push, true}},
         {"camera", {Kind::camera, true}},
+        {"fling", {Kind::fling, true}},
     };
     return table;
 }
@@ -120,6 +122,25 @@ std::optional<ScriptCommand> parseLine(const std::string& line, std::string& mes
         }
         command.direction = direction->second;
         command.text = trim(std::string_view(arg).substr(0, gap));
+        break;
+    }
+    case Kind::fling: {
+        std::istringstream words(arg);
+        std::vector<double> numbers;
+        bool allNumbers = true;
+        for (std::string w; words >> w;) {
+            auto n = parseNumber(w);
+            allNumbers = allNumbers && n.has_value();
+            numbers.push_back(n.value_or(0));
+        }
+        if (!allNumbers || numbers.size() != 4) {
+            message = "fling needs where the finger lands and how far it goes: X Y DX DY";
+            return std::nullopt;
+        }
+        command.x = numbers[0];
+        command.y = numbers[1];
+        command.dx = numbers[2];
+        command.dy = numbers[3];
         break;
     }
     case Kind::wait: {

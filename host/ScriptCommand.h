@@ -53,7 +53,8 @@ struct ScriptCommand {
         pickCancel,
         route,
         push,
-        camera
+        camera,
+        fling
     };
     // How a `push` reaches the app.
     enum class PushWay { active, inactive, background, tap };
@@ -63,8 +64,10 @@ struct ScriptCommand {
     Kind kind = Kind::dump;
     std::string text; // tapText, pressText, swipe, type, shot, expect, expectNot, route and push (the
                       // JSON text), camera
-    double x = 0;     // tapPoint, pressPoint
-    double y = 0;     // tapPoint, pressPoint
+    double x = 0;     // tapPoint, pressPoint, fling (where the finger lands)
+    double y = 0;     // tapPoint, pressPoint, fling
+    double dx = 0;    // fling: how far the finger goes before it lifts
+    double dy = 0;    // fling
     Direction direction = Direction::left; // swipe
     double seconds = 0;                    // wait
     std::vector<int> positions;            // pick

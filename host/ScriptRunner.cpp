@@ -9,7 +9,9 @@
 #include "platform/services/PictureCache.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -25,6 +27,9 @@ using platform::RunLoop;
 using Kind = ScriptCommand::Kind;
 
 namespace {
+
+// The longest a settle lets things move on the manual clock (a fling runs out in a few seconds).
+constexpr double kMotionLimit = 10;
 
 // Nothing on its way: no reply from a server, no page of the web engine loading or answering.
 bool awaitingNothing() {
@@ -138,6 +143,14 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
 }
 
 bool ScriptRunner::settle(Duration limit) {
+    if (!RunLoop::main().runUntil(quiet, limit)) return false;
+    // What moves on screen arrives (a slide, a fade, a list coming to rest), frame by frame on the
+    // manual clock, and what it set off is let finish too.
+    if (!RunLoop::main().clock().isManual()) return true;
+    const double until = RunLoop::main().clock().uptime() + kMotionLimit;
+    while ((platform::View::animationsInFlight() || platform::DisplayLink::anyRunning()) &&
+           RunLoop::main().clock().uptime() < until)
+        RunLoop::main().advance(platform::DisplayLink::frameInterval());
     return RunLoop::main().runUntil(quiet, limit);
 }
 
@@ -148,6 +161,20 @@ void ScriptRunner::runPostedTasks() {
     if (HttpClient::shared().inFlight() > 0) return;
     RunLoop::main().runUntil(
         [] { return HttpClient::shared().inFlight() > 0 || !RunLoop::main().hasReadyWork(); }, Duration(0));
+}
+
+bool ScriptRunner::fling(const ScriptCommand& command, platform::Window& window) {
+    // A thumb's flick: ten moves over a tenth of a second on the clock, then it lifts and what
+    // it moved goes on by itself.
+    constexpr int kMoves = 10;
+    constexpr double kMoveInterval = 0.01;
+    if (!window.touchDown({command.x, command.y})) return false;
+    for (int i = 1; i <= kMoves; ++i) {
+        RunLoop::main().advance(Duration(kMoveInterval));
+        window.touchMove({command.x + command.dx * i / kMoves, command.y + command.dy * i / kMoves});
+    }
+    window.touchUp({command.x + command.dx, command.y + command.dy});
+    return true;
 }
 
 void ScriptRunner::wait(double seconds) {
@@ -236,6 +263,10 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
     case Kind::pressReturn:
         if (window.pressReturn()) break;
         fail(command, "no text input is being edited", &window);
+        return false;
+    case Kind::fling:
+        if (fling(command, window)) break;
+        fail(command, "nothing at that point takes touches", &window);
         return false;
     case Kind::wait:
         wait(command.seconds);

@@ -77,6 +77,7 @@ class ScriptRunner {
     bool settle(platform::Duration limit);
     // Runs the tasks that are ready, up to the first that starts a transfer.
     void runPostedTasks();
+    bool fling(const ScriptCommand& command, platform::Window& window);
     void wait(double seconds);
     std::ostream& out() const;
     std::ostream& err() const;

@@ -118,7 +118,8 @@ class Host {
         while (m_running) {
             const double now = loop.clock().uptime();
             const double untilFrame = lastFrame < 0 ? 0 : lastFrame + kFrameInterval - now;
-            const int timeout = dirty ? std::max(1, int(untilFrame * 1000)) : 10;
+            const bool moving = dirty || platform::View::animationsInFlight();
+            const int timeout = moving ? std::max(1, int(untilFrame * 1000)) : 10;
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, timeout)) {
                 dirty |= handle(event);
@@ -132,6 +133,8 @@ class Host {
             if (!window) continue;
             const double t = loop.clock().uptime();
             if (!dirty && animates(*window) && t - lastFrame >= kAnimationInterval) dirty = true;
+            // Moving views are drawn at the display's rate until they arrive.
+            if (platform::View::animationsInFlight()) dirty = true;
             if (dirty && t - lastFrame >= kFrameInterval) {
                 present(*window);
                 lastFrame = t;

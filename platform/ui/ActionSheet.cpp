@@ -2,6 +2,8 @@
 
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -33,8 +35,12 @@ std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title,
 }
 
 ActionSheet::ActionSheet(CreateKey key) : View(key) {
-    setBackgroundColor(Color::black().withAlpha(0.4));
     setAutoresizingMask(AutoresizingFlexibleSize);
+    // The dimming behind the sheet, which fades while the buttons slide.
+    m_backdrop = View::create();
+    m_backdrop->setBackgroundColor(Color::black().withAlpha(0.4));
+    m_backdrop->setAutoresizingMask(AutoresizingFlexibleSize);
+    addSubview(m_backdrop);
     m_titleLabel = Label::create();
     m_titleLabel->setFont(Font::system(13));
     m_titleLabel->setTextColor(Color::fromHex(0x8F8E94));
@@ -82,11 +88,33 @@ void ActionSheet::setActionSheetStyle(ActionSheetStyle style) {
 bool ActionSheet::showInView(const std::shared_ptr<View>&) {
     auto window = Window::keyWindow();
     if (!window || m_visible) return false;
+    setUserInteractionEnabled(true);
     setFrame(window->bounds());
+    m_backdrop->setFrame(bounds());
     window->addOverlay(shared_from_this(), Window::kAlertLevel);
     m_visible = true;
+    // Laid out in place, then moved below the edge to slide up from there.
+    View::performWithoutAnimation([this] {
+        for (const auto& sub : subviews())
+            sub->setTransform(AffineTransform::identity());
+    });
+    setNeedsLayout();
     layoutIfNeeded();
+    // The buttons slide up from the bottom edge over the dimming.
+    View::performWithoutAnimation([this] { slide(false); });
+    View::animateWithDuration(kSlideDuration, Duration(0), AnimationOptionCurveEaseOut,
+                              [this] { slide(true); });
     return true;
+}
+
+void ActionSheet::slide(bool shown) {
+    double top = bounds().height;
+    for (const auto& sub : subviews())
+        if (sub != m_backdrop && !sub->isHidden()) top = std::min(top, sub->frame().y);
+    auto place = shown ? AffineTransform::identity() : AffineTransform::translation(0, bounds().height - top);
+    for (const auto& sub : subviews())
+        if (sub != m_backdrop) sub->setTransform(place);
+    m_backdrop->setAlpha(shown ? 1 : 0);
 }
 
 void ActionSheet::layoutSubviews() {
@@ -124,7 +152,15 @@ void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool) {
     if (!m_visible) return;
     auto keep = shared_from_this();
     m_visible = false;
-    removeFromSuperview();
+    // It leaves sliding down; meanwhile nothing on it takes touches.
+    setUserInteractionEnabled(false);
+    View::animateWithDuration(
+        kSlideDuration, Duration(0), AnimationOptionCurveEaseIn, [this] { slide(false); },
+        [keep = platform::sharedFrom<ActionSheet>(this)](bool) {
+            if (keep->m_visible) return; // shown again meanwhile
+            keep->removeFromSuperview();
+            keep->setUserInteractionEnabled(true);
+        });
     if (auto d = delegate()) d->actionSheet_didDismissWithButtonIndex(*this, buttonIndex);
 }
 

@@ -69,8 +69,11 @@ class ActionSheet : public View {
     void touchesCancelled(const std::vector<Touch>&) override {}
 
   private:
+    static constexpr Duration kSlideDuration{0.3};
     int addButtonWithTitle(const std::string& title);
     void buttonTapped(int index);
+    // Puts the buttons in place over the dimming, or below the bottom edge with no dimming.
+    void slide(bool shown);
 
     std::string m_title;
     std::weak_ptr<ActionSheetDelegate> m_delegate;
@@ -80,6 +83,7 @@ class ActionSheet : public View {
     int m_destructiveIndex = -1;
     ActionSheetStyle m_style = ActionSheetStyle::automatic;
     bool m_visible = false;
+    std::shared_ptr<View> m_backdrop;
     std::shared_ptr<Label> m_titleLabel;
     std::vector<std::shared_ptr<Button>> m_buttons;
 };

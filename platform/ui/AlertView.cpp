@@ -145,9 +145,19 @@ bool AlertView::show() {
     auto keep = shared_from_this();
     if (auto d = delegate()) d->willPresentAlertView(*this);
     setFrame(window->bounds());
+    setUserInteractionEnabled(true);
     window->addOverlay(shared_from_this(), Window::kAlertLevel);
     m_visible = true;
     layoutIfNeeded();
+    // It fades in, its box coming up from a little larger.
+    View::performWithoutAnimation([this] {
+        setAlpha(0);
+        m_box->setTransform(AffineTransform::scale(1.2, 1.2));
+    });
+    View::animateWithDuration(kFadeDuration, [this] {
+        setAlpha(1);
+        m_box->setTransform(AffineTransform::identity());
+    });
     if (!m_fields.empty()) m_fields.front()->becomeFirstResponder();
     if (auto d = delegate()) d->didPresentAlertView(*this);
     return true;
@@ -159,7 +169,16 @@ void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool) {
     if (auto d = delegate()) d->alertView_willDismissWithButtonIndex(*this, buttonIndex);
     m_visible = false;
     endEditing(true);
-    removeFromSuperview();
+    // It fades out; meanwhile nothing on it takes touches.
+    setUserInteractionEnabled(false);
+    View::animateWithDuration(
+        kFadeDuration, [this] { setAlpha(0); },
+        [keep = platform::sharedFrom<AlertView>(this)](bool) {
+            if (keep->m_visible) return; // shown again meanwhile
+            keep->removeFromSuperview();
+            keep->setAlpha(1);
+            keep->setUserInteractionEnabled(true);
+        });
     if (auto d = delegate()) d->alertView_didDismissWithButtonIndex(*this, buttonIndex);
 }
 

@@ -86,6 +86,7 @@ class AlertView : public View {
     std::vector<std::string> m_buttonTitles;
     int m_cancelIndex = -1;
     AlertViewStyle m_style = AlertViewStyle::defaultStyle;
+    static constexpr Duration kFadeDuration{0.25};
     bool m_visible = false;
     std::shared_ptr<View> m_box;
     std::shared_ptr<Label> m_titleLabel;

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -176,10 +177,42 @@ std::shared_ptr<PanGestureRecognizer> PanGestureRecognizer::create(Action action
 void PanGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
     GestureRecognizer::touchesBegan(touches);
     m_start = m_origin = m_lastTouch.windowLocation;
+    m_samples.clear();
+    addSample();
+}
+
+namespace {
+constexpr double kVelocityWindow = 0.1; // seconds of movement the velocity is measured over
+}
+
+void PanGestureRecognizer::addSample() {
+    double now = m_lastTouch.timestamp;
+    m_samples.push_back({now, m_lastTouch.windowLocation});
+    auto old = std::find_if(m_samples.begin(), m_samples.end(),
+                            [now](const Sample& s) { return now - s.time <= kVelocityWindow; });
+    // Keep one sample from before the window so that slow moves still span it.
+    if (old != m_samples.begin()) m_samples.erase(m_samples.begin(), old - 1);
+}
+
+Point PanGestureRecognizer::velocityInView(const View* view) const {
+    if (m_samples.size() < 2) return {};
+    const Sample& last = m_samples.back();
+    auto first = std::find_if(m_samples.begin(), m_samples.end(), [&last](const Sample& s) {
+        return last.time - s.time <= kVelocityWindow + 1e-9;
+    });
+    // A finger that moved slowly has only its last place in the window: measure from the one before.
+    if (first != m_samples.begin() && last.time - first->time <= 1e-9) --first;
+    if (first == m_samples.end() || last.time - first->time <= 1e-9) return {};
+    double dt = last.time - first->time;
+    Point v{(last.location.x - first->location.x) / dt, (last.location.y - first->location.y) / dt};
+    if (!view) return v;
+    Point a = view->convertPointFromView({0, 0}, nullptr), b = view->convertPointFromView(v, nullptr);
+    return {b.x - a.x, b.y - a.y};
 }
 
 void PanGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
     GestureRecognizer::touchesMoved(touches);
+    addSample();
     if (state() == State::possible) {
         if (distance(m_start, m_lastTouch.windowLocation) > kMovementLimit) setState(State::began);
     } else if (state() == State::began || state() == State::changed) {
@@ -189,6 +222,7 @@ void PanGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
 
 void PanGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
     GestureRecognizer::touchesEnded(touches);
+    addSample();
     if (state() == State::began || state() == State::changed)
         setState(State::ended);
     else if (state() == State::possible)
@@ -198,6 +232,7 @@ void PanGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
 void PanGestureRecognizer::reset() {
     GestureRecognizer::reset();
     m_start = m_origin = {};
+    m_samples.clear();
 }
 
 Point PanGestureRecognizer::rawTranslation() const {

@@ -151,8 +151,10 @@ class PanGestureRecognizer : public GestureRecognizer {
     // coordinate scale.
     Point translationInView(const View* view) const;
     void setTranslation(Point translation, const View* view);
-    // Velocity is not tracked by the test driver: always zero.
-    Point velocityInView(const View*) const { return {}; }
+    // How fast the finger moved over its last moments (points per second, in view's coordinate
+    // scale): the moves of the last 0.1 s on the RunLoop clock. Moves that came all at once
+    // (no time between them) have no speed.
+    Point velocityInView(const View* view) const;
     // Translation since the finger went down, whether or not the pan began.
     Point rawTranslation() const;
 
@@ -162,8 +164,14 @@ class PanGestureRecognizer : public GestureRecognizer {
     void reset() override;
 
   private:
+    void addSample();
     Point m_start;
     Point m_origin; // where translation counts from
+    struct Sample {
+        double time;
+        Point location;
+    };
+    std::vector<Sample> m_samples; // the finger's recent places, oldest first
 };
 
 // Begins after the finger stayed down (within 10 points) for minimumPressDuration on the RunLoop

@@ -68,10 +68,20 @@ void Keyboard::show(KeyInput* input) {
     // The keyboard shows in the window of the input being edited, over everything there.
     auto* inputView = dynamic_cast<View*>(input);
     if (auto window = inputView ? inputView->window() : nullptr) {
+        const bool arriving = keys->superviewPtr() != window.get() || !wasVisible;
+        // Back in place first (it may still be on its way down).
+        View::performWithoutAnimation([&] { keys->setTransform(AffineTransform::identity()); });
         keys->setFrame(end.offsetBy(-window->frame().x, -window->frame().y));
         if (keys->superviewPtr() != window.get()) window->addOverlay(keys, Window::kKeyboardLevel);
         keys->setNeedsLayout();
         keys->layoutIfNeeded();
+        // A keyboard that was not up slides up from the bottom edge.
+        if (arriving) {
+            View::performWithoutAnimation(
+                [&] { keys->setTransform(AffineTransform::translation(0, end.height)); });
+            View::animateWithDuration(Duration(kAnimationDuration), Duration(0), AnimationOptionCurveEaseOut,
+                                      [&] { keys->setTransform(AffineTransform::identity()); });
+        }
     } else {
         detachView();
     }
@@ -85,7 +95,18 @@ void Keyboard::hide(KeyInput* input) {
     m_visible = false;
     m_input = nullptr;
     m_accessory.reset();
-    detachView();
+    // It slides down out of sight and leaves the window once there (unless it came back).
+    if (m_view && m_view->superviewPtr()) {
+        auto keys = m_view;
+        View::animateWithDuration(
+            Duration(kAnimationDuration), Duration(0), AnimationOptionCurveEaseIn,
+            [&] { keys->setTransform(AffineTransform::translation(0, begin.height)); },
+            [this, keys](bool) {
+                if (m_visible || keys != m_view) return;
+                keys->setTransform(AffineTransform::identity());
+                detachView();
+            });
+    }
     announce(kWillHideNotification, kDidHideNotification, begin, begin.offsetBy(0, begin.height));
 }
 
@@ -98,6 +119,7 @@ void Keyboard::reset() {
 
 void Keyboard::detachView() {
     if (!m_view) return;
+    View::performWithoutAnimation([this] { m_view->setTransform(AffineTransform::identity()); });
     m_view->setAccessoryView(nullptr);
     if (m_view->superviewPtr()) m_view->removeFromSuperview();
 }

@@ -159,8 +159,13 @@ void NavigationController::transition(Stack newStack, bool animated, bool poppin
     if (to && isOnScreen()) to->beginAppearanceTransition(true, animated);
 
     m_transitioning = animated;
-    afterTransition(animated, [self, from, to, removed = std::move(removed), added = std::move(added),
-                               animated, release] {
+    auto fromView = from ? from->viewIfLoaded() : nullptr;
+    if (animated) slide(to ? to->viewIfLoaded() : nullptr, fromView, popping);
+    afterTransition(animated, [self, from, fromView, to, removed = std::move(removed),
+                               added = std::move(added), animated, release] {
+        // The screen that left is back in place for when it shows again.
+        if (fromView)
+            View::performWithoutAnimation([&] { fromView->setTransform(AffineTransform::identity()); });
         if (from)
             if (auto view = from->viewIfLoaded(); view && view->superviewPtr() == self->viewIfLoaded().get())
                 view->removeFromSuperview();
@@ -172,6 +177,22 @@ void NavigationController::transition(Stack newStack, bool animated, bool poppin
         self->m_transitioning = false;
         if (auto delegate = self->m_delegate.lock(); delegate && to)
             delegate->navigationController_didShowViewController(*self, *to, animated);
+    });
+}
+
+// A push slides the new screen in from the right over the old one, which moves a third of the
+// way to the left behind it; a pop does the reverse.
+void NavigationController::slide(const std::shared_ptr<View>& toView, const std::shared_ptr<View>& fromView,
+                                 bool popping) {
+    double width = viewIfLoaded()->bounds().width;
+    auto offscreen = AffineTransform::translation(width, 0);
+    auto behind = AffineTransform::translation(-width * kParallax, 0);
+    View::performWithoutAnimation([&] {
+        if (toView) toView->setTransform(popping ? behind : offscreen);
+    });
+    View::animateWithDuration(transitionDuration, Duration(0), AnimationOptionCurveEaseOut, [&] {
+        if (toView) toView->setTransform(AffineTransform::identity());
+        if (fromView) fromView->setTransform(popping ? offscreen : behind);
     });
 }
 
@@ -289,8 +310,12 @@ void NavigationController::layoutChildViews() {
     }
     Rect content = contentFrame();
     for (auto& controller : m_stack)
-        if (auto child = controller->viewIfLoaded(); child && child->superviewPtr() == view.get())
-            child->setFrame(content);
+        if (auto child = controller->viewIfLoaded(); child && child->superviewPtr() == view.get()) {
+            // Placed by size and centre: a screen sliding in or out keeps its transform on top.
+            Rect b = child->bounds();
+            child->setBounds({b.x, b.y, content.width, content.height});
+            child->setCenter({content.midX(), content.midY()});
+        }
 }
 
 void NavigationController::updateBar() {

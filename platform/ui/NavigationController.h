@@ -87,6 +87,9 @@ class NavigationController : public ViewController {
     // Moves from the current top to `to` with the given stack, running the callbacks when the
     // stack is on screen; screens no longer on the stack are released when it finishes.
     void transition(Stack newStack, bool animated, bool popping);
+    void slide(const std::shared_ptr<View>& toView, const std::shared_ptr<View>& fromView, bool popping);
+    // How far the screen underneath moves while another slides over it, in screen widths.
+    static constexpr double kParallax = 0.3;
     bool refuseWhileTransitioning(const char* operation);
     void updateBar();
     void updateBottomBar();

@@ -34,8 +34,12 @@ bool PhotoBrowser::showOver(ViewController& owner) {
 void PhotoBrowser::viewDidLoad() {
     ViewController::viewDidLoad();
     auto root = view();
-    root->setBackgroundColor(Color::black());
     const Rect b = root->bounds();
+    // The black is a view of its own so that it can fade while a picture zooms.
+    m_backdrop = View::create(b);
+    m_backdrop->setBackgroundColor(Color::black());
+    m_backdrop->setAutoresizingMask(AutoresizingFlexibleSize);
+    root->addSubview(m_backdrop);
     m_scrollView = ScrollView::create(b);
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setContentSize({b.width * static_cast<double>(m_photos.size()), b.height});
@@ -44,6 +48,7 @@ void PhotoBrowser::viewDidLoad() {
         picture->setContentMode(ContentMode::scaleAspectFit);
         if (m_loader) m_loader(*picture, m_photos[i].originalUrl);
         m_scrollView->addSubview(picture);
+        m_pictures.push_back(picture);
     }
     m_scrollView->setContentOffset({b.width * m_currentIndex, 0});
     root->addSubview(m_scrollView);
@@ -58,6 +63,45 @@ void PhotoBrowser::viewDidLoad() {
     root->addGestureRecognizer(TapGestureRecognizer::create([weak = weak_from_this()](GestureRecognizer&) {
         if (auto self = weak.lock()) self->dismissViewControllerAnimated(true);
     }));
+}
+
+bool PhotoBrowser::presentsItself() const {
+    return m_style == PhotoBrowserStyle::zoom && thumbnailRect().has_value();
+}
+
+std::optional<Rect> PhotoBrowser::thumbnailRect() const {
+    auto source = m_sourceView.lock();
+    if (!source || !source->window() || !m_scrollView) return std::nullopt;
+    return source->convertRectToView(source->bounds(), m_scrollView.get());
+}
+
+void PhotoBrowser::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (animated && presentsItself()) zoom(true);
+}
+
+void PhotoBrowser::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (animated && presentsItself()) zoom(false);
+}
+
+void PhotoBrowser::zoom(bool in) {
+    auto thumbnail = thumbnailRect();
+    if (!thumbnail || m_pictures.empty()) return;
+    auto picture = m_pictures[static_cast<std::size_t>(m_currentIndex)];
+    const Rect b = m_scrollView->bounds();
+    const Rect full{b.width * m_currentIndex, 0, b.width, b.height};
+    if (in)
+        View::performWithoutAnimation([&] {
+            picture->setFrame(*thumbnail);
+            m_backdrop->setAlpha(0);
+            m_positionLabel->setAlpha(0);
+        });
+    View::animateWithDuration(transitionDuration, Duration(0), AnimationOptionCurveEaseInOut, [&] {
+        picture->setFrame(in ? full : *thumbnail);
+        m_backdrop->setAlpha(in ? 1 : 0);
+        m_positionLabel->setAlpha(in ? 1 : 0);
+    });
 }
 
 void PhotoBrowser::scrollViewDidScroll(ScrollView& scrollView) {

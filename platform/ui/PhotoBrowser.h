@@ -2,7 +2,8 @@
 // The full-screen photo browser: pictures side by side in a paging area on black, the position
 // ("2/5") above them, opened at one of them; a tap closes it. Pictures come from their full-size
 // address through the loader the caller gives (the platform itself fetches nothing). The zoom
-// style grows the browser out of a source view; that view is recorded, not animated here.
+// style grows the picture out of a source view (its thumbnail) on a darkening background, and
+// shrinks it back there when it closes; without a source on screen it slides up as others do.
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,11 +49,20 @@ class PhotoBrowser : public ViewController, public ScrollViewDelegate {
     bool showOver(ViewController& owner);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;
     const std::shared_ptr<Label>& positionLabel() const { return m_positionLabel; }
 
+  protected:
+    bool presentsItself() const override;
+
   private:
     void showPosition();
+    // The source view's place in the paging area's content, if it is on screen.
+    std::optional<Rect> thumbnailRect() const;
+    // Moves the current picture between its thumbnail and its full place.
+    void zoom(bool in);
 
     std::vector<BrowserPhoto> m_photos;
     int m_currentIndex = 0;
@@ -60,6 +71,8 @@ class PhotoBrowser : public ViewController, public ScrollViewDelegate {
     std::weak_ptr<View> m_sourceView;
     Loader m_loader;
     std::shared_ptr<ScrollView> m_scrollView;
+    std::shared_ptr<View> m_backdrop;
+    std::vector<std::shared_ptr<ImageView>> m_pictures;
     std::shared_ptr<Label> m_positionLabel;
 };
 

@@ -73,8 +73,11 @@ void RefreshHeader::beginRefreshing() {
     EdgeInsets inset = sv->contentInset();
     inset.top = m_originalInsetTop + kHeight;
     sv->setContentInset(inset);
-    // Shown at once when started by the app; a drag settles there by itself on release.
-    if (!sv->isDragging()) sv->setContentOffset({sv->contentOffset().x, -inset.top});
+    // Moved into view when started by the app; a drag settles there by itself on release.
+    if (!sv->isDragging()) {
+        Point offset{sv->contentOffset().x, -inset.top};
+        View::animateWithDuration(kReturnDuration, [sv, offset] { sv->setContentOffset(offset); });
+    }
     executeRefreshingBlock();
 }
 
@@ -88,8 +91,10 @@ void RefreshHeader::endRefreshing() {
     EdgeInsets inset = sv->contentInset();
     inset.top = m_originalInsetTop;
     sv->setContentInset(inset);
-    if (!sv->isDragging() && sv->contentOffset().y < -inset.top)
-        sv->setContentOffset({sv->contentOffset().x, -inset.top});
+    if (!sv->isDragging() && sv->contentOffset().y < -inset.top) {
+        Point offset{sv->contentOffset().x, -inset.top};
+        View::animateWithDuration(kReturnDuration, [sv, offset] { sv->setContentOffset(offset); });
+    }
 }
 
 } // namespace platform

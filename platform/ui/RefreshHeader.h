@@ -9,6 +9,8 @@ namespace platform {
 class RefreshHeader : public RefreshControl {
   public:
     static constexpr double kHeight = 54;
+    // How long the list takes to move to and from the refreshing place.
+    static constexpr Duration kReturnDuration{0.4};
     static std::shared_ptr<RefreshHeader> create(Block refreshingBlock = {});
     RefreshHeader(CreateKey);
 

@@ -13,15 +13,17 @@
 namespace platform {
 
 void Renderer::drawView(View& view, Canvas& canvas) {
-    if (view.isHidden() || view.alpha() < 0.01) return;
-    Rect f = view.frame(), b = view.bounds();
-    AffineTransform t = view.transform();
+    // What is on screen: views that move are drawn where their animations have them now.
+    double alpha = view.presentationAlpha();
+    if (view.isHidden() || alpha < 0.01) return;
+    Rect f = view.presentationFrame(), b = view.presentationBounds();
+    AffineTransform t = view.presentationTransform();
     if (t.sx == 0 || t.sy == 0) return;
     canvas.save();
     canvas.translate(f.x, f.y);
     if (t.sx != 1 || t.sy != 1) canvas.scale(t.sx, t.sy);
     if (b.x != 0 || b.y != 0) canvas.translate(-b.x, -b.y);
-    canvas.setAlpha(canvas.alpha() * view.alpha());
+    canvas.setAlpha(canvas.alpha() * alpha);
     const Layer& layer = view.layer();
     double radius = std::min(layer.cornerRadius(), std::min(b.width, b.height) / 2);
     if (view.clipsToBounds()) {

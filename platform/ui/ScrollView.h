@@ -1,18 +1,28 @@
 #pragma once
 // A view whose bounds origin is the content offset. Dragging moves the offset 1:1 with the
 // finger (also past the edges when it bounces; the rubber band is not damped, so a test can
-// reason in points); on release it settles: on the nearest page when paging, else back inside
-// the content. Settling happens at once, with the delegate calls in the platform's order.
+// reason in points). On release the content goes on with the finger's speed and slows down at
+// the phone's normal rate (a fling), runs past an edge and springs back when it bounces, and a
+// paging scroll view moves on to the next page in the fling's direction (or back to the nearest
+// one when the finger was slow); the delegate may name another resting place. That motion runs
+// frame by frame on the main RunLoop's clock (DisplayLink), with the delegate calls in the
+// platform's order; a finger that lands on the moving content stops it (that touch selects
+// nothing).
 //
 // Zooming scales the delegate's zooming view (viewForZoomingInScrollView) by a transform between
 // the minimum and the maximum zoom scale; the content size becomes that view's scaled size and
 // the view is placed with its scaled frame at the content's origin (the delegate may centre it
-// again in scrollViewDidZoom). Animated zooms apply at once and end after 0.3 s on the RunLoop.
+// again in scrollViewDidZoom). Animated zooms take their end state at once and are drawn moving
+// there for 0.3 s (a view animation); they end after those 0.3 s on the RunLoop.
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
 
+#include <memory>
+
 namespace platform {
+
+class DisplayLink;
 
 class RefreshControl;
 class RefreshHeader;
@@ -30,7 +40,8 @@ class ScrollView : public View {
     void setContentSize(Size size);
     Point contentOffset() const { return bounds().origin(); }
     void setContentOffset(Point offset);
-    // Animated: the offset applies at once, didEndScrollingAnimation follows after 0.3 s.
+    // Animated: the offset applies at once and is drawn moving there (a view animation);
+    // didEndScrollingAnimation follows after 0.3 s.
     void setContentOffset(Point offset, bool animated);
     EdgeInsets contentInset() const { return m_contentInset; }
     void setContentInset(EdgeInsets inset);
@@ -85,6 +96,14 @@ class ScrollView : public View {
     bool isTracking() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
 
+    // The phone's normal deceleration: a fling keeps this share of its speed every millisecond.
+    static constexpr double kDecelerationRate = 0.998;
+    // How far a fling at `velocity` (points per second) carries the content with nothing in
+    // its way.
+    static double decelerationDistance(double velocity);
+    // Stops the content where it is now (no didEndDecelerating).
+    void stopDecelerating();
+
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<ScrollViewDelegate> delegate() const { return m_delegate.lock(); }
     // The pan recogniser that drives dragging (attached to this view).
@@ -92,6 +111,8 @@ class ScrollView : public View {
 
     // A drag without touches: the finger goes from `from` to `to` (any coordinates; only the
     // difference counts) in `steps` moves, then lifts. Fires the delegate as a real drag does.
+    // No time passes during it, so the finger has no speed when it lifts: the content only
+    // settles (back inside its edges, or on the nearest page).
     void drag(Point from, Point to, int steps = 10);
 
     // Pull-to-refresh above the content and load-more below it (added as subviews).
@@ -107,6 +128,17 @@ class ScrollView : public View {
 
   private:
     friend class RefreshControl;
+    friend class Window;
+    struct Motion;
+    // A finger landed on the content while it moved: it stops, and the window keeps that touch
+    // from the views inside. Returns whether it was moving.
+    bool catchMotion();
+    // The finger that stopped the content lifted without dragging: it settles where it may rest.
+    void releaseCaught();
+    void startMotion(std::unique_ptr<Motion> motion);
+    void stepMotion(double time);
+    // Where the content rests after a release from `offset` at `velocity` (points per second).
+    Point restingPlace(Point offset, Point velocity) const;
     void beginDragging();
     void dragBy(Point translation);
     void endDragging();
@@ -143,6 +175,9 @@ class ScrollView : public View {
     double m_maximumZoomScale = 1;
     bool m_zooming = false;
     std::uint64_t m_zoomAnimationTask = 0;
+    std::unique_ptr<Motion> m_motion;
+    bool m_steppingMotion = false;
+    std::shared_ptr<DisplayLink> m_displayLink;
 };
 
 } // namespace platform

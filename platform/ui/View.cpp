@@ -34,12 +34,14 @@ Rect View::frame() const {
 void View::setFrame(const Rect& frame) {
     Size size{m_transform.sx != 0 ? frame.width / m_transform.sx : 0,
               m_transform.sy != 0 ? frame.height / m_transform.sy : 0};
-    m_center = {frame.midX() - m_transform.tx, frame.midY() - m_transform.ty};
+    setCenter({frame.midX() - m_transform.tx, frame.midY() - m_transform.ty});
     if (size != m_bounds.size()) setBounds({m_bounds.x, m_bounds.y, size.width, size.height});
 }
 
 void View::setBounds(const Rect& bounds) {
     Size oldSize = m_bounds.size();
+    if (bounds.origin() != m_bounds.origin()) willChangeAnimatable(kAnimatesBoundsOrigin);
+    if (bounds.size() != oldSize) willChangeAnimatable(kAnimatesBoundsSize);
     m_bounds = bounds;
     if (oldSize != bounds.size()) {
         resizeSubviews(oldSize);
@@ -49,15 +51,22 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+    if (center == m_center) return;
+    willChangeAnimatable(kAnimatesCenter);
     m_center = center;
 }
 
 void View::setTransform(const AffineTransform& t) {
+    if (t == m_transform) return;
+    willChangeAnimatable(kAnimatesTransform);
     m_transform = t;
 }
 
 void View::setAlpha(double alpha) {
-    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == m_alpha) return;
+    willChangeAnimatable(kAnimatesAlpha);
+    m_alpha = alpha;
 }
 
 void View::setHidden(bool hidden) {

@@ -29,6 +29,7 @@ namespace platform {
 
 class GestureRecognizer;
 class Window;
+struct ViewAnimations;
 
 // A scale and a translation (the only transforms screens use), applied around the centre.
 struct AffineTransform {
@@ -56,7 +57,8 @@ enum AutoresizingMask : unsigned {
 };
 constexpr unsigned AutoresizingFlexibleSize = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
 
-// Options of the block animations; accepted and ignored (the end state applies at once).
+// Options of the block animations: the curve (ease in and out unless another is named); the
+// others are accepted as the phone's are (an animation always starts from what is on screen).
 enum AnimationOptions : unsigned {
     AnimationOptionNone = 0,
     AnimationOptionAllowUserInteraction = 1u << 1,
@@ -215,13 +217,18 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     }
 
     // ---- animations ---- (Animation.cpp)
-    // The animations block runs at once (the end state applies immediately); the completion
-    // runs with finished = true after delay + duration on the main RunLoop.
+    // Inside an animations block the properties take their new values at once (frame(), alpha()
+    // ... answer the end state, and touches go by it), while what is drawn moves there over the
+    // duration on the main RunLoop's clock: the presentation values below. A property changed
+    // again while it moves starts from where it stands; a change outside a block ends its
+    // animation. The completion runs once, with finished = true, after delay + duration.
     static void animateWithDuration(Duration duration, std::function<void()> animations,
                                     std::function<void(bool)> completion = {});
     static void animateWithDuration(Duration duration, Duration delay, unsigned options,
                                     std::function<void()> animations,
                                     std::function<void(bool)> completion = {});
+    // A spring: dampingRatio 1 comes to rest without overshooting, smaller values oscillate;
+    // initialVelocity 1 covers the whole distance in one second.
     static void animateWithDuration(Duration duration, Duration delay, double dampingRatio,
                                     double initialVelocity, unsigned options,
                                     std::function<void()> animations,
@@ -239,6 +246,19 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // an empty function removes it.
     using AnimationObserver = std::function<void(Duration duration, Duration delay)>;
     static void setAnimationObserver(AnimationObserver observer);
+    // Whether any view's presentation is still moving (the window host keeps drawing meanwhile).
+    static bool animationsInFlight();
+
+    // What is on screen now: the model values above, or where a running animation has them.
+    Point presentationCenter() const;
+    Rect presentationBounds() const;
+    AffineTransform presentationTransform() const;
+    double presentationAlpha() const;
+    Rect presentationFrame() const;
+    // Whether a property of this view is moving now.
+    bool isAnimating() const;
+    // Puts every moving property at its end state at once.
+    void removeAllAnimations();
 
   protected:
     // Called when the bounds size changed (after the subviews were autoresized).
@@ -246,12 +266,24 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
   private:
     friend class Window;
+    friend struct ViewAnimations;
     void insertSubviewAtIndex(const std::shared_ptr<View>& view, std::size_t index);
     void detachFromSuperview();
     void resizeSubviews(Size oldSize);
     void notifyMovedToWindow();
     void applySubviewConstraints();
     void layoutTree();
+    enum AnimatedProperty : int {
+        kAnimatesCenter,
+        kAnimatesBoundsOrigin,
+        kAnimatesBoundsSize,
+        kAnimatesTransform,
+        kAnimatesAlpha,
+        kAnimatedPropertyCount
+    };
+    // Called by the setters before a property changes (Animation.cpp): inside an animations
+    // block it records where the property stands; outside, it ends the property's animation.
+    void willChangeAnimatable(int property);
 
     Point m_center;
     Rect m_bounds;
@@ -281,6 +313,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool m_exclusiveTouch = false;
     std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
     std::weak_ptr<Responder> m_viewDelegate;
+    std::shared_ptr<ViewAnimations> m_animations;
 };
 
 } // namespace platform

@@ -222,6 +222,13 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     view->setFrame(window->bounds());
     view->setAutoresizingMask(AutoresizingFlexibleSize);
     window->addSubview(view);
+    // The presented screen slides up from the bottom.
+    if (animated && !controller->presentsItself()) {
+        View::performWithoutAnimation(
+            [&] { view->setTransform(AffineTransform::translation(0, window->bounds().height)); });
+        View::animateWithDuration(transitionDuration, Duration(0), AnimationOptionCurveEaseOut,
+                                  [&] { view->setTransform(AffineTransform::identity()); });
+    }
     controller->beginAppearanceTransition(true, animated);
 
     afterTransition(animated, [presenter, controller, completion = std::move(completion)] {
@@ -251,25 +258,37 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
     auto top = chain.back();
     target->m_presentationBusy = true;
 
-    top->beginAppearanceTransition(false, animated);
+    // The screen underneath is back in the window first: the leaving one may move towards it.
     if (auto targetView = target->m_view; targetView && !targetView->superviewPtr() && top->m_view) {
         if (auto container = top->m_view->superview()) container->insertSubviewBelow(targetView, top->m_view);
     }
+    top->beginAppearanceTransition(false, animated);
     target->beginAppearanceTransition(true, animated);
+    // The top screen slides down out of sight (the ones between go at once).
+    auto topView = top->presentsItself() ? nullptr : top->m_view;
+    if (animated && topView) {
+        double height =
+            topView->superviewPtr() ? topView->superviewPtr()->bounds().height : topView->bounds().height;
+        View::animateWithDuration(transitionDuration, Duration(0), AnimationOptionCurveEaseIn,
+                                  [&] { topView->setTransform(AffineTransform::translation(0, height)); });
+    }
 
-    afterTransition(animated, [target, chain = std::move(chain), completion = std::move(completion)] {
-        for (auto& c : chain)
-            if (c->m_view) c->m_view->removeFromSuperview();
-        chain.back()->endAppearanceTransition();
-        target->endAppearanceTransition();
-        for (auto& c : chain) {
-            c->m_presenting.reset();
-            c->m_presented.reset();
-        }
-        target->m_presented.reset();
-        target->m_presentationBusy = false;
-        if (completion) completion();
-    });
+    afterTransition(
+        animated, [target, chain = std::move(chain), topView, completion = std::move(completion)] {
+            if (topView)
+                View::performWithoutAnimation([&] { topView->setTransform(AffineTransform::identity()); });
+            for (auto& c : chain)
+                if (c->m_view) c->m_view->removeFromSuperview();
+            chain.back()->endAppearanceTransition();
+            target->endAppearanceTransition();
+            for (auto& c : chain) {
+                c->m_presenting.reset();
+                c->m_presented.reset();
+            }
+            target->m_presented.reset();
+            target->m_presentationBusy = false;
+            if (completion) completion();
+        });
 }
 
 // ---- appearance ----

@@ -157,6 +157,9 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     // Containers place their children's views here; runs after the view laid out its subviews and
     // before viewDidLayoutSubviews.
     virtual void layoutChildViews() {}
+    // A presented screen that moves itself in and out (from viewWillAppear and viewWillDisappear,
+    // within transitionDuration) instead of sliding up from and down to the bottom edge.
+    virtual bool presentsItself() const { return false; }
     // Runs finish now, or after transitionDuration on the main RunLoop when animated.
     static void afterTransition(bool animated, std::function<void()> finish);
     // The top of this screen's chain of parents (itself when it has none).

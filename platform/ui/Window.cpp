@@ -7,6 +7,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
@@ -96,6 +97,7 @@ struct Window::ActiveTouch {
     std::shared_ptr<GestureRecognizer> winner;
     bool viewCancelled = false;
     Touch touch;
+    std::shared_ptr<ScrollView> caught; // the moving content this touch stopped
 };
 
 std::shared_ptr<Window> Window::create(const Rect& frame) {
@@ -205,10 +207,21 @@ bool Window::touchDown(Point point) {
     active->touch.timestamp = now;
     active->touch.view = hit;
 
+    // A finger landing on moving content stops it; that touch may drag it on but reaches
+    // nothing inside (a row under it is not selected).
+    for (View* v = hit.get(); v; v = v->superviewPtr()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (!scroll || !scroll->catchMotion()) continue;
+        active->caught = std::static_pointer_cast<ScrollView>(scroll->shared_from_this());
+        active->viewCancelled = true;
+        active->recognizers.push_back(scroll->panGestureRecognizer());
+        break;
+    }
+
     // Recognisers from the hit view up to the window; a control keeps single taps for itself
     // from tap recognisers above it.
     bool underControl = false;
-    for (View* v = hit.get(); v; v = v->superviewPtr()) {
+    for (View* v = active->caught ? nullptr : hit.get(); v; v = v->superviewPtr()) {
         for (auto& r : v->gestureRecognizers()) {
             if (!r->isEnabled()) continue;
             if (underControl && dynamic_cast<TapGestureRecognizer*>(r.get()) &&
@@ -309,6 +322,7 @@ void Window::finishTouch() {
         r->setStateObserver({});
         r->reset();
     }
+    if (active->caught) active->caught->releaseCaught();
 }
 
 void Window::recognizerStateChanged(GestureRecognizer& g) {

@@ -49,6 +49,7 @@ TEST(ScriptParsing, ReadsEachCommand) {
         {"pick-cancel", Kind::pickCancel, ""},
         {"route {\"h5Url\": \"http://x/a\"}  ", Kind::route, "{\"h5Url\": \"http://x/a\"}"},
         {"camera /tours/camera/visitor-pass.png ", Kind::camera, "/tours/camera/visitor-pass.png"},
+        {"fling 187 500  0 -240", Kind::fling, "", 187, 500},
     };
     for (const auto& c : cases) {
         auto parsed = parseScript(c.line);
@@ -93,6 +94,14 @@ TEST(ScriptParsing, PressTakesATextOrAPointAndSwipeATextAndAWay) {
             EXPECT_EQ(command.direction, c.direction) << c.line;
         }
     }
+}
+
+TEST(ScriptParsing, FlingTakesWhereTheFingerLandsAndHowFarItGoes) {
+    auto parsed = parseScript("fling 187 500 -10 -240.5");
+    ASSERT_FALSE(parsed.error);
+    ASSERT_EQ(parsed.commands.size(), 1u);
+    EXPECT_EQ(parsed.commands[0].dx, -10);
+    EXPECT_EQ(parsed.commands[0].dy, -240.5);
 }
 
 TEST(ScriptParsing, PickTakesPositionsInOrder) {
@@ -170,6 +179,8 @@ TEST(ScriptParsing, RefusesWhatIsNotACommandWithItsLine) {
         {"swipe left", "a text and then left, right, up or down"},
         {"swipe 缴费通知", "a text and then left, right, up or down"},
         {"swipe 缴费通知 sideways", "a text and then left, right, up or down"},
+        {"fling 187 500 0", "X Y DX DY"},
+        {"fling 187 500 0 up", "X Y DX DY"},
     };
     for (const auto& [line, message] : cases) {
         auto parsed = parseScript("expect a\n# note\n" + line + "\nexpect b");

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -213,6 +214,18 @@ TEST_F(ScriptRunnerTest, PressHoldsTheFingerDownAndSwipeDragsItThatWay) {
         EXPECT_EQ(run(script), ScriptRunner::kFailed) << script;
         EXPECT_NE(err.str().find("nothing visible shows \"Nothing\""), std::string::npos) << err.str();
     }
+}
+
+TEST_F(ScriptRunnerTest, AFlingSendsTheContentOnUntilSettleLetsItComeToRest) {
+    auto scroll = ScrollView::create({0, 300, 375, 367});
+    scroll->setContentSize({375, 5000});
+    screen->view()->addSubview(scroll);
+    ASSERT_EQ(run("fling 187 600 0 -200\nwait 0.1"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_TRUE(scroll->isDecelerating());
+    EXPECT_GT(scroll->contentOffset().y, 200) << "it went on after the finger lifted";
+    ASSERT_EQ(run("settle"), ScriptRunner::kSucceeded) << err.str();
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_NEAR(scroll->contentOffset().y, 200 + ScrollView::decelerationDistance(2000), 1);
 }
 
 TEST_F(ScriptRunnerTest, RunsWithDisplayBlocksOnlyWithADisplay) {

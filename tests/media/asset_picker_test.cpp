@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
+#include "tests/support/Motion.h"
 
 using namespace vuvar;
 using vuvar::test::MediaTest;
@@ -147,6 +148,7 @@ TEST_F(AssetPickerTest, ChoosingCountsAgainstTheMaximumAndDoneHandsOverThePhotos
     EXPECT_EQ(browser->modelArr().size(), 3u);
     EXPECT_EQ(browser->doneItem()->title(), "(3)确定");
     browser->imageCollectionView()->drag({300, 300}, {50, 300});
+    ASSERT_TRUE(support::letMotionFinish());
     ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("browser-choose")); // un-chooses position 1
     picker->popViewControllerAnimated(false);
     EXPECT_EQ(grid->doneItem()->title(), "(2)确定");

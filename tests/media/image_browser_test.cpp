@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Toolbar.h"
+#include "tests/support/Motion.h"
 
 using namespace vuvar;
 using platform::Rect;
@@ -334,7 +335,9 @@ TEST_F(ImageBrowserTest, ChoosingCountsAgainstTheMaximumAndSharesTheSelection) {
 
     // To page 3 and choose it: three of three.
     browser->imageCollectionView()->drag({300, 300}, {50, 300});
+    ASSERT_TRUE(support::letMotionFinish());
     browser->imageCollectionView()->drag({300, 300}, {50, 300});
+    ASSERT_TRUE(support::letMotionFinish());
     EXPECT_EQ(browser->currentIndex(), 2);
     EXPECT_FALSE(browser->chooseItem()->isSelected());
     ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("browser-choose"));
@@ -343,6 +346,7 @@ TEST_F(ImageBrowserTest, ChoosingCountsAgainstTheMaximumAndSharesTheSelection) {
     EXPECT_EQ(selection->back(), list[2]);
     // A fourth is refused with the maximum in the alert.
     browser->imageCollectionView()->drag({300, 300}, {50, 300});
+    ASSERT_TRUE(support::letMotionFinish());
     ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("browser-choose"));
     ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(platform::AlertView::visibleAlerts().front()->message(), "最多可选 3 张");
@@ -351,9 +355,11 @@ TEST_F(ImageBrowserTest, ChoosingCountsAgainstTheMaximumAndSharesTheSelection) {
     platform::AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(0, false);
     // Un-choosing page 3 makes room for page 4.
     browser->imageCollectionView()->drag({50, 300}, {300, 300});
+    ASSERT_TRUE(support::letMotionFinish());
     ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("browser-choose"));
     EXPECT_EQ(browser->currectCount(), 2);
     browser->imageCollectionView()->drag({300, 300}, {50, 300});
+    ASSERT_TRUE(support::letMotionFinish());
     ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("browser-choose"));
     EXPECT_EQ(browser->doneItem()->title(), "(3)确定");
     EXPECT_EQ(*selection, (AssetSelection{list[0], list[1], list[3]}));

@@ -6,6 +6,7 @@
 #include "platform/services/PictureCache.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Motion.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 #include "tests/support/app/AppState.h"
@@ -109,11 +110,14 @@ TEST_F(CarouselTest, FivePicturesWrapAroundBothWaysWithThreeSlots) {
 
     // A drag backwards from the first picture shows the last.
     carousel->scrollView()->drag({100, 50}, {100 + kWidth, 50});
+    ASSERT_TRUE(support::letMotionFinish());
     expectSlots(3, 4, 0);
     // A drag of less than half a page comes back to where it was.
     carousel->scrollView()->drag({200, 50}, {100, 50});
+    ASSERT_TRUE(support::letMotionFinish());
     expectSlots(3, 4, 0);
     carousel->scrollView()->drag({300, 50}, {300 - kWidth, 50});
+    ASSERT_TRUE(support::letMotionFinish());
     expectSlots(4, 0, 1);
 }
 

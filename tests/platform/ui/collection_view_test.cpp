@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Motion.h"
 #include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,7 @@ TEST_F(CollectionViewTest, HorizontalPagesMakeCellsOnlyForThePagesInViewAndReuse
     // Swiping page after page: a page that left the view lends its cell to the next.
     for (int page = 1; page < 12; ++page) {
         window->drag({300, 300}, {60, 300}, 4);
+        ASSERT_TRUE(support::letMotionFinish());
         EXPECT_EQ(cv->contentOffset(), (Point{375.0 * page, 0}));
     }
     EXPECT_EQ(cv->indexPathsForVisibleItems(), (std::vector<IndexPath>{IndexPath::forItem(11, 0)}));

@@ -9,6 +9,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "tests/support/Motion.h"
 #include "tests/support/WindowTest.h"
 
 #include <string>
@@ -79,6 +80,8 @@ TEST_F(KeyboardTest, KeysTypeWhenTappedAndTheirLabelsFollowThePage) {
     tapKey("完成");
     EXPECT_EQ(returns, 1);
     EXPECT_FALSE(Keyboard::shared().isVisible());
+    // It slides down out of sight first.
+    ASSERT_TRUE(support::letMotionFinish());
     EXPECT_EQ(Keyboard::shared().view()->superview(), nullptr) << "a hidden keyboard leaves the window";
 }
 
@@ -158,6 +161,7 @@ TEST_F(KeyboardTest, TheAccessoryViewRidesOnTopOfTheKeys) {
 
 TEST_F(KeyboardTest, TheKeysAreDrawnWithTheirLabels) {
     ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_TRUE(support::letMotionFinish());
     auto image = Renderer::render(*window);
     auto keys = Keyboard::shared().view();
     for (const std::string label : {"q", "m", "123", "空格", "换行", "shift", "delete"}) {

@@ -10,6 +10,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Motion.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowTest.h"
 
@@ -140,6 +141,11 @@ TEST_F(RenderTest, TextFieldPlaceholderTheKeyboardAndPng) {
     EXPECT_GT(placeholderInk, 100);
 
     field->becomeFirstResponder();
+    // Half-way up, the keyboard covers only part of its place.
+    RunLoop::main().advance(Duration(Keyboard::kAnimationDuration / 2));
+    image = Renderer::render(*window);
+    EXPECT_FALSE(near(at(187, 667 - 215), Color::fromRGB255(209, 213, 219)));
+    ASSERT_TRUE(support::letMotionFinish());
     image = Renderer::render(*window);
     // The keyboard covers the bottom 216 points (its grey shows between the keys).
     EXPECT_TRUE(near(at(187, 667 - 215), Color::fromRGB255(209, 213, 219)));

@@ -5,6 +5,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Motion.h"
 #include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,22 @@ class ScrollingTest : public support::WindowTest {};
 // Offsets here are whole points; written without decimals.
 std::string num(double v) {
     return std::to_string(std::lround(v));
+}
+
+// The calls with the scrolling of each deceleration (one call per frame) told by its last one.
+std::vector<std::string> settled(const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    bool decelerating = false;
+    for (const auto& call : calls) {
+        if (decelerating && call.starts_with("didScroll") && !out.empty() &&
+            out.back().starts_with("didScroll"))
+            out.back() = call;
+        else
+            out.push_back(call);
+        if (call == "willBeginDecelerating") decelerating = true;
+        if (call == "didEndDecelerating") decelerating = false;
+    }
+    return out;
 }
 
 struct DelegateLog : TableViewDelegate {
@@ -86,7 +103,8 @@ TEST_F(ScrollingTest, ADragFiresTheDelegateInOrderAndSettlesInsideTheContent) {
     // Pulled past the top, it comes back to rest at the top on release.
     log->calls.clear();
     scroll->drag({0, 0}, {0, 300}, 2);
-    EXPECT_EQ(log->calls,
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(settled(log->calls),
               (std::vector<std::string>{"willBeginDragging", "didScroll 50", "didScroll -100",
                                         "willEndDragging -> 0", "didEndDragging true",
                                         "willBeginDecelerating", "didScroll 0", "didEndDecelerating"}));
@@ -107,13 +125,15 @@ TEST_F(ScrollingTest, PagingSnapsToTheNearestPageOnRelease) {
     window->addSubview(scroll);
 
     window->drag({250, 100}, {50, 100}, 2);
+    ASSERT_TRUE(support::letMotionFinish());
     EXPECT_EQ(scroll->contentOffset(), (Point{300, 0}));
-    EXPECT_EQ(log->calls,
+    EXPECT_EQ(settled(log->calls),
               (std::vector<std::string>{"willBeginDragging", "didScroll 100", "didScroll 200",
                                         "willEndDragging -> 300", "didEndDragging true",
                                         "willBeginDecelerating", "didScroll 300", "didEndDecelerating"}));
     // Less than half a page goes back.
     window->drag({250, 100}, {150, 100}, 2);
+    ASSERT_TRUE(support::letMotionFinish());
     EXPECT_EQ(scroll->contentOffset(), (Point{300, 0}));
     // A vertical drag does not move a horizontal-only scroll view.
     window->drag({150, 150}, {150, 20}, 2);
@@ -225,6 +245,7 @@ TEST_F(ScrollingTest, PullingTheHeaderPastItsHeightRefreshesUntilEnded) {
     // Not far enough: nothing.
     window->drag({100, 200}, {100, 250}, 5);
     EXPECT_EQ(table->refreshHeader()->state(), RefreshControl::State::idle);
+    ASSERT_TRUE(support::letMotionFinish());
     EXPECT_EQ(table->contentOffset().y, 0);
 
     window->touchDown({100, 200});
@@ -234,16 +255,26 @@ TEST_F(ScrollingTest, PullingTheHeaderPastItsHeightRefreshesUntilEnded) {
     window->touchUp({100, 280});
     EXPECT_TRUE(table->refreshHeader()->isRefreshing());
     EXPECT_EQ(table->contentInset().top, RefreshHeader::kHeight);
-    EXPECT_EQ(table->contentOffset().y, -RefreshHeader::kHeight);
     EXPECT_NE(window->findViewWithText("正在刷新..."), nullptr);
     EXPECT_EQ(refreshes, 0); // on the next turn of the run loop
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(refreshes, 1);
+    // Let go past the refreshing place, the list springs back to it.
+    EXPECT_LT(table->contentOffset().y, -RefreshHeader::kHeight);
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(table->contentOffset().y, -RefreshHeader::kHeight);
 
     table->refreshHeader()->endRefreshing();
     EXPECT_EQ(table->contentInset().top, 0);
     EXPECT_EQ(table->contentOffset().y, 0);
     EXPECT_EQ(window->findViewWithText("正在刷新..."), nullptr);
+    // The list is drawn going back up to its top.
+    RunLoop::main().advance(RefreshHeader::kReturnDuration / 2);
+    double shown = table->presentationBounds().y;
+    EXPECT_GT(shown, -RefreshHeader::kHeight);
+    EXPECT_LT(shown, 0);
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(table->presentationBounds().y, 0);
 }
 
 TEST_F(ScrollingTest, TheFooterLoadsMoreWhenDraggedIntoViewUntilThereIsNoMore) {

@@ -1,0 +1,57 @@
+#include "platform/ui/DisplayLink.h"
+
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+
+namespace {
+Duration g_frameInterval{1.0 / 60};
+int g_running = 0;
+} // namespace
+
+bool DisplayLink::anyRunning() {
+    return g_running > 0;
+}
+
+std::shared_ptr<DisplayLink> DisplayLink::create(Callback callback) {
+    return std::make_shared<DisplayLink>(Key{}, std::move(callback));
+}
+
+DisplayLink::~DisplayLink() {
+    stop();
+}
+
+Duration DisplayLink::frameInterval() {
+    return g_frameInterval;
+}
+
+void DisplayLink::setFrameInterval(Duration interval) {
+    if (interval.count() > 0) g_frameInterval = interval;
+}
+
+void DisplayLink::start() {
+    if (m_task) return;
+    ++g_running;
+    schedule();
+}
+
+void DisplayLink::stop() {
+    if (!m_task) return;
+    RunLoop::main().cancel(m_task);
+    m_task = 0;
+    --g_running;
+}
+
+void DisplayLink::schedule() {
+    std::weak_ptr<DisplayLink> weak = weak_from_this();
+    m_task = RunLoop::main().postAfter(g_frameInterval, [weak] {
+        auto self = weak.lock();
+        if (!self || !self->m_task) return;
+        self->schedule();
+        // The callback may stop the link (or drop the last reference to it).
+        auto callback = self->m_callback;
+        callback(RunLoop::main().clock().uptime());
+    });
+}
+
+} // namespace platform
