@@ -1,14 +1,14 @@
 // Files of the data folder that are not what the app wrote there: a FIFO in their place, or a link
 // to /dev/zero. Each of them is refused at once (never waited on, never read without end), the run
 // goes on without it, and what the app fetches anew replaces it.
-#include "CoreFixture.h"
+#include "tests/support/app/CoreTest.h"
 
 #include "platform/foundation/AppData.h"
+#include "platform/foundation/ServiceLog.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/PictureCache.h"
-#include "platform/services/ServiceLog.h"
 #include "tests/support/DevServer.h"
 
 #include <sys/stat.h>
