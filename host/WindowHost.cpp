@@ -135,6 +135,7 @@ class Host {
                 lastFrame = t;
                 dirty = false;
                 ++frames;
+                if (frames == 1 && m_hooks.firstFrameShown) m_hooks.firstFrameShown();
                 followFirstResponder(*window);
             }
             if (m_options.smokeTest && frames >= 3 && t - started >= kSmokeSeconds)
