@@ -59,10 +59,12 @@ std::string KZQAPIUrl::appBaseUrl() {
 }
 
 std::string KZQAPIUrl::webHost() {
-    // The web host is "www" followed by the API host without its first three characters, so
-    // "api.D" gives "www.D".
+    // The company's API host "api.D" has its pages on "www.D"; any other host (a test server
+    // "127.0.0.1:8080", "staging-api.D", a short custom one) serves its pages itself, and is never
+    // cut short.
     std::string host = sharedInstance().rootDomain();
-    return "www" + (host.size() > 3 ? host.substr(3) : std::string());
+    if (host.rfind("api.", 0) == 0) host = "www." + host.substr(4);
+    return host;
 }
 
 std::string KZQAPIUrl::webPage(const char* path) {
@@ -128,11 +130,7 @@ std::string KZQAPIUrl::urlForStewardSaveConfig() {
     return method("property.homePageService.saveCustomConf");
 }
 std::string KZQAPIUrl::urlForAuthorizationInstruction() {
-    // The company's API host "api.D" has its pages on "www.D"; any other host (a test server
-    // "127.0.0.1:8080", a short custom one) serves its pages itself, and is never cut short.
-    std::string host = sharedInstance().rootDomain();
-    if (host.rfind("api.", 0) == 0) host = "www." + host.substr(4);
-    return "http://" + host + "/h5/app/v-caption.html";
+    return webPage("/h5/app/v-caption.html");
 }
 std::string KZQAPIUrl::urlForInviteColleague() {
     return webPage("/h5/property/yqts/yqts.html?share=1");

@@ -22,8 +22,8 @@ class KZQAPIUrl {
     void reload();
 
     static std::string appBaseUrl();
-    // The host of the company's web pages: "www" followed by the API host less its first three
-    // characters, so "api.D" gives "www.D".
+    // The host of the company's web pages: "api.D" gives "www.D"; any other API host serves its
+    // pages itself.
     static std::string webHost();
     // Pretty-printed JSON of a JSON-compatible value; nothing (and a debug-log line) when it
     // cannot be written.

@@ -5,11 +5,14 @@
 // (property.stewardComplaintAdvice.getData, complaintAdvice.findReplys,
 // complaintAdviceReply.saveData).
 //
-// The rows come from detail_reports.json, detail_notices.json, signups.json and enquiries.json.
-// Likes, comments and replies change a copy of them that lives as long as the server, so the next
-// list shows them. Picture addresses in these files begin with "{pictures}", which the answers
-// turn into this server's pictures folder.
+// Reports and notices are every post the server keeps (storedPost: the lists' posts, those
+// published since the start, and the detail fixtures). Likes and comments start from
+// detail_reports.json, the rest from signups.json and enquiries.json. Likes, comments and replies
+// change a copy of them that lives as long as the server, so the next list shows them. Picture
+// addresses in these files begin with "{pictures}", which the answers turn into this server's
+// pictures folder.
 #include "devserver/MethodTable.h"
+#include "devserver/Posts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,7 +30,6 @@ constexpr const char* kPicturesMark = "{pictures}";
 // Per-server state: made from the fixtures on first use, then changed by the methods.
 struct DetailState {
     bool loaded = false;
-    Json reports = Json::array();
     Json comments = Json::object(); // report id text -> comments, newest first
     Json likes = Json::object();    // report id text -> likers
     Json enquiries = Json::array();
@@ -38,7 +40,6 @@ struct DetailState {
         if (loaded) return;
         loaded = true;
         if (const auto* file = store.fixture("detail_reports"); file && file->is_object()) {
-            reports = file->value("reports", Json::array());
             comments = file->value("comments", Json::object());
             likes = file->value("likes", Json::object());
         }
@@ -100,12 +101,6 @@ Reply paged(const Json& rows, const Call& call) {
     return page ? Reply::ok(std::move(*page)) : Reply::error(code::badParams);
 }
 
-Json* reportById(DetailState& state, std::int64_t id) {
-    for (auto& row : state.reports)
-        if (row.value("id", std::int64_t(-1)) == id) return &row;
-    return nullptr;
-}
-
 Json* enquiryById(DetailState& state, std::int64_t id) {
     for (auto& row : state.enquiries)
         if (row.value("id", std::int64_t(-1)) == id) return &row;
@@ -126,22 +121,22 @@ Reply noReport() {
 // The report with "liked" as this steward's own mark.
 Reply loadReport(Call& call, DetailState& state) {
     const auto id = wholeNumber(call.params, "reportId");
-    Json* report = id ? reportById(state, *id) : nullptr;
+    auto report = id ? storedPost(call.store, PostKind::report, *id, call.host) : std::nullopt;
     if (!report) return noReport();
-    Json answer = *report;
+    Json answer = std::move(*report);
     const Json& likers = state.likes[std::to_string(*id)];
     answer["liked"] = std::any_of(likers.begin(), likers.end(),
                                   [&](const Json& liker) { return liker.value("accoutId", "") == call.uid; })
                           ? 1
                           : 0;
-    return Reply::ok(pointedHere(answer, call.host));
+    return Reply::ok(std::move(answer));
 }
 
 // The list the report of "reportId" has in `byReport` (made empty on first use); none for a
 // report the server does not know.
-Json* listOfReport(const Call& call, DetailState& state, Json& byReport) {
+Json* listOfReport(const Call& call, Json& byReport) {
     const auto id = wholeNumber(call.params, "reportId");
-    if (!id || !reportById(state, *id)) return nullptr;
+    if (!id || !storedPost(call.store, PostKind::report, *id, call.host)) return nullptr;
     Json& list = byReport[std::to_string(*id)];
     if (!list.is_array()) list = Json::array();
     return &list;
@@ -156,13 +151,13 @@ std::optional<std::string> nonEmptyText(const Json& params, const char* name) {
 }
 
 Reply queryLike(Call& call, DetailState& state) {
-    Json* likers = listOfReport(call, state, state.likes);
+    Json* likers = listOfReport(call, state.likes);
     return likers ? paged(*likers, call) : noReport();
 }
 
 // likeType 1 adds the steward to the likers (once), 2 takes the like back.
 Reply doLike(Call& call, DetailState& state) {
-    Json* likers = listOfReport(call, state, state.likes);
+    Json* likers = listOfReport(call, state.likes);
     if (!likers) return noReport();
     const auto likeType = wholeNumber(call.params, "likeType");
     if (!likeType || (*likeType != 1 && *likeType != 2)) return Reply::error(code::badParams);
@@ -176,13 +171,13 @@ Reply doLike(Call& call, DetailState& state) {
 }
 
 Reply queryComment(Call& call, DetailState& state) {
-    Json* comments = listOfReport(call, state, state.comments);
+    Json* comments = listOfReport(call, state.comments);
     return comments ? paged(*comments, call) : noReport();
 }
 
 // A comment goes first in the list, as the steward wrote it (only an absent or empty text is refused).
 Reply doComment(Call& call, DetailState& state) {
-    Json* comments = listOfReport(call, state, state.comments);
+    Json* comments = listOfReport(call, state.comments);
     if (!comments) return noReport();
     const auto content = nonEmptyText(call.params, "commentContent");
     if (!content) return Reply::error(code::badParams, "请输入评论内容");
@@ -198,10 +193,9 @@ Reply doComment(Call& call, DetailState& state) {
 
 Reply loadNotice(Call& call) {
     const auto id = wholeNumber(call.params, "noticeId");
-    const auto* notices = call.store.fixture("detail_notices");
-    if (!id || !notices || !notices->is_object() || !notices->contains(std::to_string(*id)))
-        return Reply::error(code::badParams, "公告不存在");
-    return Reply::ok({{"manageNotice", pointedHere(notices->at(std::to_string(*id)), call.host)}});
+    auto notice = id ? storedPost(call.store, PostKind::notice, *id, call.host) : std::nullopt;
+    if (!notice) return Reply::error(code::badParams, "公告不存在");
+    return Reply::ok({{"manageNotice", std::move(*notice)}});
 }
 
 // ---- recruitment sign-ups ----

@@ -346,7 +346,10 @@ void Server::Impl::addRoutes() {
              [this](const httplib::Request& req, httplib::Response& res) { storedObject(req, res); });
     http.Get("/pictures/(.+)",
              [this](const httplib::Request& req, httplib::Response& res) { picture(req, res); });
-    addWebPages(http, options.dataDir);
+    addWebPages(http, options.dataDir, [this](PostKind kind, std::int64_t id, const std::string& host) {
+        std::lock_guard lock(mutex);
+        return storedPost(store, kind, id, host);
+    });
     // Errors the library answers itself (no route, too large, unreadable request) get a JSON body too.
     http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {

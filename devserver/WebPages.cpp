@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,9 +61,106 @@ std::string largePage() {
     return page.str();
 }
 
+// Text made safe to stand in an element or an attribute value.
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string textOf(const platform::Json& post, const char* name) {
+    auto it = post.find(name);
+    return it != post.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A creation time in milliseconds (a number or its decimal text) as the company's pages show it,
+// in China's time (UTC+8, no summer time): "2025-12-05 14:00". Empty for anything else.
+std::string timeOf(const platform::Json& post) {
+    auto it = post.find("createTime");
+    if (it == post.end()) return {};
+    std::int64_t ms = 0;
+    if (it->is_number_integer()) {
+        ms = it->get<std::int64_t>();
+    } else if (it->is_string()) {
+        const auto& text = it->get_ref<const std::string&>();
+        if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+            return {};
+        ms = std::stoll(text);
+    } else {
+        return {};
+    }
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 + 8 * 3600);
+    std::tm parts{};
+    if (!gmtime_r(&seconds, &parts)) return {};
+    char shown[32];
+    std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M", &parts);
+    return shown;
+}
+
+// The page of one post: a report's text is plain text, a notice's is the HTML its publisher gave.
+std::string postPage(PostKind kind, const platform::Json& post) {
+    const std::string title = textOf(post, "title");
+    const std::string content = textOf(post, "content");
+    std::ostringstream page;
+    page << "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>"
+         << escaped(title.empty() ? (kind == PostKind::report ? "管家报告" : "管理公示") : title)
+         << "</title><style>body{margin:0;padding:16px;font-family:sans-serif;color:#333333}"
+            "h1{margin:0 0 8px;font-size:20px}#time{margin-bottom:12px;font-size:12px;color:#999999}"
+            "#text{font-size:16px;line-height:1.6;white-space:pre-wrap;overflow-wrap:break-word}"
+            "img{display:block;max-width:100%;margin-top:12px}</style></head><body>"
+         << "<h1 id=\"title\">" << escaped(title) << "</h1><div id=\"time\">" << timeOf(post) << "</div>"
+         << "<div id=\"text\">" << (kind == PostKind::report ? escaped(content) : content) << "</div>";
+    if (auto pictures = post.find("imgUrls"); pictures != post.end() && pictures->is_array())
+        for (const auto& picture : *pictures)
+            if (picture.is_string()) page << "<img src=\"" << escaped(picture.get<std::string>()) << "\">";
+    page << "</body></html>";
+    return page.str();
+}
+
+// "id" of the query as a whole number, or none.
+std::optional<std::int64_t> idOf(const httplib::Request& req) {
+    const std::string text = req.get_param_value("id");
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoll(text);
+}
+
 } // namespace
 
-void addWebPages(httplib::Server& http, const std::string& dataDir) {
+void addWebPages(httplib::Server& http, const std::string& dataDir, PostLookup post) {
+    for (const auto& [path, kind] : {std::pair{"/h5/report\\.html", PostKind::report},
+                                     std::pair{"/h5/notice\\.html", PostKind::notice}}) {
+        http.Get(path, [post, kind](const httplib::Request& req, httplib::Response& res) {
+            const auto id = idOf(req);
+            auto found = id ? post(kind, *id, req.get_header_value("Host")) : std::nullopt;
+            if (!found || !found->is_object()) return notFound(res);
+            // What a steward wrote is shown, never run.
+            res.set_header("Content-Security-Policy", "script-src 'none'; object-src 'none'");
+            res.set_content(postPage(kind, *found), htmlType);
+        });
+    }
     http.Get(R"(/h5/redirect/(\d{1,3}))", [](const httplib::Request& req, httplib::Response& res) {
         const int hops = std::stoi(req.matches[1].str());
         res.set_redirect(hops > 1 ? "/h5/redirect/" + std::to_string(hops - 1) : "/h5/redirected.html", 302);

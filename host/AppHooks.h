@@ -17,6 +17,8 @@ struct AppHooks {
     std::function<void()> willEnterForeground;
     std::function<void()> didBecomeActive;
     std::function<void()> willTerminate;
+    // The window's first frame is on the display: work that can wait for the first screen starts.
+    std::function<void()> firstFrameShown;
 };
 
 } // namespace vuvar

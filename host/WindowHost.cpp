@@ -140,6 +140,7 @@ class Host {
                 lastFrame = t;
                 dirty = false;
                 ++frames;
+                if (frames == 1 && m_hooks.firstFrameShown) m_hooks.firstFrameShown();
                 followFirstResponder(*window);
             }
             if (m_options.smokeTest && frames >= 3 && t - started >= kSmokeSeconds)

@@ -51,6 +51,8 @@ vuvar::AppHooks hooksFor(const std::shared_ptr<AppDelegate>& delegate) {
     hooks.willEnterForeground = with(&AppDelegate::applicationWillEnterForeground);
     hooks.didBecomeActive = with(&AppDelegate::applicationDidBecomeActive);
     hooks.willTerminate = with(&AppDelegate::applicationWillTerminate);
+    // The first web page then opens without holding the window up while the engine loads.
+    hooks.firstFrameShown = [] { platform::WebEngine::shared().preload(); };
     return hooks;
 }
 

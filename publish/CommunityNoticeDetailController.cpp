@@ -62,6 +62,8 @@ void CommunityNoticeDetailController::loadComponent() {
     m_webView->setOpaque(false);
     // The notice is somebody's text: its scripts do not run.
     m_webView->setJavaScriptEnabled(false);
+    m_webView->setShowsVerticalScrollIndicator(false);
+    m_webView->setBounces(false);
     m_webView->setDelegate(platform::weakFrom<CommunityNoticeDetailController>(this));
     view()->addSubview(m_webView);
     m_webView->constraints()

@@ -80,6 +80,7 @@ void KZQWebViewController::loadWebView() {
     // first load (3).
     m_mainWebView = platform::WebView::create(view()->bounds());
     m_mainWebView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
+    m_mainWebView->setBounces(false);
     view()->addSubview(m_mainWebView);
     auto self = platform::sharedFrom<KZQWebViewController>(this);
     m_progressProxy =
@@ -119,8 +120,13 @@ bool KZQWebViewController::urlOriginFliter(const std::string& link) {
     return true;
 }
 
+// At the page's first entry back leaves the screen, as it does on the in-app web page: an arrow
+// that does nothing there leaves the user only "关闭".
 void KZQWebViewController::goBackItemAction() {
-    if (m_mainWebView->canGoBack()) m_mainWebView->goBack();
+    if (m_mainWebView->canGoBack())
+        m_mainWebView->goBack();
+    else
+        backButtonAction();
 }
 
 void KZQWebViewController::closeItemAction() {

@@ -51,7 +51,7 @@ class KZQWebViewController : public KZQBaseViewController,
     bool urlOriginFliter(const std::string& link);
 
     // ---- the bar's items ----
-    // Back in the page's history; nothing at the first page.
+    // Back in the page's history; at the first page it leaves the screen.
     void goBackItemAction();
     void closeItemAction();
     void refreshItemAction();

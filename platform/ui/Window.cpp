@@ -7,6 +7,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReadableTexts.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -504,8 +505,10 @@ bool Window::tapViewWithAccessibilityIdentifier(const std::string& id) {
 std::vector<std::string> Window::visibleTexts() {
     layoutIfNeeded();
     std::vector<std::string> texts;
-    walkVisible(*this, bounds(), false, [&](View&, const Rect&, const Shown& s) {
+    walkVisible(*this, bounds(), false, [&](View& v, const Rect&, const Shown& s) {
         if (s.hasText) texts.push_back(s.text);
+        for (auto& text : readableTexts(v))
+            texts.push_back(std::move(text));
         return true;
     });
     return texts;

@@ -1,5 +1,6 @@
 #include "platform/web/WebEngine.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
@@ -75,6 +76,37 @@ bool WebEngine::start() {
     }
     m_context = webKit().webkit_web_context_new_ephemeral();
     return true;
+}
+
+void WebEngine::preload() {
+    if (m_preloading || m_context || !m_unavailable.empty() || !hasDisplay()) return;
+    m_preloading = true;
+    DispatchQueue::global().async([] {
+        std::string failure; // kept by loadWebKit: start() says it
+        loadWebKit(failure);
+        DispatchQueue::main().async([] { WebEngine::shared().preloadStep(0); });
+    });
+}
+
+// Each step is one of the engine's start-up calls that must run on the main thread; the window
+// draws between them.
+void WebEngine::preloadStep(int step) {
+    bool more = false;
+    switch (step) {
+    case 0: // GTK on the display
+        more = startGtk();
+        break;
+    case 1: // the engine's context and its network settings
+        more = start();
+        break;
+    case 2: // the web view's class, made once for the first page
+        g_type_class_unref(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW));
+        break;
+    }
+    if (more)
+        DispatchQueue::main().async([step] { WebEngine::shared().preloadStep(step + 1); });
+    else
+        m_preloading = false;
 }
 
 bool WebEngine::isBusy() const {

@@ -32,6 +32,13 @@ class WebEngine {
     // is kept and every later call gives the same answer.
     bool start();
     bool isRunning() const { return m_context != nullptr; }
+    // Gets the engine ready ahead of the first page, so that opening it does not hold the window
+    // up: its libraries load on a worker thread, then GTK and the engine start on the main thread
+    // in small steps, one per turn of the run loop. Nothing where there is no display. A page
+    // needed meanwhile starts the engine itself and waits only for what is left.
+    void preload();
+    // A preload is under way.
+    bool isPreloading() const { return m_preloading; }
     // Why the engine cannot run ("there is no display: DISPLAY is not set"); empty otherwise.
     const std::string& unavailableReason() const { return m_unavailable; }
 
@@ -69,12 +76,14 @@ class WebEngine {
 
     WebEngine() = default;
     bool startGtk();
+    void preloadStep(int step);
     // Takes down the retired pages whose operations have ended (all of them when forced); looks
     // again a moment later while some are left.
     void endRetiredPages(bool force);
     void scheduleRetirement(unsigned delayMs);
 
     bool m_gtkStarted = false;
+    bool m_preloading = false;
     std::string m_unavailable;
     WebKitWebContext* m_context = nullptr;
     std::vector<WebView*> m_views;

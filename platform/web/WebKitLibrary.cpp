@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+
 namespace platform {
 
 namespace {
@@ -14,10 +16,11 @@ WebKitLibrary& table() {
 } // namespace
 
 bool loadWebKit(std::string& error) {
-    static bool tried = false;
+    // Loaded ahead of need on a worker thread (WebEngine::preload), or by the first page; whoever
+    // comes second waits for the first.
+    static std::once_flag once;
     static std::string failure;
-    if (!tried) {
-        tried = true;
+    std::call_once(once, [] {
         // Kept open for the rest of the run: GTK and the engine cannot be unloaded.
         void* handle = dlopen(VUVAR_WEBKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
@@ -34,7 +37,7 @@ bool loadWebKit(std::string& error) {
             VUVAR_WEBKIT_FUNCTIONS(VUVAR_WEBKIT_FIND)
 #undef VUVAR_WEBKIT_FIND
         }
-    }
+    });
     error = failure;
     return failure.empty();
 }

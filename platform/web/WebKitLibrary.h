@@ -65,10 +65,14 @@
     X(webkit_uri_request_get_http_method)                                                                    \
     X(webkit_uri_request_get_uri)                                                                            \
     X(webkit_user_content_manager_add_script)                                                                \
+    X(webkit_user_content_manager_add_style_sheet)                                                           \
+    X(webkit_user_content_manager_remove_all_style_sheets)                                                   \
     X(webkit_user_content_manager_new)                                                                       \
     X(webkit_user_content_manager_register_script_message_handler_in_world)                                  \
     X(webkit_user_script_new_for_world)                                                                      \
     X(webkit_user_script_unref)                                                                              \
+    X(webkit_user_style_sheet_new)                                                                           \
+    X(webkit_user_style_sheet_unref)                                                                         \
     X(webkit_web_context_new_ephemeral)                                                                      \
     X(webkit_web_view_call_async_javascript_function)                                                        \
     X(webkit_web_view_call_async_javascript_function_finish)                                                 \
@@ -104,7 +108,7 @@ struct WebKitLibrary {
 };
 
 // Loads the library and finds every function, once; false (with the reason in `error`) when the
-// library or one of its functions is missing. Later calls give the same answer.
+// library or one of its functions is missing. Later calls give the same answer. Any thread.
 bool loadWebKit(std::string& error);
 
 // The loaded functions; only after loadWebKit() succeeded.

@@ -4,7 +4,9 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReadableTexts.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebInput.h"
 
@@ -14,8 +16,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace platform {
 
@@ -50,6 +54,39 @@ constexpr const char* kInputReporter = R"JS(
     window.addEventListener(type, report, true);
 })();
 )JS";
+
+// Which of the page's fields has the focus, looking into the page's own frames: its input type
+// ("text", "email", "url", "tel", "number", "password", "search"), "text" for a text area or an
+// editable element, or "" when no field that takes typing has it.
+constexpr const char* kFocusedField = R"JS(
+(() => {
+  let e = document.activeElement;
+  try {
+    while (e && e.contentDocument && e.contentDocument.activeElement)
+      e = e.contentDocument.activeElement;
+  } catch (_) { return ""; }
+  if (!e || e.disabled || e.readOnly) return "";
+  if (e.isContentEditable || e.tagName === "TEXTAREA") return "text";
+  if (e.tagName !== "INPUT") return "";
+  return ["text", "search", "email", "url", "tel", "number", "password"].includes(e.type) ? e.type : "";
+})()
+)JS";
+
+// The page's title and the lines of its text (a table's cells each on its own), one line per
+// element of a JSON array.
+constexpr const char* kPageText = R"JS(
+JSON.stringify([document.title].concat((document.body ? document.body.innerText : "").split(/[\n\t]/))
+    .map(line => line.trim()).filter(line => line.length > 0))
+)JS";
+
+KeyboardType keyboardTypeOf(const std::string& field) {
+    if (field == "email") return KeyboardType::emailAddress;
+    if (field == "url") return KeyboardType::url;
+    if (field == "tel") return KeyboardType::phonePad;
+    if (field == "number") return KeyboardType::numbersAndPunctuation;
+    if (field == "password") return KeyboardType::asciiCapable;
+    return KeyboardType::defaultType;
+}
 
 double realNow() {
     static const RealClock clock;
@@ -139,11 +176,13 @@ struct WebView::Page {
     Point touchLast;
     bool dragging = false;
     std::string marked;
-    std::string documentURL;                     // the last document that began to show
-    bool inputToMainFrame = false;               // the user's latest input went to the page's own document
-    std::string inputDocumentURL;                // that document's address
-    double frameInputAt = -1e300;                // real time the latest input into a frame was reported
-    WebKitUserContentManager* content = nullptr; // a reference of ours
+    std::vector<std::string> texts; // the page's lines of text (readPageText)
+    bool focusCheck = false;        // once the page has taken a tap, whether a field has the focus
+    std::string documentURL;        // the last document that began to show
+    bool inputToMainFrame = false;  // the user's latest input went to the page's own document
+    std::string inputDocumentURL;   // that document's address
+    double frameInputAt = -1e300;   // real time the latest input into a frame was reported
+    WebKitUserContentManager* content = nullptr;                // a reference of ours
     std::shared_ptr<int> operations = std::make_shared<int>(0); // under way (Operation)
 
     GtkWidget* widget() const { return GTK_WIDGET(web); }
@@ -157,6 +196,14 @@ std::shared_ptr<WebView> WebView::create(const Rect& frame) {
 }
 
 WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
+    static const bool readable = [] {
+        addReadableTexts([](const View& view) {
+            auto* web = dynamic_cast<const WebView*>(&view);
+            return web ? web->accessibilityTexts() : std::vector<std::string>();
+        });
+        return true;
+    }();
+    (void)readable;
     auto& engine = WebEngine::shared();
     if (!engine.start()) {
         showNoDisplayNotice();
@@ -183,6 +230,7 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
         kInputWorld, nullptr, nullptr);
     webKit().webkit_user_content_manager_add_script(page.content, reporter);
     webKit().webkit_user_script_unref(reporter);
+    applyStyleSheet();
     page.web =
         WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
                                                        "user-content-manager", page.content, nullptr)));
@@ -232,6 +280,8 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
 }
 
 WebView::~WebView() {
+    // Going away while the keyboard types into the page: the keyboard just disappears.
+    if (Keyboard::shared().input() == this) Keyboard::shared().reset();
     if (!m_page) return;
     auto& engine = WebEngine::shared();
     engine.remove(this);
@@ -288,6 +338,48 @@ void WebView::setJavaScriptEnabled(bool enabled) {
     if (!m_page) return;
     webKit().webkit_settings_set_enable_javascript_markup(webKit().webkit_web_view_get_settings(m_page->web),
                                                           enabled ? TRUE : FALSE);
+}
+
+void WebView::setShowsVerticalScrollIndicator(bool shows) {
+    m_showsVerticalScrollIndicator = shows;
+    applyStyleSheet();
+}
+
+void WebView::setBounces(bool bounces) {
+    m_bounces = bounces;
+    applyStyleSheet();
+}
+
+// The view's own style sheet, in the top document of every page: what the scroll indicator and
+// the bounce settings take away.
+void WebView::applyStyleSheet() {
+    if (!m_page) return;
+    webKit().webkit_user_content_manager_remove_all_style_sheets(m_page->content);
+    std::string css;
+    if (!m_showsVerticalScrollIndicator) css += "::-webkit-scrollbar:vertical { display: none; width: 0; }\n";
+    if (!m_bounces) css += "html, body { overscroll-behavior-y: none; }\n";
+    if (css.empty()) return;
+    WebKitUserStyleSheet* sheet = webKit().webkit_user_style_sheet_new(
+        css.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webKit().webkit_user_content_manager_add_style_sheet(m_page->content, sheet);
+    webKit().webkit_user_style_sheet_unref(sheet);
+}
+
+void WebView::readPageText() {
+    evaluateJavaScript(kPageText, [weak = platform::weakFrom<WebView>(this)](
+                                      const std::optional<std::string>& result, const std::string&) {
+        auto self = weak.lock();
+        if (!self || !self->m_page || !result) return;
+        const Json lines = Json::parse(*result, nullptr, false);
+        if (!lines.is_array()) return;
+        self->m_page->texts.clear();
+        for (const auto& line : lines)
+            if (line.is_string()) self->m_page->texts.push_back(line.get<std::string>());
+    });
+}
+
+std::vector<std::string> WebView::accessibilityTexts() const {
+    return m_page ? m_page->texts : std::vector<std::string>();
 }
 
 bool WebView::isJavaScriptEnabled() const {
@@ -405,7 +497,12 @@ void WebView::loadChanged(int event) {
     auto keep = weak_from_this().lock();
     Page& page = *m_page;
     if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
-    if (event == WEBKIT_LOAD_COMMITTED) page.documentURL = currentURL();
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        page.documentURL = currentURL();
+        page.texts.clear();
+        // The field that had the keyboard went with the document before.
+        hideKeyboard();
+    }
     if (event == WEBKIT_LOAD_STARTED) {
         page.loading = true;
         page.failed = false;
@@ -414,11 +511,14 @@ void WebView::loadChanged(int event) {
         ++page.document;
         page.probing = false;
         page.probesLeft = 0;
+        // A tap that starts a load (a link) is asked about the focus at once, in the page it hit.
+        if (std::exchange(page.focusCheck, false)) checkFocusedField();
         if (auto delegate = this->delegate()) delegate->webViewDidStartLoad(*this);
     } else if (event == WEBKIT_LOAD_FINISHED) {
         page.loading = false;
         page.startExpected = 0;
         if (page.lastProgress < 1) reportProgress(1);
+        if (!page.failed) readPageText();
         if (!page.failed)
             if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
     }
@@ -575,10 +675,13 @@ void WebView::sendProbe() {
             if (error) g_error_free(error);
             auto self = std::static_pointer_cast<WebView>(probe->view.lock());
             if (!self || !self->m_page || self->m_page->document != probe->document) return;
-            if (--self->m_page->probesLeft > 0)
+            if (--self->m_page->probesLeft > 0) {
                 self->sendProbe();
-            else
+            } else {
                 self->m_page->probing = false;
+                if (std::exchange(self->m_page->focusCheck, false)) self->checkFocusedField();
+                self->readPageText();
+            }
         },
         new Probe{weak_from_this(), m_page->document, Operation(m_page->operations)});
 }
@@ -696,6 +799,7 @@ void WebView::touchesEnded(const std::vector<Touch>& touches) {
     // Typing goes to the page from now on; the page decides which of its fields takes it.
     becomeFirstResponder();
     inputSent();
+    m_page->focusCheck = true;
     awaitPage(
         webinput::click(m_page->widget(), touches.front().locationInView(this), touches.front().tapCount));
 }
@@ -705,6 +809,30 @@ void WebView::touchesCancelled(const std::vector<Touch>&) {
 }
 
 // ---- typing ----
+
+void WebView::checkFocusedField() {
+    evaluateJavaScript(kFocusedField, [weak = platform::weakFrom<WebView>(this)](
+                                          const std::optional<std::string>& field, const std::string&) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (field && !field->empty() && self->isFirstResponder()) {
+            self->m_keyboardType = keyboardTypeOf(*field);
+            Keyboard::shared().show(self.get());
+        } else {
+            self->hideKeyboard();
+        }
+    });
+}
+
+void WebView::hideKeyboard() {
+    if (Keyboard::shared().input() == this) Keyboard::shared().hide(this);
+}
+
+void WebView::didResignFirstResponder() {
+    View::didResignFirstResponder();
+    // When the focus only moves to another input, that input keeps the keyboard up.
+    if (!Responder::isTransferringFirstResponder()) hideKeyboard();
+}
 
 void WebView::insertText(const std::string& typed) {
     if (!m_page) return;

@@ -2,7 +2,9 @@
 // A web page in the view tree, shown by the browser engine (WebEngine): the page runs in the
 // engine's offscreen window the size of this view, and the view draws the engine's latest picture
 // of it. Taps become clicks on the page, drags scroll it, typed text and the return and delete
-// keys go to the page's focused field while the view is first responder (a tap makes it so).
+// keys go to the page's focused field while the view is first responder (a tap makes it so). A
+// tap that leaves a text field of the page focused brings up the on-screen keyboard, whose keys
+// then type into that field; a tap elsewhere, or a new document, sends it away.
 //
 // Every navigation (the first address, each redirect hop, links, frames, script navigations)
 // is put to the delegate first; see WebViewDelegate for the order of its calls.
@@ -91,6 +93,12 @@ class WebView : public View, public KeyInput {
     // links (on unless turned off). Scripts the view itself evaluates run either way.
     void setJavaScriptEnabled(bool enabled);
     bool isJavaScriptEnabled() const;
+    // Whether the page shows a vertical scroll indicator, and whether its content bounces at its
+    // ends (both on unless turned off); a style sheet of the view's own says so in every document.
+    void setShowsVerticalScrollIndicator(bool shows);
+    bool showsVerticalScrollIndicator() const { return m_showsVerticalScrollIndicator; }
+    void setBounces(bool bounces);
+    bool bounces() const { return m_bounces; }
 
     // ---- state ----
     // Whether the engine runs this view's page (false without a display).
@@ -100,6 +108,9 @@ class WebView : public View, public KeyInput {
     std::shared_ptr<Image> snapshot();
     // A load, a script's answer or a picture is on its way.
     bool isBusy() const;
+    // The page's lines of text (its title first), as they were after its latest load or the
+    // user's latest input: what a screen reader reads of it (see ReadableTexts).
+    std::vector<std::string> accessibilityTexts() const;
 
     // ---- View ----
     void draw(Canvas& canvas, const Rect& rect) override;
@@ -117,7 +128,8 @@ class WebView : public View, public KeyInput {
     void setMarkedText(const std::string& text) override;
     void unmarkText() override;
     void returnKeyPressed() override;
-    KeyboardType keyboardType() const override { return KeyboardType::defaultType; }
+    // The focused field's keyboard: an address, e-mail, telephone or number field gets its own.
+    KeyboardType keyboardType() const override { return m_keyboardType; }
     // The desktop's editing keys go to the page as the keys themselves. The page's selection
     // cannot be read without waiting for the page, so nothing is copied or cut from it; a paste
     // types the text into the focused field.
@@ -130,6 +142,7 @@ class WebView : public View, public KeyInput {
 
   protected:
     void boundsSizeDidChange(Size oldSize) override;
+    void didResignFirstResponder() override;
 
   private:
     friend class WebEngine;
@@ -157,11 +170,21 @@ class WebView : public View, public KeyInput {
     // Ends the page's process at once (the engine is shutting down); the view stays blank.
     void endPage();
     void finishScript(std::uint64_t id, const std::optional<std::string>& result, const std::string& error);
+    // Once the page has taken a tap: the keyboard comes up when a text field has the focus, and
+    // goes otherwise.
+    void checkFocusedField();
+    void hideKeyboard();
+    void applyStyleSheet();
+    // Reads the page's lines of text anew.
+    void readPageText();
 
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::unique_ptr<Page> m_page; // null without an engine
     std::shared_ptr<Label> m_notice;
     Duration m_scriptTimeLimit = kScriptTimeLimit;
+    bool m_showsVerticalScrollIndicator = true;
+    bool m_bounces = true;
+    KeyboardType m_keyboardType = KeyboardType::defaultType;
 };
 
 } // namespace platform

@@ -82,22 +82,27 @@ TEST_F(ApiUrl, EveryServiceMethodUrlOnTheChosenHost) {
     EXPECT_EQ(KZQAPIUrl::urlForBillDetail(), "http://www.d.example/h5/property/marketcoupons/bill.html");
 }
 
-TEST_F(ApiUrl, InstructionsPageIsOnTheWebHostOfAnApiHostAndOnAnyOtherHostItself) {
+TEST_F(ApiUrl, WebPagesAreOnTheWebHostOfAnApiHostAndOnAnyOtherHostItself) {
     const struct {
         const char* host;
-        const char* link;
+        const char* web; // where the instructions, invite and bill pages are
     } rows[] = {
-        {"api.d.example", "http://www.d.example/h5/app/v-caption.html"},
+        {"api.d.example", "http://www.d.example"},
         // Not cut by three characters: a host without "api." keeps its pages.
-        {"127.0.0.1:8080", "http://127.0.0.1:8080/h5/app/v-caption.html"},
-        {"staging.d.example", "http://staging.d.example/h5/app/v-caption.html"},
+        {"127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"staging.d.example", "http://staging.d.example"},
+        {"staging-api.d.example", "http://staging-api.d.example"},
         // Shorter than three characters: nothing cut past its end.
-        {"ab", "http://ab/h5/app/v-caption.html"},
+        {"ab", "http://ab"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.host);
         KZQAPIUrl::sharedInstance().setRootDomain(std::string(row.host));
-        EXPECT_EQ(KZQAPIUrl::urlForAuthorizationInstruction(), row.link);
+        const std::string web = row.web;
+        EXPECT_EQ("http://" + KZQAPIUrl::webHost(), web);
+        EXPECT_EQ(KZQAPIUrl::urlForAuthorizationInstruction(), web + "/h5/app/v-caption.html");
+        EXPECT_EQ(KZQAPIUrl::urlForInviteColleague(), web + "/h5/property/yqts/yqts.html?share=1");
+        EXPECT_EQ(KZQAPIUrl::urlForBillDetail(), web + "/h5/property/marketcoupons/bill.html");
     }
 }
 
@@ -121,7 +126,7 @@ TEST_F(ApiUrl, ProductionHostUntilAHostIsChosenAndTheChoiceOutlivesTheRun) {
 
 TEST_F(ApiUrl, ShortHostsGiveLinksWithoutCrashing) {
     KZQAPIUrl::sharedInstance().setRootDomain("ab");
-    EXPECT_EQ(KZQAPIUrl::urlForBillDetail(), "http://www/h5/property/marketcoupons/bill.html");
+    EXPECT_EQ(KZQAPIUrl::urlForBillDetail(), "http://ab/h5/property/marketcoupons/bill.html");
 }
 
 TEST_F(ApiUrl, ObjectToJsonStringPrettyPrintsOrLogsItsError) {

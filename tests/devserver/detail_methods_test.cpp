@@ -72,13 +72,13 @@ TEST_F(DetailMethods, RefusesUnknownSubjectsAndBadPaging) {
         const char* method;
         Json params;
     } cases[] = {
-        {kLoadReport, {{"reportId", 1}}},
+        {kLoadReport, {{"reportId", 777}}},
         {kLoadReport, Json::object()},
         {kQueryLike, {{"reportId", "abc"}, {"pageIndex", 1}, {"pageSize", 10}}},
         {kDoLike, {{"reportId", 9001}, {"likeType", 3}}},
         {kDoComment, {{"reportId", 9001}, {"commentContent", ""}}},
         {kDoComment, {{"reportId", 9001}}},
-        {kLoadNotice, {{"noticeId", 1}}},
+        {kLoadNotice, {{"noticeId", 777}}},
         {kSignUps, {{"recruitmentId", "31"}, {"pageIndex", "0"}, {"pageSize", 10}}},
         {kSignUps, {{"pageIndex", "1"}, {"pageSize", 10}}},
         {kReplies, {{"id", 1}, {"pageIndex", "1"}, {"pageSize", 10}}},
@@ -129,6 +129,21 @@ TEST_F(DetailMethods, AStewardsReplyComesFirstAndMarksTheEnquiryAnswered) {
     EXPECT_EQ(rows[0]["content"], "明年一月开始");
     EXPECT_EQ(rows[0]["isSteward"], 1);
     EXPECT_EQ(rows[0]["replyer"], "王管家");
+}
+
+TEST_F(DetailMethods, EveryListedPostHasItsDetails) {
+    // The reports and notices the lists show, not only those kept for the detail screens.
+    auto report = ok(kLoadReport, {{"reportId", 12}});
+    EXPECT_EQ(report["title"], "第12期管家报告");
+    EXPECT_EQ(report["imgUrls"][0], "http://" + dev->host() + "/pictures/post_3.png");
+    EXPECT_EQ(report["liked"], 0);
+    EXPECT_EQ(count(kQueryLike, {{"reportId", 12}, {"pageIndex", 1}, {"pageSize", 10}}), 0u);
+    ok(kDoComment, {{"reportId", 12}, {"commentContent", "好"}});
+    EXPECT_EQ(count(kQueryComment, {{"reportId", 12}, {"pageIndex", 1}, {"pageSize", 10}}), 1u);
+    auto notice = ok(kLoadNotice, {{"noticeId", "11"}})["manageNotice"];
+    EXPECT_EQ(notice["title"], "管理公示第11号");
+    EXPECT_EQ(notice["content"], "<p>公示内容第11号</p>");
+    EXPECT_EQ(notice["createTime"], "1764913600000");
 }
 
 TEST_F(DetailMethods, PicturePathsBecomeAddressesOnThisServer) {

@@ -155,3 +155,45 @@ TEST_F(PublishMethods, RefusesUnknownPicturesStrangeCommunitiesAndBlankTexts) {
     keyNotObject["homeviewImgKeys"] = Json::array({hash});
     EXPECT_EQ(codeOf(post(kKinds[2].save, keyNotObject)), 1400);
 }
+
+TEST_F(PublishMethods, APostJustPublishedHasItsDetailsAndItsPage) {
+    const auto hash = stored("picture of the report");
+    const std::string picture = "http://" + dev->host() + "/store/" + hash;
+    struct Case {
+        const Kind& kind;
+        const char* load;   // the detail method
+        const char* idName; // its parameter
+        const char* page;
+    } cases[] = {
+        {kKinds[0], "property.steward.reportService.loadReport", "reportId", "/h5/report.html?id="},
+        {kKinds[1], "property.steward.manageNoticeService.loadNotice", "noticeId", "/h5/notice.html?id="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.load);
+        auto params = publication(c.kind, "3001", {hash});
+        params["title"] = "<b>停水</b>通知";
+        params["content"] = "明天停水。\n请储水。";
+        auto reply = post(c.kind.save, params);
+        ASSERT_EQ(codeOf(reply), 0) << reply;
+        const auto id = reply["data"]["id"].get<std::int64_t>();
+
+        auto detail = call(c.load, {{c.idName, id}});
+        ASSERT_EQ(codeOf(detail), 0) << detail;
+        const Json shown = c.kind.imageKeys ? detail["data"] : detail["data"]["manageNotice"];
+        EXPECT_EQ(shown["id"], id);
+        EXPECT_EQ(shown["title"], "<b>停水</b>通知");
+        EXPECT_EQ(shown["content"], "明天停水。\n请储水。");
+
+        auto res = client->http.Get(c.page + std::to_string(id));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "script-src 'none'; object-src 'none'");
+        EXPECT_NE(res->body.find("<title>&lt;b&gt;停水&lt;/b&gt;通知</title>"), std::string::npos)
+            << res->body;
+        EXPECT_NE(res->body.find("明天停水。\n请储水。"), std::string::npos);
+        EXPECT_EQ(res->body.find("<img src=\"" + picture + "\">") != std::string::npos,
+                  c.kind.imageKeys != nullptr)
+            << res->body;
+    }
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,55 @@ TEST(WebPages, ARedirectChainGoesOneHopAtATime) {
     ASSERT_TRUE(landed);
     EXPECT_EQ(landed->status, 200);
     EXPECT_NE(landed->body.find("<title>跳转到达</title>"), std::string::npos);
+}
+
+TEST(WebPages, EachStoredReportAndNoticeHasAPageOfItsOwn) {
+    auto dev = support::DevServer::start();
+    Client client{*dev};
+    const std::string pictures = "http://" + dev->host() + "/pictures/";
+    struct Case {
+        std::string path;
+        std::vector<std::string> shown; // in the page's text, in order
+    } cases[] = {
+        // A listed report: its title, time (China's), text and picture.
+        {"/h5/report.html?id=12",
+         {"<title>第12期管家报告</title>", "2025-12-05 13:46", "本周小区工作汇报第12期",
+          "<img src=\"" + pictures + "post_3.png\">"}},
+        {"/h5/report.html?id=11", {"<title>第11期管家报告</title>", "本周小区工作汇报第11期"}},
+        // A report only the detail screen reads, with its five pictures.
+        {"/h5/report.html?id=9001",
+         {"<title>十二月园区巡查报告</title>", "2025-12-11 04:53", "发现两处照明故障",
+          "<img src=\"" + pictures + "detail_roof.png\">"}},
+        // A listed notice, whose time is a text, and one with HTML and a script that never runs.
+        {"/h5/notice.html?id=11",
+         {"<title>管理公示第11号</title>", "2025-12-05 13:46", "<p>公示内容第11号</p>"}},
+        {"/h5/notice.html?id=9101",
+         {"<title>关于春节期间物业服务安排的公告</title>", "2025-07-03 09:05",
+          "<img src=\"" + pictures + "detail_sun.png\"", "祝大家新春快乐"}},
+        // No title: the kind's name.
+        {"/h5/notice.html?id=9103", {"<title>管理公示</title>", "无标题的公示内容"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto res = client.http.Get(c.path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "script-src 'none'; object-src 'none'");
+        std::size_t at = 0;
+        for (const auto& text : c.shown) {
+            at = res->body.find(text, at);
+            EXPECT_NE(at, std::string::npos) << text << " in " << res->body;
+            if (at == std::string::npos) break;
+        }
+    }
+    // Posts the server does not keep, and identifiers that are none.
+    for (const char* path : {"/h5/report.html?id=77", "/h5/report.html?id=11x", "/h5/report.html",
+                             "/h5/notice.html?id=12345", "/h5/notice.html?id=-1"}) {
+        SCOPED_TRACE(path);
+        auto res = client.http.Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+    }
 }
 
 TEST(WebPages, TheLargePageIsAbout200KB) {

@@ -1,6 +1,6 @@
 // The management notice's detail in the real browser engine: the title fitted to its text, the
-// date line, and the notice's HTML shown with its pictures but without its scripts, and with no
-// way out of the document.
+// date line, and the notice's HTML shown with its pictures but without its scripts, with no way
+// out of the document, no bounce and no vertical scroll indicator.
 #include "tests/web/WebPageFixture.h"
 
 #include "platform/ui/LayoutConstraints.h"
@@ -53,6 +53,11 @@ TEST_F(NoticeDetail, ShowsTheNoticeWithItsPicturesAndWithoutItsScripts) {
     EXPECT_EQ(text.find("script ran"), std::string::npos) << text;
     EXPECT_EQ(run(web, "String(document.images[0].naturalWidth)"), "160");
     EXPECT_FALSE(web.isJavaScriptEnabled());
+    // The notice's page neither bounces nor shows a vertical scroll indicator.
+    EXPECT_FALSE(web.bounces());
+    EXPECT_FALSE(web.showsVerticalScrollIndicator());
+    EXPECT_EQ(run(web, "getComputedStyle(document.documentElement).overscrollBehaviorY"), "none");
+    EXPECT_EQ(run(web, "String(window.innerWidth - document.documentElement.clientWidth)"), "0");
 }
 
 TEST_F(NoticeDetail, ALinkInTheNoticeLeadsNowhere) {

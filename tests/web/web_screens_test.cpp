@@ -43,10 +43,7 @@ TEST_F(WebScreens, AFixedTitleUnderTheSystemBarWhichShowsWhileTheScreenDoes) {
     EXPECT_TRUE(screen->reloadBtn()->isHidden());
     ASSERT_EQ(screen->navigationItem().leftBarButtonItems().size(), 2u);
 
-    // Back goes through the page's history only; "关闭" leaves.
-    screen->goBackItemAction();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(top(), screen);
+    // "关闭" leaves.
     screen->closeItemAction();
     transition();
     EXPECT_EQ(top(), root);
@@ -106,6 +103,11 @@ TEST_F(WebScreens, BackFollowsThePagesHistory) {
     ASSERT_TRUE(loaded(screen));
     EXPECT_EQ(screen->mainWebView()->currentURL(), withToken(page("/h5/links.html")));
     EXPECT_EQ(top(), screen);
+    // At the first entry back leaves the screen.
+    screen->goBackItemAction();
+    transition();
+    EXPECT_EQ(top(), root);
+    EXPECT_TRUE(navigation->isNavigationBarHidden()) << "the stack's bar is as it was";
 }
 
 TEST_F(WebScreens, OnlyAppLinksActAndOnlyTheCompanyPagesOwn) {
