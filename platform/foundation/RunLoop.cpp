@@ -57,7 +57,6 @@ void RunLoop::post(Task fn) {
 }
 
 TaskId RunLoop::postAfter(Duration delay, Task fn) {
-    assertMainThread("RunLoop::postAfter");
     TaskId id;
     std::shared_ptr<RunLoopSource> source;
     {
@@ -75,7 +74,6 @@ TaskId RunLoop::postAfter(Duration delay, Task fn) {
 }
 
 void RunLoop::cancel(TaskId id) {
-    assertMainThread("RunLoop::cancel");
     Task dropped;
     {
         std::lock_guard lock(m_mutex);

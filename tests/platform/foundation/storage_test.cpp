@@ -1,6 +1,7 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/NestedJson.h"
 #include "tests/support/TempDir.h"
@@ -502,7 +503,12 @@ TEST(HostileDataFolder, AFifoInPlaceOfAStoreFileNeitherBlocksTheStartNorIsMoved)
 
         LogCapture log; // (the sink is process-wide, so it hears the other thread too)
         bool wrote = true;
-        auto opened = std::async(std::launch::async, [&] { return store.openReadWrite(file, &wrote); });
+        // The store is opened on a thread of its own, so that a wait on the FIFO fails the test
+        // instead of hanging it; that thread drives the main loop meanwhile, as the store's owner.
+        auto opened = std::async(std::launch::async, [&] {
+            platform::RunLoop::main().runUntilIdle();
+            return store.openReadWrite(file, &wrote);
+        });
         if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "opening the store did not return within 10 s: it waits on the FIFO";
             // Let the blocked reader go: a writer that comes and leaves gives it an end of file.
@@ -510,6 +516,7 @@ TEST(HostileDataFolder, AFifoInPlaceOfAStoreFileNeitherBlocksTheStartNorIsMoved)
             if (fd >= 0) ::close(fd);
         }
         EXPECT_EQ(opened.get(), std::nullopt);
+        platform::RunLoop::main().runUntilIdle(); // this thread drives the main loop again
         EXPECT_FALSE(wrote);
         EXPECT_TRUE(log.containsText("not a regular file"));
         struct stat st {};

@@ -49,6 +49,9 @@ class Probe : public ViewController {
 
 class Controllers : public support::WindowTest {
   public:
+    // The appearance cases reach the window from outside the fixture.
+    using WindowTest::window;
+
     void TearDown() override {
         window->setRootViewController(nullptr);
         WindowTest::TearDown();

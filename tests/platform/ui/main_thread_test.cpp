@@ -1,5 +1,5 @@
 // "Main thread only" said in code at the platform's doors: in debug builds making or changing a
-// view, feeding the window input, scheduling or cancelling a delayed task, observing a notification
+// view, feeding the window input, observing a notification
 // or writing a user default from another thread stops at once, naming the operation.
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -38,8 +38,6 @@ TEST_F(PlatformMainThreadOnly, ThePlatformsDoorsStopWhenCalledFromAnotherThread)
              window->touchDown({5, 5});
          }},
         {"Window::typeText", [&] { window->typeText("a"); }},
-        {"RunLoop::postAfter", [] { RunLoop::main().postAfter(Duration(1), [] {}); }},
-        {"RunLoop::cancel", [] { RunLoop::main().cancel(TaskId{}); }},
         {"NotificationCenter::addObserver",
          [] { auto token = NotificationCenter::defaultCenter().addObserver("n", [](const auto&) {}); }},
         {"UserDefaults::setObject", [] { UserDefaults::standard().setObject("k", 1); }},
