@@ -14,6 +14,7 @@
 #include "platform/gfx/TextLayout.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Renderer.h"
+#include "tests/support/Motion.h"
 #include "uikit/PictureNames.h"
 
 using namespace vuvar;
@@ -257,12 +258,14 @@ TEST_F(HomePage, ALongChartLabelCostsAFrameOnlyWhatItShowsAndOnlyOnce) {
         ASSERT_TRUE(
             pumpUntil([&] { return !chart.descLabelArray().empty() && chart.descLabelArray()[0] == c.label; },
                       "the chart with the long label"));
+        // The bars rise first: a percentage moving with its bar is laid out again as it should be.
+        ASSERT_TRUE(support::letMotionFinish());
         window->layoutIfNeeded();
         const auto before = platform::TextLayout::work();
         platform::Renderer::render(*window);
         const auto first = platform::TextLayout::work();
         EXPECT_LT(first.characters - before.characters, 3000u) << "not the label's whole text";
-        platform::RunLoop::main().advance(platform::Duration(0.1)); // the bars rise meanwhile
+        platform::RunLoop::main().advance(platform::Duration(0.1));
         window->layoutIfNeeded();
         platform::Renderer::render(*window);
         EXPECT_EQ(platform::TextLayout::work().layouts, first.layouts)

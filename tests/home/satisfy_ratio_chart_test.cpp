@@ -70,6 +70,13 @@ std::string percentText(const platform::View& bar) {
     return std::static_pointer_cast<Label>(bar.subviews().at(0))->text();
 }
 
+// The bars rise over two seconds; these pictures are of where they come to rest.
+void letTheBarsRest(platform::View& view) {
+    view.removeAllAnimations();
+    for (const auto& sub : view.subviews())
+        letTheBarsRest(*sub);
+}
+
 // The chart as the home page's row holds it on a 375-point screen.
 std::shared_ptr<SatisfyRationView> chart() {
     return SatisfyRationView::create({0, 0, 365, 160});
@@ -85,6 +92,7 @@ TEST(SatisfyRatioChart, BarsRiseToTheirShareWithTheirPercentagesAbove) {
     const char* texts[] = {"10%", "20%", "30%", "40%", "50%", "60%", "100%"};
     ASSERT_EQ(view->ratioViews().size(), 7u);
     EXPECT_FLOAT_EQ(SatisfyRationView::columnStep(375), 46.785713f);
+    letTheBarsRest(*view);
     auto image = Renderer::renderView(*view, 2);
     for (std::size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(texts[i]);
@@ -113,6 +121,7 @@ TEST(SatisfyRatioChart, AZeroShareHidesTheBarButShowsPartOfItsPercentage) {
     const auto& bar = view->ratioViews()[0];
     EXPECT_EQ(bar->frame().y, 90);
     EXPECT_EQ(percentText(*bar), "0%");
+    letTheBarsRest(*view);
     auto image = Renderer::renderView(*view, 2);
     EXPECT_FALSE(near(at(*image, 47.5, 89), kBar));
     EXPECT_FALSE(near(at(*image, 47.5, 92), kBar));
@@ -141,6 +150,7 @@ TEST(SatisfyRatioChart, EveryOptionListReplacesThePlotUpToSevenBars) {
             EXPECT_EQ(bar->frame().y, 60);
             EXPECT_LT(bar->frame().maxX(), 365);
         }
+        letTheBarsRest(*view);
         auto image = Renderer::renderView(*view, 2);
         const float step = SatisfyRationView::columnStep(375);
         for (std::size_t i = 0; i < 7; ++i)
@@ -166,6 +176,7 @@ TEST(SatisfyRatioChart, PercentagesRoundToTheNearestWholePercent) {
 
 TEST(SatisfyRatioChart, TheScaleIsDrawnWithOrWithoutBars) {
     auto view = chart();
+    letTheBarsRest(*view);
     auto image = Renderer::renderView(*view, 4);
     struct Case {
         const char* name;
@@ -203,6 +214,7 @@ TEST(SatisfyRatioChart, TheScaleIsDrawnWithOrWithoutBars) {
 TEST(SatisfyRatioChart, OptionLabelsAreWrittenDownInAColumnUnderTheirBars) {
     auto view = chart();
     view->setDataArray(options({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 1.0}));
+    letTheBarsRest(*view);
     auto image = Renderer::renderView(*view, 2);
     const float step = SatisfyRationView::columnStep(375);
     for (std::size_t i = 0; i < 7; ++i) {

@@ -220,11 +220,11 @@ TEST_F(ScriptRunnerTest, AFlingSendsTheContentOnUntilSettleLetsItComeToRest) {
     auto scroll = ScrollView::create({0, 300, 375, 367});
     scroll->setContentSize({375, 5000});
     screen->view()->addSubview(scroll);
+    // A script settles at its end, so the list has come to rest where the fling's speed took it:
+    // well past the 200 points the finger moved.
     ASSERT_EQ(run("fling 187 600 0 -200\nwait 0.1"), ScriptRunner::kSucceeded) << err.str();
-    EXPECT_TRUE(scroll->isDecelerating());
-    EXPECT_GT(scroll->contentOffset().y, 200) << "it went on after the finger lifted";
-    ASSERT_EQ(run("settle"), ScriptRunner::kSucceeded) << err.str();
     EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_GT(scroll->contentOffset().y, 200) << "it went on after the finger lifted";
     EXPECT_NEAR(scroll->contentOffset().y, 200 + ScrollView::decelerationDistance(2000), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
+#include "tests/support/Motion.h"
 
 using namespace vuvar;
 using vuvar::test::MineTest;
@@ -163,6 +164,10 @@ TEST_F(SignOut, TheSettingsRowsLeadToAboutAndCallTheHotline) {
     EXPECT_EQ(platform::Application::shared().requestedURLs(),
               std::vector<std::string>{"telprompt://" + dialled});
     EXPECT_EQ(topOfMineTab(), settings);
+    // The phone asks before it calls; leaving the prompt leaves the settings as they were.
+    ASSERT_TRUE(window->tapViewWithText("取消"));
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_FALSE(window->findViewWithText("呼叫"));
 
     ASSERT_TRUE(window->tapViewWithText("关于vuvar"));
     settle();

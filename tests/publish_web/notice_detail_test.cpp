@@ -93,7 +93,7 @@ TEST_F(NoticeDetail, TheTitleGrowsWithItsTextUpToAHundredPoints) {
 }
 
 TEST_F(NoticeDetail, AnUnknownNoticeShowsTheServersMessage) {
-    screen = CommunityNoticeDetailController::create(1);
+    screen = CommunityNoticeDetailController::create(987654); // no notice has this id
     navigation->pushViewController(screen, false);
     transition();
     ASSERT_TRUE(support::waitUntil([&] { return window->findViewWithText("公告不存在") != nullptr; },

@@ -144,9 +144,11 @@ TEST_F(CarouselTest, FlipsOneIntervalAfterStartThenEveryIntervalAndWaitsWhileAFi
     EXPECT_EQ(carousel->currentPageIndex(), 2);
     window->touchUp({start.x - 30, start.y});
     EXPECT_EQ(carousel->currentPageIndex(), 2);
+    // The page slides back under the lifted finger, well within the interval.
+    advance(0.5);
     EXPECT_DOUBLE_EQ(offset(), kWidth);
     // The next flip comes one interval after the finger lifts.
-    advance(2.9);
+    advance(2.4);
     EXPECT_EQ(carousel->currentPageIndex(), 2);
     advance(0.1);
     EXPECT_EQ(carousel->currentPageIndex(), 0);
