@@ -23,6 +23,7 @@ void CommonWebViewController::viewDidLoad() {
     if (m_frontPage.empty()) m_frontPage = kBlankPage;
     m_webView = platform::WebView::create(view()->bounds());
     m_webView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
+    m_webView->setScalesPageToFit(true);
     view()->addSubview(m_webView);
     auto self = platform::sharedFrom<CommonWebViewController>(this);
     m_progressProxy =
@@ -31,7 +32,8 @@ void CommonWebViewController::viewDidLoad() {
     if (m_frontPage != kBlankPage) m_webView->loadRequest(m_frontPage);
     m_progressView = platform::WebViewProgressView::create(
         Rect{0, kProgressTop, UIDeviceCommon::deviceWidth(), kProgressHeight});
-    m_progressView->setProgress(0, false);
+    // At 0, or where a load asked for before the bar was made already shows.
+    m_progressView->setProgress(m_progressProxy->progress(), false);
 }
 
 void CommonWebViewController::viewWillAppear(bool animated) {
@@ -67,7 +69,8 @@ void CommonWebViewController::webView_didFailLoadWithError(platform::WebView&,
 }
 
 void CommonWebViewController::webViewProgress_updateProgress(platform::WebViewProgress&, double value) {
-    m_progressView->setProgress(value, true);
+    // The first load is asked for before the bar is made.
+    if (m_progressView) m_progressView->setProgress(value, true);
 }
 
 } // namespace vuvar

@@ -112,6 +112,7 @@ void KZQPlainWebViewController::loadWebView() {
     const Rect bounds = view()->bounds();
     m_webView = platform::WebView::create(Rect{0, kBarHeight, bounds.width, bounds.height - kBarHeight});
     m_webView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
+    m_webView->setScalesPageToFit(true);
     view()->addSubview(m_webView);
     // 3. Its background.
     m_webView->setBackgroundColor(UIColorCommon::colorForR(247, 247, 247));

@@ -5,7 +5,8 @@
 // navigation bar, takes the page's own title once the page has loaded, and lets the page call the
 // app through its bridge links (WebPageLinks): "APP://" opens what a configured function names
 // through the page-code router, "SHARE://" the share panel. A page whose address carries "share=1"
-// gets a share button that asks the page for its share link (its script "pageShare()").
+// gets a share button that asks the page for its share link (its script "pageShare()"). A page
+// wider than the screen is zoomed out to fit its width.
 //
 // The bar: a back button (the page's history first, then the screen leaves), "关闭" (leaves, shown
 // while the page has history), "刷新" (reloads, always there) and the share button.

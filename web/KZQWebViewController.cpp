@@ -81,6 +81,7 @@ void KZQWebViewController::loadWebView() {
     m_mainWebView = platform::WebView::create(view()->bounds());
     m_mainWebView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_mainWebView->setBounces(false);
+    m_mainWebView->setScalesPageToFit(true);
     view()->addSubview(m_mainWebView);
     auto self = platform::sharedFrom<KZQWebViewController>(this);
     m_progressProxy =
@@ -91,7 +92,8 @@ void KZQWebViewController::loadWebView() {
     m_progressView = platform::WebViewProgressView::create(
         Rect{0, kProgressTop, UIDeviceCommon::deviceWidth(), kProgressHeight});
     m_progressView->progressBarView()->setBackgroundColor(UIColorCommon::colorForDefaultColor());
-    m_progressView->setProgress(0, false);
+    // At 0, or where a load asked for before the bar was made already shows.
+    m_progressView->setProgress(m_progressProxy->progress(), false);
     // 6. The reload button, until a load has finished.
     m_reloadBtn =
         platform::Button::create(platform::ButtonType::custom, Rect{0, 0, kReloadSide, kReloadSide});
@@ -169,7 +171,8 @@ void KZQWebViewController::webView_didFailLoadWithError(platform::WebView&, cons
 }
 
 void KZQWebViewController::webViewProgress_updateProgress(platform::WebViewProgress&, double value) {
-    m_progressView->setProgress(value, true);
+    // The first load is asked for before the bar is made.
+    if (m_progressView) m_progressView->setProgress(value, true);
 }
 
 } // namespace vuvar

@@ -106,7 +106,26 @@ void WebEngine::preloadStep(int step) {
     if (more)
         DispatchQueue::main().async([step] { WebEngine::shared().preloadStep(step + 1); });
     else
-        m_preloading = false;
+        preloadEnded();
+}
+
+void WebEngine::preloadEnded() {
+    m_preloading = false;
+    // A failure to start is kept; asking start() once more gives every waiting view the same answer.
+    if (!m_context) start();
+    for (auto* view : std::exchange(m_waiting, {}))
+        view->engineStarted();
+}
+
+void WebEngine::startFor(WebView* view) {
+    m_waiting.push_back(view);
+    if (m_preloading) return;
+    if (m_context || !canStart()) {
+        // Nothing to load: the view hears of it all the same on a later turn.
+        DispatchQueue::main().async([] { WebEngine::shared().preloadEnded(); });
+        return;
+    }
+    preload();
 }
 
 bool WebEngine::isBusy() const {
@@ -136,11 +155,12 @@ std::vector<int> WebEngine::helperProcesses() const {
 }
 
 void WebEngine::add(WebView* view) {
-    m_views.push_back(view);
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
 }
 
 void WebEngine::remove(WebView* view) {
     std::erase(m_views, view);
+    std::erase(m_waiting, view);
 }
 
 void WebEngine::retire(GtkWidget* window, WebKitWebView* page, std::shared_ptr<const int> operations,

@@ -39,6 +39,8 @@ class WebEngine {
     void preload();
     // A preload is under way.
     bool isPreloading() const { return m_preloading; }
+    // Whether start() may still succeed here: there is a display and no start has failed.
+    bool canStart() const { return isRunning() || (m_unavailable.empty() && hasDisplay()); }
     // Why the engine cannot run ("there is no display: DISPLAY is not set"); empty otherwise.
     const std::string& unavailableReason() const { return m_unavailable; }
 
@@ -57,6 +59,10 @@ class WebEngine {
     WebKitWebContext* context() const { return m_context; }
     void add(WebView* view);
     void remove(WebView* view);
+    // Starts the engine as preload() does, for a view made while it does not run yet: the window
+    // goes on drawing meanwhile. The view hears engineStarted() once the engine runs or has failed
+    // to start (on a later turn of the run loop, never within this call).
+    void startFor(WebView* view);
     // Ends a page that is no longer shown: its web process is ended and its window destroyed on
     // the next turn of the engine's loop (never inside one of the page's own callbacks). The
     // engine would never end an operation (a script, a picture) asked of a page whose process is
@@ -77,6 +83,8 @@ class WebEngine {
     WebEngine() = default;
     bool startGtk();
     void preloadStep(int step);
+    // The preload has ended: the views waiting for the engine hear of it.
+    void preloadEnded();
     // Takes down the retired pages whose operations have ended (all of them when forced); looks
     // again a moment later while some are left.
     void endRetiredPages(bool force);
@@ -87,6 +95,7 @@ class WebEngine {
     std::string m_unavailable;
     WebKitWebContext* m_context = nullptr;
     std::vector<WebView*> m_views;
+    std::vector<WebView*> m_waiting; // startFor
     std::vector<Retired> m_retired;
     unsigned m_retireSource = 0;
 };

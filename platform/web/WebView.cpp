@@ -79,6 +79,21 @@ JSON.stringify([document.title].concat((document.body ? document.body.innerText 
     .map(line => line.trim()).filter(line => line.length > 0))
 )JS";
 
+// How far a wide page is zoomed out at most: it is laid out at up to four times the view's width.
+constexpr double kMinPageScale = 0.25;
+
+// The width of the page's content in CSS pixels, to be fitted into the view; 0 for a page that
+// lays itself out for the device (a viewport of the device's width or of a given scale).
+constexpr const char* kPageWidth = R"JS(
+(() => {
+  const viewport = document.querySelector('meta[name="viewport" i]');
+  if (viewport && /width\s*=\s*device-width|initial-scale\s*=/i.test(viewport.content)) return 0;
+  const root = document.documentElement;
+  if (!root) return 0;
+  return Math.max(root.scrollWidth, document.body ? document.body.scrollWidth : 0);
+})()
+)JS";
+
 KeyboardType keyboardTypeOf(const std::string& field) {
     if (field == "email") return KeyboardType::emailAddress;
     if (field == "url") return KeyboardType::url;
@@ -176,6 +191,11 @@ struct WebView::Page {
     Point touchLast;
     bool dragging = false;
     std::string marked;
+    double contentWidth = 0; // the page's width to fit into the view, once measured (fitPage)
+    double scale = 1;        // view points per page pixel (layOutPage)
+    int layoutWidth = 0;     // the size the page's window was given, in page pixels
+    int layoutHeight = 0;
+    double resizeEnd = 0;           // real time until which a picture at the zoom's new size is awaited
     std::vector<std::string> texts; // the page's lines of text (readPageText)
     bool focusCheck = false;        // once the page has taken a tap, whether a field has the focus
     std::string documentURL;        // the last document that began to show
@@ -205,15 +225,43 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
     }();
     (void)readable;
     auto& engine = WebEngine::shared();
-    if (!engine.start()) {
+    if (engine.isRunning()) {
+        createPage();
+    } else if (engine.canStart()) {
+        // The first page of a run: the engine starts without holding the window up, and what the
+        // page is asked meanwhile waits for it.
+        m_waiting = true;
+        engine.add(this);
+        engine.startFor(this);
+    } else {
+        engine.start(); // says why in the log
         showNoDisplayNotice();
-        return;
     }
+}
+
+void WebView::engineStarted() {
+    auto keep = weak_from_this().lock();
+    m_waiting = false;
+    if (WebEngine::shared().isRunning())
+        createPage();
+    else
+        showNoDisplayNotice();
+    for (auto& call : std::exchange(m_deferred, {}))
+        call();
+}
+
+bool WebView::deferred(std::function<void()> call) {
+    if (!m_waiting) return false;
+    m_deferred.push_back(std::move(call));
+    return true;
+}
+
+void WebView::createPage() {
+    auto& engine = WebEngine::shared();
     m_page = std::make_unique<Page>();
     Page& page = *m_page;
     page.window = webKit().gtk_offscreen_window_new();
-    webKit().gtk_window_set_default_size(GTK_WINDOW(page.window), std::max(1, int(std::lround(frame.width))),
-                                         std::max(1, int(std::lround(frame.height))));
+    layOutPage();
     page.content = webKit().webkit_user_content_manager_new();
     g_signal_connect(
         page.content, (std::string("script-message-received::") + kInputHandler).c_str(),
@@ -238,6 +286,7 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
     // A finger's drag moves the page at once, as on a phone.
     webKit().webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     webKit().gtk_container_add(GTK_CONTAINER(page.window), page.widget());
+    if (auto color = backgroundColor()) setBackgroundColor(color);
 
     g_signal_connect(page.web, "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
@@ -282,9 +331,9 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
 WebView::~WebView() {
     // Going away while the keyboard types into the page: the keyboard just disappears.
     if (Keyboard::shared().input() == this) Keyboard::shared().reset();
-    if (!m_page) return;
     auto& engine = WebEngine::shared();
     engine.remove(this);
+    if (!m_page) return;
     for (auto& [id, script] : m_page->scripts)
         RunLoop::main().cancel(script.timeout);
     g_signal_handlers_disconnect_by_data(m_page->web, this);
@@ -320,7 +369,14 @@ void WebView::failWithoutEngine(const std::string& url) {
 
 // ---- loading ----
 
+void WebView::requestLoad() {
+    auto keep = weak_from_this().lock();
+    if (auto delegate = this->delegate()) delegate->webViewDidRequestLoad(*this);
+}
+
 void WebView::loadRequest(const std::string& url) {
+    requestLoad();
+    if (deferred([this, url] { loadRequest(url); })) return;
     if (!m_page) return failWithoutEngine(url);
     m_page->expectStart(kStartPatience);
     webKit().webkit_web_view_load_uri(m_page->web, url.c_str());
@@ -328,6 +384,8 @@ void WebView::loadRequest(const std::string& url) {
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     const std::string shown = baseURL.empty() ? "about:blank" : baseURL;
+    requestLoad();
+    if (deferred([this, html, baseURL] { loadHTMLString(html, baseURL); })) return;
     if (!m_page) return failWithoutEngine(shown);
     m_page->expectStart(kStartPatience);
     webKit().webkit_web_view_load_html(m_page->web, html.c_str(),
@@ -335,6 +393,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 }
 
 void WebView::setJavaScriptEnabled(bool enabled) {
+    if (deferred([this, enabled] { setJavaScriptEnabled(enabled); })) return;
     if (!m_page) return;
     webKit().webkit_settings_set_enable_javascript_markup(webKit().webkit_web_view_get_settings(m_page->web),
                                                           enabled ? TRUE : FALSE);
@@ -365,6 +424,51 @@ void WebView::applyStyleSheet() {
     webKit().webkit_user_style_sheet_unref(sheet);
 }
 
+void WebView::setScalesPageToFit(bool scales) {
+    m_scalesPageToFit = scales;
+}
+
+double WebView::pageScale() const {
+    return m_page ? m_page->scale : 1;
+}
+
+Point WebView::toPage(Point inView) const {
+    return {inView.x / m_page->scale, inView.y / m_page->scale};
+}
+
+void WebView::fitPage() {
+    evaluateJavaScript(kPageWidth, [weak = platform::weakFrom<WebView>(this), document = m_page->document](
+                                       const std::optional<std::string>& result, const std::string&) {
+        auto self = weak.lock();
+        if (!self || !self->m_page || self->m_page->document != document || !result) return;
+        self->m_page->contentWidth = std::atof(result->c_str());
+        self->layOutPage();
+    });
+}
+
+void WebView::layOutPage() {
+    Page& page = *m_page;
+    const double width = std::max(1.0, bounds().width);
+    const double height = std::max(1.0, bounds().height);
+    double layout = width;
+    if (m_scalesPageToFit && page.contentWidth > width)
+        layout = std::min(page.contentWidth, width / kMinPageScale);
+    const int layoutWidth = std::max(1, int(std::lround(layout)));
+    const int layoutHeight = std::max(1, int(std::lround(height * layoutWidth / width)));
+    const double scale = layoutWidth == int(std::lround(width)) ? 1 : width / layoutWidth;
+    const bool zoomChanges = scale != page.scale;
+    page.scale = scale;
+    if (layoutWidth == page.layoutWidth && layoutHeight == page.layoutHeight) return;
+    page.layoutWidth = layoutWidth;
+    page.layoutHeight = layoutHeight;
+    // An offscreen window takes its default size (or its content's, when larger).
+    webKit().gtk_window_set_default_size(GTK_WINDOW(page.window), layoutWidth, layoutHeight);
+    webKit().gtk_widget_queue_resize(page.window);
+    // A page zoomed in or out counts as busy until its picture is of the new size: taps until then
+    // would reach it at the old one.
+    if (zoomChanges && !page.documentURL.empty()) page.resizeEnd = deadlineIn(kAnswerPatience);
+}
+
 void WebView::readPageText() {
     evaluateJavaScript(kPageText, [weak = platform::weakFrom<WebView>(this)](
                                       const std::optional<std::string>& result, const std::string&) {
@@ -388,12 +492,15 @@ bool WebView::isJavaScriptEnabled() const {
 }
 
 void WebView::reload() {
+    requestLoad();
+    if (deferred([this] { reload(); })) return;
     if (!m_page) return failWithoutEngine(currentURL());
     m_page->expectStart(kStartPatience);
     webKit().webkit_web_view_reload(m_page->web);
 }
 
 void WebView::stopLoading() {
+    if (deferred([this] { stopLoading(); })) return;
     if (m_page) webKit().webkit_web_view_stop_loading(m_page->web);
 }
 
@@ -442,11 +549,18 @@ bool WebView::hasEngine() const {
 }
 
 bool WebView::isBusy() const {
+    if (m_waiting) return true;
     if (!m_page) return false;
     const double now = realNow();
     if (m_page->loading || now < m_page->startExpected) return true;
     if (m_page->probing && now < m_page->probeEnd) return true;
     if (m_page->picturing && now < m_page->pictureEnd) return true;
+    if (now < m_page->resizeEnd) {
+        const auto& picture = m_page->picture;
+        if (!picture || std::lround(picture->size().width) != m_page->layoutWidth ||
+            std::lround(picture->size().height) != m_page->layoutHeight)
+            return true;
+    }
     for (const auto& [id, script] : m_page->scripts)
         if (now < script.patienceEnd) return true;
     return false;
@@ -500,6 +614,9 @@ void WebView::loadChanged(int event) {
     if (event == WEBKIT_LOAD_COMMITTED) {
         page.documentURL = currentURL();
         page.texts.clear();
+        // A new document is laid out at the view's width until it is measured.
+        page.contentWidth = 0;
+        layOutPage();
         // The field that had the keyboard went with the document before.
         hideKeyboard();
     }
@@ -519,6 +636,7 @@ void WebView::loadChanged(int event) {
         page.startExpected = 0;
         if (page.lastProgress < 1) reportProgress(1);
         if (!page.failed) readPageText();
+        if (!page.failed && m_scalesPageToFit) fitPage();
         if (!page.failed)
             if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
     }
@@ -576,6 +694,12 @@ void WebView::endPage() {
 // ---- scripts ----
 
 void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+    if (m_waiting) {
+        m_deferred.push_back([this, script, completion = std::move(completion)]() mutable {
+            evaluateJavaScript(script, std::move(completion));
+        });
+        return;
+    }
     if (!m_page) {
         RunLoop::main().post(
             [completion = std::move(completion), reason = WebEngine::shared().unavailableReason()] {
@@ -746,9 +870,13 @@ void WebView::pictureTaken(cairo_surface_t* surface, int scale) {
 
 void WebView::draw(Canvas& canvas, const Rect& rect) {
     View::draw(canvas, rect);
-    // Until the page has drawn at a new size, its last picture keeps its own size.
-    if (auto picture = snapshot())
-        canvas.drawImage(*picture, Rect{0, 0, picture->size().width, picture->size().height});
+    if (auto picture = snapshot()) {
+        // A page zoomed out is drawn at the view's width; until the page has drawn at a new size,
+        // its last picture keeps its proportions.
+        const Size size = picture->size();
+        const double scale = size.width > bounds().width + 0.5 ? bounds().width / size.width : 1;
+        canvas.drawImage(*picture, Rect{0, 0, size.width * scale, size.height * scale});
+    }
 }
 
 void WebView::setBackgroundColor(std::optional<Color> color) {
@@ -760,27 +888,24 @@ void WebView::setBackgroundColor(std::optional<Color> color) {
 }
 
 void WebView::boundsSizeDidChange(Size) {
-    if (!m_page) return;
-    // An offscreen window takes its default size (or its content's, when larger).
-    webKit().gtk_window_set_default_size(GTK_WINDOW(m_page->window),
-                                         std::max(1, int(std::lround(bounds().width))),
-                                         std::max(1, int(std::lround(bounds().height))));
-    webKit().gtk_widget_queue_resize(m_page->window);
+    if (m_page) layOutPage();
 }
 
 // ---- touches ----
 
 void WebView::touchesBegan(const std::vector<Touch>& touches) {
     if (!m_page || touches.empty()) return;
-    m_page->touchStart = m_page->touchLast = touches.front().locationInView(this);
+    m_page->touchStart = m_page->touchLast = toPage(touches.front().locationInView(this));
     m_page->dragging = false;
 }
 
 void WebView::touchesMoved(const std::vector<Touch>& touches) {
     if (!m_page || touches.empty()) return;
     Page& page = *m_page;
-    const Point at = touches.front().locationInView(this);
-    if (!page.dragging && std::hypot(at.x - page.touchStart.x, at.y - page.touchStart.y) < kDragSlop) return;
+    const Point at = toPage(touches.front().locationInView(this));
+    if (!page.dragging &&
+        std::hypot(at.x - page.touchStart.x, at.y - page.touchStart.y) * page.scale < kDragSlop)
+        return;
     page.dragging = true;
     // The content follows the finger: a finger moving up shows what is further down.
     const int events =
@@ -800,8 +925,8 @@ void WebView::touchesEnded(const std::vector<Touch>& touches) {
     becomeFirstResponder();
     inputSent();
     m_page->focusCheck = true;
-    awaitPage(
-        webinput::click(m_page->widget(), touches.front().locationInView(this), touches.front().tapCount));
+    awaitPage(webinput::click(m_page->widget(), toPage(touches.front().locationInView(this)),
+                              touches.front().tapCount));
 }
 
 void WebView::touchesCancelled(const std::vector<Touch>&) {

@@ -6,8 +6,18 @@
 // tap that leaves a text field of the page focused brings up the on-screen keyboard, whose keys
 // then type into that field; a tap elsewhere, or a new document, sends it away.
 //
+// A view that scales pages to fit shows a page wider than itself zoomed out to its width, as a
+// phone's browser does: after each load the page's width is measured, the page is laid out at that
+// width (and at the view's height scaled alike), and its picture is drawn scaled down by the view's
+// width over the page's; taps and drags reach the page at the same scale. A page that sets its
+// viewport to the device's width (or its scale) is shown as it is.
+//
 // Every navigation (the first address, each redirect hop, links, frames, script navigations)
 // is put to the delegate first; see WebViewDelegate for the order of its calls.
+//
+// The first page of a run does not wait for the engine to start: the view is made at once, and
+// its loads, scripts and settings go to the engine once it runs (the delegate hears of a load
+// asked for at once, webViewDidRequestLoad, so a progress bar shows from the start).
 //
 // Without a display the engine cannot run: the view then shows a plain notice instead of the
 // page, every load fails with WebError::Kind::noDisplay (and a line on the standard error), and
@@ -99,9 +109,16 @@ class WebView : public View, public KeyInput {
     bool showsVerticalScrollIndicator() const { return m_showsVerticalScrollIndicator; }
     void setBounces(bool bounces);
     bool bounces() const { return m_bounces; }
+    // Whether a page wider than the view is zoomed out to fit its width (off unless turned on);
+    // takes effect at the next load.
+    void setScalesPageToFit(bool scales);
+    bool scalesPageToFit() const { return m_scalesPageToFit; }
+    // Points of the view per CSS pixel of the page: below 1 while a wide page is zoomed out, else 1.
+    double pageScale() const;
 
     // ---- state ----
-    // Whether the engine runs this view's page (false without a display).
+    // Whether the engine runs this view's page (false without a display, and while the engine
+    // starts for the first page of a run).
     bool hasEngine() const;
     // The page as the engine last pictured it, at the screen's scale (nullptr before the first
     // picture). A new picture is asked for whenever the page has drawn something new.
@@ -149,6 +166,14 @@ class WebView : public View, public KeyInput {
     struct Page;
     struct PendingScript;
 
+    void createPage();
+    // The engine this view waited for runs, or cannot run: the page is made (or the notice shown)
+    // and what waited for it goes ahead.
+    void engineStarted();
+    // Keeps a call for when the engine runs, while the view waits for it; false otherwise.
+    bool deferred(std::function<void()> call);
+    // A load was asked for: the delegate hears of it at once.
+    void requestLoad();
     void showNoDisplayNotice();
     void failWithoutEngine(const std::string& url);
     // The engine's events.
@@ -175,15 +200,24 @@ class WebView : public View, public KeyInput {
     void checkFocusedField();
     void hideKeyboard();
     void applyStyleSheet();
+    // Measures the page's width once it has loaded, and zooms it out when it is wider than the view.
+    void fitPage();
+    // Sizes the page's window: the view's size, or wider and taller alike for a page zoomed out.
+    void layOutPage();
+    // A point of the view on the page.
+    Point toPage(Point inView) const;
     // Reads the page's lines of text anew.
     void readPageText();
 
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::unique_ptr<Page> m_page; // null without an engine
+    bool m_waiting = false;       // for the engine to start (the first page of a run)
+    std::vector<std::function<void()>> m_deferred;
     std::shared_ptr<Label> m_notice;
     Duration m_scriptTimeLimit = kScriptTimeLimit;
     bool m_showsVerticalScrollIndicator = true;
     bool m_bounces = true;
+    bool m_scalesPageToFit = false;
     KeyboardType m_keyboardType = KeyboardType::defaultType;
 };
 

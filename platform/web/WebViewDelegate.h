@@ -2,7 +2,8 @@
 // What a web view asks and tells about its page. Held weakly by the web view; every call comes on
 // the main thread, from the engine's events or, without an engine, from posted tasks.
 //
-// For one load the order is: shouldStartLoadWithRequest (the first address, then once more for
+// For one load the order is: didRequestLoad (only for the loads the view is asked for: loadRequest,
+// loadHTMLString, reload), shouldStartLoadWithRequest (the first address, then once more for
 // every redirect hop), didStartLoad, progress reports up to 1, then didFinishLoad or
 // didFailLoadWithError (exactly one of the two). Frames, links and script navigations are asked
 // about too; a refused navigation does not load (and fails the load it interrupts, if any).
@@ -57,6 +58,9 @@ class WebViewDelegate {
                                                                    WebViewNavigationType) {
         return true;
     }
+    // The view was asked to load: the load is under way from now on, though the engine may take a
+    // moment to start it (it may still be refused, or fail).
+    virtual void webViewDidRequestLoad(WebView&) {}
     virtual void webViewDidStartLoad(WebView&) {}
     virtual void webViewDidFinishLoad(WebView&) {}
     virtual void webView_didFailLoadWithError(WebView&, const WebError&) {}

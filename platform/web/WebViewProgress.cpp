@@ -3,6 +3,7 @@
 #include "platform/web/WebView.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -20,13 +21,27 @@ bool WebViewProgress::webView_shouldStartLoadWithRequest_navigationType(WebView&
                                                                         const URLRequest& request,
                                                                         WebViewNavigationType type) {
     auto proxy = m_proxy.lock();
-    return proxy ? proxy->webView_shouldStartLoadWithRequest_navigationType(webView, request, type) : true;
+    const bool allowed =
+        proxy ? proxy->webView_shouldStartLoadWithRequest_navigationType(webView, request, type) : true;
+    // The load asked for will not start.
+    if (!allowed && std::exchange(m_requested, false)) completeProgress();
+    return allowed;
+}
+
+void WebViewProgress::webViewDidRequestLoad(WebView& webView) {
+    if (auto proxy = m_proxy.lock()) proxy->webViewDidRequestLoad(webView);
+    // A new load starts from nothing, also when the one before did not end.
+    m_loading = true;
+    m_requested = true;
+    m_progress = 0;
+    setProgress(kRequestedProgress);
 }
 
 void WebViewProgress::webViewDidStartLoad(WebView& webView) {
-    // A new load starts from nothing, also when the one before did not end.
+    // A new load starts from nothing, also when the one before did not end; the one asked for
+    // goes on from where it shows.
     m_loading = true;
-    m_progress = 0;
+    if (!std::exchange(m_requested, false)) m_progress = 0;
     if (auto proxy = m_proxy.lock()) proxy->webViewDidStartLoad(webView);
 }
 
@@ -56,6 +71,7 @@ void WebViewProgress::setProgress(double value) {
 // Also a load that failed before it started (an address the engine cannot read, no engine).
 void WebViewProgress::completeProgress() {
     m_loading = false;
+    m_requested = false;
     setProgress(1);
 }
 

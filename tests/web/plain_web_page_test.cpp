@@ -2,6 +2,7 @@
 // with the company's addresses, the share button follows the address, the bar takes the page's
 // title, the controls move through the page's history and leave, a failed load shows nothing.
 #include "WebPageFixture.h"
+#include "platform/ui/Renderer.h"
 #include "tests/support/ClosedPort.h"
 
 using namespace vuvar;
@@ -154,4 +155,35 @@ TEST_F(WebPageTest, TheProgressBarLiesOnTheBarWhileTheScreenShows) {
     EXPECT_EQ(bar->superview(), nullptr);
     navigation->popViewControllerAnimated(false);
     EXPECT_EQ(bar->superview(), screen->plainNavigationBar());
+}
+
+// The first page of a run opens at once, its progress bar showing from the tap while the engine
+// starts; left with back before the engine runs, it never shows over the screen below.
+TEST_F(WebPageTest, BackWhileTheFirstPageOfARunWaitsForTheEngineLeavesTheScreenBelow) {
+    ASSERT_TRUE(platform::WebEngine::shared().shutdown());
+    ASSERT_FALSE(platform::WebEngine::shared().isRunning()) << "as at the start of a run";
+    const auto below = platform::Renderer::render(*window);
+    const int x = 2 * 187, y = 2 * (64 + 40); // where the page's header would show
+    ConfFuncsModel function;
+    function.h5Url = page("/h5/share.html");
+    function.headline = "分享页";
+    root->pushByFuncsModel(function);
+    transition();
+    std::weak_ptr<KZQPlainWebViewController> weak =
+        std::dynamic_pointer_cast<KZQPlainWebViewController>(navigation->topViewController());
+    auto screen = weak.lock();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->webView()->hasEngine());
+    EXPECT_GT(screen->progressView()->progress(), 0) << "the bar shows from the tap";
+    EXPECT_EQ(barTitle(*screen), "分享页");
+
+    press(screen->backButton());
+    screen.reset();
+    EXPECT_EQ(top(), root);
+    ASSERT_TRUE(support::waitUntil([] { return !platform::WebEngine::shared().isPreloading(); },
+                                   "the engine to have started", kPatience));
+    ASSERT_TRUE(settle());
+    transition();
+    EXPECT_TRUE(weak.expired()) << "the page went with its screen";
+    EXPECT_EQ(platform::Renderer::render(*window)->pixel(x, y), below->pixel(x, y));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Renderer.h"
 #include "tests/support/ClosedPort.h"
 #include "web/CommonWebViewController.h"
 #include "web/KZQWebViewController.h"
@@ -152,4 +153,52 @@ TEST_F(WebScreens, TheBareScreenLoadsTheAddressAsGivenAndLetsEveryLoadGoAhead) {
 
     navigation->popViewControllerAnimated(false);
     EXPECT_EQ(screen->progressView()->superview(), nullptr);
+}
+
+// Every web page screen zooms a page made for a desktop (980 pixels wide) out to its width: the
+// page's right edge shows at the screen's right.
+TEST_F(WebScreens, AWidePageIsZoomedOutToTheScreensWidth) {
+    const std::string wide = page("/h5/wide.html");
+    struct Case {
+        const char* screen;
+        std::function<std::shared_ptr<platform::ViewController>()> make;
+        std::function<platform::WebView*(platform::ViewController&)> web;
+    };
+    const Case cases[] = {
+        {"in-app page", [&] { return KZQPlainWebViewController::create(wide, "收费公示"); },
+         [](platform::ViewController& s) {
+             return dynamic_cast<KZQPlainWebViewController&>(s).webView().get();
+         }},
+        {"fixed title", [&] { return KZQWebViewController::create("收费公示", wide); },
+         [](platform::ViewController& s) {
+             return dynamic_cast<KZQWebViewController&>(s).mainWebView().get();
+         }},
+        {"bare page",
+         [&] {
+             auto bare = CommonWebViewController::create();
+             bare->loadUrl(wide);
+             return bare;
+         },
+         [](platform::ViewController& s) {
+             return dynamic_cast<CommonWebViewController&>(s).webView().get();
+         }},
+    };
+    const platform::Color edgeRed = platform::Color::fromHex(0xe84d35);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        auto screen = c.make();
+        navigation->pushViewController(screen, false);
+        transition();
+        platform::WebView& web = *c.web(*screen);
+        // 10 points inside the view's right edge, 100 page pixels down: the page's red edge.
+        const platform::Rect inWindow = web.convertRectToView(web.bounds(), nullptr);
+        auto edgeShows = [&] {
+            const platform::Point p{inWindow.x + inWindow.width - 10, inWindow.y + 100 * web.pageScale()};
+            return platform::Renderer::render(*window)->pixel(int(2 * p.x), int(2 * p.y)) == edgeRed;
+        };
+        EXPECT_TRUE(support::waitUntil(edgeShows, "the page's right edge to show", kPatience));
+        EXPECT_NEAR(web.pageScale(), inWindow.width / 980, 1e-9);
+        navigation->popViewControllerAnimated(false);
+        transition();
+    }
 }

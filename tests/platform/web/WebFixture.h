@@ -161,8 +161,10 @@ class WebViewTest : public support::WindowTest {
             ADD_FAILURE() << "no element " << id << ": " << text;
             return {};
         }
-        Rect inView{json.value("x", 0.0), json.value("y", 0.0), json.value("width", 0.0),
-                    json.value("height", 0.0)};
+        // The page's pixels are the view's points unless the page is zoomed out.
+        const double scale = web->pageScale();
+        Rect inView{scale * json.value("x", 0.0), scale * json.value("y", 0.0),
+                    scale * json.value("width", 0.0), scale * json.value("height", 0.0)};
         return web->convertRectToView(inView, nullptr);
     }
     // A finger's tap on the element, then what the page does about it.

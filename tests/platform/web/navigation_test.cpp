@@ -1,6 +1,7 @@
 // Navigations through the real engine against the stand-in server's pages: every redirect hop,
 // frame and link goes to the delegate first; back, reload and failures come from the engine.
 #include "platform/net/UrlCodec.h"
+#include "platform/web/WebViewProgress.h"
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/ClosedPort.h"
 
@@ -9,6 +10,39 @@ namespace {
 
 using Type = WebViewNavigationType;
 using support::closedPort;
+
+// The first page of a run is made and asked to load at once, while the engine starts: its
+// progress shows from the start, and the load and the settings asked for go to the engine once it
+// runs.
+TEST_F(WebViewTest, TheFirstPageOfARunDoesNotWaitForTheEngine) {
+    web->removeFromSuperview();
+    delegates.erase(web.get());
+    web.reset();
+    ASSERT_TRUE(WebEngine::shared().shutdown());
+    ASSERT_FALSE(WebEngine::shared().isRunning()) << "as at the start of a run";
+
+    struct Bar : WebViewProgressDelegate {
+        void webViewProgress_updateProgress(WebViewProgress&, double value) override {
+            values.push_back(value);
+        }
+        std::vector<double> values;
+    };
+    auto first = makeView(window->bounds());
+    auto bar = std::make_shared<Bar>();
+    auto progress = WebViewProgress::create(*first, delegates.at(first.get()), bar);
+    first->setJavaScriptEnabled(false);
+    first->loadRequest(page("/h5/share.html"));
+    EXPECT_FALSE(first->hasEngine()) << "made without waiting for the engine";
+    EXPECT_TRUE(first->isBusy());
+    EXPECT_EQ(bar->values, (std::vector<double>{WebViewProgress::kRequestedProgress}));
+
+    ASSERT_TRUE(waitUntil([&] { return delegateOf(first).ended() == 1; }, "the first page to load"));
+    EXPECT_EQ(delegateOf(first).finished, 1);
+    EXPECT_TRUE(first->hasEngine());
+    EXPECT_FALSE(first->isJavaScriptEnabled()) << "the setting waited for the engine as well";
+    EXPECT_EQ(run("document.title", first), "分享页");
+    EXPECT_EQ(bar->values.back(), 1);
+}
 
 TEST_F(WebViewTest, EveryRedirectHopIsAskedAboutOnItsOwn) {
     ASSERT_TRUE(load(page("/h5/redirect/3")));

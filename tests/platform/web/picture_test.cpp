@@ -6,6 +6,7 @@ namespace webtest {
 namespace {
 
 const Color kHeaderBlue = Color::fromHex(0x35abe8); // the share page's header
+const Color kEdgeRed = Color::fromHex(0xe84d35);    // the wide page's right edge
 
 TEST_F(WebViewTest, TheWindowShowsThePagesPixels) {
     web->setBackgroundColor(Color::fromRGB255(247, 247, 247));
@@ -49,6 +50,63 @@ TEST_F(WebViewTest, ThePageFollowsTheViewsSize) {
             return picture && picture->pixelWidth() == 600 && picture->pixelHeight() == 800;
         },
         "a picture of the new size"));
+}
+
+// A page made for a desktop (980 pixels wide, no viewport) is zoomed out to the view's width by a
+// view that scales pages to fit: its right edge shows inside the view and a tap there reaches it.
+TEST_F(WebViewTest, AWidePageIsZoomedOutToTheViewsWidth) {
+    web->setScalesPageToFit(true);
+    ASSERT_TRUE(load(page("/h5/wide.html")));
+    const double scale = 375.0 / 980;
+    // A point of the page, in the window's pixels (the screen's scale is 2).
+    auto at = [&](double x, double y) { return std::pair{int(2 * scale * x), int(2 * scale * y)}; };
+    auto shows = [&](const std::shared_ptr<Image>& shown, std::pair<int, int> p, Color color) {
+        return shown->pixel(p.first, p.second) == color;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shows(Renderer::render(*window), at(960, 200), kEdgeRed); },
+                          "the page's right edge to show in the view"));
+    EXPECT_DOUBLE_EQ(web->pageScale(), scale);
+    EXPECT_EQ(run("window.innerWidth"), "980");
+    auto shown = Renderer::render(*window);
+    EXPECT_TRUE(shows(shown, at(945, 390), kEdgeRed));
+    EXPECT_TRUE(shows(shown, at(10, 60), kHeaderBlue));
+    EXPECT_TRUE(shows(shown, at(930, 60), kHeaderBlue));
+    EXPECT_FALSE(shows(shown, at(960, 420), kEdgeRed)); // the edge is 400 pixels high
+    // The picture covers the view's whole height.
+    EXPECT_NEAR(web->snapshot()->size().height * scale, window->bounds().height, 1);
+
+    // The link near the right edge, at page pixels 780 to 920.
+    const Rect link = elementRect("notices");
+    EXPECT_NEAR(link.x, 780 * scale, 0.5);
+    EXPECT_GT(link.x + link.width, 345);
+    ASSERT_TRUE(window->tap({link.x + link.width / 2, link.y + link.height / 2}));
+    ASSERT_TRUE(waitUntil([&] { return delegate().finished == 2; }, "the link's page to load"));
+    EXPECT_EQ(delegate().asked.back().request.URL, page("/h5/share.html"));
+    ASSERT_TRUE(settle());
+    // That page lays itself out for the device: it is shown as it is.
+    EXPECT_EQ(web->pageScale(), 1);
+    EXPECT_EQ(run("window.innerWidth"), "375");
+}
+
+// Only a view that scales pages to fit zooms them out, and only pages that do not lay themselves
+// out for the device: the others are laid out at the view's width and scroll sideways.
+TEST_F(WebViewTest, APageIsShownAsItIsUnlessItIsWideAndTheViewScalesPages) {
+    struct Case {
+        bool scales;
+        const char* path;
+        const char* contentWidth;
+    };
+    for (const Case& c : {Case{false, "/h5/wide.html", "980"}, Case{true, "/h5/share.html", "375"}}) {
+        SCOPED_TRACE(c.path);
+        web->setScalesPageToFit(c.scales);
+        ASSERT_TRUE(load(page(c.path)));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(web->pageScale(), 1);
+        EXPECT_EQ(run("window.innerWidth"), "375");
+        ASSERT_TRUE(web->snapshot());
+        EXPECT_EQ(web->snapshot()->pixelWidth(), 750);
+        EXPECT_EQ(run("document.documentElement.scrollWidth"), c.contentWidth);
+    }
 }
 
 TEST_F(WebViewTest, AViewThatGoesAwayEndsItsPagesProcess) {

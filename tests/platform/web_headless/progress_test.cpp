@@ -78,6 +78,41 @@ TEST_F(ProgressTest, EveryCallPassesOnAndTheProgressRisesToOneOnceALoadHasEnded)
     EXPECT_EQ(screen->reported.back(), 1);
 }
 
+// A load the web view is asked for shows at once, before the engine has started it (the first page
+// of a run waits for the engine); the engine's first estimates do not take it back; a refusal of
+// that load ends it.
+TEST_F(ProgressTest, ALoadAskedForShowsAtOnceAndARefusalEndsIt) {
+    progress->webViewDidRequestLoad(*web);
+    EXPECT_EQ(screen->reported, (std::vector<double>{WebViewProgress::kRequestedProgress}));
+    EXPECT_TRUE(progress->webView_shouldStartLoadWithRequest_navigationType(*web, {"http://a/"},
+                                                                            WebViewNavigationType::other));
+    progress->webViewDidStartLoad(*web);
+    for (double estimate : {0.05, 0.5})
+        progress->webView_didUpdateProgress(*web, estimate);
+    EXPECT_EQ(screen->reported, (std::vector<double>{0.1, 0.5}));
+    // A navigation refused within the load (a frame's) moves nothing.
+    EXPECT_FALSE(progress->webView_shouldStartLoadWithRequest_navigationType(*web, {"refused"},
+                                                                             WebViewNavigationType::other));
+    EXPECT_EQ(screen->reported.back(), 0.5);
+    progress->webViewDidFinishLoad(*web);
+
+    // The next load asked for starts from its first value again; refused, it ends.
+    progress->webViewDidRequestLoad(*web);
+    EXPECT_EQ(screen->reported.back(), 0.1);
+    EXPECT_FALSE(progress->webView_shouldStartLoadWithRequest_navigationType(*web, {"refused"},
+                                                                             WebViewNavigationType::other));
+    EXPECT_EQ(screen->reported, (std::vector<double>{0.1, 0.5, 1, 0.1, 1}));
+}
+
+// Without a display the load asked for shows, then fails and ends.
+TEST_F(ProgressTest, WithoutADisplayALoadShowsAndEnds) {
+    web->loadRequest("http://a/");
+    EXPECT_EQ(screen->reported, (std::vector<double>{0.1}));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->reported, (std::vector<double>{0.1, 1}));
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"fail"}));
+}
+
 TEST_F(ProgressTest, TheBarIsAsWideAsTheProgressAndFadesAtTheEnd) {
     auto bar = WebViewProgressView::create({0, 62, 375, 2});
     window->addSubview(bar);
