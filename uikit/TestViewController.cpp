@@ -1,8 +1,6 @@
 #include "uikit/TestViewController.h"
 #include "platform/foundation/Lifetime.h"
 
-#include <sstream>
-
 namespace vuvar {
 
 std::shared_ptr<TestViewController> TestViewController::create() {
@@ -25,16 +23,13 @@ void TestViewController::viewDidLoad() {
 
 void TestViewController::changeSize() {
     const double side = m_button->frame().width == 100 ? 300 : 100;
-    std::ostringstream description;
-    description << "spring to " << side << " x " << side << ", bounciness 20, speed 20";
     platform::LayerAnimation spring;
     spring.keyPath = "bounds.size";
-    spring.duration = platform::Duration(0.5);
-    spring.description = description.str();
+    spring.toSize = platform::Size{side, side};
+    spring.spring = platform::LayerSpring{20, 20};
+    // The layer springs to the new size around its centre, which the centre constraints keep in
+    // the middle.
     m_button->layer().addAnimation("changesize", spring);
-    // The layer ends at the new size; the centre constraints keep it in the middle.
-    platform::Rect b = m_button->bounds();
-    m_button->setBounds({b.x, b.y, side, side});
     view()->setNeedsLayout();
 }
 

@@ -1,14 +1,41 @@
 #include "platform/ui/Layer.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
 
 Layer::Layer() : m_animations(std::make_shared<Animations>()) {}
 
+double LayerSpring::dampingRatio() const {
+    return 1 - 0.75 * std::clamp(bounciness, 0.0, 20.0) / 20;
+}
+
+Duration LayerSpring::settlingDuration() const {
+    return Duration(2.4 - 1.6 * std::clamp(speed, 0.0, 20.0) / 20);
+}
+
+void Layer::play(LayerAnimation& animation) {
+    if (!m_view || animation.keyPath != "bounds.size" || !animation.toSize) return;
+    if (animation.spring) animation.duration = animation.spring->settlingDuration();
+    View& view = *m_view;
+    const Size to = *animation.toSize;
+    auto resize = [&view, to] {
+        const Rect b = view.bounds();
+        view.setBounds({b.x, b.y, to.width, to.height});
+    };
+    if (animation.spring)
+        View::animateWithDuration(animation.duration, Duration(0), animation.spring->dampingRatio(), 0, 0,
+                                  resize);
+    else
+        View::animateWithDuration(animation.duration, Duration(0), AnimationOptionCurveEaseInOut, resize);
+}
+
 void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
+    play(animation);
     std::uint64_t serial = m_nextSerial++;
     bool finite = animation.removedOnCompletion && std::isfinite(animation.repeatCount) &&
                   animation.duration.count() > 0;

@@ -8,20 +8,39 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+class View;
+
+// A spring as an animation engine names it: how much it bounces and how fast it is, each from 0
+// to 20.
+struct LayerSpring {
+    double bounciness = 4; // 0 comes to rest without passing its end; 20 swings the most
+    double speed = 12;     // 0 is the slowest; 20 the fastest
+    // The damping ratio of that spring (1 without overshoot, smaller values oscillate).
+    double dampingRatio() const;
+    // How long it takes to come to rest.
+    Duration settlingDuration() const;
+};
+
 // A layer animation as the app describes it: which property moves ("transform.rotation.z",
 // "opacity", "position" ...), for how long, how often, and free text for whatever else (the
-// values). The Renderer does not play it; it is recorded so the app can ask and remove it.
+// values). It is recorded so the app can ask and remove it; only a size animation with its end
+// size ("bounds.size" with toSize) is also played: the layer's view goes to that size, drawn on
+// its way on the main RunLoop's clock, as a spring when one is given (its duration is then the
+// spring's own).
 struct LayerAnimation {
     std::string keyPath;
     Duration duration{0};
     double repeatCount = 0;          // HUGE_VAL: forever
     bool removedOnCompletion = true; // a finite animation leaves its key once it is over
     std::string description;
+    std::optional<Size> toSize;
+    std::optional<LayerSpring> spring;
 };
 
 class Layer {
@@ -61,6 +80,10 @@ class Layer {
     const LayerAnimation* animationForKey(const std::string& key) const;
 
   private:
+    friend class View;
+    // Moves the view to the animation's end size (see LayerAnimation).
+    void play(LayerAnimation& animation);
+
     struct Entry {
         LayerAnimation animation;
         std::uint64_t serial = 0;
@@ -78,6 +101,7 @@ class Layer {
     // Shared so a removal scheduled on the RunLoop can tell whether the layer still exists.
     std::shared_ptr<Animations> m_animations;
     std::uint64_t m_nextSerial = 1;
+    View* m_view = nullptr; // the view whose layer this is (set by the view)
 };
 
 } // namespace platform

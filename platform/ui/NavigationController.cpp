@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -18,8 +21,11 @@ namespace {
 
 // How far from the left edge a swipe must start to pop.
 constexpr double kPopEdgeWidth = 30;
-// How far it must travel to the right before the finger lifts.
-constexpr double kPopDistance = 60;
+// A swipe let go at this speed to the right pops wherever the screen stands (points per second);
+// one going left this fast returns it.
+constexpr double kFlickSpeed = 500;
+// The shortest share of a slide's time a released swipe takes to arrive.
+constexpr double kShortestRelease = 0.3;
 
 bool contains(const NavigationController::Stack& stack, const std::shared_ptr<ViewController>& controller) {
     return std::find(stack.begin(), stack.end(), controller) != stack.end();
@@ -105,9 +111,12 @@ void NavigationController::setViewControllers(Stack controllers, bool animated) 
 }
 
 void NavigationController::transition(Stack newStack, bool animated, bool popping) {
+    // A pop the edge swipe asked for waits for the finger instead of running on the clock.
+    const bool followsFinger = std::exchange(m_swipeStarting, false) && popping && animated;
     auto self = platform::sharedFrom<NavigationController>(this);
     auto from = topViewController();
     auto to = newStack.empty() ? nullptr : newStack.back();
+    Stack before = m_stack;
     Stack removed;
     for (auto& controller : m_stack)
         if (!contains(newStack, controller)) removed.push_back(controller);
@@ -119,24 +128,15 @@ void NavigationController::transition(Stack newStack, bool animated, bool poppin
         }
     m_stack = std::move(newStack);
     updateBar();
-    updateBottomBar();
+    // The bottom bar of the screen below comes once a swipe lets go to finish the pop.
+    if (!followsFinger) updateBottomBar();
     if (m_toolbar)
         m_toolbar->setItems(to ? to->toolbarItems() : std::vector<std::shared_ptr<BarButtonItem>>{});
-
-    auto release = [self](const Stack& controllers) {
-        for (auto& controller : controllers) {
-            if (controller->parentViewController() != self) continue;
-            if (auto view = controller->viewIfLoaded();
-                view && view->superviewPtr() == self->viewIfLoaded().get())
-                view->removeFromSuperview();
-            controller->removeFromParentViewController();
-        }
-    };
 
     if (from == to || !isViewLoaded()) {
         // Nothing visible changes: the stack's view shows its top once it loads.
         if (isViewLoaded() && to && !to->viewIfLoaded()) layoutChildViews();
-        release(removed);
+        releaseControllers(removed);
         for (auto& controller : added)
             controller->didMoveToParentViewController(self);
         return;
@@ -159,40 +159,170 @@ void NavigationController::transition(Stack newStack, bool animated, bool poppin
     if (to && isOnScreen()) to->beginAppearanceTransition(true, animated);
 
     m_transitioning = animated;
-    auto fromView = from ? from->viewIfLoaded() : nullptr;
-    if (animated) slide(to ? to->viewIfLoaded() : nullptr, fromView, popping);
-    afterTransition(animated, [self, from, fromView, to, removed = std::move(removed),
-                               added = std::move(added), animated, release] {
-        // The screen that left is back in place for when it shows again.
-        if (fromView)
-            View::performWithoutAnimation([&] { fromView->setTransform(AffineTransform::identity()); });
-        if (from)
-            if (auto view = from->viewIfLoaded(); view && view->superviewPtr() == self->viewIfLoaded().get())
-                view->removeFromSuperview();
-        if (from) from->endAppearanceTransition();
-        if (to) to->endAppearanceTransition();
-        release(removed);
-        for (auto& controller : added)
-            if (controller->parentViewController() == self) controller->didMoveToParentViewController(self);
-        self->m_transitioning = false;
-        if (auto delegate = self->m_delegate.lock(); delegate && to)
-            delegate->navigationController_didShowViewController(*self, *to, animated);
-    });
+    Finish finish{from,    from ? from->viewIfLoaded() : nullptr, to, std::move(removed), std::move(added),
+                  animated};
+    if (followsFinger && animated && finish.fromView && to) {
+        placeDim(to->viewIfLoaded());
+        m_swipe = std::make_unique<Swipe>(Swipe{std::move(finish), std::move(before)});
+        followFinger(0);
+        return;
+    }
+    if (animated) slide(to ? to->viewIfLoaded() : nullptr, finish.fromView, popping);
+    afterTransition(animated, [self, finish = std::move(finish)] { self->finishTransition(finish); });
+}
+
+void NavigationController::finishTransition(const Finish& finish) {
+    auto self = platform::sharedFrom<NavigationController>(this);
+    // The screen that left is back in place for when it shows again.
+    if (finish.fromView)
+        View::performWithoutAnimation([&] { finish.fromView->setTransform(AffineTransform::identity()); });
+    if (m_dim) m_dim->removeFromSuperview();
+    if (finish.from)
+        if (auto view = finish.from->viewIfLoaded(); view && view->superviewPtr() == viewIfLoaded().get())
+            view->removeFromSuperview();
+    if (finish.from) finish.from->endAppearanceTransition();
+    if (finish.to) finish.to->endAppearanceTransition();
+    releaseControllers(finish.removed);
+    for (auto& controller : finish.added)
+        if (controller->parentViewController() == self) controller->didMoveToParentViewController(self);
+    m_transitioning = false;
+    if (auto delegate = m_delegate.lock(); delegate && finish.to)
+        delegate->navigationController_didShowViewController(*this, *finish.to, finish.animated);
+}
+
+void NavigationController::releaseControllers(const Stack& controllers) {
+    auto self = platform::sharedFrom<NavigationController>(this);
+    for (auto& controller : controllers) {
+        if (controller->parentViewController() != self) continue;
+        if (auto view = controller->viewIfLoaded(); view && view->superviewPtr() == viewIfLoaded().get())
+            view->removeFromSuperview();
+        controller->removeFromParentViewController();
+    }
 }
 
 // A push slides the new screen in from the right over the old one, which moves a third of the
-// way to the left behind it; a pop does the reverse.
+// way to the left behind it and darkens a little; a pop does the reverse.
 void NavigationController::slide(const std::shared_ptr<View>& toView, const std::shared_ptr<View>& fromView,
                                  bool popping) {
     double width = viewIfLoaded()->bounds().width;
     auto offscreen = AffineTransform::translation(width, 0);
     auto behind = AffineTransform::translation(-width * kParallax, 0);
+    placeDim(popping ? toView : fromView);
     View::performWithoutAnimation([&] {
         if (toView) toView->setTransform(popping ? behind : offscreen);
+        if (m_dim) m_dim->setAlpha(popping ? kDimAlpha : 0);
     });
     View::animateWithDuration(transitionDuration, Duration(0), AnimationOptionCurveEaseOut, [&] {
         if (toView) toView->setTransform(AffineTransform::identity());
         if (fromView) fromView->setTransform(popping ? offscreen : behind);
+        if (m_dim) m_dim->setAlpha(popping ? 0 : kDimAlpha);
+    });
+}
+
+void NavigationController::placeDim(const std::shared_ptr<View>& under) {
+    auto view = viewIfLoaded();
+    if (!view || !under || under->superviewPtr() != view.get()) return;
+    if (!m_dim) {
+        m_dim = View::create();
+        m_dim->setBackgroundColor(Color::black());
+        m_dim->setUserInteractionEnabled(false);
+        m_dim->setAutoresizingMask(AutoresizingFlexibleSize);
+    }
+    View::performWithoutAnimation([&] {
+        m_dim->setFrame(contentFrame());
+        m_dim->setAlpha(0);
+    });
+    view->insertSubviewAbove(m_dim, under);
+}
+
+void NavigationController::handleBackSwipe(PanGestureRecognizer& pan) {
+    using State = GestureRecognizer::State;
+    auto keep = platform::sharedFrom<NavigationController>(this);
+    const View* view = viewIfLoaded().get();
+    switch (pan.state()) {
+    case State::began:
+        // The pop goes through the stack's own pop, as a back tap's does; a stack that does
+        // something else instead leaves nothing to follow.
+        m_swipeStarting = true;
+        popViewControllerAnimated(true);
+        m_swipeStarting = false;
+        if (m_swipe) followFinger(pan.translationInView(view).x);
+        break;
+    case State::changed:
+        if (m_swipe) followFinger(pan.translationInView(view).x);
+        break;
+    case State::ended:
+        if (m_swipe) {
+            const double width = view ? view->bounds().width : 0;
+            const double x = pan.translationInView(view).x;
+            const double speed = pan.velocityInView(view).x;
+            releaseSwipe(speed >= kFlickSpeed || (x > width / 2 && speed > -kFlickSpeed));
+        }
+        break;
+    case State::cancelled:
+    case State::failed:
+        if (m_swipe) releaseSwipe(false);
+        break;
+    case State::possible:
+        break;
+    }
+}
+
+void NavigationController::followFinger(double distance) {
+    auto view = viewIfLoaded();
+    if (!m_swipe || !view) return;
+    const double width = view->bounds().width;
+    const double x = std::clamp(distance, 0.0, width);
+    const double covered = width > 0 ? 1 - x / width : 0;
+    auto toView = m_swipe->finish.to->viewIfLoaded();
+    View::performWithoutAnimation([&] {
+        m_swipe->finish.fromView->setTransform(AffineTransform::translation(x, 0));
+        if (toView) toView->setTransform(AffineTransform::translation(-width * kParallax * covered, 0));
+        if (m_dim) m_dim->setAlpha(kDimAlpha * covered);
+    });
+}
+
+void NavigationController::releaseSwipe(bool complete) {
+    auto swipe = std::move(m_swipe);
+    auto view = viewIfLoaded();
+    if (!swipe || !view) return;
+    const double width = view->bounds().width;
+    auto fromView = swipe->finish.fromView;
+    auto toView = swipe->finish.to->viewIfLoaded();
+    const double shown = width > 0 ? std::clamp(fromView->transform().tx / width, 0.0, 1.0) : 0;
+    // The rest of the way takes its share of a whole slide's time.
+    const Duration rest = transitionDuration * std::max(kShortestRelease, complete ? 1 - shown : shown);
+    if (complete) updateBottomBar();
+    View::animateWithDuration(rest, Duration(0), AnimationOptionCurveEaseOut, [&] {
+        fromView->setTransform(complete ? AffineTransform::translation(width, 0)
+                                        : AffineTransform::identity());
+        if (toView)
+            toView->setTransform(complete ? AffineTransform::identity()
+                                          : AffineTransform::translation(-width * kParallax, 0));
+        if (m_dim) m_dim->setAlpha(complete ? 0 : kDimAlpha);
+    });
+    auto self = platform::sharedFrom<NavigationController>(this);
+    if (complete) {
+        RunLoop::main().postAfter(
+            rest, [self, finish = std::move(swipe->finish)] { self->finishTransition(finish); });
+        return;
+    }
+    RunLoop::main().postAfter(rest, [self, swipe = std::shared_ptr<Swipe>(std::move(swipe))] {
+        // Back as it was: the stack, its bars, and the two screens told that the top one stays.
+        auto& finish = swipe->finish;
+        self->m_stack = swipe->before;
+        self->updateBar();
+        if (self->m_toolbar) self->m_toolbar->setItems(finish.from->toolbarItems());
+        finish.to->beginAppearanceTransition(false, true);
+        finish.from->beginAppearanceTransition(true, true);
+        if (auto toView = finish.to->viewIfLoaded()) {
+            View::performWithoutAnimation([&] { toView->setTransform(AffineTransform::identity()); });
+            if (toView->superviewPtr() == self->viewIfLoaded().get()) toView->removeFromSuperview();
+        }
+        if (self->m_dim) self->m_dim->removeFromSuperview();
+        finish.from->endAppearanceTransition();
+        finish.to->endAppearanceTransition();
+        self->m_transitioning = false;
     });
 }
 
@@ -235,15 +365,13 @@ PanGestureRecognizer& NavigationController::interactivePopGestureRecognizer() {
     if (!m_popGesture) {
         auto weak = platform::weakFrom<NavigationController>(this);
         m_popGesture = PanGestureRecognizer::create([weak](GestureRecognizer& recognizer) {
-            auto self = weak.lock();
-            auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
-            if (self && recognizer.state() == GestureRecognizer::State::ended &&
-                pan.translationInView(nullptr).x >= kPopDistance)
-                self->popViewControllerAnimated(true);
+            if (auto self = weak.lock())
+                self->handleBackSwipe(static_cast<PanGestureRecognizer&>(recognizer));
         });
         m_popGesture->setShouldBeginHook([weak](GestureRecognizer& recognizer) {
             auto self = weak.lock();
             if (!self || self->m_stack.size() < 2 || self->m_transitioning) return false;
+            if (self->m_stack.back()->navigationItem().hidesBackButton()) return false;
             auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
             Point now = recognizer.locationInView(self->viewIfLoaded().get());
             Point moved = pan.rawTranslation();

@@ -61,8 +61,11 @@ class NavigationController : public ViewController {
     void setToolbarHidden(bool hidden, bool animated = false);
 
     // The edge swipe that pops: a pan on the stack's view starting at its left edge. It begins only
-    // while enabled, with more than one screen on the stack, no transition running, and when its
-    // delegate (GestureRecognizer::setDelegate) agrees.
+    // while enabled, with more than one screen on the stack, no transition running, a top screen
+    // that shows its back button, and when its delegate (GestureRecognizer::setDelegate) agrees.
+    // The pop it starts follows the finger: the top screen moves with it over the screen below;
+    // let go past half the width, or flicked to the right, the pop finishes, otherwise the top
+    // screen returns and the stack is as it was.
     PanGestureRecognizer& interactivePopGestureRecognizer();
 
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) {
@@ -84,12 +87,38 @@ class NavigationController : public ViewController {
     void layoutChildViews() override;
 
   private:
+    // What a transition has left to do once its screens are in place.
+    struct Finish {
+        std::shared_ptr<ViewController> from;
+        std::shared_ptr<View> fromView;
+        std::shared_ptr<ViewController> to;
+        Stack removed;
+        Stack added;
+        bool animated = false;
+    };
+    // A pop that follows the finger: what finishes it, and the stack to go back to.
+    struct Swipe {
+        Finish finish;
+        Stack before;
+    };
+
     // Moves from the current top to `to` with the given stack, running the callbacks when the
     // stack is on screen; screens no longer on the stack are released when it finishes.
     void transition(Stack newStack, bool animated, bool popping);
+    void finishTransition(const Finish& finish);
+    void releaseControllers(const Stack& controllers);
     void slide(const std::shared_ptr<View>& toView, const std::shared_ptr<View>& fromView, bool popping);
+    // The shade over the screen underneath while another covers it.
+    void placeDim(const std::shared_ptr<View>& under);
+    void handleBackSwipe(PanGestureRecognizer& pan);
+    // Places the two screens of the swipe for the finger `distance` points to the right.
+    void followFinger(double distance);
+    // Lets the swiped screen go: it slides off and the pop finishes, or it returns.
+    void releaseSwipe(bool complete);
     // How far the screen underneath moves while another slides over it, in screen widths.
     static constexpr double kParallax = 0.3;
+    // How dark the shade over a fully covered screen is.
+    static constexpr double kDimAlpha = 0.1;
     bool refuseWhileTransitioning(const char* operation);
     void updateBar();
     void updateBottomBar();
@@ -102,6 +131,9 @@ class NavigationController : public ViewController {
     bool m_toolbarHidden = true;
     bool m_transitioning = false;
     std::shared_ptr<PanGestureRecognizer> m_popGesture;
+    bool m_swipeStarting = false; // the pop being asked for comes from the edge swipe
+    std::unique_ptr<Swipe> m_swipe;
+    std::shared_ptr<View> m_dim;
     std::weak_ptr<NavigationControllerDelegate> m_delegate;
 };
 

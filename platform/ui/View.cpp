@@ -13,6 +13,7 @@ std::shared_ptr<View> View::create(const Rect& frame) {
 }
 
 View::View(CreateKey, const Rect& frame) {
+    m_layer.m_view = this;
     assertMainThread("View::View");
     setFrame(frame);
 }

@@ -5,7 +5,9 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Motion.h"
 #include "uikit/CALayerAnim.h"
 #include "uikit/TestViewController.h"
 #include "uikit/UIFontExtend.h"
@@ -16,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -37,6 +41,15 @@ class EffectsTest : public ::testing::Test {
   protected:
     void SetUp() override { RunLoop::main().useManualClock(); }
     void TearDown() override { RunLoop::main().reset(); }
+    // The spring screen, alone in a window of its own.
+    static std::pair<std::shared_ptr<Window>, std::shared_ptr<TestViewController>> showTestScreen() {
+        auto window = Window::create(Screen::main().bounds());
+        auto screen = TestViewController::create();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        return {window, screen};
+    }
 };
 
 // The colour at a point (in points) of a picture.
@@ -240,11 +253,7 @@ TEST_F(EffectsTest, LayerAnimationsAreAddedUnderTheirKeys) {
 }
 
 TEST_F(EffectsTest, TestScreenButtonPulsesBetweenTwoSizes) {
-    auto window = Window::create(Screen::main().bounds());
-    auto screen = TestViewController::create();
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
+    auto [window, screen] = showTestScreen();
     auto button = screen->button();
     ASSERT_TRUE(button);
     EXPECT_EQ(button->currentTitle(), "开始");
@@ -263,6 +272,42 @@ TEST_F(EffectsTest, TestScreenButtonPulsesBetweenTwoSizes) {
         EXPECT_EQ(button->frame().size(), (Size{side, side}));
         EXPECT_EQ(centre(), middle);
         EXPECT_TRUE(button->layer().animationForKey("changesize"));
+    }
+}
+
+TEST_F(EffectsTest, TestScreenButtonSpringsPastItsNewSizeAndSettlesThere) {
+    auto [window, screen] = showTestScreen();
+    auto button = screen->button();
+    ASSERT_TRUE(button);
+    window->tap(
+        button->convertPointToView({button->bounds().width / 2, button->bounds().height / 2}, nullptr));
+    ASSERT_TRUE(support::letMotionFinish());
+    ASSERT_EQ(button->presentationBounds().size(), (Size{100, 100}));
+    const Point middle = button->presentationCenter();
+
+    // Each tap: from the size it has to the other, past it and back, frame by frame.
+    for (auto [from, to] : {std::pair{100.0, 300.0}, std::pair{300.0, 100.0}}) {
+        SCOPED_TRACE(to);
+        EXPECT_TRUE(window->tap(middle));
+        EXPECT_TRUE(button->layer().animationForKey("changesize"));
+        std::vector<double> widths;
+        while (button->isAnimating()) {
+            RunLoop::main().advance(DisplayLink::frameInterval());
+            widths.push_back(button->presentationBounds().width);
+            EXPECT_EQ(button->presentationBounds().height, widths.back()) << "square all the way";
+            EXPECT_EQ(button->presentationCenter(), middle);
+            ASSERT_LT(widths.size(), 200u) << "it comes to rest";
+        }
+        ASSERT_GT(widths.size(), 10u) << "it moves over many frames";
+        const double direction = to > from ? 1 : -1;
+        EXPECT_LT((widths.front() - from) * direction, (to - from) * direction) << "no jump to the end";
+        const double furthest = direction > 0 ? *std::max_element(widths.begin(), widths.end())
+                                              : *std::min_element(widths.begin(), widths.end());
+        EXPECT_GT((furthest - to) * direction, 20) << "it swings past the new size";
+        EXPECT_EQ(widths.back(), to);
+        EXPECT_EQ(button->frame().size(), (Size{to, to}));
+        RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(button->layer().animationForKey("changesize")) << "gone once over";
     }
 }
 
