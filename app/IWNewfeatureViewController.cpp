@@ -11,6 +11,9 @@
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIDeviceCommon.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vuvar {
 
 namespace {
@@ -50,15 +53,31 @@ void IWNewfeatureViewController::setupScrollView() {
     const double height = bounds.height;
     for (int i = 0; i < kPageCount; ++i) {
         auto imageView = platform::ImageView::create(platform::Rect{width * i, 0, width, height});
-        imageView->setImage(platform::Image::named(Pictures::kNewFeaturePages[i]));
         scrollView->addSubview(imageView);
+        m_pageViews.push_back(imageView);
         if (i == kPageCount - 1) setupLastImageView(imageView);
     }
     scrollView->setContentSize(platform::Size{width * kPageCount, 0});
     scrollView->setPagingEnabled(true);
     scrollView->setShowsHorizontalScrollIndicator(false);
     scrollView->setBounces(false);
+    showPagesInView(0, width);
     if (!m_isShow) addSkipButton(view());
+}
+
+std::shared_ptr<platform::ImageView> IWNewfeatureViewController::pageView(int page) const {
+    return page >= 0 && page < int(m_pageViews.size()) ? m_pageViews[std::size_t(page)].lock() : nullptr;
+}
+
+void IWNewfeatureViewController::showPagesInView(double offset, double width) {
+    if (width <= 0) return;
+    // Every page the view shows a part of: one at rest, two while it moves.
+    const int first = std::clamp(static_cast<int>(std::floor(offset / width)), 0, kPageCount - 1);
+    const int last = std::clamp(static_cast<int>(std::ceil(offset / width)), 0, kPageCount - 1);
+    for (int i = first; i <= last; ++i) {
+        auto view = pageView(i);
+        if (view && !view->image()) view->setImage(platform::Image::named(Pictures::kNewFeaturePages[i]));
+    }
 }
 
 void IWNewfeatureViewController::setupPageControl() {
@@ -99,6 +118,7 @@ void IWNewfeatureViewController::setupLastImageView(const std::shared_ptr<platfo
 void IWNewfeatureViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
     auto pageControl = m_pageControl.lock();
     const double width = scrollView.bounds().width;
+    showPagesInView(scrollView.contentOffset().x, width);
     if (!pageControl || width <= 0) return;
     const int page = static_cast<int>(scrollView.contentOffset().x / width + 0.5);
     pageControl->setCurrentPage(page);

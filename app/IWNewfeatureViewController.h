@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vuvar {
 
@@ -33,7 +34,8 @@ class IWNewfeatureViewController : public KZQBaseViewController, public platform
 
     // Both buttons' action.
     void start();
-    // Keeps the page dots in step; they hide on the last page.
+    // Keeps the page dots in step (they hide on the last page) and gives the pages that come into
+    // view their pictures.
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
     void setupScrollView();
@@ -43,12 +45,19 @@ class IWNewfeatureViewController : public KZQBaseViewController, public platform
 
     std::shared_ptr<platform::PageControl> pageControl() const { return m_pageControl.lock(); }
     std::shared_ptr<platform::ScrollView> scrollView() const { return m_scrollView.lock(); }
+    // The picture view of a page, from 0.
+    std::shared_ptr<platform::ImageView> pageView(int page) const;
     bool isShow() const { return m_isShow; }
     // Set before the view loads.
     void setIsShow(bool isShow) { m_isShow = isShow; }
 
   private:
     std::shared_ptr<IWNewfeatureViewController> self();
+    // A page's picture is decoded when the page first comes into view (a full-screen picture
+    // each): the guide's first frame decodes the first page alone.
+    void showPagesInView(double offset, double width);
+
+    std::vector<std::weak_ptr<platform::ImageView>> m_pageViews;
 
     std::weak_ptr<platform::PageControl> m_pageControl;
     std::weak_ptr<platform::ScrollView> m_scrollView;

@@ -2,6 +2,7 @@
 
 #include "host/AppLifecycle.h"
 #include "host/InputRouter.h"
+#include "platform/foundation/LateLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/CameraFrameSource.h"
@@ -46,11 +47,50 @@ constexpr double kSmokeSeconds = 3;
 // dummy driver) runs only when SDL_VIDEODRIVER asks for it.
 constexpr const char* kDesktopDrivers = "x11,wayland";
 
+// SDL, with the sound, X and Wayland libraries it pulls in, is loaded only when a window is opened:
+// a headless run never needs it.
+#define VUVAR_SDL_FUNCTIONS(X)                                                                               \
+    X(SDL_CreateRenderer)                                                                                    \
+    X(SDL_CreateTexture)                                                                                     \
+    X(SDL_CreateWindow)                                                                                      \
+    X(SDL_DestroyRenderer)                                                                                   \
+    X(SDL_DestroyTexture)                                                                                    \
+    X(SDL_DestroyWindow)                                                                                     \
+    X(SDL_GetClipboardText)                                                                                  \
+    X(SDL_GetCurrentVideoDriver)                                                                             \
+    X(SDL_GetDisplayUsableBounds)                                                                            \
+    X(SDL_GetError)                                                                                          \
+    X(SDL_GetRendererOutputSize)                                                                             \
+    X(SDL_GetWindowSize)                                                                                     \
+    X(SDL_Init)                                                                                              \
+    X(SDL_PollEvent)                                                                                         \
+    X(SDL_RenderClear)                                                                                       \
+    X(SDL_RenderCopy)                                                                                        \
+    X(SDL_RenderPresent)                                                                                     \
+    X(SDL_RenderReadPixels)                                                                                  \
+    X(SDL_RenderSetLogicalSize)                                                                              \
+    X(SDL_SetClipboardText)                                                                                  \
+    X(SDL_SetHint)                                                                                           \
+    X(SDL_SetRenderDrawColor)                                                                                \
+    X(SDL_SetTextInputRect)                                                                                  \
+    X(SDL_StartTextInput)                                                                                    \
+    X(SDL_UpdateTexture)                                                                                     \
+    X(SDL_WaitEventTimeout)                                                                                  \
+    X(SDL_free)
+
+// The loaded library; nullptr when it cannot be loaded (the reason went to the debug log).
+VUVAR_LATE_LIBRARY(Sdl, loadSdl, VUVAR_SDL_LIBRARY, VUVAR_SDL_FUNCTIONS, VUVAR_LATE_MEMBER)
+
+// Only once a window was opened, which loaded the library.
+const Sdl& sdl() {
+    return *loadSdl();
+}
+
 struct SdlDelete {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-    void operator()(char* text) const { SDL_free(text); }
+    void operator()(SDL_Window* w) const { sdl().SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { sdl().SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { sdl().SDL_DestroyTexture(t); }
+    void operator()(char* text) const { sdl().SDL_free(text); }
 };
 template <class T> using SdlPtr = std::unique_ptr<T, SdlDelete>;
 
@@ -103,12 +143,12 @@ class Host {
 
     int run() {
         if (!open()) return WindowHost::kCannotOpenWindow;
-        SDL_StartTextInput();
+        sdl().SDL_StartTextInput();
         m_input.setClipboard({[] {
-                                  SdlPtr<char> text(SDL_GetClipboardText());
+                                  SdlPtr<char> text(sdl().SDL_GetClipboardText());
                                   return text ? std::string(text.get()) : std::string();
                               },
-                              [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+                              [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }});
         platform::Application::shared().setWebLinkOpener(openInBrowser);
         auto& loop = RunLoop::main();
         const double started = loop.clock().uptime();
@@ -121,9 +161,9 @@ class Host {
             const bool moving = dirty || platform::View::animationsInFlight();
             const int timeout = moving ? std::max(1, int(untilFrame * 1000)) : 10;
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, timeout)) {
+            if (sdl().SDL_WaitEventTimeout(&event, timeout)) {
                 dirty |= handle(event);
-                while (m_running && SDL_PollEvent(&event))
+                while (m_running && sdl().SDL_PollEvent(&event))
                     dirty |= handle(event);
             }
             if (loop.runUntilIdle() > 0) dirty = true;
@@ -152,23 +192,27 @@ class Host {
 
   private:
     bool open() {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+        if (!loadSdl()) {
+            std::fprintf(stderr, "vuvar: cannot open a window: %s cannot be loaded\n", VUVAR_SDL_LIBRARY);
+            return false;
+        }
+        sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        sdl().SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         // SDL would fall back to drawing nowhere when no display can be opened; only the desktop's
         // drivers are tried, unless SDL_VIDEODRIVER (which SDL reads before this hint) names one.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, kDesktopDrivers);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, kDesktopDrivers);
+        if (sdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::string display = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
             std::fprintf(stderr,
                          "vuvar: cannot open a window: no display could be opened (DISPLAY=%s, "
                          "WAYLAND_DISPLAY=%s): %s\n"
                          "vuvar: without a display, run a tour headless (--headless --script FILE)\n",
                          display.empty() ? "(unset)" : display.c_str(),
-                         wayland.empty() ? "(unset)" : wayland.c_str(), SDL_GetError());
+                         wayland.empty() ? "(unset)" : wayland.c_str(), sdl().SDL_GetError());
             return false;
         }
-        m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        m_driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
         const auto& screen = platform::Screen::main();
         m_pixelWidth = int(std::lround(screen.bounds().width * screen.scale()));
         m_pixelHeight = int(std::lround(screen.bounds().height * screen.scale()));
@@ -176,32 +220,33 @@ class Host {
         // A phone is taller than most displays are at scale 2: shrink to fit, keeping the shape.
         double fit = 1;
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
             fit = std::min({1.0, (usable.h - 48.0) / m_pixelHeight, (usable.w - 16.0) / m_pixelWidth});
         fit = std::max(fit, 0.25);
-        m_sdl.window.reset(SDL_CreateWindow(
+        m_sdl.window.reset(sdl().SDL_CreateWindow(
             m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(m_pixelWidth * fit),
             int(m_pixelHeight * fit), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
         if (!m_sdl.window) {
-            std::fprintf(stderr, "vuvar: cannot open a window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "vuvar: cannot open a window: %s\n", sdl().SDL_GetError());
             return false;
         }
-        m_sdl.renderer.reset(SDL_CreateRenderer(m_sdl.window.get(), -1, SDL_RENDERER_ACCELERATED));
+        m_sdl.renderer.reset(sdl().SDL_CreateRenderer(m_sdl.window.get(), -1, SDL_RENDERER_ACCELERATED));
         if (!m_sdl.renderer)
-            m_sdl.renderer.reset(SDL_CreateRenderer(m_sdl.window.get(), -1, SDL_RENDERER_SOFTWARE));
+            m_sdl.renderer.reset(sdl().SDL_CreateRenderer(m_sdl.window.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!m_sdl.renderer) {
-            std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", sdl().SDL_GetError());
             return false;
         }
         // The renderer letterboxes the phone's picture and hands mouse positions back in its
         // pixels, whatever size the window has.
-        SDL_RenderSetLogicalSize(m_sdl.renderer.get(), m_pixelWidth, m_pixelHeight);
+        sdl().SDL_RenderSetLogicalSize(m_sdl.renderer.get(), m_pixelWidth, m_pixelHeight);
         // Cairo's pixels are 32-bit words 0xAARRGGBB in native order: SDL's ARGB8888.
-        m_sdl.texture.reset(SDL_CreateTexture(m_sdl.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_STREAMING, m_pixelWidth, m_pixelHeight));
+        m_sdl.texture.reset(sdl().SDL_CreateTexture(m_sdl.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                    SDL_TEXTUREACCESS_STREAMING, m_pixelWidth,
+                                                    m_pixelHeight));
         m_frame = platform::Image::create(m_pixelWidth, m_pixelHeight, screen.scale());
         if (!m_sdl.texture || !m_frame) {
-            std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", sdl().SDL_GetError());
             return false;
         }
         return true;
@@ -209,15 +254,15 @@ class Host {
 
     void draw(platform::Window& window) {
         platform::Renderer::renderInto(window, m_frame);
-        SDL_UpdateTexture(m_sdl.texture.get(), nullptr, m_frame->data(), m_frame->stride());
-        SDL_SetRenderDrawColor(m_sdl.renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(m_sdl.renderer.get());
-        SDL_RenderCopy(m_sdl.renderer.get(), m_sdl.texture.get(), nullptr, nullptr);
+        sdl().SDL_UpdateTexture(m_sdl.texture.get(), nullptr, m_frame->data(), m_frame->stride());
+        sdl().SDL_SetRenderDrawColor(m_sdl.renderer.get(), 0, 0, 0, 255);
+        sdl().SDL_RenderClear(m_sdl.renderer.get());
+        sdl().SDL_RenderCopy(m_sdl.renderer.get(), m_sdl.texture.get(), nullptr, nullptr);
     }
 
     void present(platform::Window& window) {
         draw(window);
-        SDL_RenderPresent(m_sdl.renderer.get());
+        sdl().SDL_RenderPresent(m_sdl.renderer.get());
     }
 
     // Draws once more and reads the window's pixels back: a blank window has a single colour.
@@ -227,16 +272,17 @@ class Host {
         // leaves alone keeps a transparent mark that no window pixel has.
         constexpr std::uint32_t kUntouched = 0x00123456u;
         int width = 0, height = 0;
-        SDL_GetRendererOutputSize(m_sdl.renderer.get(), &width, &height);
+        sdl().SDL_GetRendererOutputSize(m_sdl.renderer.get(), &width, &height);
         std::vector<std::uint32_t> pixels(std::size_t(std::max(1, width)) * std::max(1, height), kUntouched);
         if (width <= 0 || height <= 0 ||
-            SDL_RenderReadPixels(m_sdl.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                 width * 4) != 0) {
-            std::fprintf(stderr, "vuvar: smoke test: cannot read the window's pixels: %s\n", SDL_GetError());
+            sdl().SDL_RenderReadPixels(m_sdl.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                       width * 4) != 0) {
+            std::fprintf(stderr, "vuvar: smoke test: cannot read the window's pixels: %s\n",
+                         sdl().SDL_GetError());
             return 1;
         }
         std::erase(pixels, kUntouched);
-        SDL_RenderPresent(m_sdl.renderer.get());
+        sdl().SDL_RenderPresent(m_sdl.renderer.get());
         std::set<std::uint32_t> colours;
         for (auto p : pixels) {
             colours.insert(p | 0xFF000000u);
@@ -314,7 +360,7 @@ class Host {
         std::string error;
         if (!platform::CameraFrameSource::shared().showPictureFile(file, &error))
             std::cerr << "vuvar: the camera cannot show the dropped file: " << error << "\n";
-        SDL_free(file);
+        sdl().SDL_free(file);
         return true;
     }
 
@@ -397,11 +443,11 @@ class Host {
         if (!responder) return;
         platform::Rect r = window.visibleRect(*responder);
         int w = 0, h = 0;
-        SDL_GetWindowSize(m_sdl.window.get(), &w, &h);
+        sdl().SDL_GetWindowSize(m_sdl.window.get(), &w, &h);
         double k =
             std::min(double(w) / m_pixelWidth, double(h) / m_pixelHeight) * platform::Screen::main().scale();
         SDL_Rect rect{int(r.x * k), int(r.y * k), int(r.width * k), int(r.height * k)};
-        SDL_SetTextInputRect(&rect);
+        sdl().SDL_SetTextInputRect(&rect);
     }
 
     AppHooks m_hooks;

@@ -1,5 +1,6 @@
 // Draws the app's named pictures (busy frames, state pictures, placeholders, bar icons) as @2x
-// PNGs, and the icons of the stand-in server's functions. The pictures in resources/images and the
+// PNGs, the full-screen ones (launch pictures, guide pages) as @2x JPEGs, and the icons of the
+// stand-in server's functions. The pictures in resources/images and the
 // function icons in devserver/data/pictures are this program's output; run it again after
 // changing a drawing:
 //
@@ -12,6 +13,7 @@
 #include "platform/gfx/TextStyle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <turbojpeg.h>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,9 @@ struct Picture {
     std::string name;
     Size size;
     std::function<void(Canvas&, Size)> draw;
+    // An opaque full-screen picture shown while the app starts: stored as a JPEG, which decodes
+    // about ten times faster than the same picture as a PNG.
+    bool fullScreen = false;
 };
 
 void line(Canvas& c, std::vector<Point> points, double width, Color color) {
@@ -469,14 +475,15 @@ std::vector<Picture> pictures() {
     list.push_back(
         {"nav_arrow_open", {12, 7}, [](Canvas& c, Size s) { drawChevron(c, s, Color::white(), true); }});
     // Launch pictures, one per screen class, at the class's full screen size.
-    list.push_back({"Default-480h", {320, 480}, drawLaunch});
-    list.push_back({"Default-568h", {320, 568}, drawLaunch});
-    list.push_back({"Default-667h", {375, 667}, drawLaunch});
-    list.push_back({"Default-773h", {414, 773}, drawLaunch});
+    list.push_back({"Default-480h", {320, 480}, drawLaunch, true});
+    list.push_back({"Default-568h", {320, 568}, drawLaunch, true});
+    list.push_back({"Default-667h", {375, 667}, drawLaunch, true});
+    list.push_back({"Default-773h", {414, 773}, drawLaunch, true});
     for (int page = 1; page <= 4; ++page)
-        list.push_back({"new_feature_" + std::to_string(page), {375, 667}, [page](Canvas& c, Size s) {
-                            drawGuidePage(c, s, page);
-                        }});
+        list.push_back({"new_feature_" + std::to_string(page),
+                        {375, 667},
+                        [page](Canvas& c, Size s) { drawGuidePage(c, s, page); },
+                        true});
     list.push_back({"skip_def", {50, 50}, [](Canvas& c, Size s) {
                         c.fillEllipse(Rect{3, 3, s.width - 6, s.height - 6}, Color{0, 0, 0, 0.35});
                     }});
@@ -924,14 +931,31 @@ std::vector<Picture> functionIcons() {
     return list;
 }
 
+// A JPEG that keeps flat drawings and text crisp: full colour resolution and a high quality,
+// still a few tens of kilobytes for a full-screen picture.
+std::string fullScreenJpeg(const platform::Image& image) {
+    tjhandle tj = tjInitCompress();
+    if (!tj) return {};
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    // The pixels are native 0xAARRGGBB words (opaque here, so premultiplying changed nothing).
+    const int format = std::endian::native == std::endian::little ? TJPF_BGRA : TJPF_ARGB;
+    const bool ok = tjCompress2(tj, image.data(), image.pixelWidth(), image.stride(), image.pixelHeight(),
+                                format, &out, &size, TJSAMP_444, 95, TJFLAG_ACCURATEDCT) == 0;
+    std::string bytes = ok ? std::string(reinterpret_cast<const char*>(out), size) : std::string();
+    tjFree(out);
+    tjDestroy(tj);
+    return bytes;
+}
+
 bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }
 
-// Draws the pictures into the folder, each as NAME followed by the suffix; false when one cannot
-// be written.
+// Draws the pictures into the folder, each as NAME followed by the suffix and ".png" (".jpg" for
+// a full-screen one); false when one cannot be written.
 bool drawInto(const std::filesystem::path& folder, const std::vector<Picture>& list,
               const std::string& suffix) {
     std::error_code ec;
@@ -941,9 +965,10 @@ bool drawInto(const std::filesystem::path& folder, const std::vector<Picture>& l
         Canvas canvas(static_cast<int>(std::lround(picture.size.width * kScale)),
                       static_cast<int>(std::lround(picture.size.height * kScale)), kScale);
         picture.draw(canvas, picture.size);
-        const auto path = folder / (picture.name + suffix);
-        const std::string png = canvas.image()->pngData();
-        if (png.empty() || !writeFile(path, png)) {
+        const auto path = folder / (picture.name + suffix + (picture.fullScreen ? ".jpg" : ".png"));
+        const std::string bytes =
+            picture.fullScreen ? fullScreenJpeg(*canvas.image()) : canvas.image()->pngData();
+        if (bytes.empty() || !writeFile(path, bytes)) {
             std::fprintf(stderr, "draw_pictures: cannot write %s\n", path.c_str());
             ok = false;
             continue;
@@ -958,7 +983,7 @@ bool drawInto(const std::filesystem::path& folder, const std::vector<Picture>& l
 int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 1 ? argv[1] : VUVAR_IMAGES_DIR;
     const std::filesystem::path fixtures = argc > 2 ? argv[2] : VUVAR_FIXTURE_PICTURES_DIR;
-    const bool named = drawInto(folder, pictures(), "@2x.png");
-    const bool served = drawInto(fixtures, functionIcons(), ".png");
+    const bool named = drawInto(folder, pictures(), "@2x");
+    const bool served = drawInto(fixtures, functionIcons(), "");
     return named && served ? 0 : 1;
 }

@@ -285,7 +285,7 @@ std::optional<Image::Header> Image::headerOfFile(const std::filesystem::path& pa
 
 std::shared_ptr<Image> Image::named(std::string_view name) {
     std::string base(name);
-    if (endsWith(base, ".png")) base.resize(base.size() - 4);
+    if (endsWith(base, ".png") || endsWith(base, ".jpg")) base.resize(base.size() - 4);
     if (endsWith(base, "@2x") || endsWith(base, "@3x")) base.resize(base.size() - 3);
     if (base.empty() || base.find('/') != std::string::npos) return nullptr;
 
@@ -302,7 +302,8 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
         }
     }
     std::shared_ptr<Image> image;
-    for (const char* suffix : {"@2x.png", ".png", "@3x.png"}) {
+    // The full-screen pictures the app starts with are JPEGs: they decode many times faster.
+    for (const char* suffix : {"@2x.png", "@2x.jpg", ".png", ".jpg", "@3x.png", "@3x.jpg"}) {
         std::error_code ec;
         std::filesystem::path file = dir / (base + suffix);
         if (!std::filesystem::is_regular_file(file, ec)) continue;

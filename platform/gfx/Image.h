@@ -94,9 +94,9 @@ class Image {
                                            std::string* error = nullptr);
     // The header of a picture file (see readHeader): whether it is one the app can show.
     static std::optional<Header> headerOfFile(const std::filesystem::path& path);
-    // A picture that ships with the app: resources/images/<name>.png, preferring <name>@2x.png.
-    // "name", "name.png" and "name@2x.png" all find it. Shared while anything holds it; nullptr
-    // when there is none.
+    // A picture that ships with the app: resources/images/<name>.png (or .jpg), preferring
+    // <name>@2x.png (or @2x.jpg). "name", "name.png" and "name@2x.png" all find it. Shared while
+    // anything holds it; nullptr when there is none.
     static std::shared_ptr<Image> named(std::string_view name);
     static Format detectFormat(std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "platform/services/BarcodeReader.h"
 
+#include "platform/foundation/LateLibrary.h"
 #include "platform/gfx/Image.h"
 
 #include <zbar.h>
@@ -14,6 +15,33 @@ namespace platform {
 using namespace zbar;
 
 namespace {
+
+// zbar, with the cameras, JPEG and X libraries it pulls in, is loaded when the first reader is made.
+#define VUVAR_ZBAR_FUNCTIONS(X)                                                                              \
+    X(zbar_image_create)                                                                                     \
+    X(zbar_image_destroy)                                                                                    \
+    X(zbar_image_first_symbol)                                                                               \
+    X(zbar_image_scanner_create)                                                                             \
+    X(zbar_image_scanner_destroy)                                                                            \
+    X(zbar_image_scanner_enable_cache)                                                                       \
+    X(zbar_image_scanner_set_config)                                                                         \
+    X(zbar_image_set_data)                                                                                   \
+    X(zbar_image_set_format)                                                                                 \
+    X(zbar_image_set_size)                                                                                   \
+    X(zbar_scan_image)                                                                                       \
+    X(zbar_symbol_get_data)                                                                                  \
+    X(zbar_symbol_get_data_length)                                                                           \
+    X(zbar_symbol_get_loc_size)                                                                              \
+    X(zbar_symbol_get_loc_x)                                                                                 \
+    X(zbar_symbol_get_loc_y)                                                                                 \
+    X(zbar_symbol_get_type)                                                                                  \
+    X(zbar_symbol_next)
+
+// Its functions sit in namespace zbar when seen from C++.
+#define VUVAR_ZBAR_MEMBER(name) decltype(&::zbar::name) name = nullptr;
+
+// nullptr when zbar cannot be loaded: then no code is ever read.
+VUVAR_LATE_LIBRARY(Zbar, zbarLibrary, VUVAR_ZBAR_LIBRARY, VUVAR_ZBAR_FUNCTIONS, VUVAR_ZBAR_MEMBER)
 
 struct Symbology {
     const char* type;
@@ -34,10 +62,12 @@ const char* typeName(zbar_symbol_type_t type) {
 }
 
 struct ScannerDeleter {
-    void operator()(zbar_image_scanner_t* scanner) const { zbar_image_scanner_destroy(scanner); }
+    void operator()(zbar_image_scanner_t* scanner) const {
+        zbarLibrary()->zbar_image_scanner_destroy(scanner);
+    }
 };
 struct ImageDeleter {
-    void operator()(zbar_image_t* image) const { zbar_image_destroy(image); }
+    void operator()(zbar_image_t* image) const { zbarLibrary()->zbar_image_destroy(image); }
 };
 
 } // namespace
@@ -72,48 +102,54 @@ std::optional<GreyFrame> GreyFrame::fromFile(const std::filesystem::path& path, 
 }
 
 struct BarcodeReader::Impl {
-    std::unique_ptr<zbar_image_scanner_t, ScannerDeleter> scanner{zbar_image_scanner_create()};
+    const Zbar* zbar = zbarLibrary();
+    std::unique_ptr<zbar_image_scanner_t, ScannerDeleter> scanner{zbar ? zbar->zbar_image_scanner_create()
+                                                                       : nullptr};
 };
 
 BarcodeReader::BarcodeReader(const std::vector<std::string>& types) : m_impl(std::make_unique<Impl>()) {
     zbar_image_scanner_t* scanner = m_impl->scanner.get();
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    if (!scanner) return;
+    const Zbar& z = *m_impl->zbar;
+    z.zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (const auto& s : kSymbologies) {
         if (std::find(types.begin(), types.end(), s.type) == types.end()) continue;
-        zbar_image_scanner_set_config(scanner, s.zbar, ZBAR_CFG_ENABLE, 1);
+        z.zbar_image_scanner_set_config(scanner, s.zbar, ZBAR_CFG_ENABLE, 1);
         // The bytes as the code holds them: zbar would otherwise guess a character set.
-        if (s.zbar == ZBAR_QRCODE) zbar_image_scanner_set_config(scanner, s.zbar, ZBAR_CFG_BINARY, 1);
+        if (s.zbar == ZBAR_QRCODE) z.zbar_image_scanner_set_config(scanner, s.zbar, ZBAR_CFG_BINARY, 1);
     }
-    zbar_image_scanner_enable_cache(scanner, 0);
+    z.zbar_image_scanner_enable_cache(scanner, 0);
 }
 
 BarcodeReader::~BarcodeReader() = default;
 
 std::vector<ReadCode> BarcodeReader::read(const GreyFrame& frame) {
     std::vector<ReadCode> codes;
-    if (frame.empty() ||
+    if (!m_impl->scanner || frame.empty() ||
         frame.pixels.size() < static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height))
         return codes;
-    std::unique_ptr<zbar_image_t, ImageDeleter> image(zbar_image_create());
-    zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image.get(), static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height));
+    const Zbar& z = *m_impl->zbar;
+    std::unique_ptr<zbar_image_t, ImageDeleter> image(z.zbar_image_create());
+    z.zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
+    z.zbar_image_set_size(image.get(), static_cast<unsigned>(frame.width),
+                          static_cast<unsigned>(frame.height));
     // zbar reads the frame's own pixels and frees nothing (no cleanup handler).
-    zbar_image_set_data(image.get(), frame.pixels.data(),
-                        static_cast<unsigned long>(frame.width) * static_cast<unsigned long>(frame.height),
-                        nullptr);
-    if (zbar_scan_image(m_impl->scanner.get(), image.get()) <= 0) return codes;
-    for (const zbar_symbol_t* symbol = zbar_image_first_symbol(image.get()); symbol;
-         symbol = zbar_symbol_next(symbol)) {
-        const char* type = typeName(zbar_symbol_get_type(symbol));
+    z.zbar_image_set_data(image.get(), frame.pixels.data(),
+                          static_cast<unsigned long>(frame.width) * static_cast<unsigned long>(frame.height),
+                          nullptr);
+    if (z.zbar_scan_image(m_impl->scanner.get(), image.get()) <= 0) return codes;
+    for (const zbar_symbol_t* symbol = z.zbar_image_first_symbol(image.get()); symbol;
+         symbol = z.zbar_symbol_next(symbol)) {
+        const char* type = typeName(z.zbar_symbol_get_type(symbol));
         if (!type) continue;
         ReadCode code;
         code.type = type;
-        code.text.assign(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
-        const unsigned corners = zbar_symbol_get_loc_size(symbol);
+        code.text.assign(z.zbar_symbol_get_data(symbol), z.zbar_symbol_get_data_length(symbol));
+        const unsigned corners = z.zbar_symbol_get_loc_size(symbol);
         if (corners > 0) {
             double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
             for (unsigned i = 0; i < corners; ++i) {
-                const double x = zbar_symbol_get_loc_x(symbol, i), y = zbar_symbol_get_loc_y(symbol, i);
+                const double x = z.zbar_symbol_get_loc_x(symbol, i), y = z.zbar_symbol_get_loc_y(symbol, i);
                 minX = std::min(minX, x), maxX = std::max(maxX, x);
                 minY = std::min(minY, y), maxY = std::max(maxY, y);
             }

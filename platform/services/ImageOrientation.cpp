@@ -1,5 +1,6 @@
 #include "platform/services/ImageOrientation.h"
 
+#include "platform/foundation/LateLibrary.h"
 #include "platform/gfx/Image.h"
 
 #include <libexif/exif-data.h>
@@ -11,22 +12,35 @@ namespace platform {
 
 namespace {
 
+// libexif is loaded when the first photo's orientation is read (the album and the camera).
+#define VUVAR_EXIF_FUNCTIONS(X)                                                                              \
+    X(exif_content_get_entry)                                                                                \
+    X(exif_data_get_byte_order)                                                                              \
+    X(exif_data_new_from_data)                                                                               \
+    X(exif_data_unref)                                                                                       \
+    X(exif_get_short)
+
+// nullptr when libexif cannot be loaded: then every photo counts as upright.
+VUVAR_LATE_LIBRARY(Exif, exifLibrary, VUVAR_EXIF_LIBRARY, VUVAR_EXIF_FUNCTIONS, VUVAR_LATE_MEMBER)
+
 struct ExifDataDeleter {
-    void operator()(ExifData* data) const { exif_data_unref(data); }
+    void operator()(ExifData* data) const { exifLibrary()->exif_data_unref(data); }
 };
 
 } // namespace
 
 ImageOrientation exifOrientation(std::string_view fileBytes) {
     if (Image::detectFormat(fileBytes) != Image::Format::jpeg) return ImageOrientation::up;
+    const Exif* exif = exifLibrary();
+    if (!exif) return ImageOrientation::up;
     std::unique_ptr<ExifData, ExifDataDeleter> data(
-        exif_data_new_from_data(reinterpret_cast<const unsigned char*>(fileBytes.data()),
-                                static_cast<unsigned int>(fileBytes.size())));
+        exif->exif_data_new_from_data(reinterpret_cast<const unsigned char*>(fileBytes.data()),
+                                      static_cast<unsigned int>(fileBytes.size())));
     if (!data) return ImageOrientation::up;
-    ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    ExifEntry* entry = exif->exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
     if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2)
         return ImageOrientation::up;
-    ExifShort value = exif_get_short(entry->data, exif_data_get_byte_order(data.get()));
+    ExifShort value = exif->exif_get_short(entry->data, exif->exif_data_get_byte_order(data.get()));
     if (value < 1 || value > 8) return ImageOrientation::up;
     return static_cast<ImageOrientation>(value);
 }

@@ -1,5 +1,6 @@
 #include "platform/services/QRCodeGenerator.h"
 
+#include "platform/foundation/LateLibrary.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/BarcodeReader.h"
 
@@ -12,8 +13,17 @@ namespace platform {
 
 namespace {
 
+// libqrencode is loaded when the first code is drawn (only the visitor passes show one).
+#define VUVAR_QRENCODE_FUNCTIONS(X)                                                                          \
+    X(QRcode_encodeData)                                                                                     \
+    X(QRcode_free)
+
+// nullptr when libqrencode cannot be loaded: then no code is drawn.
+VUVAR_LATE_LIBRARY(QRencode, qrencodeLibrary, VUVAR_QRENCODE_LIBRARY, VUVAR_QRENCODE_FUNCTIONS,
+                   VUVAR_LATE_MEMBER)
+
 struct QRcodeDeleter {
-    void operator()(QRcode* code) const { QRcode_free(code); }
+    void operator()(QRcode* code) const { qrencodeLibrary()->QRcode_free(code); }
 };
 
 QRecLevel qrLevel(QRCodeGenerator::CorrectionLevel level) {
@@ -34,10 +44,12 @@ QRecLevel qrLevel(QRCodeGenerator::CorrectionLevel level) {
 
 std::shared_ptr<Image> QRCodeGenerator::outputImage(std::string_view message, CorrectionLevel level) {
     if (message.empty() || message.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    const QRencode* qrencode = qrencodeLibrary();
+    if (!qrencode) return nullptr;
     // Binary (8-bit) mode: the bytes go into the code as they are, NUL bytes too.
-    std::unique_ptr<QRcode, QRcodeDeleter> code(
-        QRcode_encodeData(static_cast<int>(message.size()),
-                          reinterpret_cast<const unsigned char*>(message.data()), 0, qrLevel(level)));
+    std::unique_ptr<QRcode, QRcodeDeleter> code(qrencode->QRcode_encodeData(
+        static_cast<int>(message.size()), reinterpret_cast<const unsigned char*>(message.data()), 0,
+        qrLevel(level)));
     if (!code || code->width <= 0) return nullptr;
     const int side = code->width;
     auto image = Image::createUnfilled(side, side);

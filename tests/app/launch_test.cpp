@@ -7,8 +7,11 @@
 #include "app/KZQTabBarController.h"
 #include "app/SplashViewController.h"
 #include "platform/foundation/Settings.h"
+#include "platform/gfx/Image.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace vuvar;
@@ -283,6 +286,29 @@ TEST_F(Guide, PageDotsFollowTheNearerPageAndHideOnTheLast) {
         EXPECT_TRUE(window->findViewWithText("跳过")) << step.pages;
         EXPECT_EQ(window->findViewWithText("即刻体验") != nullptr, step.pages > 2.5) << step.pages;
     }
+}
+
+TEST_F(Guide, APageGetsItsPictureWhenItFirstComesIntoView) {
+    auto guide = launchGuide();
+    ASSERT_TRUE(guide);
+    auto pictures = [&] {
+        std::string shown;
+        for (int page = 0; page < IWNewfeatureViewController::kPageCount; ++page) {
+            auto view = guide->pageView(page);
+            shown += view && view->image() ? '#' : '.';
+        }
+        return shown;
+    };
+    // The first frame needs the first page alone; a page half in view has its picture, and a page
+    // that went out of view keeps it.
+    EXPECT_EQ(pictures(), "#...");
+    for (const auto& [pages, shown] : std::vector<std::pair<double, std::string>>{
+             {0.3, "##.."}, {1, "##.."}, {2.5, "####"}, {0, "####"}}) {
+        scrollTo(*guide, pages);
+        EXPECT_EQ(pictures(), shown) << pages;
+    }
+    EXPECT_EQ(guide->pageView(3)->image(), platform::Image::named("new_feature_4"));
+    EXPECT_EQ(guide->pageView(3)->image()->size(), window->bounds().size());
 }
 
 class GuideStart : public Guide, public ::testing::WithParamInterface<const char*> {};

@@ -42,8 +42,10 @@ TEST(Pictures, EveryNameTheCodeAsksForHasItsPicture) {
     EXPECT_TRUE(names.count("navigationbar_btn_back")) << "the plain bar's back button";
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(
-            std::filesystem::is_regular_file(platform::resourcesDir() / "images" / (name + "@2x.png")));
+        // The full-screen pictures the app starts with are JPEGs, every other one a PNG.
+        const auto images = platform::resourcesDir() / "images";
+        EXPECT_TRUE(std::filesystem::is_regular_file(images / (name + "@2x.png")) ||
+                    std::filesystem::is_regular_file(images / (name + "@2x.jpg")));
         EXPECT_TRUE(platform::Image::named(name)) << "cannot be read";
     }
 }

@@ -234,6 +234,8 @@ TEST(Image, NamedPrefersTheDoubleScaleFileAndIsCached) {
     write("kzq_back.png", 10);
     write("kzq_back@2x.png", 20);
     write("plain.png", 7);
+    std::ofstream(resources.path() / "images" / "launch@2x.jpg")
+        << Image::withColor(red, {12, 8}, 2)->jpegData(0.9);
     const char* previous = std::getenv("VUVAR_RESOURCES");
     std::string saved = previous ? previous : "";
     setenv("VUVAR_RESOURCES", resources.path().c_str(), 1);
@@ -248,6 +250,11 @@ TEST(Image, NamedPrefersTheDoubleScaleFileAndIsCached) {
     auto plain = Image::named("plain");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->scale(), 1);
+    auto launch = Image::named("launch");
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->pixelWidth(), 24);
+    EXPECT_EQ(launch->scale(), 2);
+    EXPECT_EQ(Image::named("launch.png"), launch);
     EXPECT_EQ(Image::named("missing"), nullptr);
 
     if (previous)
