@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -80,7 +81,11 @@ Measure firstPage(bool preload) {
                     }),
                     ControlEventTouchUpInside);
     root->view()->addSubview(link);
-    std::shared_ptr<Image> frame;
+    // The host's frame, at the screen's scale.
+    const double scale = Screen::main().scale();
+    const Rect screenBounds = Screen::main().bounds();
+    std::shared_ptr<Image> frame = Image::create(int(std::lround(screenBounds.width * scale)),
+                                                 int(std::lround(screenBounds.height * scale)), scale);
     Renderer::renderInto(*window, frame); // the first screen is up
 
     PauseWatch pauses;
