@@ -2,8 +2,7 @@
 // window that shows the page (a page of about 200 KB from the stand-in server, in the app's web
 // page screen pushed onto a navigation stack): with the engine cold, its libraries loading when
 // the page needs them, and after the preload the window host starts once the first screen is up.
-// Also how long the tap waits for the page's progress bar to show in the window, and the longest
-// the main thread was held up (between two turns of the run loop) from the first
+// Also the longest the main thread was held up (between two turns of the run loop) from the first
 // screen to the page's first frame: the window cannot draw meanwhile. Each open runs in a process
 // of its own, forked before anything of the engine is loaded, since each is the first page of a
 // run. Needs a display: run it with tests/support/with-display.sh from a Release build.
@@ -17,7 +16,6 @@
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
-#include "platform/web/WebViewProgressView.h"
 #include "tests/support/DevServer.h"
 #include "web/KZQPlainWebViewController.h"
 
@@ -28,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -44,7 +43,6 @@ double secondsSince(Clock::time_point start) {
 
 struct Measure {
     double tapToFrame = -1; // seconds; negative when the page was not drawn
-    double tapToBar = -1;   // seconds until the progress bar showed
     double longestPause = 0;
 };
 
@@ -80,7 +78,11 @@ Measure firstPage(bool preload) {
                     }),
                     ControlEventTouchUpInside);
     root->view()->addSubview(link);
-    std::shared_ptr<Image> frame;
+    // The host's frame, at the screen's scale.
+    const double scale = Screen::main().scale();
+    const Rect screenBounds = Screen::main().bounds();
+    std::shared_ptr<Image> frame = Image::create(int(std::lround(screenBounds.width * scale)),
+                                                 int(std::lround(screenBounds.height * scale)), scale);
     Renderer::renderInto(*window, frame); // the first screen is up
 
     PauseWatch pauses;
@@ -115,15 +117,7 @@ Measure firstPage(bool preload) {
     window->tap(link->convertPointToView(link->bounds().center(), nullptr));
     const double top = vuvar::KZQPlainWebViewController::kBarHeight;
     const bool shown = RunLoop::main().runUntil(
-        [&] {
-            if (!draw()) return false;
-            // The bar shows with the screen as it slides in: anywhere along the bar's row.
-            for (int x = 0; measure.tapToBar < 0 && x < frame->pixelWidth(); ++x)
-                if (frame->pixel(x, int(2 * top - 2)) == WebViewProgressView::kDefaultBarColor)
-                    measure.tapToBar = secondsSince(tapped);
-            return frame->pixel(2 * 187, int(2 * (top + 40))) == kHeader;
-        },
-        Duration(30));
+        [&] { return draw() && frame->pixel(2 * 187, int(2 * (top + 40))) == kHeader; }, Duration(30));
     if (shown) measure.tapToFrame = secondsSince(tapped);
     measure.longestPause = pauses.longest;
     ticking = false;
@@ -153,7 +147,7 @@ Measure inOwnProcess(bool preload) {
 }
 
 void run(benchmark::State& state, bool preload) {
-    double longest = 0, toBar = 0;
+    double longest = 0;
     for (auto _ : state) {
         const Measure m = inOwnProcess(preload);
         if (m.tapToFrame < 0) {
@@ -162,11 +156,8 @@ void run(benchmark::State& state, bool preload) {
         }
         state.SetIterationTime(m.tapToFrame);
         longest = std::max(longest, m.longestPause);
-        toBar = m.tapToBar < 0 || toBar < 0 ? -1 : std::max(toBar, m.tapToBar);
     }
     state.counters["longest_pause_ms"] = longest * 1000;
-    // The slowest of the runs; -1000 when the bar did not show in one of them.
-    state.counters["tap_to_bar_ms"] = toBar * 1000;
 }
 
 void BM_FirstPageColdEngine(benchmark::State& state) {

@@ -74,7 +74,7 @@ bool WebEngine::start() {
         debugLog("web engine: " + m_unavailable);
         return false;
     }
-    m_context = webKit().webkit_web_context_new_ephemeral();
+    m_context.reset(webKit().webkit_web_context_new_ephemeral());
     return true;
 }
 
@@ -163,11 +163,11 @@ void WebEngine::remove(WebView* view) {
     std::erase(m_waiting, view);
 }
 
-void WebEngine::retire(GtkWidget* window, WebKitWebView* page, std::shared_ptr<const int> operations,
-                       bool started) {
+void WebEngine::retire(GtkWidget* window, GObjectRef<WebKitWebView> page,
+                       std::shared_ptr<const int> operations, bool started) {
     // A page whose script never ends would keep its process busy after the window is gone.
-    if (started) webKit().webkit_web_view_terminate_web_process(page);
-    m_retired.push_back({window, page, std::move(operations), realNow() + kRetireLimit.count()});
+    if (started) webKit().webkit_web_view_terminate_web_process(page.get());
+    m_retired.push_back({window, std::move(page), std::move(operations), realNow() + kRetireLimit.count()});
     scheduleRetirement(0);
 }
 
@@ -193,9 +193,9 @@ void WebEngine::endRetiredPages(bool force) {
         }
         if (*retired.operations > 0)
             debugLog("web engine: a page was taken down with an operation still under way");
-        webKit().webkit_web_view_terminate_web_process(retired.page);
+        webKit().webkit_web_view_terminate_web_process(retired.page.get());
         webKit().gtk_widget_destroy(retired.window);
-        g_object_unref(retired.page);
+        retired.page.reset();
     }
     m_retired = std::move(waiting);
     if (!m_retired.empty()) scheduleRetirement(50);
@@ -218,10 +218,7 @@ bool WebEngine::shutdown(Duration limit) {
     endRetiredPages(true);
     for (auto* view : m_views)
         view->endPage();
-    if (m_context && m_views.empty()) {
-        g_object_unref(m_context);
-        m_context = nullptr;
-    }
+    if (m_context && m_views.empty()) m_context.reset();
     RealClock clock;
     const double end = clock.uptime() + limit.count();
     GLibPump pump(g_main_context_default(), nullptr);

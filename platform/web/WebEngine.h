@@ -8,6 +8,7 @@
 //
 // Main thread only.
 #include "platform/foundation/Clock.h"
+#include "platform/web/GObjectHandle.h"
 
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ class WebEngine {
     bool shutdown(Duration limit = Duration(5));
 
     // ---- for WebView ----
-    WebKitWebContext* context() const { return m_context; }
+    WebKitWebContext* context() const { return m_context.get(); }
     void add(WebView* view);
     void remove(WebView* view);
     // Starts the engine as preload() does, for a view made while it does not run yet: the window
@@ -69,13 +70,14 @@ class WebEngine {
     // still starting, and the page would keep the engine up for the rest of the run: so a page
     // that has not shown a document yet is taken down only once its `operations` have ended
     // (at most kRetireLimit later). A page that has shown one ends at once.
-    void retire(GtkWidget* window, WebKitWebView* page, std::shared_ptr<const int> operations, bool started);
+    void retire(GtkWidget* window, GObjectRef<WebKitWebView> page, std::shared_ptr<const int> operations,
+                bool started);
     static constexpr Duration kRetireLimit = Duration(5);
 
   private:
     struct Retired {
         GtkWidget* window;
-        WebKitWebView* page;
+        GObjectRef<WebKitWebView> page;
         std::shared_ptr<const int> operations;
         double until; // real time
     };
@@ -93,7 +95,7 @@ class WebEngine {
     bool m_gtkStarted = false;
     bool m_preloading = false;
     std::string m_unavailable;
-    WebKitWebContext* m_context = nullptr;
+    GObjectRef<WebKitWebContext> m_context;
     std::vector<WebView*> m_views;
     std::vector<WebView*> m_waiting; // startFor
     std::vector<Retired> m_retired;

@@ -1,5 +1,6 @@
 #include "platform/web/WebInput.h"
 
+#include "platform/web/GObjectHandle.h"
 #include "platform/web/WebKitLibrary.h"
 
 #include <algorithm>
@@ -69,13 +70,12 @@ void key(GtkWidget* page, GdkEventType type, guint keyval, const char* text, gui
     event->key.state = state;
     event->key.string = g_strdup(text);
     event->key.length = gint(std::char_traits<char>::length(text));
-    GdkKeymapKey* keys = nullptr;
+    GdkKeymapKey* found = nullptr;
     gint count = 0;
-    if (webKit().gdk_keymap_get_entries_for_keyval(
-            webKit().gdk_keymap_get_for_display(webKit().gdk_display_get_default()), keyval, &keys, &count) &&
-        count > 0)
-        event->key.hardware_keycode = guint16(keys[0].keycode);
-    g_free(keys);
+    webKit().gdk_keymap_get_entries_for_keyval(
+        webKit().gdk_keymap_get_for_display(webKit().gdk_display_get_default()), keyval, &found, &count);
+    const GMemory<GdkKeymapKey> keys(found);
+    if (keys && count > 0) event->key.hardware_keycode = guint16(keys.get()[0].keycode);
     deliver(event, keyboard());
 }
 

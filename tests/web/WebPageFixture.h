@@ -1,5 +1,6 @@
 #pragma once
-// Tests of the app's web page screens in the real browser engine: a signed-in steward (the access
+// Tests of the app's web page screens in the real browser engine (the core fixture's clean launch
+// state, and the shared page helpers of tests/support/WebPages.h): a signed-in steward (the access
 // token held), the in-process stand-in server as the company's host, a key window on the manual
 // clock holding a navigation stack with one plain screen that routes, and the router's targets: the
 // real web page screen and stand-ins for the native screens (tests/core/RoutedScreen.h). Every test
@@ -20,7 +21,9 @@
 #include "tests/support/SignedIn.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
+#include "tests/support/WebPages.h"
 #include "tests/support/app/AppState.h"
+#include "tests/support/app/CoreTest.h"
 #include "uikit/ZIZAlertView.h"
 #include "web/KZQPlainWebViewController.h"
 
@@ -33,43 +36,22 @@ namespace vuvar::test {
 
 // What the tests do with pages, for any screen that shows one.
 struct PageHands {
-    // Real time a page may take; only matters when something is wrong.
-    static constexpr platform::Duration kPatience{30};
+    static constexpr platform::Duration kPatience = support::web::kPatience;
 
     // Until no page has work under way and the tasks it posted ran.
-    [[nodiscard]] static ::testing::AssertionResult settle() {
-        return support::waitUntil([] { return !platform::WebEngine::shared().isBusy(); },
-                                  "the pages to settle", kPatience);
-    }
+    [[nodiscard]] static ::testing::AssertionResult settle() { return support::web::settle(); }
     // A screen transition (0.35 s on the manual clock) ends.
     static void transition() {
         platform::RunLoop::main().advance(platform::Duration(0.4));
         platform::RunLoop::main().runUntilIdle();
     }
-    // The text a script in the page answers ("" when it answers nothing).
+    // The text a script in the page answers ("" when it answers nothing or throws).
     static std::string run(platform::WebView& web, const std::string& script) {
-        std::optional<std::string> answer;
-        bool done = false;
-        web.evaluateJavaScript(script, [&](const std::optional<std::string>& result, const std::string&) {
-            answer = result;
-            done = true;
-        });
-        EXPECT_TRUE(support::waitUntil([&] { return done; }, "the answer to " + script, kPatience));
-        return answer.value_or("");
+        return support::web::evaluate(web, script).result.value_or("");
     }
     // An element's centre in the window.
     static platform::Point centreOf(platform::WebView& web, const std::string& id) {
-        auto json = platform::Json::parse(
-            run(web, "JSON.stringify(document.getElementById('" + id + "').getBoundingClientRect())"),
-            nullptr, false);
-        if (!json.is_object()) {
-            ADD_FAILURE() << "the page has no element " << id;
-            return {};
-        }
-        const platform::Rect r = web.convertRectToView(
-            {json.value("x", 0.0), json.value("y", 0.0), json.value("width", 0.0), json.value("height", 0.0)},
-            nullptr);
-        return {r.x + r.width / 2, r.y + r.height / 2};
+        return support::web::centreOf(web, id);
     }
     // A finger's tap on the element, what the page does about it, and a screen it opens.
     static void tap(platform::Window& window, platform::WebView& web, const std::string& id) {
@@ -128,16 +110,12 @@ struct LoadCounter : platform::WebViewDelegate {
     int failed = 0;
 };
 
-class WebPageTest : public ::testing::Test, protected PageHands {
+class WebPageTest : public CoreTest, protected PageHands {
   protected:
     void SetUp() override {
-        home = std::make_unique<support::TempHome>();
-        platform::RunLoop::main().reset();
-        platform::RunLoop::main().useManualClock();
-        support::resetAppState();
+        CoreTest::SetUp();
         resetSharing();
-        server = support::DevServer::start();
-        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        startServer();
         support::signInAsSteward();
         ASSERT_TRUE(RunSession::shared().accessToken());
         ASSERT_TRUE(platform::WebEngine::shared().start())
@@ -147,8 +125,7 @@ class WebPageTest : public ::testing::Test, protected PageHands {
         PageTargets::shared().plainWebView = [](const std::string& pageUrl, const std::string& defaultTitle) {
             return KZQPlainWebViewController::create(pageUrl, defaultTitle);
         };
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
+        showWindow();
         root = KZQPlainViewController::create();
         navigation = KZQPlainNavgationController::create(root);
         window->setRootViewController(navigation);
@@ -160,13 +137,10 @@ class WebPageTest : public ::testing::Test, protected PageHands {
         platform::RunLoop::main().runUntilIdle();
         root.reset();
         navigation.reset();
+        // The pages go, and with them the engine, before the server they talk to.
         window.reset();
-        support::resetAppState();
-        platform::RunLoop::main().reset();
         EXPECT_TRUE(platform::WebEngine::shared().shutdown()) << "engine processes left behind";
-        server.reset();
-        home.reset();
-        KZQAPIUrl::sharedInstance().reload();
+        CoreTest::TearDown();
     }
     static void resetSharing() {
         ShareView::reset();
@@ -218,9 +192,6 @@ class WebPageTest : public ::testing::Test, protected PageHands {
     bool shows(const std::string& text) const { return window->findViewWithText(text) != nullptr; }
     bool panelShows() const { return ShareView::loadShareView()->isShowing(); }
 
-    std::unique_ptr<support::TempHome> home;
-    std::unique_ptr<support::DevServer> server;
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<KZQPlainViewController> root;
     std::shared_ptr<KZQPlainNavgationController> navigation;
 };

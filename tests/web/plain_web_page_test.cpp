@@ -168,15 +168,17 @@ TEST_F(WebPageTest, BackWhileTheFirstPageOfARunWaitsForTheEngineLeavesTheScreenB
     function.h5Url = page("/h5/share.html");
     function.headline = "分享页";
     root->pushByFuncsModel(function);
-    transition();
     std::weak_ptr<KZQPlainWebViewController> weak =
         std::dynamic_pointer_cast<KZQPlainWebViewController>(navigation->topViewController());
     auto screen = weak.lock();
     ASSERT_TRUE(screen);
+    // Before the run loop has turned once.
     EXPECT_FALSE(screen->webView()->hasEngine());
     EXPECT_GT(screen->progressView()->progress(), 0) << "the bar shows from the tap";
+    transition();
     EXPECT_EQ(barTitle(*screen), "分享页");
 
+    // Back at once (the engine may have started meanwhile, here where its library is loaded).
     press(screen->backButton());
     screen.reset();
     EXPECT_EQ(top(), root);

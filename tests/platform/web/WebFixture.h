@@ -8,6 +8,7 @@
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/support/DevServer.h"
+#include "tests/support/WebPages.h"
 #include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,9 @@ class WebViewTest : public support::WindowTest {
     }
     // Until the page has answered what was sent to it and every load has ended.
     bool settle() {
-        return waitUntil([] { return !WebEngine::shared().isBusy(); }, "the pages to settle");
+        const auto settled = support::web::settle();
+        if (!settled) ADD_FAILURE() << settled.message();
+        return bool(settled);
     }
 
     // The engine hears of a page's title just after the load ends.
@@ -132,47 +135,17 @@ class WebViewTest : public support::WindowTest {
         return waitUntil([&] { return target->title() == title; }, "the title " + title);
     }
 
-    struct Answer {
-        std::optional<std::string> result;
-        std::string error;
-    };
+    using Answer = support::web::Answer;
     Answer evaluate(const std::string& script, const std::shared_ptr<WebView>& view = nullptr) {
-        Answer answer;
-        bool done = false;
-        (view ? view : web)
-            ->evaluateJavaScript(script,
-                                 [&](const std::optional<std::string>& result, const std::string& error) {
-                                     answer = {result, error};
-                                     done = true;
-                                 });
-        waitUntil([&] { return done; }, "the answer to " + script);
-        return answer;
+        return support::web::evaluate(*(view ? view : web), script);
     }
     std::string run(const std::string& script, const std::shared_ptr<WebView>& view = nullptr) {
-        auto answer = evaluate(script, view);
-        EXPECT_TRUE(answer.result) << script << ": " << answer.error;
-        return answer.result.value_or("");
+        return support::web::run(*(view ? view : web), script);
     }
     // An element's rectangle in window coordinates.
-    Rect elementRect(const std::string& id) {
-        auto text = run("JSON.stringify(document.getElementById('" + id + "').getBoundingClientRect())");
-        auto json = Json::parse(text, nullptr, false);
-        if (!json.is_object()) {
-            ADD_FAILURE() << "no element " << id << ": " << text;
-            return {};
-        }
-        // The page's pixels are the view's points unless the page is zoomed out.
-        const double scale = web->pageScale();
-        Rect inView{scale * json.value("x", 0.0), scale * json.value("y", 0.0),
-                    scale * json.value("width", 0.0), scale * json.value("height", 0.0)};
-        return web->convertRectToView(inView, nullptr);
-    }
+    Rect elementRect(const std::string& id) { return support::web::elementRect(*web, id); }
     // A finger's tap on the element, then what the page does about it.
-    void tapElement(const std::string& id) {
-        Rect r = elementRect(id);
-        ASSERT_TRUE(window->tap({r.x + r.width / 2, r.y + r.height / 2})) << id;
-        settle();
-    }
+    void tapElement(const std::string& id) { ASSERT_TRUE(support::web::tapElement(*window, *web, id)); }
 
     std::unique_ptr<support::DevServer> server;
     std::shared_ptr<WebView> web;

@@ -1,0 +1,201 @@
+// The user's input to the page: taps and drags (at the page's scale), typing and the editing keys
+// into its focused field, the keyboard that comes and goes with that field, and the input
+// reporter's word on which document (the page's own or a frame's) took each input.
+#include "platform/web/WebViewPage.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Lifetime.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/web/WebInput.h"
+
+#include <cmath>
+
+namespace platform {
+
+using namespace webview;
+
+namespace {
+
+// A finger that moves this far is dragging, not tapping.
+constexpr double kDragSlop = 4;
+
+// Which of the page's fields has the focus, looking into the page's own frames: its input type
+// ("text", "email", "url", "tel", "number", "password", "search"), "text" for a text area or an
+// editable element, or "" when no field that takes typing has it.
+constexpr const char* kFocusedField = R"JS(
+(() => {
+  let e = document.activeElement;
+  try {
+    while (e && e.contentDocument && e.contentDocument.activeElement)
+      e = e.contentDocument.activeElement;
+  } catch (_) { return ""; }
+  if (!e || e.disabled || e.readOnly) return "";
+  if (e.isContentEditable || e.tagName === "TEXTAREA") return "text";
+  if (e.tagName !== "INPUT") return "";
+  return ["text", "search", "email", "url", "tel", "number", "password"].includes(e.type) ? e.type : "";
+})()
+)JS";
+
+KeyboardType keyboardTypeOf(const std::string& field) {
+    if (field == "email") return KeyboardType::emailAddress;
+    if (field == "url") return KeyboardType::url;
+    if (field == "tel") return KeyboardType::phonePad;
+    if (field == "number") return KeyboardType::numbersAndPunctuation;
+    if (field == "password") return KeyboardType::asciiCapable;
+    return KeyboardType::defaultType;
+}
+
+} // namespace
+
+void WebView::inputTaken(const std::string& report) {
+    const Json said = Json::parse(report, nullptr, false);
+    if (!said.is_object()) return;
+    Page& page = *m_page;
+    const bool main = said.value("main", false);
+    page.inputToMainFrame = main;
+    page.inputDocumentURL = main ? said.value("url", "") : "";
+    if (!main) page.frameInputAt = realNow();
+}
+
+void WebView::inputSent() {
+    m_page->inputToMainFrame = false;
+    m_page->inputDocumentURL.clear();
+}
+
+void WebView::touchesBegan(const std::vector<Touch>& touches) {
+    if (!m_page || touches.empty()) return;
+    m_page->touchStart = m_page->touchLast = toPage(touches.front().locationInView(this));
+    m_page->dragging = false;
+}
+
+void WebView::touchesMoved(const std::vector<Touch>& touches) {
+    if (!m_page || touches.empty()) return;
+    Page& page = *m_page;
+    const Point at = toPage(touches.front().locationInView(this));
+    if (!page.dragging &&
+        std::hypot(at.x - page.touchStart.x, at.y - page.touchStart.y) * page.scale < kDragSlop)
+        return;
+    page.dragging = true;
+    // The content follows the finger: a finger moving up shows what is further down.
+    const int events =
+        webinput::scroll(page.widget(), page.touchStart, page.touchLast.x - at.x, page.touchLast.y - at.y);
+    page.touchLast = at;
+    awaitPage(events);
+}
+
+void WebView::touchesEnded(const std::vector<Touch>& touches) {
+    if (!m_page || touches.empty()) return;
+    if (m_page->dragging) {
+        touchesMoved(touches);
+        m_page->dragging = false;
+        return;
+    }
+    // Typing goes to the page from now on; the page decides which of its fields takes it.
+    becomeFirstResponder();
+    inputSent();
+    m_page->focusCheck = true;
+    awaitPage(webinput::click(m_page->widget(), toPage(touches.front().locationInView(this)),
+                              touches.front().tapCount));
+}
+
+void WebView::touchesCancelled(const std::vector<Touch>&) {
+    if (m_page) m_page->dragging = false;
+}
+
+void WebView::checkFocusedField() {
+    evaluateJavaScript(kFocusedField, [weak = platform::weakFrom<WebView>(this)](
+                                          const std::optional<std::string>& field, const std::string&) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (field && !field->empty() && self->isFirstResponder()) {
+            self->m_keyboardType = keyboardTypeOf(*field);
+            Keyboard::shared().show(self.get());
+        } else {
+            self->hideKeyboard();
+        }
+    });
+}
+
+void WebView::hideKeyboard() {
+    if (Keyboard::shared().input() == this) Keyboard::shared().hide(this);
+}
+
+void WebView::didResignFirstResponder() {
+    View::didResignFirstResponder();
+    // When the focus only moves to another input, that input keeps the keyboard up.
+    if (!Responder::isTransferringFirstResponder()) hideKeyboard();
+}
+
+void WebView::insertText(const std::string& typed) {
+    if (!m_page) return;
+    m_page->marked.clear();
+    inputSent();
+    awaitPage(webinput::typeText(m_page->widget(), typed));
+}
+
+void WebView::deleteBackward() {
+    if (!m_page) return;
+    if (!m_page->marked.empty()) {
+        m_page->marked.clear();
+        return;
+    }
+    inputSent();
+    awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_BackSpace));
+}
+
+// The page is not shown the text being composed; it gets the text when it is committed.
+void WebView::setMarkedText(const std::string& composing) {
+    if (m_page) m_page->marked = composing;
+}
+
+void WebView::unmarkText() {
+    if (!m_page || m_page->marked.empty()) return;
+    insertText(std::string(m_page->marked));
+}
+
+void WebView::deleteForward() {
+    if (!m_page) return;
+    inputSent();
+    awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Delete));
+}
+
+void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
+    if (!m_page) return;
+    unsigned keyval = GDK_KEY_Left;
+    switch (movement) {
+    case CaretMovement::left:
+        keyval = GDK_KEY_Left;
+        break;
+    case CaretMovement::right:
+        keyval = GDK_KEY_Right;
+        break;
+    case CaretMovement::up:
+        keyval = GDK_KEY_Up;
+        break;
+    case CaretMovement::down:
+        keyval = GDK_KEY_Down;
+        break;
+    case CaretMovement::lineStart:
+        keyval = GDK_KEY_Home;
+        break;
+    case CaretMovement::lineEnd:
+        keyval = GDK_KEY_End;
+        break;
+    }
+    inputSent();
+    awaitPage(webinput::pressKey(m_page->widget(), keyval, extendSelection));
+}
+
+void WebView::selectAll() {
+    if (m_page)
+        webKit().webkit_web_view_execute_editing_command(m_page->web.get(),
+                                                         WEBKIT_EDITING_COMMAND_SELECT_ALL);
+}
+
+void WebView::returnKeyPressed() {
+    if (!m_page) return;
+    inputSent();
+    awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Return));
+}
+
+} // namespace platform

@@ -1,0 +1,222 @@
+// Loads and what becomes of them: the loads the view is asked for, every navigation put to the
+// delegate (the policy decision) with the gesture it carries, and the engine's load events passed
+// on in the order WebViewDelegate promises.
+#include "platform/web/WebViewPage.h"
+
+#include "platform/web/WebEngine.h"
+
+namespace platform {
+
+using namespace webview;
+
+namespace {
+
+WebViewNavigationType navigationTypeOf(WebKitNavigationType type) {
+    switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+        return WebViewNavigationType::linkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+        return WebViewNavigationType::formSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+        return WebViewNavigationType::backForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+        return WebViewNavigationType::reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+        return WebViewNavigationType::formResubmitted;
+    default:
+        return WebViewNavigationType::other;
+    }
+}
+
+WebError::Kind errorKindOf(const GError* error) {
+    if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
+        return WebError::Kind::cancelled;
+    if (error->domain == WEBKIT_POLICY_ERROR &&
+        error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
+        return WebError::Kind::interrupted;
+    return WebError::Kind::network;
+}
+
+} // namespace
+
+void WebView::requestLoad() {
+    auto keep = weak_from_this().lock();
+    if (auto delegate = this->delegate()) delegate->webViewDidRequestLoad(*this);
+}
+
+void WebView::loadRequest(const std::string& url) {
+    requestLoad();
+    if (deferred([this, url] { loadRequest(url); })) return;
+    if (!m_page) return failWithoutEngine(url);
+    m_page->expectStart(kStartPatience);
+    webKit().webkit_web_view_load_uri(m_page->web.get(), url.c_str());
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    const std::string shown = baseURL.empty() ? "about:blank" : baseURL;
+    requestLoad();
+    if (deferred([this, html, baseURL] { loadHTMLString(html, baseURL); })) return;
+    if (!m_page) return failWithoutEngine(shown);
+    m_page->expectStart(kStartPatience);
+    webKit().webkit_web_view_load_html(m_page->web.get(), html.c_str(),
+                                       baseURL.empty() ? nullptr : baseURL.c_str());
+}
+
+void WebView::reload() {
+    requestLoad();
+    if (deferred([this] { reload(); })) return;
+    if (!m_page) return failWithoutEngine(currentURL());
+    m_page->expectStart(kStartPatience);
+    webKit().webkit_web_view_reload(m_page->web.get());
+}
+
+void WebView::stopLoading() {
+    if (deferred([this] { stopLoading(); })) return;
+    if (m_page) webKit().webkit_web_view_stop_loading(m_page->web.get());
+}
+
+void WebView::goBack() {
+    if (!canGoBack()) return;
+    m_page->expectStart(kStartPatience);
+    webKit().webkit_web_view_go_back(m_page->web.get());
+}
+
+void WebView::goForward() {
+    if (!canGoForward()) return;
+    m_page->expectStart(kStartPatience);
+    webKit().webkit_web_view_go_forward(m_page->web.get());
+}
+
+bool WebView::canGoBack() const {
+    return m_page && webKit().webkit_web_view_can_go_back(m_page->web.get());
+}
+
+bool WebView::canGoForward() const {
+    return m_page && webKit().webkit_web_view_can_go_forward(m_page->web.get());
+}
+
+bool WebView::isLoading() const {
+    return m_page && webKit().webkit_web_view_is_loading(m_page->web.get());
+}
+
+std::string WebView::currentURL() const {
+    return m_page ? text(webKit().webkit_web_view_get_uri(m_page->web.get())) : "";
+}
+
+std::string WebView::documentURL() const {
+    return m_page ? m_page->documentURL : "";
+}
+
+std::string WebView::title() const {
+    return m_page ? text(webKit().webkit_web_view_get_title(m_page->web.get())) : "";
+}
+
+double WebView::estimatedProgress() const {
+    return m_page ? webKit().webkit_web_view_get_estimated_load_progress(m_page->web.get()) : 0;
+}
+
+gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE; // the engine shows what it can show
+    auto keep = weak_from_this().lock();
+    auto* action = webKit().webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webKit().webkit_navigation_action_get_request(action);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        // A phone's page has no other windows: what would open one (a link to "_blank", a script's
+        // window) loads here instead, and is asked about as that load.
+        webKit().webkit_policy_decision_ignore(decision);
+        m_page->expectStart(kStartPatience);
+        webKit().webkit_web_view_load_request(m_page->web.get(), request);
+        return TRUE;
+    }
+    URLRequest asked;
+    asked.URL = text(webKit().webkit_uri_request_get_uri(request));
+    asked.HTTPMethod = text(webKit().webkit_uri_request_get_http_method(request));
+    if (asked.HTTPMethod.empty()) asked.HTTPMethod = "GET";
+    asked.isRedirect = webKit().webkit_navigation_action_is_redirect(action);
+    asked.isUserGesture = webKit().webkit_navigation_action_is_user_gesture(action);
+    asked.isMainFrameGesture = asked.isUserGesture && m_page->inputToMainFrame &&
+                               realNow() - m_page->frameInputAt >= kGestureLifetime.count();
+    if (asked.isMainFrameGesture) asked.gestureDocumentURL = m_page->inputDocumentURL;
+    const auto navigationType =
+        navigationTypeOf(webKit().webkit_navigation_action_get_navigation_type(action));
+    bool allowed = true;
+    if (auto delegate = this->delegate())
+        allowed = delegate->webView_shouldStartLoadWithRequest_navigationType(*this, asked, navigationType);
+    if (allowed) {
+        m_page->expectStart(kNavigationPatience);
+        webKit().webkit_policy_decision_use(decision);
+    } else {
+        // The load this view asked for, if it was this one, will not start.
+        m_page->startExpected = 0;
+        webKit().webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+}
+
+void WebView::loadChanged(int event) {
+    auto keep = weak_from_this().lock();
+    Page& page = *m_page;
+    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        page.documentURL = currentURL();
+        page.texts.clear();
+        // A new document is laid out at the view's width until it is measured.
+        page.contentWidth = 0;
+        layOutPage();
+        // The field that had the keyboard went with the document before.
+        hideKeyboard();
+    }
+    if (event == WEBKIT_LOAD_STARTED) {
+        page.loading = true;
+        page.failed = false;
+        page.startExpected = 0;
+        // The page that was to answer the probes is going away.
+        ++page.document;
+        page.probing = false;
+        page.probesLeft = 0;
+        // A tap that starts a load (a link) is asked about the focus at once, in the page it hit.
+        if (std::exchange(page.focusCheck, false)) checkFocusedField();
+        if (auto delegate = this->delegate()) delegate->webViewDidStartLoad(*this);
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+        page.loading = false;
+        page.startExpected = 0;
+        if (page.lastProgress < 1) reportProgress(1);
+        if (!page.failed) readPageText();
+        if (!page.failed && m_scalesPageToFit) fitPage();
+        if (!page.failed)
+            if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
+    }
+}
+
+void WebView::loadFailed(const std::string& url, const GError* error) {
+    auto keep = weak_from_this().lock();
+    m_page->failed = true;
+    m_page->startExpected = 0;
+    if (auto delegate = this->delegate())
+        delegate->webView_didFailLoadWithError(*this,
+                                               WebError{errorKindOf(error), text(error->message), url});
+}
+
+void WebView::reportProgress(double progress) {
+    auto keep = weak_from_this().lock();
+    m_page->lastProgress = progress;
+    if (auto delegate = this->delegate()) delegate->webView_didUpdateProgress(*this, progress);
+}
+
+// The page's process ended by itself (crashed, out of memory): a load under way fails; a reload
+// starts a new process.
+void WebView::pageEnded() {
+    auto keep = weak_from_this().lock();
+    Page& page = *m_page;
+    page.startExpected = 0;
+    page.probing = false;
+    if (!page.loading) return;
+    page.loading = false;
+    page.failed = true;
+    if (auto delegate = this->delegate())
+        delegate->webView_didFailLoadWithError(
+            *this, WebError{WebError::Kind::engine, "the page's process ended", currentURL()});
+}
+
+} // namespace platform

@@ -1,0 +1,153 @@
+// What the view draws: the engine's pictures of the page, asked for whenever the page has drawn
+// something new, and the page's size and scale: the view's own, or a wide page laid out at its
+// width and drawn zoomed out to the view's.
+#include "platform/web/WebViewPage.h"
+
+#include "platform/foundation/Lifetime.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+using namespace webview;
+
+namespace {
+
+// How far a wide page is zoomed out at most: it is laid out at up to four times the view's width.
+constexpr double kMinPageScale = 0.25;
+
+// The width of the page's content in CSS pixels, to be fitted into the view; 0 for a page that
+// lays itself out for the device (a viewport of the device's width or of a given scale).
+constexpr const char* kPageWidth = R"JS(
+(() => {
+  const viewport = document.querySelector('meta[name="viewport" i]');
+  if (viewport && /width\s*=\s*device-width|initial-scale\s*=/i.test(viewport.content)) return 0;
+  const root = document.documentElement;
+  if (!root) return 0;
+  return Math.max(root.scrollWidth, document.body ? document.body.scrollWidth : 0);
+})()
+)JS";
+
+} // namespace
+
+void WebView::setScalesPageToFit(bool scales) {
+    m_scalesPageToFit = scales;
+}
+
+double WebView::pageScale() const {
+    return m_page ? m_page->scale : 1;
+}
+
+Point WebView::toPage(Point inView) const {
+    return {inView.x / m_page->scale, inView.y / m_page->scale};
+}
+
+void WebView::fitPage() {
+    evaluateJavaScript(kPageWidth, [weak = platform::weakFrom<WebView>(this), document = m_page->document](
+                                       const std::optional<std::string>& result, const std::string&) {
+        auto self = weak.lock();
+        if (!self || !self->m_page || self->m_page->document != document || !result) return;
+        self->m_page->contentWidth = std::atof(result->c_str());
+        self->layOutPage();
+    });
+}
+
+void WebView::layOutPage() {
+    Page& page = *m_page;
+    const double width = std::max(1.0, bounds().width);
+    const double height = std::max(1.0, bounds().height);
+    double layout = width;
+    if (m_scalesPageToFit && page.contentWidth > width)
+        layout = std::min(page.contentWidth, width / kMinPageScale);
+    const int layoutWidth = std::max(1, int(std::lround(layout)));
+    const int layoutHeight = std::max(1, int(std::lround(height * layoutWidth / width)));
+    const double scale = layoutWidth == int(std::lround(width)) ? 1 : width / layoutWidth;
+    const bool zoomChanges = scale != page.scale;
+    page.scale = scale;
+    if (layoutWidth == page.layoutWidth && layoutHeight == page.layoutHeight) return;
+    page.layoutWidth = layoutWidth;
+    page.layoutHeight = layoutHeight;
+    // An offscreen window takes its default size (or its content's, when larger).
+    webKit().gtk_window_set_default_size(GTK_WINDOW(page.window), layoutWidth, layoutHeight);
+    webKit().gtk_widget_queue_resize(page.window);
+    // A page zoomed in or out counts as busy until its picture is of the new size: taps until then
+    // would reach it at the old one.
+    if (zoomChanges && !page.documentURL.empty()) page.resizeEnd = deadlineIn(kAnswerPatience);
+}
+
+void WebView::boundsSizeDidChange(Size) {
+    if (m_page) layOutPage();
+}
+
+std::shared_ptr<Image> WebView::snapshot() {
+    return m_page ? m_page->picture : nullptr;
+}
+
+// Asks the engine for a picture of what the page shows now (it draws one on demand, also of a
+// page that has not been put on its window yet); one at a time, and once more when the page
+// changed meanwhile.
+void WebView::takePicture() {
+    if (!m_page) return;
+    Page& page = *m_page;
+    if (page.picturing) {
+        page.pictureAgain = true;
+        return;
+    }
+    page.picturing = true;
+    page.pictureAgain = false;
+    page.pictureEnd = deadlineIn(kAnswerPatience);
+    struct Call {
+        std::weak_ptr<View> view;
+        int scale;
+        Operation operation;
+    };
+    webKit().webkit_web_view_get_snapshot(
+        page.web.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Call> call(static_cast<Call*>(data));
+            const CairoSurface surface(
+                webKit().webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+            auto self = std::static_pointer_cast<WebView>(call->view.lock());
+            if (self && self->m_page) self->pictureTaken(surface.get(), call->scale);
+        },
+        new Call{weak_from_this(), webKit().gtk_widget_get_scale_factor(page.window),
+                 Operation(page.operations)});
+}
+
+void WebView::pictureTaken(cairo_surface_t* surface, int scale) {
+    Page& page = *m_page;
+    page.picturing = false;
+    if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(surface);
+        const int width = cairo_image_surface_get_width(surface);
+        const int height = cairo_image_surface_get_height(surface);
+        if (auto picture = Image::create(width, height, scale)) {
+            const int stride = cairo_image_surface_get_stride(surface);
+            const unsigned char* from = cairo_image_surface_get_data(surface);
+            for (int row = 0; row < height; ++row)
+                std::memcpy(picture->mutableData() + std::size_t(row) * picture->stride(),
+                            from + std::size_t(row) * stride, std::size_t(picture->stride()));
+            page.picture = std::move(picture);
+        }
+    }
+    if (page.pictureAgain) takePicture();
+}
+
+void WebView::draw(Canvas& canvas, const Rect& rect) {
+    View::draw(canvas, rect);
+    if (auto picture = snapshot()) {
+        // A page zoomed out is drawn at the view's width; until the page has drawn at a new size,
+        // its last picture keeps its proportions.
+        const Size size = picture->size();
+        const double scale = size.width > bounds().width + 0.5 ? bounds().width / size.width : 1;
+        canvas.drawImage(*picture, Rect{0, 0, size.width * scale, size.height * scale});
+    }
+}
+
+} // namespace platform

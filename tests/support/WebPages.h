@@ -1,0 +1,83 @@
+#pragma once
+// What tests do with web pages in the real engine, for any view or screen that shows one: wait
+// until the pages have settled, ask a page's script for an answer, find an element in the window
+// (at the page's scale: a wide page may be zoomed out) and tap it. Each wait is for a condition,
+// with a patience of real time that only matters when something is wrong; each failure says what
+// it waited for.
+#include "platform/foundation/Json.h"
+#include "platform/ui/Window.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebView.h"
+#include "tests/support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace support::web {
+
+// Real time a page may take.
+inline constexpr platform::Duration kPatience{30};
+
+// Until no page has work under way (a load, a script's answer, a picture, the engine starting) and
+// the tasks it posted ran.
+[[nodiscard]] inline ::testing::AssertionResult settle() {
+    return waitUntil([] { return !platform::WebEngine::shared().isBusy(); }, "the pages to settle",
+                     kPatience);
+}
+
+struct Answer {
+    std::optional<std::string> result;
+    std::string error;
+};
+
+// What a script in the page answers, or why it did not.
+inline Answer evaluate(platform::WebView& web, const std::string& script) {
+    Answer answer;
+    bool done = false;
+    web.evaluateJavaScript(script, [&](const std::optional<std::string>& result, const std::string& error) {
+        answer = {result, error};
+        done = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return done; }, "the answer to " + script, kPatience));
+    return answer;
+}
+
+// The text a script in the page answers ("" when it answers nothing, which fails the test).
+inline std::string run(platform::WebView& web, const std::string& script) {
+    const Answer answer = evaluate(web, script);
+    EXPECT_TRUE(answer.result) << script << ": " << answer.error;
+    return answer.result.value_or("");
+}
+
+// An element's rectangle in the window: the page's pixels are the view's points unless the page
+// is zoomed out.
+inline platform::Rect elementRect(platform::WebView& web, const std::string& id) {
+    const std::string said =
+        run(web, "JSON.stringify(document.getElementById('" + id + "').getBoundingClientRect())");
+    const auto json = platform::Json::parse(said, nullptr, false);
+    if (!json.is_object()) {
+        ADD_FAILURE() << "the page has no element " << id << ": " << said;
+        return {};
+    }
+    const double scale = web.pageScale();
+    return web.convertRectToView({scale * json.value("x", 0.0), scale * json.value("y", 0.0),
+                                  scale * json.value("width", 0.0), scale * json.value("height", 0.0)},
+                                 nullptr);
+}
+
+inline platform::Point centreOf(platform::WebView& web, const std::string& id) {
+    const platform::Rect r = elementRect(web, id);
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+// A finger's tap on the element, then what the page does about it.
+[[nodiscard]] inline ::testing::AssertionResult tapElement(platform::Window& window, platform::WebView& web,
+                                                           const std::string& id) {
+    if (!window.tap(centreOf(web, id)))
+        return ::testing::AssertionFailure() << "nothing took the tap on " << id;
+    return settle();
+}
+
+} // namespace support::web
