@@ -237,12 +237,13 @@ Reply query(Call& call, const Kind& kind) {
     const auto size =
         sizeParam == call.params.end() ? std::optional<std::int64_t>(10) : wholeNumber(*sizeParam);
     if (!id || !page || !size || *page < 1 || *size < 1) return Reply::error(code::badParams);
+    const platform::Json wanted = *id;
     auto infos = platform::Json::array();
     std::int64_t index = 0;
     for (const auto& row : call.store.posts(kind.posts)) {
         auto ids = row.is_object() ? row.find("communityIds") : row.end();
         if (!row.is_object() || ids == row.end() || !ids->is_array() ||
-            std::find(ids->begin(), ids->end(), platform::Json(*id)) == ids->end())
+            std::find(ids->begin(), ids->end(), wanted) == ids->end())
             continue;
         if (index / *size == *page - 1) infos.push_back(row);
         ++index;

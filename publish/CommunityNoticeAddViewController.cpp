@@ -5,7 +5,6 @@
 #include "publish/PublishBeans.h"
 
 #include <unicode/unistr.h>
-#include <unicode/utf16.h>
 
 namespace vuvar {
 
@@ -25,8 +24,7 @@ std::string CommunityNoticeAddViewController::contentThumbOf(const std::string& 
     const auto text = icu::UnicodeString::fromUTF8(content);
     if (text.length() <= kThumbLength) return content;
     // A character of two units whose first unit is the last one that fits stays out whole.
-    int32_t end = kThumbLength;
-    if (U16_IS_LEAD(text.charAt(end - 1)) && U16_IS_TRAIL(text.charAt(end))) --end;
+    const int32_t end = text.getChar32Start(kThumbLength);
     std::string thumb;
     text.tempSubString(0, end).toUTF8String(thumb);
     return thumb;

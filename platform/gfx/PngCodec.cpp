@@ -204,8 +204,9 @@ std::string encodeFastPng(const Image& image) {
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
     std::string out;
-    std::vector<std::uint8_t> row(std::size_t(image.pixelWidth()) * 4);
-    // libpng reports its errors by longjmp; nothing here owns anything that needs unwinding.
+    // libpng reports its errors by longjmp: the row lives behind a pointer made before the jump
+    // point, so the jump cannot leave it half made in a register.
+    auto row = std::make_unique<std::vector<std::uint8_t>>(std::size_t(image.pixelWidth()) * 4);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return {};
@@ -223,9 +224,9 @@ std::string encodeFastPng(const Image& image) {
         png_set_swap_alpha(png);
     for (int y = 0; y < image.pixelHeight(); ++y) {
         const std::uint8_t* source = image.data() + std::size_t(image.stride()) * std::size_t(y);
-        std::copy(source, source + row.size(), row.begin());
-        unpremultiply(row.data(), row.size() / 4);
-        png_write_row(png, row.data());
+        std::copy(source, source + row->size(), row->begin());
+        unpremultiply(row->data(), row->size() / 4);
+        png_write_row(png, row->data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

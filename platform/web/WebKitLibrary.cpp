@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <mutex>
 
 namespace platform {
@@ -21,8 +22,20 @@ bool loadWebKit(std::string& error) {
     static std::once_flag once;
     static std::string failure;
     std::call_once(once, [] {
+#ifdef VUVAR_WEBKIT_LOADED_AT_START
+        // Loaded late, the engine's libraries crash LeakSanitizer's scan at exit: only what was
+        // loaded at start is used.
+        void* handle = dlopen(VUVAR_WEBKIT_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+        if (!handle) {
+            failure = "the browser engine is not linked into this program (vuvar_shows_pages in its "
+                      "CMakeLists.txt links it)";
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            return;
+        }
+#else
         // Kept open for the rest of the run: GTK and the engine cannot be unloaded.
         void* handle = dlopen(VUVAR_WEBKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+#endif
         if (!handle) {
             const char* why = dlerror();
             failure =
