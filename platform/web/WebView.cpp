@@ -149,7 +149,7 @@ class Operation {
 
 struct WebView::PendingScript {
     ScriptCompletion completion;
-    TaskId timeout = 0;
+    DelayedTask timeout;    // owned: dropping the script calls its time limit off
     double patienceEnd = 0; // real time
 };
 
@@ -285,8 +285,6 @@ WebView::~WebView() {
     if (!m_page) return;
     auto& engine = WebEngine::shared();
     engine.remove(this);
-    for (auto& [id, script] : m_page->scripts)
-        RunLoop::main().cancel(script.timeout);
     g_signal_handlers_disconnect_by_data(m_page->web, this);
     g_signal_handlers_disconnect_by_data(m_page->window, this);
     g_signal_handlers_disconnect_by_data(m_page->content, this);
@@ -637,7 +635,7 @@ void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& r
     if (it == m_page->scripts.end()) return; // answered after its time limit
     PendingScript script = std::move(it->second);
     m_page->scripts.erase(it);
-    RunLoop::main().cancel(script.timeout);
+    script.timeout.reset();
     if (script.completion) script.completion(result, error);
 }
 
