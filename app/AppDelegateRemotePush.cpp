@@ -135,10 +135,9 @@ AppDelegate::parkTapped(const RemotePushModel& model, const std::shared_ptr<plat
 
 void AppDelegate::schedulePushPresentation(std::shared_ptr<const RemotePushModel> model,
                                            platform::Duration delay) {
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    platform::RunLoop::main().postAfter(delay, [weak, model = std::move(model)] {
-        if (auto self = weak.lock()) self->presentParkedPush(model);
-    });
+    // Unowned: a newer presentation does not call this one off, the parked model decides.
+    platform::RunLoop::main().postAfterDetached(
+        delay, platform::weakCall(this, &AppDelegate::presentParkedPush, std::move(model)));
 }
 
 void AppDelegate::presentParkedPush(const std::shared_ptr<const RemotePushModel>& model) {

@@ -87,13 +87,9 @@ void KZQOperateViewController::start() {
         {"packageName", UIDeviceCommon::CFBundleIDString()},
         {"os", 1},
     };
-    auto weak = platform::weakFrom<KZQOperateViewController>(this);
     addPostRequestWithUrl(
         KZQAPIUrl::urlForOperate(), params,
-        {.success =
-             [weak](const platform::Json& data, const Message&) {
-                 if (auto self = weak.lock()) self->didReceiveNotice(data);
-             },
+        {.success = [this](const platform::Json& data, const Message&) { didReceiveNotice(data); },
          .dataError = platform::ignoreArgs(platform::weakCall(this, &KZQOperateViewController::endOperate)),
          .netError = platform::ignoreArgs(platform::weakCall(this, &KZQOperateViewController::endOperate))});
     startFirstRequest(false);

@@ -104,8 +104,8 @@ void SplashViewController::timerStart(platform::Timer&) {
 void SplashViewController::tapAdverDidCancel(platform::GestureRecognizer&) {}
 
 void SplashViewController::goToLoginLater() {
-    m_delayedCalls.push_back(platform::RunLoop::main().postAfter(
-        kNoAdvertWait, platform::weakCall(this, &SplashViewController::goToLoginViewController)));
+    m_delayedCalls.push_back(
+        platform::RunLoop::main().postAfter(kNoAdvertWait, [this] { goToLoginViewController(); }));
 }
 
 bool SplashViewController::isWindowRoot() const {
@@ -119,8 +119,6 @@ void SplashViewController::stopCountdown() {
         m_timer->invalidate();
         m_timer.reset();
     }
-    for (auto id : m_delayedCalls)
-        platform::RunLoop::main().cancel(id);
     m_delayedCalls.clear();
 }
 

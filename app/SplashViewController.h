@@ -73,7 +73,7 @@ class SplashViewController : public KZQBaseViewController {
     float m_second = kDefaultSecond;
     std::shared_ptr<platform::Timer> m_timer;
     double m_startDate = 0;
-    std::vector<platform::TaskId> m_delayedCalls;
+    std::vector<platform::DelayedTask> m_delayedCalls; // owned: they may capture this
 };
 
 } // namespace vuvar

@@ -89,7 +89,7 @@ Measure firstPage(bool preload) {
     // A turn of the run loop every 5 ms at least, as the window's frames come.
     bool ticking = true;
     std::function<void()> tick = [&] {
-        if (ticking) RunLoop::main().postAfter(Duration(0.005), tick);
+        if (ticking) RunLoop::main().postAfterDetached(Duration(0.005), tick);
     };
     tick();
     // A frame every 16 ms, as the window host draws them.

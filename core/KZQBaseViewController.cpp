@@ -57,15 +57,6 @@ void returnToLogin(const std::weak_ptr<KZQBaseViewController>& screen) {
 
 } // namespace
 
-struct KZQBaseViewController::Queued {
-    std::shared_ptr<RequestManager> request;
-    bool connectKey = false;
-    // A key request is sent through the app-wide key fetch with these.
-    RequestBlocks handlers;
-    // Sent again once already after the server refused its key.
-    bool resentAfterKeyRefusal = false;
-};
-
 std::shared_ptr<KZQBaseViewController> KZQBaseViewController::create() {
     return platform::make<KZQBaseViewController>();
 }
@@ -73,8 +64,7 @@ std::shared_ptr<KZQBaseViewController> KZQBaseViewController::create() {
 KZQBaseViewController::KZQBaseViewController(platform::CreateKey key) : ViewController(key) {}
 
 KZQBaseViewController::~KZQBaseViewController() {
-    if (m_currentOperation && !m_currentOperation->isCancelled()) m_currentOperation->cancel();
-    m_requestsArray.clear();
+    m_queue.reset(); // cancels the running transfer
     if (m_loadingDelegate) m_loadingDelegate->clearAllViews();
 }
 
@@ -156,113 +146,69 @@ platform::Rect KZQBaseViewController::loadingFrame(const std::shared_ptr<platfor
 
 // ---- the queue ----
 
+RequestQueue& KZQBaseViewController::queue() {
+    if (!m_queue) {
+        // The screen tells the queue itself (a private base) as the owner, sharing its own count.
+        auto self = weakSelf().lock();
+        m_queue = RequestQueue::create(std::shared_ptr<RequestQueue::Owner>(
+            self, self ? static_cast<RequestQueue::Owner*>(this) : nullptr));
+    }
+    return *m_queue;
+}
+
 void KZQBaseViewController::clearHistoryRequests() {
     platform::assertMainThread("KZQBaseViewController::clearHistoryRequests");
-    m_requestsArray.clear();
-    // A transfer still running is no longer the head: a new start may go ahead.
-    m_running = nullptr;
+    if (m_queue) m_queue->clear();
 }
 
 std::vector<std::shared_ptr<RequestManager>> KZQBaseViewController::requestsArray() const {
-    std::vector<std::shared_ptr<RequestManager>> requests;
-    for (const auto& q : m_requestsArray)
-        requests.push_back(q->request);
-    return requests;
+    return m_queue ? m_queue->requests() : std::vector<std::shared_ptr<RequestManager>>{};
 }
 
-void KZQBaseViewController::enqueue(std::int32_t type, const std::string& url, Json params,
-                                    RequestBlocks blocks, bool connectKey) {
+const std::shared_ptr<platform::HttpOperation>& KZQBaseViewController::currentOperation() const {
+    static const std::shared_ptr<platform::HttpOperation> none;
+    return m_queue ? m_queue->currentOperation() : none;
+}
+
+void KZQBaseViewController::addToQueue(std::int32_t type, const std::string& url, Json params,
+                                       RequestBlocks blocks) {
     platform::assertMainThread("KZQBaseViewController::enqueue");
-    auto identity = std::make_shared<const RequestManager*>(nullptr);
-    auto handlers = queuedHandlers(identity, std::move(blocks), connectKey);
-    auto queued = std::make_shared<Queued>();
-    queued->connectKey = connectKey;
-    if (connectKey) {
-        queued->request = RequestManager::create(type, url, std::move(params), {});
-        queued->handlers = std::move(handlers);
-    } else {
-        queued->request = RequestManager::create(type, url, std::move(params), std::move(handlers));
-    }
-    *identity = queued->request.get();
-    m_requestsArray.push_back(std::move(queued));
+    queue().add(type, url, std::move(params), std::move(blocks));
 }
 
-RequestBlocks KZQBaseViewController::queuedHandlers(const std::shared_ptr<const RequestManager*>& identity,
-                                                    RequestBlocks blocks, bool connectKey) {
-    auto weak = weakSelf();
-    RequestBlocks h;
-    h.success = [weak, identity, success = std::move(blocks.success)](const Json& data, const Message& msg) {
-        if (auto self = weak.lock()) self->queuedSuccess(*identity, success, data, msg);
-    };
-    h.dataError = [weak, identity, dataErrorBlock = std::move(blocks.dataError),
-                   connectKey](std::int64_t code, const Message& msg) {
-        if (auto self = weak.lock()) self->queuedDataError(*identity, dataErrorBlock, code, msg, connectKey);
-    };
-    h.netError = [weak, identity, netErrorBlock = std::move(blocks.netError)](const HttpError& error) {
-        if (isCancelled(error)) return;
-        if (auto self = weak.lock()) self->queuedNetError(*identity, netErrorBlock, error);
-    };
-    return h;
+void KZQBaseViewController::requestQueueGoesOn() {
+    startNextRequest();
 }
 
-void KZQBaseViewController::finishRunning(const RequestManager* request) {
-    if (m_running == request) m_running = nullptr;
+void KZQBaseViewController::requestQueueDidFinish() {
+    if (m_loadingDelegate) m_loadingDelegate->showSuccessView(loadingParentView());
 }
 
-void KZQBaseViewController::queuedSuccess(const RequestManager* request, const RequestSuccessBlock& success,
-                                          const Json& data, const Message& msg) {
-    // The screen may go away inside the caller's block (a switch of the window's root).
-    auto keep = sharedSelf();
-    finishRunning(request);
-    if (success) success(data, msg);
-    std::erase_if(m_requestsArray, [request](const auto& q) { return q->request.get() == request; });
-    if (!m_requestsArray.empty())
-        startNextRequest();
-    else if (m_loadingDelegate)
-        m_loadingDelegate->showSuccessView(loadingParentView());
-}
-
-void KZQBaseViewController::queuedDataError(const RequestManager* request,
-                                            const RequestDataErrorBlock& dataErrorBlock, std::int64_t code,
-                                            const Message& msg, bool connectKey) {
-    auto keep = sharedSelf();
-    finishRunning(request);
-    // The server no longer knows the key (it forgot the session): the request goes again at once
-    // behind a new key, and its second answer is the one the user sees. Without this, the user
-    // would meet a failure view that only a tap on it gets past, towards the same answer.
-    if (!connectKey && ConnectKeyFetch::isKeyRefusal(code)) {
-        auto queued = std::find_if(m_requestsArray.begin(), m_requestsArray.end(),
-                                   [request](const auto& q) { return q->request.get() == request; });
-        if (queued != m_requestsArray.end() && !(*queued)->resentAfterKeyRefusal) {
-            (*queued)->resentAfterKeyRefusal = true;
-            startFirstRequest(false); // no key is held now: the key request goes first
-            return;
-        }
-    }
-    bool caution = true;
-    if (dataErrorBlock) {
-        dataErrorBlock(code, msg);
-        caution = false;
-    }
+void KZQBaseViewController::requestQueueDidFail(std::int64_t code, const Message& msg, bool handled,
+                                                bool connectKey) {
     if (m_loadingDelegate) {
         auto parent = loadingParentView();
         m_loadingDelegate->showResponseErrorView(parent, msg.value_or(""), loadingFrame(parent, true),
-                                                 caution);
+                                                 !handled);
     }
     replyCode(code, false, connectKey);
 }
 
-void KZQBaseViewController::queuedNetError(const RequestManager* request,
-                                           const RequestNetErrorBlock& netErrorBlock,
-                                           const HttpError& error) {
-    auto keep = sharedSelf();
-    finishRunning(request);
-    if (netErrorBlock) netErrorBlock(error);
+void KZQBaseViewController::requestQueueDidFailTransfer() {
     if (m_loadingDelegate) {
         auto parent = loadingParentView();
         m_loadingDelegate->showNetErrorView(parent, loadingFrame(parent, true));
     }
     if (!KZQRule::instanceSingleton().didSuccessLogin) turnFromLogin();
+}
+
+// The connect-key request's own failure handling: back to login the first time in the run.
+void KZQBaseViewController::requestQueueKeyRequestFailed() {
+    auto& rule = KZQRule::instanceSingleton();
+    if (rule.firstTurnLogin) {
+        rule.firstTurnLogin = false;
+        turnFromLogin();
+    }
 }
 
 void KZQBaseViewController::replyCode(std::int64_t code, bool oneOff, bool connectKey) {
@@ -302,13 +248,7 @@ void KZQBaseViewController::startFirstRequest(bool showBeginView) {
         auto parent = loadingParentView();
         m_loadingDelegate->showBeginLoaingView(parent, loadingFrame(parent, true));
     }
-    if (!RunSession::shared().connectInfo()) addConnectInfoRequest();
-    if (m_requestsArray.empty() || m_running) return;
-    auto head = m_requestsArray.front();
-    m_running = head->request.get();
-    m_currentOperation =
-        head->connectKey ? ConnectKeyFetch::shared().join(head->handlers) : head->request->startRequest();
-    if (!m_currentOperation && m_running == head->request.get()) m_running = nullptr;
+    queue().start();
 }
 
 void KZQBaseViewController::startNextRequest() {
@@ -316,24 +256,7 @@ void KZQBaseViewController::startNextRequest() {
 }
 
 void KZQBaseViewController::addConnectInfoRequest() {
-    if (std::any_of(m_requestsArray.begin(), m_requestsArray.end(),
-                    [](const auto& q) { return q->connectKey; }))
-        return;
-    enqueue(RequestManager::GET, KZQAPIUrl::urlForAutorityConnectInfo(), Json(),
-            {.dataError =
-                 platform::ignoreArgs(platform::weakCall(this, &KZQBaseViewController::connectInfoFailed)),
-             .netError =
-                 platform::ignoreArgs(platform::weakCall(this, &KZQBaseViewController::connectInfoFailed))},
-            true);
-    std::rotate(m_requestsArray.rbegin(), m_requestsArray.rbegin() + 1, m_requestsArray.rend());
-}
-
-void KZQBaseViewController::connectInfoFailed() {
-    auto& rule = KZQRule::instanceSingleton();
-    if (rule.firstTurnLogin) {
-        rule.firstTurnLogin = false;
-        turnFromLogin();
-    }
+    queue().addConnectKeyRequest();
 }
 
 // ---- one-off requests ----

@@ -1,21 +1,25 @@
 #pragma once
-// The screen nearly every screen derives from. It owns a serial queue of server requests that runs
-// one request at a time, stops at the first failure and keeps the failed request at its head so a
-// reload runs it again; it puts a connect-key request in front when the app holds no key; it sends
-// one-off requests beside the queue; it handles the reply codes that concern the whole app (not
-// signed in, key expired) and the return to the login screen; and it shows the state of its
-// requests through an exchangeable loading view (background view or toast).
+// The screen nearly every screen derives from. It owns a serial queue of server requests
+// (RequestQueue: one request at a time, stopping at the first failure with the failed request kept
+// at its head so a reload runs it again, a connect-key request in front when the app holds no key)
+// and offers the queue's operations as its own; it sends one-off requests beside the queue; it
+// handles the reply codes that concern the whole app (not signed in, key expired) and the return to
+// the login screen; and it shows the state of its requests through an exchangeable loading view
+// (background view or toast).
 //
 // It also carries the sign-in road (login, push tags, adverts, the switch to the tab bar) and the
 // page-code router (KZQPageRouter), so any screen can open what a function, code or link names.
 //
 // Lifetime: the queued requests refer to the screen weakly, so a screen that leaves its navigation
 // stack or window goes away; its destructor cancels the running transfer and drops the queue. A
-// one-off request keeps its screen until its reply has arrived. Main thread only.
+// one-off request keeps its screen until its reply has arrived. So the blocks a screen gives either
+// kind run only while it lives, and it is kept through the call: they may capture `this`. Main
+// thread only.
 #include "core/AppConfReq.h"
 #include "core/ConnectKeyFetch.h"
 #include "core/KZQPageRouter.h"
 #include "core/RequestManager.h"
+#include "core/RequestQueue.h"
 #include "platform/foundation/Json.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/AlertView.h"
@@ -51,7 +55,8 @@ class KZQBaseViewController : public platform::ViewController,
                               public platform::GestureRecognizerDelegate,
                               public KZQBackButtonTarget,
                               public UserLoginDelegate,
-                              public KZQPageRouter {
+                              public KZQPageRouter,
+                              private RequestQueue::Owner {
   public:
     using ScreenFactory = std::function<std::shared_ptr<platform::ViewController>()>;
     using Completion = std::function<void()>;
@@ -111,7 +116,7 @@ class KZQBaseViewController : public platform::ViewController,
     template <typename Bean>
     void addRequestWithType(std::int32_t type, const std::string& url, const Bean& paramBean,
                             RequestBlocks blocks = {}) {
-        enqueue(type, url, paramsOf(paramBean), std::move(blocks), false);
+        addToQueue(type, url, paramsOf(paramBean), std::move(blocks));
     }
     // Installs the loading view of the type (0 none and no begin view, 1 background, 2 toast, any
     // other none), then startFirstRequest(flag).
@@ -126,9 +131,9 @@ class KZQBaseViewController : public platform::ViewController,
     // The queued requests, head first.
     std::vector<std::shared_ptr<RequestManager>> requestsArray() const;
     // What the last start of the head returned.
-    const std::shared_ptr<platform::HttpOperation>& currentOperation() const { return m_currentOperation; }
+    const std::shared_ptr<platform::HttpOperation>& currentOperation() const;
     // True while the head's transfer runs.
-    bool isRequestRunning() const { return m_running != nullptr; }
+    bool isRequestRunning() const { return m_queue && m_queue->isRunning(); }
 
     // ---- one-off requests ----
     // A connect-key request beside the queue; the completion runs after any outcome. While a key
@@ -223,33 +228,25 @@ class KZQBaseViewController : public platform::ViewController,
     }
 
   private:
-    struct Queued;
-
-    void enqueue(std::int32_t type, const std::string& url, platform::Json params, RequestBlocks blocks,
-                 bool connectKey);
+    // The screen's queue, made at its first use (it refers to the screen, which must be owned by then).
+    RequestQueue& queue();
+    void addToQueue(std::int32_t type, const std::string& url, platform::Json params, RequestBlocks blocks);
+    // What the queue tells the screen.
+    void requestQueueGoesOn() override;
+    void requestQueueDidFinish() override;
+    void requestQueueDidFail(std::int64_t code, const Message& msg, bool handled, bool connectKey) override;
+    void requestQueueDidFailTransfer() override;
+    void requestQueueKeyRequestFailed() override;
     void sendOneOff(std::int32_t type, const std::string& url, platform::Json params, bool showLoadingView,
                     RequestBlocks blocks);
     // The caller's blocks wrapped in the screen's own handling of each outcome.
-    RequestBlocks queuedHandlers(const std::shared_ptr<const RequestManager*>& identity, RequestBlocks blocks,
-                                 bool connectKey);
     RequestBlocks oneOffHandlers(bool showLoadingView, RequestBlocks blocks, bool connectKey);
-    void queuedSuccess(const RequestManager* request, const RequestSuccessBlock& success,
-                       const platform::Json& data, const Message& msg);
-    void queuedDataError(const RequestManager* request, const RequestDataErrorBlock& dataErrorBlock,
-                         std::int64_t code, const Message& msg, bool connectKey);
-    void queuedNetError(const RequestManager* request, const RequestNetErrorBlock& netErrorBlock,
-                        const platform::HttpError& error);
     // The reply-code table: shared by both paths, `oneOff` picks the 1101/1103 answer.
     void replyCode(std::int64_t code, bool oneOff, bool connectKey);
-    void finishRunning(const RequestManager* request);
-    // The connect-key request's own failure handling: back to login the first time in the run.
-    void connectInfoFailed();
     // The loading parent's frame, moved down by msgOffset when asked.
     platform::Rect loadingFrame(const std::shared_ptr<platform::View>& parent, bool withOffset) const;
 
-    std::vector<std::shared_ptr<Queued>> m_requestsArray;
-    std::shared_ptr<platform::HttpOperation> m_currentOperation;
-    const RequestManager* m_running = nullptr;
+    std::shared_ptr<RequestQueue> m_queue;
     std::shared_ptr<KZQLoadingDelegate> m_loadingDelegate;
     double m_msgOffset = kDefaultMsgOffset;
     std::weak_ptr<platform::View> m_loadingParentView;

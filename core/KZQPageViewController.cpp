@@ -235,12 +235,12 @@ void KZQPageViewController::justPullToRefreshScrolling(
         if (!self) return;
         self->didListArrayUpdate(*self, Json());
         if (self->m_didListArrayUpdateBlock) self->m_didListArrayUpdateBlock(*self, Json());
-        platform::DispatchQueue::main().asyncAfter(platform::Duration(kJustRefreshEndDelay), [weak] {
-            auto page = weak.lock();
-            if (!page || !page->m_updateTableView) return;
-            if (auto header = page->m_updateTableView->refreshHeader(); header && header->isRefreshing())
-                header->endRefreshing();
-        });
+        self->m_justRefreshEnd = platform::RunLoop::main().postAfter(
+            platform::Duration(kJustRefreshEndDelay), [self = self.get()] {
+                if (!self->m_updateTableView) return;
+                if (auto header = self->m_updateTableView->refreshHeader(); header && header->isRefreshing())
+                    header->endRefreshing();
+            });
     }));
 }
 

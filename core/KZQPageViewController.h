@@ -11,6 +11,7 @@
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/ModelMapper.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 
@@ -146,6 +147,7 @@ class KZQPageViewController : public KZQPlainViewController {
     std::shared_ptr<platform::ScrollView> m_pageScrollView;
     std::shared_ptr<platform::TableView> m_pageTableView;
     std::shared_ptr<platform::TableView> m_updateTableView;
+    platform::DelayedTask m_justRefreshEnd; // owned: the task may capture this
     platform::Json m_listArray = platform::Json::array();
     std::int64_t m_pageSize = kDefaultPageSize;
     ListBlock m_didListArrayAddBlock;

@@ -41,8 +41,9 @@ void KZQRemotePushBaseViewController::viewDidLoad() {
 
 void KZQRemotePushBaseViewController::viewDidAppear(bool animated) {
     KZQBaseViewController::viewDidAppear(animated);
-    platform::RunLoop::main().postAfter(
-        kCloseCheckDelay, platform::weakCall(this, &KZQRemotePushBaseViewController::closeWhenNothingOpened));
+    // A new appearance starts the wait afresh: what was opened from the screen has been closed.
+    m_closeCheck =
+        platform::RunLoop::main().postAfter(kCloseCheckDelay, [this] { closeWhenNothingOpened(); });
 }
 
 void KZQRemotePushBaseViewController::closeWhenNothingOpened() {

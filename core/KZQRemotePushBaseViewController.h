@@ -8,6 +8,7 @@
 #include "core/KZQBaseViewController.h"
 #include "core/RemotePushModel.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <memory>
 
@@ -34,6 +35,7 @@ class KZQRemotePushBaseViewController : public KZQBaseViewController {
     void closeWhenNothingOpened();
 
     RemotePushModel m_model;
+    platform::DelayedTask m_closeCheck; // owned: the task may capture this
 };
 
 } // namespace vuvar

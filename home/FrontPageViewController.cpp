@@ -8,7 +8,6 @@
 #include "core/RequestBeans.h"
 #include "home/ChooseCommunityViewController.h"
 #include "home/ReplyModel.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Application.h"
@@ -113,17 +112,13 @@ void FrontPageViewController::viewDidLoad() {
     const AppConfReq conf;
     addGetRequestWithUrl(KZQAPIUrl::urlForMainPage(),
                          Json{{"iconSize", conf.iconSize}, {"appId", conf.adAppInfoId}},
-                         {.success = [weak = platform::weakFrom<FrontPageViewController>(this)](
-                                         const Json& data, const Message&) {
-                             if (auto page = weak.lock()) page->homeDataReply(data);
-                         }});
+                         {.success = [this](const Json& data, const Message&) { homeDataReply(data); }});
     startFirstRequest(true, loadingBackground);
 
     // 6. The push tags again a little later, while the page still exists: for the community the
     // page shows then, so a server that keeps tags per community registers that community's.
-    platform::DispatchQueue::main().asyncAfter(platform::Duration(3), [weak = weakSelf()] {
-        if (auto page = weak.lock()) page->netToTagPush(platform::toJson(ReqCommunityId{}));
-    });
+    m_tagPushAgain = platform::RunLoop::main().postAfter(
+        platform::Duration(3), [this] { netToTagPush(platform::toJson(ReqCommunityId{})); });
 }
 
 void FrontPageViewController::viewWillAppear(bool animated) {
@@ -187,10 +182,7 @@ void FrontPageViewController::homeDataReply(const Json& data) {
 
 void FrontPageViewController::netToGetStatistics() {
     requestPostWithUrl(KZQAPIUrl::urlForStatisticData(), Json::object(), false,
-                       {.success = [weak = platform::weakFrom<FrontPageViewController>(this)](
-                                       const Json& data, const Message&) {
-                           if (auto page = weak.lock()) page->statisticsReply(data);
-                       }});
+                       {.success = [this](const Json& data, const Message&) { statisticsReply(data); }});
 }
 
 void FrontPageViewController::statisticsReply(const Json& data) {
@@ -203,14 +195,10 @@ void FrontPageViewController::statisticsReply(const Json& data) {
 
 void FrontPageViewController::netToGetMessageCount() {
     auto noCount = [](auto&&...) { platform::Application::shared().setApplicationIconBadgeNumber(0); };
-    requestPostWithUrl(
-        KZQAPIUrl::urlForBaseMessageNum(), Json::object(), false,
-        {.success =
-             [weak = platform::weakFrom<FrontPageViewController>(this)](const Json& data, const Message&) {
-                 if (auto page = weak.lock()) page->messageCountReply(data);
-             },
-         .dataError = noCount,
-         .netError = noCount});
+    requestPostWithUrl(KZQAPIUrl::urlForBaseMessageNum(), Json::object(), false,
+                       {.success = [this](const Json& data, const Message&) { messageCountReply(data); },
+                        .dataError = noCount,
+                        .netError = noCount});
 }
 
 void FrontPageViewController::messageCountReply(const Json& data) {

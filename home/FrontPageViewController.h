@@ -18,6 +18,7 @@
 #include "home/FrontpageSatisfyRatioCell.h"
 #include "home/ShowPicturesCell.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "uikit/TitleImageButton.h"
@@ -122,6 +123,7 @@ class FrontPageViewController : public KZQPlainViewController,
     std::shared_ptr<platform::Button> m_communityButton;
     std::shared_ptr<TitleImageButton> m_msgButton;
     std::shared_ptr<platform::NotificationCenter::Token> m_foregroundObservation;
+    platform::DelayedTask m_tagPushAgain;
 };
 
 } // namespace vuvar

@@ -49,9 +49,8 @@ void StewardViewController::onSelectChange(platform::Button& button, bool isSele
     requestPostWithUrl(
         KZQAPIUrl::urlForStewardSaveConfig(),
         platform::Json{{"funcCode", model.funcCode}, {"isChecked", isChecked}}, true,
-        {.success = [weak = platform::weakFrom<StewardViewController>(this), funcCode = model.funcCode,
-                     isChecked](const platform::Json&, const Message&) {
-            if (auto self = weak.lock()) self->choiceSaved(funcCode, isChecked);
+        {.success = [this, funcCode = model.funcCode, isChecked](const platform::Json&, const Message&) {
+            choiceSaved(funcCode, isChecked);
         }});
 }
 

@@ -184,7 +184,7 @@ void KZQImageItem::animatedForAppear(const Rect& rect) {
 
 void KZQImageItem::downloadImageWithDestinationRect(const Rect& rect) {
     // The wait holds the page.
-    platform::RunLoop::main().postAfter(
+    platform::RunLoop::main().postAfterDetached(
         kDownloadDelay, [self = platform::sharedFrom<KZQImageItem>(this), rect] { self->downloadNow(rect); });
 }
 
@@ -287,7 +287,7 @@ void KZQImageItem::saveToAlbum() {
                 outcome->saved = !error;
                 outcome->tellWhenReady();
             });
-    platform::RunLoop::main().postAfter(kSaveTipDelay, [outcome] {
+    platform::RunLoop::main().postAfterDetached(kSaveTipDelay, [outcome] {
         outcome->waited = true;
         outcome->tellWhenReady();
     });

@@ -243,11 +243,10 @@ void MessageListViewController::readMessage(std::size_t index) {
         return;
     }
     const std::string uid = model.msg->msgUid;
-    auto weak = weakSelf();
     requestPostWithUrl(KZQAPIUrl::urlForBaseReadMessage(), platform::Json{{"msgIds", {uid}}}, false,
-                       {.success = [weak, uid](const platform::Json&, const Message&) {
+                       {.success = [this, uid](const platform::Json&, const Message&) {
                            // The row may have moved meanwhile; find it by its identifier.
-                           if (auto self = weak.lock()) self->markRead(platform::Json{uid});
+                           markRead(platform::Json{uid});
                        }});
     openMessage(model);
 }

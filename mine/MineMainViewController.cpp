@@ -152,11 +152,9 @@ std::shared_ptr<platform::TableViewCell> MineMainViewController::rowCell(int sec
 // ---- data ----
 
 void MineMainViewController::netToGetData() {
-    addPostRequestWithUrl(KZQAPIUrl::urlForMineMainPage(), nullptr,
-                          {.success = [weak = platform::weakFrom<MineMainViewController>(this)](
-                                          const platform::Json& data, const Message&) {
-                              if (auto screen = weak.lock()) screen->showMineData(data);
-                          }});
+    addPostRequestWithUrl(
+        KZQAPIUrl::urlForMineMainPage(), nullptr,
+        {.success = [this](const platform::Json& data, const Message&) { showMineData(data); }});
     startFirstRequest(true, loadingBackground);
 }
 

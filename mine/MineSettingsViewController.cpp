@@ -82,10 +82,7 @@ void MineSettingsViewController::viewDidLoad() {
 
 void MineSettingsViewController::onLogoutClick() {
     requestPostWithUrl(KZQAPIUrl::urlForLogout(), nullptr, true,
-                       {.success = [weak = platform::weakFrom<MineSettingsViewController>(this)](
-                                       const platform::Json&, const Message&) {
-                           if (auto screen = weak.lock()) screen->didLogout();
-                       }});
+                       {.success = [this](const platform::Json&, const Message&) { didLogout(); }});
 }
 
 void MineSettingsViewController::didLogout() {

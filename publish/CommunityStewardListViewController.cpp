@@ -1,7 +1,6 @@
 #include "publish/CommunityStewardListViewController.h"
 
 #include "core/KZQAPIUrl.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/services/KeyboardManager.h"
 #include "platform/ui/Keyboard.h"
@@ -77,13 +76,11 @@ void CommunityStewardListViewController::loadTableView() {
     setPageTableView(m_dataTableView);
     setShowEmptView(true);
     requestDataForFirstPageWithCompletionBlock({});
-    auto weak = platform::weakFrom<CommunityStewardListViewController>(this);
-    setDidListArrayUpdateBlock([weak](KZQPageViewController&, const platform::Json& rows) {
-        if (auto self = weak.lock()) self->mapRows(rows, true);
-    });
-    setDidListArrayAddBlock([weak](KZQPageViewController&, const platform::Json& rows) {
-        if (auto self = weak.lock()) self->mapRows(rows, false);
-    });
+    // Its own blocks: they go with the screen.
+    setDidListArrayUpdateBlock(
+        [this](KZQPageViewController&, const platform::Json& rows) { mapRows(rows, true); });
+    setDidListArrayAddBlock(
+        [this](KZQPageViewController&, const platform::Json& rows) { mapRows(rows, false); });
 }
 
 void CommunityStewardListViewController::mapRows(const platform::Json& rows, bool replace) {
@@ -232,10 +229,9 @@ void CommunityStewardListViewController::didReply(std::int64_t questionId, const
             m_dataArray.erase(question);
             m_dataTableView->reloadData();
             if (m_dataArray.empty())
-                platform::DispatchQueue::main().asyncAfter(
-                    platform::Duration(kEmptyReloadDelay),
-                    [weak = platform::weakFrom<CommunityStewardListViewController>(this)] {
-                        if (auto self = weak.lock()) self->requestDataForFirstPageWithCompletionBlock({});
+                m_emptyReload =
+                    platform::RunLoop::main().postAfter(platform::Duration(kEmptyReloadDelay), [this] {
+                        requestDataForFirstPageWithCompletionBlock({});
                     });
         }
     }

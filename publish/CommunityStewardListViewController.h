@@ -7,6 +7,7 @@
 // reply succeeds or another question is chosen. A tap on a head picture shows the resident card.
 #include "core/KZQPageViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableView.h"
 #include "publish/CommunityStewardModel.h"
 #include "publish/StewardListCellDelegate.h"
@@ -94,6 +95,7 @@ class CommunityStewardListViewController : public KZQPageViewController,
     std::vector<CommunityStewardModel> m_dataArray;
     std::optional<platform::IndexPath> m_commmentIndexPath;
     std::shared_ptr<KeyboardInputView> m_inputView;
+    platform::DelayedTask m_emptyReload; // owned: the task may capture this
     std::shared_ptr<platform::NotificationCenter::Token> m_willShow;
     std::shared_ptr<platform::NotificationCenter::Token> m_willHide;
 };

@@ -78,9 +78,7 @@ void StewardReportDetailController::netToGetTopicData() {
     auto weak = platform::weakFrom<StewardReportDetailController>(this);
     addPostRequestWithUrl(KZQAPIUrl::urlForStewardReportLikeList(),
                           Json{{"reportId", m_reportID}, {"pageIndex", 1}, {"pageSize", kLikePageSize}},
-                          {.success = [weak](const Json& data, const Message&) {
-                              if (auto self = weak.lock()) self->takeLikes(data);
-                          }});
+                          {.success = [this](const Json& data, const Message&) { takeLikes(data); }});
     ReqStewardReportDetail bean;
     bean.reportId = m_reportID;
     addPostRequestWithUrl(KZQAPIUrl::urlForStewardReportDetail(), bean,

@@ -83,9 +83,8 @@ void AdviceReplyController::onReplyClick() {
         }
     if (!images.empty()) bean.images = std::move(images);
     requestPostWithUrl(KZQAPIUrl::urlForPropertyAdviceReply(), bean, true,
-                       {.success = [weak = platform::weakFrom<AdviceReplyController>(this)](
-                                       const platform::Json& data, const Message& message) {
-                           if (auto self = weak.lock()) self->didSend(data, message.value_or(""));
+                       {.success = [this](const platform::Json& data, const Message& message) {
+                           didSend(data, message.value_or(""));
                        }});
 }
 

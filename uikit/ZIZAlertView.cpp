@@ -120,10 +120,6 @@ ZIZAlertView::ZIZAlertView(platform::CreateKey key, const Rect& frame) : View(ke
     setOpaque(false);
 }
 
-ZIZAlertView::~ZIZAlertView() {
-    cancelTimer();
-}
-
 void ZIZAlertView::showAlert(Kind kind, Text tips, Block block) {
     present(kind, std::nullopt, std::move(tips), std::move(block), nullptr);
 }
@@ -153,13 +149,11 @@ void ZIZAlertView::present(Kind kind, Text title, Text tips, Block removeBlock, 
     buildUI(kind);
 
     if (isTips(kind)) {
-        auto weak = platform::weakFrom<ZIZAlertView>(this);
         const std::uint64_t serial = m_serial;
-        m_timer = platform::RunLoop::main().postAfter(kTipsDuration, [weak, serial] {
-            auto self = weak.lock();
-            if (!self || self->m_serial != serial) return;
-            self->m_timer = 0;
-            self->removeAlertView();
+        m_timer = platform::RunLoop::main().postAfter(kTipsDuration, [this, serial] {
+            if (m_serial != serial) return;
+            m_timer.reset();
+            removeAlertView();
         });
     }
     if (replaced) replaced();
@@ -346,7 +340,7 @@ void ZIZAlertView::dismiss(bool confirmed) {
 }
 
 void ZIZAlertView::cancelTimer() {
-    if (m_timer) platform::RunLoop::main().cancel(std::exchange(m_timer, 0));
+    m_timer.reset();
 }
 
 void ZIZAlertView::touchesBegan(const std::vector<platform::Touch>&) {}

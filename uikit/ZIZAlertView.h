@@ -72,7 +72,6 @@ class ZIZAlertView : public platform::View {
     static void showChooseCautionTitle(Text title, Text tips, Block okBlock = {}, Block cancelBlock = {});
 
     explicit ZIZAlertView(platform::CreateKey, const platform::Rect& frame);
-    ~ZIZAlertView() override;
 
     // ---- instance operations ----
     void showAlert(Kind kind, Text tips, Block block);                                  // tips kinds
@@ -162,8 +161,8 @@ class ZIZAlertView : public platform::View {
     Kind m_kind = successTips;
     bool m_showing = false;
     bool m_dismissing = false;
-    std::uint64_t m_serial = 0; // which alert a timer or a fade belongs to
-    platform::TaskId m_timer = 0;
+    std::uint64_t m_serial = 0;    // which alert a timer or a fade belongs to
+    platform::DelayedTask m_timer; // owned: the task may capture this
 };
 
 } // namespace vuvar

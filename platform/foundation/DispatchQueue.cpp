@@ -18,7 +18,7 @@ class MainQueue final : public DispatchQueue {
   public:
     void async(std::function<void()> fn) override { RunLoop::main().post(std::move(fn)); }
     void asyncAfter(Duration delay, std::function<void()> fn) override {
-        RunLoop::main().postAfter(delay, std::move(fn));
+        RunLoop::main().postAfterDetached(delay, std::move(fn));
     }
     const std::string& label() const override { return m_label; }
 
@@ -58,7 +58,8 @@ class ThreadQueue final : public DispatchQueue {
 
     // The delay runs on the main loop's clock, so tests move it by hand like everything else.
     void asyncAfter(Duration delay, std::function<void()> fn) override {
-        RunLoop::main().postAfter(delay, [this, fn = std::move(fn)]() mutable { async(std::move(fn)); });
+        RunLoop::main().postAfterDetached(delay,
+                                          [this, fn = std::move(fn)]() mutable { async(std::move(fn)); });
     }
     const std::string& label() const override { return m_label; }
 

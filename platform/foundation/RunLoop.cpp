@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 
@@ -56,7 +57,42 @@ void RunLoop::post(Task fn) {
     if (source) source->wake();
 }
 
-TaskId RunLoop::postAfter(Duration delay, Task fn) {
+DelayedTask::DelayedTask(DelayedTask&& other) noexcept
+    : m_loop(std::exchange(other.m_loop, nullptr)), m_id(std::exchange(other.m_id, 0)) {}
+
+DelayedTask& DelayedTask::operator=(DelayedTask&& other) noexcept {
+    if (this != &other) {
+        reset();
+        m_loop = std::exchange(other.m_loop, nullptr);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+DelayedTask::~DelayedTask() {
+    reset();
+}
+
+void DelayedTask::reset() {
+    // Emptied before cancelling: the cancelled task's captures may own this very handle.
+    auto* loop = std::exchange(m_loop, nullptr);
+    if (auto id = std::exchange(m_id, 0); loop && id) loop->cancel(id);
+}
+
+TaskId DelayedTask::release() {
+    m_loop = nullptr;
+    return std::exchange(m_id, 0);
+}
+
+DelayedTask RunLoop::postAfter(Duration delay, Task fn) {
+    return DelayedTask(this, schedule(delay, std::move(fn)));
+}
+
+void RunLoop::postAfterDetached(Duration delay, Task fn) {
+    schedule(delay, std::move(fn));
+}
+
+TaskId RunLoop::schedule(Duration delay, Task fn) {
     TaskId id;
     std::shared_ptr<RunLoopSource> source;
     {

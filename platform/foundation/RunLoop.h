@@ -18,6 +18,39 @@ namespace platform {
 using Task = std::function<void()>;
 using TaskId = std::uint64_t;
 
+class RunLoop;
+
+// The handle of a delayed task: whoever holds it owns the task, and dropping, resetting or
+// overwriting it cancels the task if it has not run yet. So an object that keeps the handle of a
+// task calling back into itself may let the task capture `this`: the task cannot outlive it.
+// Move-only, like the task it stands for. One handle is not for two threads at once, but it may
+// be made, moved and dropped on any thread; dropping it inside its own task, or after the task
+// ran, does nothing.
+class [[nodiscard]] DelayedTask {
+  public:
+    DelayedTask() = default;
+    DelayedTask(DelayedTask&& other) noexcept;
+    DelayedTask& operator=(DelayedTask&& other) noexcept;
+    DelayedTask(const DelayedTask&) = delete;
+    DelayedTask& operator=(const DelayedTask&) = delete;
+    ~DelayedTask();
+
+    // Cancels the task unless it has run, and leaves the handle empty.
+    void reset();
+    // Lets the task run without an owner and leaves the handle empty; returns the task's id, which
+    // RunLoop::cancel still takes.
+    TaskId release();
+    // Whether the handle holds a task (which may have run meanwhile).
+    explicit operator bool() const { return m_id != 0; }
+
+  private:
+    friend class RunLoop;
+    DelayedTask(RunLoop* loop, TaskId id) : m_loop(loop), m_id(id) {}
+
+    RunLoop* m_loop = nullptr;
+    TaskId m_id = 0;
+};
+
 // Events from outside the loop's own queues that the main loop dispatches too: the web engine's
 // GLib main context. While a source is installed the loop waits on the source instead of its own
 // condition variable, and every post wakes the source, so either kind of event ends a wait.
@@ -56,9 +89,13 @@ class RunLoop {
 
     // Runs fn on the loop as soon as possible, after what was posted before it.
     void post(Task fn);
-    // Runs fn once `delay` has passed on the loop's clock. Returns an id for cancel().
-    TaskId postAfter(Duration delay, Task fn);
-    // Cancels a delayed task that has not run yet; harmless otherwise.
+    // Runs fn once `delay` has passed on the loop's clock, unless the returned handle is dropped
+    // first. Any thread.
+    DelayedTask postAfter(Duration delay, Task fn);
+    // The same without an owner: nothing can call fn off, so it must check for itself that what it
+    // touches still lives (a weak binding). Any thread.
+    void postAfterDetached(Duration delay, Task fn);
+    // Cancels a delayed task that has not run yet; harmless otherwise. Any thread.
     void cancel(TaskId id);
 
     // Runs everything that is ready now (posted tasks, delayed tasks that are due), including
@@ -87,6 +124,7 @@ class RunLoop {
         std::uint64_t seq;
         TaskId id;
     };
+    TaskId schedule(Duration delay, Task fn);
     bool runOneReady();
     void claimThread();
     std::shared_ptr<RunLoopSource> source() const;

@@ -12,9 +12,7 @@ Timer::Timer(Duration interval, bool repeats, Callback fn)
     : m_interval(interval.count() > 0 ? interval : Duration(0.0001)), m_repeats(repeats),
       m_fn(std::move(fn)) {}
 
-Timer::~Timer() {
-    if (m_task) RunLoop::main().cancel(m_task);
-}
+Timer::~Timer() = default;
 
 void Timer::schedule() {
     schedule(m_interval);
@@ -25,7 +23,7 @@ void Timer::schedule(Duration delay) {
     // (or, for a single timer, has fired).
     m_task = RunLoop::main().postAfter(delay, [self = shared_from_this()] {
         if (!self->m_valid) return;
-        self->m_task = 0;
+        self->m_task.reset();
         if (self->m_repeats)
             self->schedule();
         else
@@ -37,23 +35,19 @@ void Timer::schedule(Duration delay) {
 
 void Timer::invalidate() {
     m_valid = false;
-    if (m_task) {
-        RunLoop::main().cancel(m_task);
-        m_task = 0;
-    }
     m_fn = nullptr;
+    // Last: the cancelled task may hold the last reference to this timer.
+    m_task.reset();
 }
 
 void Timer::setFireDateAfter(Duration delay) {
     if (!m_valid) return;
-    if (m_task) RunLoop::main().cancel(m_task);
     schedule(delay);
 }
 
 void Timer::setFireDateDistantFuture() {
-    if (!m_valid || !m_task) return;
-    RunLoop::main().cancel(m_task);
-    m_task = 0;
+    if (!m_valid) return;
+    m_task.reset();
 }
 
 void Timer::fire() {

@@ -36,7 +36,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
     bool m_repeats;
     Callback m_fn;
     bool m_valid = true;
-    TaskId m_task = 0;
+    DelayedTask m_task;
 };
 
 } // namespace platform

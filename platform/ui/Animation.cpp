@@ -127,7 +127,7 @@ void run(Duration duration, Duration delay, AnimationTiming timing, const std::f
     Duration total = duration + delay;
     if (!completion) return;
     if (!g_animationsEnabled) total = Duration(0);
-    RunLoop::main().postAfter(total, [completion = std::move(completion)] { completion(true); });
+    RunLoop::main().postAfterDetached(total, [completion = std::move(completion)] { completion(true); });
 }
 
 Duration nonNegative(Duration d) {

@@ -37,19 +37,15 @@ void DisplayLink::start() {
 
 void DisplayLink::stop() {
     if (!m_task) return;
-    RunLoop::main().cancel(m_task);
-    m_task = 0;
+    m_task.reset();
     --g_running;
 }
 
 void DisplayLink::schedule() {
-    std::weak_ptr<DisplayLink> weak = weak_from_this();
-    m_task = RunLoop::main().postAfter(g_frameInterval, [weak] {
-        auto self = weak.lock();
-        if (!self || !self->m_task) return;
-        self->schedule();
+    m_task = RunLoop::main().postAfter(g_frameInterval, [this] {
+        schedule();
         // The callback may stop the link (or drop the last reference to it).
-        auto callback = self->m_callback;
+        auto callback = m_callback;
         callback(RunLoop::main().clock().uptime());
     });
 }

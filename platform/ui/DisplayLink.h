@@ -3,6 +3,7 @@
 // state follows frame by frame (a scroll view decelerating). The frames come every
 // frameInterval (the display's rate, 60 a second unless set) while the link runs.
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,7 @@ class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
     // Starts delivering frames (the first one a frame interval from now); harmless when running.
     void start();
     void stop();
-    bool isRunning() const { return m_task != 0; }
+    bool isRunning() const { return static_cast<bool>(m_task); }
 
   private:
     struct Key {};
@@ -36,7 +37,7 @@ class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
   private:
     void schedule();
     Callback m_callback;
-    std::uint64_t m_task = 0;
+    DelayedTask m_task; // owned: the frame task may capture this
 };
 
 } // namespace platform

@@ -93,13 +93,8 @@ std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create(Action action
     return platform::make<TapGestureRecognizer>(std::move(action));
 }
 
-TapGestureRecognizer::~TapGestureRecognizer() {
-    cancelWait();
-}
-
 void TapGestureRecognizer::cancelWait() {
-    if (m_waitTimer) RunLoop::main().cancel(m_waitTimer);
-    m_waitTimer = 0;
+    m_waitTimer.reset();
     m_waitingForNextTap = false;
 }
 
@@ -108,7 +103,7 @@ void TapGestureRecognizer::requiredRecognizerDidRecognize() {
 }
 
 void TapGestureRecognizer::fireAfterWait() {
-    m_waitTimer = 0;
+    m_waitTimer.reset();
     if (!view() || !isEnabled()) return;
     sendActionsAsRecognized();
 }
@@ -122,8 +117,7 @@ void TapGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
         } else if (m_waitTimer) {
             // The next tap came in time: the other recogniser decides with this touch, whenever it
             // ends, not when the interval is over.
-            RunLoop::main().cancel(m_waitTimer);
-            m_waitTimer = 0;
+            m_waitTimer.reset();
             m_waitingForNextTap = true;
         }
     }
@@ -137,10 +131,7 @@ void TapGestureRecognizer::reset() {
     // The next tap is over (or another recogniser took it) and the other did not recognise: it
     // has failed, so the waiting tap counts, on the next turn, after the touch is done with.
     m_waitingForNextTap = false;
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    m_waitTimer = RunLoop::main().postAfter(Duration(0), [weak] {
-        if (auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock())) self->fireAfterWait();
-    });
+    m_waitTimer = RunLoop::main().postAfter(Duration(0), [this] { fireAfterWait(); });
 }
 
 void TapGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
@@ -161,10 +152,7 @@ void TapGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
     if (!shouldBegin()) return setState(State::failed);
     // Decided later: this touch goes on to the views as if nothing had recognised it.
     cancelWait();
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    m_waitTimer = RunLoop::main().postAfter(kDoubleTapInterval, [weak] {
-        if (auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock())) self->fireAfterWait();
-    });
+    m_waitTimer = RunLoop::main().postAfter(kDoubleTapInterval, [this] { fireAfterWait(); });
     setState(State::failed);
 }
 
@@ -263,32 +251,20 @@ std::shared_ptr<LongPressGestureRecognizer> LongPressGestureRecognizer::create(A
     return platform::make<LongPressGestureRecognizer>(std::move(action));
 }
 
-LongPressGestureRecognizer::~LongPressGestureRecognizer() {
-    cancelTimer();
-}
-
-void LongPressGestureRecognizer::cancelTimer() {
-    if (m_timer) RunLoop::main().cancel(m_timer);
-    m_timer = 0;
-}
-
 void LongPressGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
     GestureRecognizer::touchesBegan(touches);
     m_start = m_lastTouch.windowLocation;
-    cancelTimer();
-    auto weak = platform::weakFrom<LongPressGestureRecognizer>(this);
-    m_timer = RunLoop::main().postAfter(m_minimum, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->m_timer = 0;
-        if (self->state() == State::possible) self->setState(State::began);
+    m_timer.reset();
+    m_timer = RunLoop::main().postAfter(m_minimum, [this] {
+        m_timer.reset();
+        if (state() == State::possible) setState(State::began);
     });
 }
 
 void LongPressGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
     GestureRecognizer::touchesMoved(touches);
     if (state() == State::possible && distance(m_start, m_lastTouch.windowLocation) > kMovementLimit) {
-        cancelTimer();
+        m_timer.reset();
         setState(State::failed);
     } else if (state() == State::began || state() == State::changed) {
         setState(State::changed);
@@ -297,7 +273,7 @@ void LongPressGestureRecognizer::touchesMoved(const std::vector<Touch>& touches)
 
 void LongPressGestureRecognizer::touchesEnded(const std::vector<Touch>& touches) {
     GestureRecognizer::touchesEnded(touches);
-    cancelTimer();
+    m_timer.reset();
     if (state() == State::began || state() == State::changed)
         setState(State::ended);
     else if (state() == State::possible)
@@ -305,12 +281,12 @@ void LongPressGestureRecognizer::touchesEnded(const std::vector<Touch>& touches)
 }
 
 void LongPressGestureRecognizer::touchesCancelled(const std::vector<Touch>& touches) {
-    cancelTimer();
+    m_timer.reset();
     GestureRecognizer::touchesCancelled(touches);
 }
 
 void LongPressGestureRecognizer::reset() {
-    cancelTimer();
+    m_timer.reset();
     GestureRecognizer::reset();
 }
 

@@ -5,6 +5,7 @@
 // recogniser on an ancestor of a control does not take a single tap from that control.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Lifetime.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/Touch.h"
 
@@ -116,7 +117,6 @@ class TapGestureRecognizer : public GestureRecognizer {
 
     static std::shared_ptr<TapGestureRecognizer> create(Action action = {});
     using GestureRecognizer::GestureRecognizer;
-    ~TapGestureRecognizer() override;
     int numberOfTapsRequired() const { return m_taps; }
     void setNumberOfTapsRequired(int n) { m_taps = n; }
     int numberOfTouchesRequired() const { return 1; }
@@ -127,7 +127,7 @@ class TapGestureRecognizer : public GestureRecognizer {
     void touchesEnded(const std::vector<Touch>& touches) override;
     void reset() override;
     // True while a recognised tap waits for the other recogniser to fail.
-    bool isWaitingForFailure() const { return m_waitTimer != 0 || m_waitingForNextTap; }
+    bool isWaitingForFailure() const { return static_cast<bool>(m_waitTimer) || m_waitingForNextTap; }
 
   protected:
     void requiredRecognizerDidRecognize() override;
@@ -138,7 +138,7 @@ class TapGestureRecognizer : public GestureRecognizer {
 
     int m_taps = 1;
     Point m_start;
-    std::uint64_t m_waitTimer = 0;
+    DelayedTask m_waitTimer;          // owned: the task may capture this
     bool m_waitingForNextTap = false; // a next tap is down: the decision comes when it is over
 };
 
@@ -180,7 +180,6 @@ class LongPressGestureRecognizer : public GestureRecognizer {
   public:
     static std::shared_ptr<LongPressGestureRecognizer> create(Action action = {});
     using GestureRecognizer::GestureRecognizer;
-    ~LongPressGestureRecognizer() override;
     Duration minimumPressDuration() const { return m_minimum; }
     void setMinimumPressDuration(Duration d) { m_minimum = d; }
 
@@ -191,10 +190,9 @@ class LongPressGestureRecognizer : public GestureRecognizer {
     void reset() override;
 
   private:
-    void cancelTimer();
     Duration m_minimum{0.5};
     Point m_start;
-    std::uint64_t m_timer = 0;
+    DelayedTask m_timer; // owned: the task may capture this
 };
 
 } // namespace platform

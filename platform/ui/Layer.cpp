@@ -43,7 +43,7 @@ void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
     (*m_animations)[key] = Entry{std::move(animation), serial};
     if (!finite) return;
     std::weak_ptr<Animations> weak = m_animations;
-    RunLoop::main().postAfter(Duration(total), [weak, key, serial] {
+    RunLoop::main().postAfterDetached(Duration(total), [weak, key, serial] {
         auto animations = weak.lock();
         if (!animations) return;
         auto it = animations->find(key);

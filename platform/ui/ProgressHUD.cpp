@@ -109,7 +109,7 @@ void ProgressHUD::hide(bool animated) {
 void ProgressHUD::hide(bool animated, Duration afterDelay) {
     auto weak = platform::weakFrom<ProgressHUD>(this);
     std::uint64_t generation = m_hideGeneration;
-    RunLoop::main().postAfter(afterDelay, [weak, animated, generation] {
+    RunLoop::main().postAfterDetached(afterDelay, [weak, animated, generation] {
         auto self = weak.lock();
         if (self && self->m_hideGeneration == generation) self->hide(animated);
     });

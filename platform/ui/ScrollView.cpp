@@ -168,8 +168,6 @@ ScrollView::ScrollView(CreateKey key, const Rect& frame) : View(key, frame) {
 
 ScrollView::~ScrollView() {
     if (m_displayLink) m_displayLink->stop();
-    if (m_scrollAnimationTask) RunLoop::main().cancel(m_scrollAnimationTask);
-    if (m_zoomAnimationTask) RunLoop::main().cancel(m_zoomAnimationTask);
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -195,13 +193,9 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     stopDecelerating();
     View::animateWithDuration(Duration(kScrollAnimationDuration), Duration(0), AnimationOptionCurveEaseInOut,
                               [this, offset] { setContentOffset(offset); });
-    if (m_scrollAnimationTask) RunLoop::main().cancel(m_scrollAnimationTask);
-    auto weak = platform::weakFrom<ScrollView>(this);
-    m_scrollAnimationTask = RunLoop::main().postAfter(Duration(kScrollAnimationDuration), [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->m_scrollAnimationTask = 0;
-        if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
+    m_scrollAnimationTask = RunLoop::main().postAfter(Duration(kScrollAnimationDuration), [this] {
+        m_scrollAnimationTask.reset();
+        if (auto d = delegate()) d->scrollViewDidEndScrollingAnimation(*this);
     });
 }
 
@@ -293,20 +287,16 @@ void ScrollView::applyZoom(View& view, double scale, Point offset) {
 }
 
 void ScrollView::endZooming(bool animated) {
-    if (m_zoomAnimationTask) RunLoop::main().cancel(m_zoomAnimationTask);
-    m_zoomAnimationTask = 0;
+    m_zoomAnimationTask.reset();
     auto finish = [](ScrollView& self) {
         self.m_zooming = false;
         auto view = self.zoomingView();
         if (auto d = self.delegate()) d->scrollViewDidEndZooming(self, view.get(), self.m_zoomScale);
     };
     if (!animated) return finish(*this);
-    std::weak_ptr<View> weak = weak_from_this();
-    m_zoomAnimationTask = RunLoop::main().postAfter(Duration(kScrollAnimationDuration), [weak, finish] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self) return;
-        self->m_zoomAnimationTask = 0;
-        finish(*self);
+    m_zoomAnimationTask = RunLoop::main().postAfter(Duration(kScrollAnimationDuration), [this, finish] {
+        m_zoomAnimationTask.reset();
+        finish(*this);
     });
 }
 
@@ -366,10 +356,7 @@ void ScrollView::pinch(double factor, Point center) {
 
 void ScrollView::beginDragging() {
     auto keep = weak_from_this().lock();
-    if (m_scrollAnimationTask) {
-        RunLoop::main().cancel(m_scrollAnimationTask);
-        m_scrollAnimationTask = 0;
-    }
+    m_scrollAnimationTask.reset();
     stopDecelerating();
     // Content drawn on its way to an animated offset is taken where it stands.
     if (Point shown = presentationBounds().origin(); shown != contentOffset()) {

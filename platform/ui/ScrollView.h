@@ -169,12 +169,12 @@ class ScrollView : public View {
     std::shared_ptr<PanGestureRecognizer> m_pan;
     std::shared_ptr<RefreshHeader> m_header;
     std::shared_ptr<RefreshFooter> m_footer;
-    std::uint64_t m_scrollAnimationTask = 0;
+    DelayedTask m_scrollAnimationTask;
     double m_zoomScale = 1;
     double m_minimumZoomScale = 1;
     double m_maximumZoomScale = 1;
     bool m_zooming = false;
-    std::uint64_t m_zoomAnimationTask = 0;
+    DelayedTask m_zoomAnimationTask;
     std::unique_ptr<Motion> m_motion;
     bool m_steppingMotion = false;
     std::shared_ptr<DisplayLink> m_displayLink;

@@ -334,7 +334,7 @@ std::vector<std::shared_ptr<ViewController>> ViewController::childrenForAppearan
 
 void ViewController::afterTransition(bool animated, std::function<void()> finish) {
     if (animated)
-        RunLoop::main().postAfter(transitionDuration, std::move(finish));
+        RunLoop::main().postAfterDetached(transitionDuration, std::move(finish));
     else
         finish();
 }

@@ -164,8 +164,6 @@ WebView::~WebView() {
     auto& engine = WebEngine::shared();
     engine.remove(this);
     if (!m_page) return;
-    for (auto& [id, script] : m_page->scripts)
-        RunLoop::main().cancel(script.timeout);
     g_signal_handlers_disconnect_by_data(m_page->web.get(), this);
     g_signal_handlers_disconnect_by_data(m_page->window, this);
     g_signal_handlers_disconnect_by_data(m_page->content.get(), this);

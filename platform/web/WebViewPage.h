@@ -90,7 +90,7 @@ namespace platform {
 
 struct WebView::PendingScript {
     ScriptCompletion completion;
-    TaskId timeout = 0;
+    DelayedTask timeout;    // owned: dropping the script calls its time limit off
     double patienceEnd = 0; // real time
 };
 

@@ -88,7 +88,7 @@ void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& r
     if (it == m_page->scripts.end()) return; // answered after its time limit
     PendingScript script = std::move(it->second);
     m_page->scripts.erase(it);
-    RunLoop::main().cancel(script.timeout);
+    script.timeout.reset();
     if (script.completion) script.completion(result, error);
 }
 

@@ -51,7 +51,7 @@ class TestScreen : public ViewController {
             status->setText("Went");
         })->setAccessibilityIdentifier("go-button");
         addButton("Later", {20, 140, 120, 44}, [this] {
-            RunLoop::main().postAfter(Duration(2), [weak = weak_from_this(), this] {
+            RunLoop::main().postAfterDetached(Duration(2), [weak = weak_from_this(), this] {
                 if (weak.lock()) status->setText("Done");
             });
         });

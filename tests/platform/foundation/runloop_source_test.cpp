@@ -59,7 +59,7 @@ TEST_F(RunLoopSourceTest, ATaskPostedFromAnotherThreadWakesTheSource) {
 
 TEST_F(RunLoopSourceTest, OnTheRealClockTheWaitEndsWhenTheNextTaskIsDue) {
     bool fired = false;
-    loop.postAfter(0.05s, [&] { fired = true; });
+    loop.postAfterDetached(0.05s, [&] { fired = true; });
     EXPECT_TRUE(loop.runUntil([&] { return fired; }, 10s));
     ASSERT_FALSE(source->timeouts.empty());
     EXPECT_LE(source->timeouts.front(), 0.05);

@@ -24,21 +24,21 @@ TEST_F(RunLoopTest, ManualAdvanceFiresDueTasksInDueOrderWithTheClockAtTheirTime)
     auto& clock = loop.useManualClock(1000.0);
     std::vector<std::string> order;
     std::vector<double> at;
-    loop.postAfter(2s, [&] {
+    loop.postAfterDetached(2s, [&] {
         order.push_back("b");
         at.push_back(clock.uptime());
     });
-    loop.postAfter(1s, [&] {
+    loop.postAfterDetached(1s, [&] {
         order.push_back("a");
         at.push_back(clock.uptime());
         // A task posted by a due task, due within the same advance, still fires in it.
-        loop.postAfter(0.5s, [&] {
+        loop.postAfterDetached(0.5s, [&] {
             order.push_back("a2");
             at.push_back(clock.uptime());
         });
     });
-    loop.postAfter(2s, [&] { order.push_back("c"); }); // same due time: posting order
-    loop.postAfter(5s, [&] { order.push_back("late"); });
+    loop.postAfterDetached(2s, [&] { order.push_back("c"); }); // same due time: posting order
+    loop.postAfterDetached(5s, [&] { order.push_back("late"); });
 
     loop.advance(1.9s);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "a2"}));
@@ -52,7 +52,7 @@ TEST_F(RunLoopTest, ManualAdvanceFiresDueTasksInDueOrderWithTheClockAtTheirTime)
 TEST_F(RunLoopTest, CancelledDelayedTaskNeverRuns) {
     loop.useManualClock();
     bool ran = false;
-    auto id = loop.postAfter(1s, [&] { ran = true; });
+    auto id = loop.postAfter(1s, [&] { ran = true; }).release();
     loop.cancel(id);
     loop.cancel(id); // harmless twice
     loop.advance(2s);
@@ -81,12 +81,12 @@ TEST_F(RunLoopTest, RunUntilGivesUpAfterItsRealLimit) {
 
 TEST_F(RunLoopTest, RealClockDelayedTaskFiresInRunUntil) {
     bool fired = false;
-    loop.postAfter(0.01s, [&] { fired = true; });
+    loop.postAfterDetached(0.01s, [&] { fired = true; });
     EXPECT_TRUE(support::waitUntil([&] { return fired; }, "the delayed task"));
 }
 
 TEST_F(RunLoopTest, RunReturnsOnQuit) {
-    loop.post([&] { loop.postAfter(0.01s, [&] { loop.quit(); }); });
+    loop.post([&] { loop.postAfterDetached(0.01s, [&] { loop.quit(); }); });
     EXPECT_TRUE(support::runReturns("the delayed quit"));
 }
 

@@ -53,7 +53,7 @@ TEST_F(PlatformMainThreadOnly, TheMainThreadPassesEveryDoor) {
     auto view = View::create({0, 0, 10, 10});
     window->addSubview(view);
     view->setNeedsDisplay();
-    RunLoop::main().cancel(RunLoop::main().postAfter(Duration(1), [] {}));
+    RunLoop::main().cancel(RunLoop::main().postAfter(Duration(1), [] {}).release());
     auto token = NotificationCenter::defaultCenter().addObserver("n", [](const auto&) {});
     EXPECT_TRUE(UserDefaults::standard().setObject("k", 1));
 }

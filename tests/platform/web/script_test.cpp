@@ -68,7 +68,7 @@ TEST_F(WebViewTest, APageWhoseScriptNeverEndsLeavesTheAppWorking) {
     // The app goes on: its timers fire, another page loads and answers, the window draws, and
     // a tap on the stuck page returns at once.
     bool fired = false;
-    RunLoop::main().postAfter(Duration(1), [&] { fired = true; });
+    RunLoop::main().postAfterDetached(Duration(1), [&] { fired = true; });
     RunLoop::main().advance(Duration(1));
     EXPECT_TRUE(fired);
     auto other = makeView({0, 0, 375, 300});
