@@ -303,11 +303,11 @@ void NavigationController::releaseSwipe(bool complete) {
     });
     auto self = platform::sharedFrom<NavigationController>(this);
     if (complete) {
-        RunLoop::main().postAfter(
+        RunLoop::main().postAfterDetached(
             rest, [self, finish = std::move(swipe->finish)] { self->finishTransition(finish); });
         return;
     }
-    RunLoop::main().postAfter(rest, [self, swipe = std::shared_ptr<Swipe>(std::move(swipe))] {
+    RunLoop::main().postAfterDetached(rest, [self, swipe = std::shared_ptr<Swipe>(std::move(swipe))] {
         // Back as it was: the stack, its bars, and the two screens told that the top one stays.
         auto& finish = swipe->finish;
         self->m_stack = swipe->before;
