@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,15 +62,28 @@ Run runVuvar(const fs::path& home, const fs::path& script, const fs::path& shots
 // A fixture folder whose pictures are all huge (or the project's own), a server on it and a data
 // folder pointing at it.
 struct World {
-    // Every picture huge, or only the one named.
-    explicit World(bool huge, const std::string& only = {}) : work("vuvar-big-picture") {
+    // Every picture huge, or (startAdvertOnly) only the start advert's: the fixtures' home page
+    // shows the same picture in its carousel, so the start advert gets a file of its own.
+    explicit World(bool huge, bool startAdvertOnly = false) : work("vuvar-big-picture") {
         const fs::path data = work.path() / "data";
         fs::copy(VUVAR_DEVSERVER_DATA_DIR, data, fs::copy_options::recursive);
         if (huge) {
             const std::string png = support::hugePng(kSide, kSide);
             ready = !png.empty();
-            for (const auto& entry : fs::directory_iterator(data / "pictures"))
-                if (only.empty() || entry.path().filename() == only) write(entry.path(), png);
+            if (startAdvertOnly) {
+                std::ifstream in(data / "adverts.json");
+                std::string adverts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string from = "/pictures/start_advert.png?e=",
+                                  to = "/pictures/huge_start_advert.png?e=";
+                const auto at = adverts.find(from);
+                ready = ready && at != std::string::npos;
+                if (at != std::string::npos) adverts.replace(at, from.size(), to);
+                write(data / "adverts.json", adverts);
+                write(data / "pictures" / "huge_start_advert.png", png);
+            } else {
+                for (const auto& entry : fs::directory_iterator(data / "pictures"))
+                    write(entry.path(), png);
+            }
         }
         server = support::DevServer::start(data);
         home = work.path() / "home";
@@ -165,7 +179,7 @@ BENCHMARK(BM_HomeAndMyPage)
 // also waits for, are what the benchmark above measures.
 void BM_LaunchWithCachedStartAdvert(benchmark::State& state) {
     static Figures ordinary;
-    World world(state.range(0) != 0, "start_advert.png");
+    World world(state.range(0) != 0, true);
     if (!world.ready) return state.SkipWithError("cannot write the huge picture");
     // Signed in once: the password is kept and the start advert cached.
     if (world.tour("signin.tour", std::string(kSignIn) + "wait 3\n").exitCode != 0)
@@ -189,33 +203,38 @@ BENCHMARK(BM_LaunchWithCachedStartAdvert)
 // Goal: the main loop goes on while huge pictures load. Four of them (a carousel's, an avatar's)
 // are loaded for a phone screen, from the server and then again from the disk cache, while a task
 // on the main loop runs every millisecond; reported: the longest the loop went without running it
-// (longest_stall_ms), which must stay under a frame (16 ms), and the time until all had come.
+// (longest_stall_ms), which must stay under a frame (16 ms), and the time until all had come. The
+// same with nothing loading (how:2) shows what the machine's own load makes the loop wait.
 void BM_MainLoopWhileHugePicturesLoad(benchmark::State& state) {
     World world(true);
     if (!world.ready) return state.SkipWithError("cannot write the huge picture");
     platform::setAppDataDir(world.home);
     auto& cache = platform::PictureCache::shared();
     auto& loop = platform::RunLoop::main();
-    const bool fromDisk = state.range(0) != 0;
+    // 0: downloaded, 1: from the disk cache, 2: nothing loads (what the machine's load alone costs).
+    const bool fromDisk = state.range(0) == 1, nothing = state.range(0) == 2;
     double longest = 0;
     for (auto _ : state) {
         cache.reset();
         if (!fromDisk) cache.clearDisk();
         int left = 0;
         for (const char* name : {"post_1.png", "post_2.png", "post_3.png", "avatar.png"}) {
+            if (nothing) break;
             ++left;
             cache.loadImage(world.server->baseUrl() + "/pictures/" + name,
                             platform::Image::ShownSize{750, 1334, true},
                             [&left](const std::shared_ptr<platform::Image>&, const std::string&) { --left; });
         }
         const auto start = std::chrono::steady_clock::now();
-        auto last = start;
+        auto last = start, loaded = start;
         bool ticking = true;
         std::function<void()> tick = [&] {
             const auto now = std::chrono::steady_clock::now();
             longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
-            if (left > 0)
+            if (left > 0) loaded = now;
+            // A second at least, so that the loop alone is measured too.
+            if (left > 0 || now - start < std::chrono::seconds(1))
                 loop.postAfter(platform::Duration(0.001), tick);
             else
                 ticking = false;
@@ -223,16 +242,20 @@ void BM_MainLoopWhileHugePicturesLoad(benchmark::State& state) {
         loop.postAfter(platform::Duration(0.001), tick);
         if (!loop.runUntil([&] { return !ticking; }, platform::Duration(120)))
             return state.SkipWithError("the pictures did not come");
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());
     }
     state.counters["longest_stall_ms"] = longest;
-    if (longest > 16) state.SkipWithError("goal missed: the main loop stalled for more than a frame");
+    if (longest > 16) {
+        const std::string message =
+            "goal missed: the main loop stalled for " + std::to_string(int(longest)) + " ms";
+        state.SkipWithError(message.c_str());
+    }
 }
 BENCHMARK(BM_MainLoopWhileHugePicturesLoad)
-    ->ArgName("from_disk")
+    ->ArgName("how")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

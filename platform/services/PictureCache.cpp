@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <semaphore>
 
 namespace platform {
 
@@ -247,7 +248,11 @@ void PictureCache::loadImage(const std::string& url, const Image::ShownSize& sho
     DispatchQueue::global().async([this, url, key, pending, path] {
         Decoded decoded = decodeForWaiters(
             *pending, [&](const Image::ShownSize& s) { return readDisk(path, scaleForKey(key), s); });
-        if (!decoded.image) return startDownload(url, key, pending, path);
+        if (!decoded.image) {
+            // Not when a reset forgot this load meanwhile.
+            if (isCurrent(key, pending)) startDownload(url, key, pending, path);
+            return;
+        }
         RunLoop::main().post([this, key, pending, decoded] { finish(key, pending, decoded, {}); });
     });
 }
@@ -265,6 +270,14 @@ void PictureCache::join(Pending& pending, const Image::ShownSize& shown, Progres
 PictureCache::Decoded
 PictureCache::decodeForWaiters(Pending& pending,
                                const std::function<Decoded(const Image::ShownSize&)>& decode) {
+    // Two at a time at most: each huge picture being decoded holds its reduced picture and its
+    // rows besides what is kept, and a screenful of them at once would pass what they may cost.
+    static std::counting_semaphore<> gate(2);
+    gate.acquire();
+    struct Release {
+        std::counting_semaphore<>& gate;
+        ~Release() { gate.release(); }
+    } release{gate};
     for (;;) {
         Image::ShownSize shown;
         {
