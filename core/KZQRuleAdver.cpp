@@ -38,8 +38,8 @@ void recordAdverStart(const std::string& base) {
     if (ec) platform::debugLog("KZQRule: cannot remove the previous advert picture: " + ec.message());
 }
 // Whether a picture with this header is one the splash can show as it is: its header readable and
-// its pixels no more than twice what fills the screen. A larger one (kept by an older build, or put there) would
-// cost a launch its decoding; it is fetched again instead and kept at the size it is shown.
+// its pixels no more than twice what fills the screen. A larger one (kept by an older build, or put there)
+// would cost a launch its decoding; it is fetched again instead and kept at the size it is shown.
 bool showableAdver(const std::optional<platform::Image::Header>& header) {
     if (!header) return false;
     const platform::Size shown = platform::Image::shownPixelSize(header->pixelWidth, header->pixelHeight,

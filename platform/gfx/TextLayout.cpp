@@ -344,7 +344,11 @@ BrokenText withLineBreaks(std::string text, std::vector<TextRun> runs, const Tex
     for (std::size_t i = 1; i < byteOf.size(); ++i) {
         if (i + 1 < byteOf.size() && !attrs[i].is_line_break) continue;
         std::size_t longest = i - stretchStart;
-        if (double(longest) > capacity && longest > kLongStretch) {
+        // Spaces alone hang past the line's end: nothing to break there.
+        const bool blank =
+            std::all_of(attrs.begin() + std::ptrdiff_t(stretchStart), attrs.begin() + std::ptrdiff_t(i),
+                        [](const PangoLogAttr& a) { return a.is_white; });
+        if (double(longest) > capacity && longest > kLongStretch && !blank) {
             std::size_t lineStart = stretchStart;
             longest = 0;
             auto lengthTo = [&](std::size_t byte) {
