@@ -4,8 +4,12 @@
 //  - signing in to the home page and opening my page: time and peak memory (peak_MB), against the
 //    same walk with the ordinary pictures;
 //  - a later launch through the splash with that picture as the cached start advert, against the
-//    same launch with the ordinary advert.
+//    same launch with the ordinary advert;
+//  - in this process, the main loop while four of them load: its longest stall.
 // Each benchmark's goal stands above it; a run that misses it ends with an error.
+#include "platform/foundation/AppData.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/PictureCache.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/HugePicture.h"
@@ -15,10 +19,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,14 +62,28 @@ Run runVuvar(const fs::path& home, const fs::path& script, const fs::path& shots
 // A fixture folder whose pictures are all huge (or the project's own), a server on it and a data
 // folder pointing at it.
 struct World {
-    explicit World(bool huge) : work("vuvar-big-picture") {
+    // Every picture huge, or (startAdvertOnly) only the start advert's: the fixtures' home page
+    // shows the same picture in its carousel, so the start advert gets a file of its own.
+    explicit World(bool huge, bool startAdvertOnly = false) : work("vuvar-big-picture") {
         const fs::path data = work.path() / "data";
         fs::copy(VUVAR_DEVSERVER_DATA_DIR, data, fs::copy_options::recursive);
         if (huge) {
             const std::string png = support::hugePng(kSide, kSide);
             ready = !png.empty();
-            for (const auto& entry : fs::directory_iterator(data / "pictures"))
-                write(entry.path(), png);
+            if (startAdvertOnly) {
+                std::ifstream in(data / "adverts.json");
+                std::string adverts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string from = "/pictures/start_advert.png?e=",
+                                  to = "/pictures/huge_start_advert.png?e=";
+                const auto at = adverts.find(from);
+                ready = ready && at != std::string::npos;
+                if (at != std::string::npos) adverts.replace(at, from.size(), to);
+                write(data / "adverts.json", adverts);
+                write(data / "pictures" / "huge_start_advert.png", png);
+            } else {
+                for (const auto& entry : fs::directory_iterator(data / "pictures"))
+                    write(entry.path(), png);
+            }
         }
         server = support::DevServer::start(data);
         home = work.path() / "home";
@@ -117,7 +137,13 @@ void timeTours(benchmark::State& state, World& world, Figures& ordinary, const s
     }
     state.counters["over_ordinary_MB"] = figures.peakMB - ordinary.peakMB;
     state.counters["over_ordinary_ms"] = (figures.seconds - ordinary.seconds) * 1000;
-    if (const std::string missed = goalMissed(figures); !missed.empty()) state.SkipWithError(missed.c_str());
+    if (const std::string missed = goalMissed(figures); !missed.empty()) {
+        // The figures stay in sight: an error hides the counters.
+        const std::string message = missed + " (" + std::to_string(int(state.counters["over_ordinary_ms"])) +
+                                    " ms and " + std::to_string(int(state.counters["over_ordinary_MB"])) +
+                                    " MB over the ordinary)";
+        state.SkipWithError(message.c_str());
+    }
 }
 
 // Goal: the pictures of the home page and my page, shown at most screen-sized, cost at most
@@ -149,10 +175,11 @@ BENCHMARK(BM_HomeAndMyPage)
     ->Iterations(3);
 
 // Goal: a launch with a huge start advert cached is no more than 50 ms slower than one with the
-// ordinary advert.
+// ordinary advert. Only the start advert is huge: the home page's own pictures, which the launch
+// also waits for, are what the benchmark above measures.
 void BM_LaunchWithCachedStartAdvert(benchmark::State& state) {
     static Figures ordinary;
-    World world(state.range(0) != 0);
+    World world(state.range(0) != 0, true);
     if (!world.ready) return state.SkipWithError("cannot write the huge picture");
     // Signed in once: the password is kept and the start advert cached.
     if (world.tour("signin.tour", std::string(kSignIn) + "wait 3\n").exitCode != 0)
@@ -172,6 +199,66 @@ BENCHMARK(BM_LaunchWithCachedStartAdvert)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// Goal: the main loop goes on while huge pictures load. Four of them (a carousel's, an avatar's)
+// are loaded for a phone screen, from the server and then again from the disk cache, while a task
+// on the main loop runs every millisecond; reported: the longest the loop went without running it
+// (longest_stall_ms), which must stay under a frame (16 ms), and the time until all had come. The
+// same with nothing loading (how:2) shows what the machine's own load makes the loop wait.
+void BM_MainLoopWhileHugePicturesLoad(benchmark::State& state) {
+    World world(true);
+    if (!world.ready) return state.SkipWithError("cannot write the huge picture");
+    platform::setAppDataDir(world.home);
+    auto& cache = platform::PictureCache::shared();
+    auto& loop = platform::RunLoop::main();
+    // 0: downloaded, 1: from the disk cache, 2: nothing loads (what the machine's load alone costs).
+    const bool fromDisk = state.range(0) == 1, nothing = state.range(0) == 2;
+    double longest = 0;
+    for (auto _ : state) {
+        cache.reset();
+        if (!fromDisk) cache.clearDisk();
+        int left = 0;
+        for (const char* name : {"post_1.png", "post_2.png", "post_3.png", "avatar.png"}) {
+            if (nothing) break;
+            ++left;
+            cache.loadImage(world.server->baseUrl() + "/pictures/" + name,
+                            platform::Image::ShownSize{750, 1334, true},
+                            [&left](const std::shared_ptr<platform::Image>&, const std::string&) { --left; });
+        }
+        const auto start = std::chrono::steady_clock::now();
+        auto last = start, loaded = start;
+        bool ticking = true;
+        std::function<void()> tick = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            if (left > 0) loaded = now;
+            // A second at least, so that the loop alone is measured too.
+            if (left > 0 || now - start < std::chrono::seconds(1))
+                loop.postAfter(platform::Duration(0.001), tick);
+            else
+                ticking = false;
+        };
+        loop.postAfter(platform::Duration(0.001), tick);
+        if (!loop.runUntil([&] { return !ticking; }, platform::Duration(120)))
+            return state.SkipWithError("the pictures did not come");
+        state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());
+    }
+    state.counters["longest_stall_ms"] = longest;
+    if (longest > 16) {
+        const std::string message =
+            "goal missed: the main loop stalled for " + std::to_string(int(longest)) + " ms";
+        state.SkipWithError(message.c_str());
+    }
+}
+BENCHMARK(BM_MainLoopWhileHugePicturesLoad)
+    ->ArgName("how")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 #else
 

@@ -4,12 +4,18 @@
 // the in-process stand-in server; every frame is drawn whole into a kept image, as the window host
 // does. Target: under 16 ms per frame in a Release build, the first frame included (reported as
 // "first_ms").
+// Also the first frame of a label with no line limit, sized to its whole text within the width of
+// the screen (as a message's or a comment's text is) and drawn: 16384 characters of letters without
+// a break, of spaces, of words and of Chinese. Target: a text without a place to break costs no
+// more than words of the same length.
 #include "app/KZQTabBarController.h"
 #include "core/KZQAPIUrl.h"
 #include "core/KZQRule.h"
 #include "home/FrontPageViewController.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/gfx/TextLayout.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "tests/support/DevServer.h"
@@ -92,6 +98,38 @@ void BM_HomePageFrameWithLongChartLabel(benchmark::State& state) {
     state.SetLabel(names[which]);
 }
 BENCHMARK(BM_HomePageFrameWithLongChartLabel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameOfALabelWithoutLineLimit(benchmark::State& state) {
+    const char* names[] = {"16384 letters", "16384 spaces", "16384 of words", "16384 of Chinese"};
+    // A byte short of the most laid out: each round adds one of its own.
+    const std::size_t bytes = platform::TextLayout::maxLayoutBytes - 1;
+    std::string texts[] = {std::string(bytes, 'a'), std::string(bytes, ' '), "", ""};
+    while (texts[2].size() < bytes)
+        texts[2] += "hello world ";
+    texts[2].resize(bytes);
+    while (texts[3].size() + 3 <= bytes)
+        texts[3] += "满";
+    const auto which = static_cast<std::size_t>(state.range(0));
+    platform::Canvas canvas(710, 1334, 2);
+    int round = 0;
+    for (auto _ : state) {
+        // Another text each time, so nothing laid out before is kept for it.
+        const std::string text = texts[which] + char('a' + round++ % 26);
+        auto label = platform::Label::create(platform::Rect{0, 0, 355, 0});
+        label->setFont(platform::Font::system(13));
+        label->setNumberOfLines(0);
+        label->setText(text);
+        const platform::Size size = label->sizeThatFits({355, 0});
+        label->setFrame({0, 0, 355, size.height});
+        label->draw(canvas, label->bounds());
+        benchmark::DoNotOptimize(canvas.image()->data());
+    }
+    state.SetLabel(names[which]);
+}
+BENCHMARK(BM_FirstFrameOfALabelWithoutLineLimit)
+    ->DenseRange(0, 3)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,8 @@
 #include "platform/gfx/Image.h"
 #include "platform/services/PictureCache.h"
 
+#include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace vuvar {
@@ -35,15 +37,27 @@ void recordAdverStart(const std::string& base) {
     std::filesystem::remove(KZQRule::adverImagePathWithImageHash(previousName), ec);
     if (ec) platform::debugLog("KZQRule: cannot remove the previous advert picture: " + ec.message());
 }
-// Whether the file is a picture the splash can show as it is: its header readable and its pixels no
-// more than twice what fills the screen. A larger one (kept by an older build, or put there) would
-// cost a launch its decoding; it is fetched again instead and kept at the size it is shown.
-bool showableAdverFile(const std::filesystem::path& path) {
-    const auto header = platform::Image::headerOfFile(path);
+// Whether a picture with this header is one the splash can show as it is: its header readable and
+// its pixels no more than twice what fills the screen. A larger one (kept by an older build, or put there)
+// would cost a launch its decoding; it is fetched again instead and kept at the size it is shown.
+bool showableAdver(const std::optional<platform::Image::Header>& header) {
     if (!header) return false;
     const platform::Size shown = platform::Image::shownPixelSize(header->pixelWidth, header->pixelHeight,
                                                                  platform::PictureCache::screenSize());
     return double(header->pixelWidth) * header->pixelHeight <= 2 * shown.width * shown.height;
+}
+bool showableAdverFile(const std::filesystem::path& path) {
+    return showableAdver(platform::Image::headerOfFile(path));
+}
+// The picture as the splash shows it: stretched over the whole screen. One larger than the screen
+// is kept at the screen's pixels, so a launch decodes no more than it shows and draws it unscaled.
+std::shared_ptr<platform::Image> asShownBySplash(const std::shared_ptr<platform::Image>& image) {
+    const auto screen = platform::PictureCache::screenSize();
+    const int width = std::min(image->pixelWidth(), screen.pixelWidth);
+    const int height = std::min(image->pixelHeight(), screen.pixelHeight);
+    if (image->isAnimated() || (width == image->pixelWidth() && height == image->pixelHeight())) return image;
+    auto resized = image->resized({double(width), double(height)}, 1);
+    return resized ? resized : image;
 }
 } // namespace
 
@@ -96,7 +110,7 @@ void KZQRule::saveAdverImageWithAdverImageUrl(const OptString& url) {
                     platform::debugLog("KZQRule: no start-advert picture: " + error);
                     return;
                 }
-                const std::string png = image->pngData();
+                const std::string png = asShownBySplash(image)->pngData();
                 if (png.empty() || !platform::writeFileAtomically(path, png)) return;
                 recordAdverStart(base);
             });
@@ -107,8 +121,10 @@ std::shared_ptr<platform::Image> KZQRule::adverImage() const {
     auto stored = adverStartUrl();
     if (!stored || stored->empty()) return nullptr;
     const auto path = adverImagePathWithImageHash(adverImageName(*stored));
-    if (!showableAdverFile(path)) return nullptr;
-    return platform::Image::fromFile(path, platform::PictureCache::screenSize());
+    // Read once: its header says whether to decode it at all.
+    const auto bytes = platform::readFile(path, platform::Image::maxFileBytes);
+    if (!bytes || !showableAdver(platform::Image::readHeader(*bytes))) return nullptr;
+    return platform::Image::decode(*bytes, 1, platform::PictureCache::screenSize());
 }
 
 } // namespace vuvar

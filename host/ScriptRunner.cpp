@@ -279,7 +279,7 @@ bool ScriptRunner::execute(const ScriptCommand& command, platform::Window& windo
     case Kind::shot: {
         // Pictures already asked for come in first (the clock stands still meanwhile): the shot
         // shows the screen with them, not with their placeholders.
-        RunLoop::main().runUntil([] { return platform::PictureCache::shared().downloadsInFlight() == 0; },
+        RunLoop::main().runUntil([] { return platform::PictureCache::shared().loadsInFlight() == 0; },
                                  m_options.replyLimit);
         runPostedTasks();
         std::string error;

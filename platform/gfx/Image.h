@@ -61,6 +61,7 @@ class Image {
         int pixelHeight = 0;
         bool fill = true;
         bool bounded() const { return pixelWidth > 0 && pixelHeight > 0; }
+        bool operator==(const ShownSize&) const = default;
     };
     // The kind and size of a picture, from its header alone.
     struct Header {

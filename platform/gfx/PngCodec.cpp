@@ -70,34 +70,58 @@ struct ReadStruct {
     ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// The rows of one output row summed per channel, then averaged into the picture.
+// How the rows reach the block sums: as libpng's transforms leave them (our own premultiplied
+// layout), or straight as the file stores them for the common 8-bit colour types, which saves
+// libpng's passes over every row of a huge picture and the premultiplying of an opaque one.
+enum class RowLayout { native, rgb, rgba };
+
+// The rows of one output row summed down each column (a plain add over the row's bytes, which
+// the compiler vectorises), then across each block and averaged into the picture.
 struct BlockSums {
     int width, factor;
-    std::vector<std::uint64_t> sums;
-    BlockSums(int sourceWidth, int f)
-        : width(sourceWidth), factor(f), sums(std::size_t((sourceWidth + f - 1) / f) * 4, 0) {}
+    RowLayout layout;
+    std::size_t step; // bytes a pixel of the row
+    std::vector<std::uint32_t> columns;
+    BlockSums(int sourceWidth, int f, RowLayout l)
+        : width(sourceWidth), factor(f), layout(l), step(l == RowLayout::rgb ? 3 : 4),
+          columns(std::size_t(sourceWidth) * step, 0) {}
     void add(const std::uint8_t* row) {
-        std::uint64_t* sum = sums.data();
-        for (int x0 = 0; x0 < width; x0 += factor, sum += 4) {
-            const int x1 = std::min(width, x0 + factor);
-            // A row of one block never passes 32 bits: a factor is at most 32767.
-            std::uint32_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
-            for (const std::uint8_t* p = row + std::size_t(x0) * 4; p < row + std::size_t(x1) * 4; p += 4)
-                b0 += p[0], b1 += p[1], b2 += p[2], b3 += p[3];
-            sum[0] += b0, sum[1] += b1, sum[2] += b2, sum[3] += b3;
+        // A column of one block never passes 32 bits: a factor is at most 32767.
+        std::uint32_t* column = columns.data();
+        const std::size_t n = columns.size();
+        if (layout != RowLayout::rgba) {
+            for (std::size_t i = 0; i < n; ++i)
+                column[i] += row[i];
+            return;
+        }
+        // Premultiplied as premultiply() does it, so either road gives the same pixels.
+        for (std::size_t i = 0; i < n; i += 4) {
+            const unsigned a = row[i + 3];
+            auto times = [a](unsigned v) { return a == 255 ? v : (v * a + 127) / 255; };
+            column[i] += times(row[i]), column[i + 1] += times(row[i + 1]),
+                column[i + 2] += times(row[i + 2]);
+            column[i + 3] += a;
         }
     }
     void emit(std::uint8_t* out, int rows) {
-        const int outWidth = int(sums.size() / 4);
-        for (int ox = 0; ox < outWidth; ++ox) {
-            const std::uint64_t n =
-                std::uint64_t(rows) * std::uint64_t(std::min(width, (ox + 1) * factor) - ox * factor);
-            for (int c = 0; c < 4; ++c) {
-                std::uint64_t& sum = sums[std::size_t(ox) * 4 + std::size_t(c)];
-                out[std::size_t(ox) * 4 + std::size_t(c)] = std::uint8_t((sum + n / 2) / n);
-                sum = 0;
-            }
+        // Where each of the row's channels goes in our pixel.
+        static constexpr int kNative[4] = {0, 1, 2, 3};
+        static constexpr int kStraight[4] = {kRed, kGreen, kBlue, kAlpha};
+        const int* to = layout == RowLayout::native ? kNative : kStraight;
+        const int outWidth = (width + factor - 1) / factor;
+        for (int ox = 0; ox < outWidth; ++ox, out += 4) {
+            const int x0 = ox * factor, x1 = std::min(width, x0 + factor);
+            const std::uint64_t n = std::uint64_t(rows) * std::uint64_t(x1 - x0);
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            for (const std::uint32_t* c = columns.data() + std::size_t(x0) * step;
+                 c < columns.data() + std::size_t(x1) * step; c += step)
+                for (std::size_t k = 0; k < step; ++k)
+                    sum[k] += c[k];
+            for (std::size_t k = 0; k < step; ++k)
+                out[to[k]] = std::uint8_t((sum[k] + n / 2) / n);
+            if (layout == RowLayout::rgb) out[kAlpha] = 255;
         }
+        std::fill(columns.begin(), columns.end(), 0);
     }
 };
 
@@ -135,18 +159,30 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
         error = "interlaced PNG too large to show: " + std::to_string(width) + " x " + std::to_string(height);
         return nullptr;
     }
-    // Any colour type and depth to 8-bit RGBA (BGRA on a little-endian machine, as we keep it).
-    png_set_expand(rs.png);
-    png_set_strip_16(rs.png);
-    png_set_gray_to_rgb(rs.png);
-    png_set_add_alpha(rs.png, 0xff, PNG_FILLER_AFTER);
-    if (kLittleEndian) {
-        png_set_bgr(rs.png);
+    // The pixels are guarded by the chunks' CRCs already; the stream's own checksum would only
+    // cost a second pass over every byte inflated.
+    png_set_option(rs.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    const int colorType = png_get_color_type(rs.png, rs.info);
+    RowLayout layout = RowLayout::native;
+    if (png_get_bit_depth(rs.png, rs.info) == 8 && !png_get_valid(rs.png, rs.info, PNG_INFO_tRNS) &&
+        (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA)) {
+        layout = colorType == PNG_COLOR_TYPE_RGB ? RowLayout::rgb : RowLayout::rgba;
     } else {
-        png_set_swap_alpha(rs.png);
+        // Any other colour type and depth to 8-bit RGBA (BGRA on a little-endian machine, as we
+        // keep it).
+        png_set_expand(rs.png);
+        png_set_strip_16(rs.png);
+        png_set_gray_to_rgb(rs.png);
+        png_set_add_alpha(rs.png, 0xff, PNG_FILLER_AFTER);
+        if (kLittleEndian) {
+            png_set_bgr(rs.png);
+        } else {
+            png_set_swap_alpha(rs.png);
+        }
     }
     png_read_update_info(rs.png, rs.info);
-    if (png_get_rowbytes(rs.png, rs.info) != std::size_t(width) * 4) {
+    const std::size_t rowBytes = std::size_t(width) * (layout == RowLayout::rgb ? 3 : 4);
+    if (png_get_rowbytes(rs.png, rs.info) != rowBytes) {
         error = "unexpected PNG row layout";
         return nullptr;
     }
@@ -156,11 +192,11 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
         error = "cannot make the reduced picture";
         return nullptr;
     }
-    *sums = std::make_unique<BlockSums>(int(width), factor);
-    row->resize(std::size_t(width) * 4);
+    *sums = std::make_unique<BlockSums>(int(width), factor, layout);
+    row->resize(rowBytes);
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(rs.png, row->data(), nullptr);
-        premultiply(row->data(), width);
+        if (layout == RowLayout::native) premultiply(row->data(), width);
         (*sums)->add(row->data());
         const bool blockEnds = (y + 1) % png_uint_32(factor) == 0 || y + 1 == height;
         if (blockEnds) {

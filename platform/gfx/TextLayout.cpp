@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +35,7 @@ using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionFre
 struct Metrics {
     double ascent = 0;
     double lineHeight = 0;
+    int hyphenWidth = 0; // in pango units: the hyphen pango adds where it breaks a word
 };
 
 // Pango objects are not thread-safe, so each thread that lays out text gets its own font map and
@@ -100,7 +103,20 @@ const Metrics& metricsFor(const Font& font) {
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     Metrics m{double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE,
-              double(logical.height) / PANGO_SCALE};
+              double(logical.height) / PANGO_SCALE, 0};
+    // The hyphen: what the first line of a run of letters broken between two of them takes beyond
+    // its letters.
+    pango_layout_set_text(layout.get(), "a", -1);
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    const int letter = std::max(1, logical.width);
+    constexpr int kLetters = 20;
+    pango_layout_set_width(layout.get(), kLetters * letter);
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    const std::string letters(kLetters + 2, 'a');
+    pango_layout_set_text(layout.get(), letters.c_str(), -1);
+    const PangoLayoutLine* first = pango_layout_get_line_readonly(layout.get(), 0);
+    pango_layout_line_get_extents(const_cast<PangoLayoutLine*>(first), nullptr, &logical);
+    m.hyphenWidth = std::max(0, logical.width - first->length * letter);
     return cache.emplace(key, m).first->second;
 }
 
@@ -150,6 +166,9 @@ struct LaidOutText {
     bool clipsWidth = false; // a single clipped line longer than the width
     int lines = 0;           // laid out, before any truncation
     bool whole = false;      // all of the text shows: nothing cut, hidden, clipped or truncated
+    // What went into the text where lines start inside stretches without a place to break (see
+    // withLineBreaks): byte offsets of the text given, ascending, and how many bytes.
+    std::vector<std::pair<std::size_t, std::size_t>> inserted;
 };
 
 // The work done laying out text on this thread (for tests and benchmarks).
@@ -188,10 +207,193 @@ void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
     pango_attr_list_unref(list);
 }
 
+// The narrowest a character that takes room on a line can be, as a share of its font size (the
+// font's narrowest letters and spaces are about a quarter of it). Characters narrower still
+// (marks that combine, spaces of no width) only make the cuts below grow until they hold enough.
+constexpr double kNarrowestAdvance = 0.2;
+
+// The most characters a line of that width could ever hold.
+double lineCapacity(const TextStyle& style, double width) {
+    double smallest = std::clamp(style.font.size, 1.0, 1000.0);
+    for (const auto& run : style.runs)
+        if (run.fontSize) smallest = std::min(smallest, std::clamp(*run.fontSize, 1.0, 1000.0));
+    return std::floor(width / (kNarrowestAdvance * smallest)) + 1;
+}
+
+// The runs that fall on text[begin, end), moved to start there.
+std::vector<TextRun> runsWithin(const std::vector<TextRun>& runs, std::size_t begin, std::size_t end) {
+    std::vector<TextRun> within;
+    for (const auto& run : runs) {
+        const std::size_t runEnd = run.length > SIZE_MAX - run.start ? SIZE_MAX : run.start + run.length;
+        if (runEnd <= begin || run.start >= end) continue;
+        TextRun part = run;
+        part.start = std::max(run.start, begin) - begin;
+        part.length = std::min(runEnd, end) - std::max(run.start, begin);
+        within.push_back(part);
+    }
+    return within;
+}
+
+// Where a line starts inside a stretch without a place to break: a byte offset, and whether the
+// line before ends in a hyphen (pango adds one where it breaks a word between two letters).
+struct LineStart {
+    std::size_t at = 0;
+    bool hyphen = false;
+};
+
+// The lines of text[begin, end), a stretch without a place to break that is wider than a line:
+// as many whole clusters on each as fit with the hyphen it ends in, as pango's own breaking
+// between characters fills them. The stretch is measured once, on one line, whatever its length.
+std::vector<LineStart> stretchLines(const std::string& text, std::size_t begin, std::size_t end,
+                                    const std::vector<TextRun>& runs, const std::vector<bool>& hyphenAt,
+                                    const Font& font, int width) {
+    GPtr<PangoLayout> probe = newLayout(font);
+    applyRuns(probe.get(), runsWithin(runs, begin, end));
+    setText(probe.get(), text.substr(begin, end - begin));
+    struct Cluster {
+        std::size_t at;
+        int width;
+    };
+    std::vector<Cluster> clusters;
+    PangoLayoutIter* iter = pango_layout_get_iter(probe.get());
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
+        clusters.push_back(
+            {begin + static_cast<std::size_t>(pango_layout_iter_get_index(iter)), logical.width});
+    } while (pango_layout_iter_next_cluster(iter));
+    pango_layout_iter_free(iter);
+
+    const int hyphen = metricsFor(font).hyphenWidth;
+    std::vector<LineStart> starts;
+    std::size_t lineStart = begin;
+    int used = 0;
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const auto [at, clusterWidth] = clusters[k];
+        const std::size_t next = k + 1 < clusters.size() ? clusters[k + 1].at : end;
+        // Spaces hang past a line's end rather than start the next one, as pango has them.
+        const bool space = at < text.size() && g_unichar_isspace(g_utf8_get_char(text.c_str() + at));
+        // Pango ends a line before the first cluster that, with the hyphen a break after it would
+        // need, no longer fits.
+        if (at != lineStart && !space && used + clusterWidth + (hyphenAt[next] ? hyphen : 0) > width) {
+            // A line too narrow for even one cluster and its hyphen gets the cluster alone, with
+            // no place for a hyphen.
+            starts.push_back({at, hyphenAt[at] && used + hyphen <= width});
+            lineStart = at;
+            used = 0;
+        }
+        used += clusterWidth;
+    }
+    return starts;
+}
+
+// What goes in where a line starts inside a stretch: a soft hyphen where the line before ends in a
+// hyphen (pango shows it only there), else a space of no width.
+constexpr std::string_view kSoftHyphen = "\u00ad";
+constexpr std::string_view kZeroWidthSpace = "\u200b";
+
+// The bytes put into a text, each before the byte offset of the text given.
+using Insertions = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// An offset of the text given, in the text with the insertions: past those put in before it or at
+// it (so a caret where a line starts stands on that line).
+std::size_t afterInsertions(const Insertions& inserted, std::size_t offset) {
+    std::size_t moved = offset;
+    for (const auto& [at, bytes] : inserted) {
+        if (at > offset) break;
+        moved += bytes;
+    }
+    return moved;
+}
+
+struct BrokenText {
+    std::string text;
+    std::vector<TextRun> runs;
+    Insertions inserted;
+};
+
+// Pango breaks the lines of a stretch without break opportunities (a long run of letters, a link)
+// by measuring the rest of the stretch again for each of its lines, so its time grows with the
+// square of the stretch: 16 KiB of letters in a label took seconds. A stretch longer than any line
+// can hold is given a place to break where each of its lines starts, and pango then lays it out as
+// quickly as ordinary words, on the same lines. Text whose every stretch fits on a line stays as it
+// is.
+// Shorter stretches cost pango little and are left to it: no word of ordinary text is this long,
+// so ordinary text is drawn exactly as pango lays it out.
+constexpr std::size_t kLongStretch = 128;
+
+BrokenText withLineBreaks(std::string text, std::vector<TextRun> runs, const TextStyle& style, int width) {
+    BrokenText result{std::move(text), std::move(runs), {}};
+    const std::string& t = result.text;
+    const double capacity = lineCapacity(style, double(width) / PANGO_SCALE);
+    const glong characters = g_utf8_strlen(t.data(), static_cast<gssize>(t.size()));
+    if (double(characters) <= capacity || std::size_t(characters) <= kLongStretch) return result;
+    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(characters) + 1);
+    pango_get_log_attrs(t.data(), static_cast<int>(t.size()), -1, pango_language_from_string("zh-cn"),
+                        attrs.data(), static_cast<int>(attrs.size()));
+    // Per byte offset: whether pango would add a hyphen when it broke a line there.
+    std::vector<bool> hyphenAt(t.size() + 1, false);
+    std::vector<std::size_t> byteOf(static_cast<std::size_t>(characters) + 1, t.size());
+    for (std::size_t i = 0, byte = 0; i < byteOf.size(); ++i) {
+        byteOf[i] = byte;
+        hyphenAt[byte] = attrs[i].break_inserts_hyphen;
+        if (byte < t.size()) byte = static_cast<std::size_t>(g_utf8_next_char(t.data() + byte) - t.data());
+    }
+    std::vector<LineStart> starts;
+    std::size_t stretchStart = 0;
+    for (std::size_t i = 1; i < byteOf.size(); ++i) {
+        if (i + 1 < byteOf.size() && !attrs[i].is_line_break) continue;
+        std::size_t longest = i - stretchStart;
+        // Spaces alone hang past the line's end: nothing to break there.
+        const bool blank =
+            std::all_of(attrs.begin() + std::ptrdiff_t(stretchStart), attrs.begin() + std::ptrdiff_t(i),
+                        [](const PangoLogAttr& a) { return a.is_white; });
+        if (double(longest) > capacity && longest > kLongStretch && !blank) {
+            std::size_t lineStart = stretchStart;
+            longest = 0;
+            auto lengthTo = [&](std::size_t byte) {
+                const auto chars = g_utf8_strlen(t.data() + byteOf[lineStart],
+                                                 static_cast<gssize>(byte - byteOf[lineStart]));
+                return static_cast<std::size_t>(chars);
+            };
+            for (const LineStart& start :
+                 stretchLines(t, byteOf[stretchStart], byteOf[i], result.runs, hyphenAt, style.font, width)) {
+                longest = std::max(longest, lengthTo(start.at));
+                starts.push_back(start);
+                lineStart = static_cast<std::size_t>(g_utf8_pointer_to_offset(t.data(), t.data() + start.at));
+            }
+            longest = std::max(longest, lengthTo(byteOf[i]));
+        }
+        tWork.longestUnbroken = std::max(tWork.longestUnbroken, longest);
+        stretchStart = i;
+    }
+    if (starts.empty()) return result;
+    std::string broken;
+    broken.reserve(t.size() + starts.size() * kZeroWidthSpace.size());
+    std::size_t from = 0;
+    for (const LineStart& start : starts) {
+        broken.append(t, from, start.at - from);
+        const std::string_view mark = start.hyphen ? kSoftHyphen : kZeroWidthSpace;
+        broken += mark;
+        result.inserted.emplace_back(start.at, mark.size());
+        from = start.at;
+    }
+    broken.append(t, from, std::string::npos);
+    // Runs keep their characters; what is put in where a run starts or ends joins it.
+    for (auto& run : result.runs) {
+        const std::size_t end = run.length > SIZE_MAX - run.start ? SIZE_MAX : run.start + run.length;
+        const std::size_t start = afterInsertions(result.inserted, run.start);
+        run.length = end == SIZE_MAX ? SIZE_MAX - start : afterInsertions(result.inserted, end) - start;
+        run.start = start;
+    }
+    result.text = std::move(broken);
+    return result;
+}
+
 // Lays the whole of `text` out. `overflows` tells whether it needs more lines than the limit or a
 // line wider than the width: then whatever follows the text could not show either.
-LaidOutText layOutWhole(std::string text, const std::vector<TextRun>& runs, const TextStyle& style,
-                        Size maxSize, int limit, bool& overflows) {
+LaidOutText layOutWhole(std::string text, std::vector<TextRun> runs, const TextStyle& style, Size maxSize,
+                        int limit, bool& overflows) {
     LaidOutText result;
     result.layout = newLayout(style.font);
     PangoLayout* layout = result.layout.get();
@@ -200,9 +402,18 @@ LaidOutText layOutWhole(std::string text, const std::vector<TextRun>& runs, cons
         result.whole = true;
         return result;
     }
+    const LineBreakMode mode = style.lineBreakMode;
+    const bool boundedWidth = bounded(maxSize.width);
+    const int width = boundedWidth ? static_cast<int>(std::lround(maxSize.width * PANGO_SCALE)) : -1;
+    const bool wraps = boundedWidth && !(mode == LineBreakMode::clip && limit == 1);
+    if (wraps && mode != LineBreakMode::charWrap) {
+        BrokenText broken = withLineBreaks(std::move(text), std::move(runs), style, width);
+        text = std::move(broken.text);
+        runs = std::move(broken.runs);
+        result.inserted = std::move(broken.inserted);
+    }
     applyRuns(layout, runs);
 
-    const LineBreakMode mode = style.lineBreakMode;
     switch (style.alignment) {
     case TextAlignment::left:
         pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
@@ -219,10 +430,8 @@ LaidOutText layOutWhole(std::string text, const std::vector<TextRun>& runs, cons
         break;
     }
 
-    const bool boundedWidth = bounded(maxSize.width);
-    const int width = boundedWidth ? static_cast<int>(std::lround(maxSize.width * PANGO_SCALE)) : -1;
     bool truncated = false;
-    if (boundedWidth && mode == LineBreakMode::clip && limit == 1) {
+    if (!wraps && boundedWidth) {
         // One clipped line never wraps; it only gets the width (for alignment) when it fits.
         setText(layout, text);
         PangoRectangle logical;
@@ -276,21 +485,12 @@ LaidOutText layOutWhole(std::string text, const std::vector<TextRun>& runs, cons
     return result;
 }
 
-// The narrowest a character that takes room on a line can be, as a share of its font size (the
-// font's narrowest letters and spaces are about a quarter of it). Characters narrower still
-// (marks that combine, spaces of no width) only make the cut below grow until it holds enough.
-constexpr double kNarrowestAdvance = 0.2;
-
 // How many characters the lines shown could hold at most: a text cut after that many lays out the
 // same shown lines as the whole. No cut (SIZE_MAX) where the lines may be as long or as many as
 // the text has.
 std::size_t shownCharacters(const TextStyle& style, Size maxSize, int limit) {
     if (!bounded(maxSize.width) || limit == INT_MAX) return SIZE_MAX;
-    double smallest = std::clamp(style.font.size, 1.0, 1000.0);
-    for (const auto& run : style.runs)
-        if (run.fontSize) smallest = std::min(smallest, std::clamp(*run.fontSize, 1.0, 1000.0));
-    const double perLine = std::floor(maxSize.width / (kNarrowestAdvance * smallest)) + 1;
-    const double total = perLine * limit + 1;
+    const double total = lineCapacity(style, maxSize.width) * limit + 1;
     return total >= double(TextLayout::maxLayoutBytes) ? SIZE_MAX : static_cast<std::size_t>(total);
 }
 
@@ -500,6 +700,7 @@ Rect TextLayout::caretRect(std::string_view text, const TextStyle& style, Size m
                                                              : 0;
         return {x, 0, 0, lineHeight};
     }
+    offset = afterInsertions(laid->inserted, offset);
     // Pango wants the index of a character's first byte.
     std::size_t index = std::min(offset, length);
     while (index > 0 && index < length && (static_cast<unsigned char>(laidText[index]) & 0xC0) == 0x80)

@@ -48,9 +48,13 @@ class TextLayout {
     // The text laid out on this thread so far: how many times pango was handed a text and how many
     // characters in all. Laid-out texts are kept and only as much of a text as its lines can
     // show is laid out, so a screen drawn again, or a text of any length, adds little.
+    // Also the longest stretch without a place to break (in characters) that pango was handed in a
+    // wrapping text longer than a line can hold: pango's time for each line grows with it, so a
+    // stretch longer than a line is handed over already broken where its lines start.
     struct Work {
         std::size_t layouts = 0;
         std::size_t characters = 0;
+        std::size_t longestUnbroken = 0;
     };
     static Work work();
 

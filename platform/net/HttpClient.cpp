@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlCodec.h"
@@ -339,8 +340,18 @@ struct HttpClient::Impl {
     std::map<CURL*, std::shared_ptr<Transfer>> active; // network thread only
 
     void run();
-    void post(std::shared_ptr<Transfer> t, HttpResponse response) {
+    static void post(std::shared_ptr<Transfer> t, HttpResponse response) {
         t->releaseCurl();
+        if (response.ok() && t->request.process && t->operation->isRunning()) {
+            DispatchQueue::global().async([t = std::move(t), response = std::move(response)]() mutable {
+                if (t->operation->isRunning()) t->request.process(response);
+                postDelivery(std::move(t), std::move(response));
+            });
+            return;
+        }
+        postDelivery(std::move(t), std::move(response));
+    }
+    static void postDelivery(std::shared_ptr<Transfer> t, HttpResponse response) {
         // The run loop's task holds the last reference, so nothing of the request (its
         // completion included) is destroyed on this thread.
         RunLoop::main().post([t = std::move(t), response = std::move(response)]() { deliver(*t, response); });

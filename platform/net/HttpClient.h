@@ -41,6 +41,8 @@ struct MultipartPart {
     std::string contentType; // empty for a plain field
 };
 
+struct HttpResponse;
+
 struct HttpRequest {
     enum class Method { Get, Post };
     Method method = Method::Get;
@@ -54,6 +56,11 @@ struct HttpRequest {
     // (0 when the server announced none), at most once per percent, never after the completion
     // or a cancel. It may be destroyed on the network thread, so it must own nothing that cares.
     std::function<void(std::size_t received, std::size_t expected)> progress;
+    // Work on a successful reply that must not hold up the main loop (decoding a picture): run on
+    // a background queue once the reply is in, before its completion is posted, and free to change
+    // the reply. The request counts as in flight until its completion has run, so whoever waits for
+    // the network to go quiet waits for this too. Not run for a failed or cancelled request.
+    std::function<void(HttpResponse& response)> process;
 };
 
 struct HttpResponse {

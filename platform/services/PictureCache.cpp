@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <semaphore>
 
 namespace platform {
 
@@ -150,8 +152,8 @@ std::shared_ptr<Image> PictureCache::cachedImage(const std::string& url) const {
     return it == m_index.end() ? nullptr : it->second->image;
 }
 
-PictureCache::Decoded PictureCache::readDisk(const std::string& key, const Image::ShownSize& shown) {
-    const auto path = pathForKey(key);
+PictureCache::Decoded PictureCache::readDisk(const std::filesystem::path& path, double scale,
+                                             const Image::ShownSize& shown) {
     FileRead file = readRegularFile(path, Image::maxFileBytes);
     // Missing, or something the cache never wrote (a FIFO, a device): not an entry to read. A
     // download replaces it atomically.
@@ -159,7 +161,7 @@ PictureCache::Decoded PictureCache::readDisk(const std::string& key, const Image
     std::string reason = file.problem;
     Decoded decoded;
     if (file.status == FileRead::Status::Read) {
-        decoded.image = Image::decode(file.text, scaleForKey(key), shown, &reason);
+        decoded.image = Image::decode(file.text, scale, shown, &reason);
         decoded.header = Image::readHeader(file.text);
     }
     if (!decoded.image) {
@@ -174,7 +176,7 @@ PictureCache::Decoded PictureCache::readDisk(const std::string& key, const Image
 
 std::shared_ptr<Image> PictureCache::imageFromDiskCache(const std::string& url) {
     const std::string key = cacheKeyForURL(url);
-    auto decoded = readDisk(key, screenSize());
+    auto decoded = readDisk(pathForKey(key), scaleForKey(key), screenSize());
     if (decoded.image) {
         std::lock_guard lock(m_mutex);
         remember(key, decoded);
@@ -201,7 +203,7 @@ bool PictureCache::isCached(const std::string& url) const {
     return std::filesystem::exists(diskCachePath(url), ec);
 }
 
-std::size_t PictureCache::downloadsInFlight() const {
+std::size_t PictureCache::loadsInFlight() const {
     std::lock_guard lock(m_mutex);
     return m_pending.size();
 }
@@ -229,29 +231,30 @@ void PictureCache::loadImage(const std::string& url, const Image::ShownSize& sho
     };
     if (url.empty()) return later(nullptr, "no picture address");
     const std::string key = cacheKeyForURL(url);
+    auto pending = std::make_shared<Pending>();
     {
         std::lock_guard lock(m_mutex);
         if (auto image = memoryLookup(key, shown)) return later(std::move(image), {});
         if (auto it = m_pending.find(key); it != m_pending.end())
             return join(*it->second, shown, std::move(progress), std::move(completion));
+        join(*pending, shown, std::move(progress), std::move(completion));
+        m_pending[key] = pending;
     }
-    auto fromDisk = readDisk(key, shown);
-    std::shared_ptr<Pending> pending;
-    {
-        std::lock_guard lock(m_mutex);
-        if (fromDisk.image) {
-            remember(key, fromDisk);
-        } else if (auto it = m_pending.find(key); it != m_pending.end()) {
-            // Another thread started the download while this one looked on disk.
-            return join(*it->second, shown, std::move(progress), std::move(completion));
-        } else {
-            pending = std::make_shared<Pending>();
-            join(*pending, shown, std::move(progress), std::move(completion));
-            m_pending[key] = pending;
+    // Nothing on disk: the download starts at once, so whoever waits for the network sees it.
+    const auto path = pathForKey(key);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return startDownload(url, key, std::move(pending), path);
+    // Reading and decoding a picture (a huge one takes seconds) never holds up the main loop.
+    DispatchQueue::global().async([this, url, key, pending, path] {
+        Decoded decoded = decodeForWaiters(
+            *pending, [&](const Image::ShownSize& s) { return readDisk(path, scaleForKey(key), s); });
+        if (!decoded.image) {
+            // Not when a reset forgot this load meanwhile.
+            if (isCurrent(key, pending)) startDownload(url, key, pending, path);
+            return;
         }
-    }
-    if (fromDisk.image) return later(std::move(fromDisk.image), {});
-    startDownload(url, key, std::move(pending));
+        RunLoop::main().post([this, key, pending, decoded] { finish(key, pending, decoded, {}); });
+    });
 }
 
 // The mutex is held.
@@ -262,8 +265,39 @@ void PictureCache::join(Pending& pending, const Image::ShownSize& shown, Progres
     if (progress) pending.watchers.push_back(std::move(progress));
 }
 
+// A background queue. A load that joins while the picture is decoded may want it larger: then it
+// is decoded again for them all.
+PictureCache::Decoded
+PictureCache::decodeForWaiters(Pending& pending,
+                               const std::function<Decoded(const Image::ShownSize&)>& decode) {
+    // Two at a time at most: each huge picture being decoded holds its reduced picture and its
+    // rows besides what is kept, and a screenful of them at once would pass what they may cost.
+    static std::counting_semaphore<> gate(2);
+    gate.acquire();
+    struct Release {
+        std::counting_semaphore<>& gate;
+        ~Release() { gate.release(); }
+    } release{gate};
+    for (;;) {
+        Image::ShownSize shown;
+        {
+            std::lock_guard lock(m_mutex);
+            shown = pending.shown;
+        }
+        Decoded decoded = decode(shown);
+        std::lock_guard lock(m_mutex);
+        if (!decoded.image || pending.shown == shown) return decoded;
+    }
+}
+
+bool PictureCache::isCurrent(const std::string& key, const std::shared_ptr<Pending>& pending) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_pending.find(key);
+    return it != m_pending.end() && it->second == pending;
+}
+
 void PictureCache::startDownload(const std::string& url, const std::string& key,
-                                 std::shared_ptr<Pending> pending) {
+                                 std::shared_ptr<Pending> pending, const std::filesystem::path& path) {
     HttpRequest request;
     request.url = url;
     request.expectJson = false;
@@ -280,40 +314,47 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
         for (auto& watcher : watchers)
             if (watcher) watcher(received, expected);
     };
-    HttpClient::shared().send(std::move(request), [this, key, pending](const HttpResponse& response) {
-        finishDownload(key, pending, response.ok() ? response.body : std::string(),
-                       response.ok() ? std::string() : response.error.message);
+    // Decoded and written to disk off the main loop; the download counts as running until then.
+    auto decoded = std::make_shared<Decoded>();
+    request.process = [this, key, pending, path, decoded](HttpResponse& response) {
+        // A reset in between forgot this download: nothing is decoded or kept for it.
+        if (!isCurrent(key, pending)) return;
+        *decoded = decodeForWaiters(*pending, [&](const Image::ShownSize& shown) {
+            Decoded d;
+            d.image = Image::decode(response.body, scaleForKey(key), shown, &d.error);
+            d.header = Image::readHeader(response.body);
+            return d;
+        });
+        if (decoded->image && isCurrent(key, pending) && !writeFileAtomically(path, response.body))
+            debugLog("PictureCache: cannot write the disk cache entry for a picture");
+    };
+    HttpClient::shared().send(std::move(request), [this, key, pending,
+                                                   decoded](const HttpResponse& response) {
+        std::string error;
+        if (!response.ok())
+            error = response.error.message;
+        else if (!decoded->image)
+            error =
+                "not a picture: " + (decoded->error.empty() ? "cannot decode the picture" : decoded->error);
+        finish(key, pending, *decoded, error);
     });
 }
 
 // Main loop.
-void PictureCache::finishDownload(const std::string& key, const std::shared_ptr<Pending>& pending,
-                                  std::string bytes, std::string error) {
-    Decoded decoded;
-    if (error.empty()) {
-        std::string reason;
-        Image::ShownSize shown;
-        {
-            std::lock_guard lock(m_mutex);
-            shown = pending->shown;
-        }
-        decoded = {Image::decode(bytes, scaleForKey(key), shown, &reason), Image::readHeader(bytes)};
-        if (!decoded.image) error = "not a picture: " + reason;
-    }
+void PictureCache::finish(const std::string& key, const std::shared_ptr<Pending>& pending,
+                          const Decoded& decoded, const std::string& error) {
     std::vector<Completion> waiters;
     {
         std::lock_guard lock(m_mutex);
-        // A reset in between forgot this download: its waiters are gone and nothing is kept.
+        // A reset in between forgot this load: its waiters are gone and nothing is kept.
         auto it = m_pending.find(key);
         if (it == m_pending.end() || it->second != pending) return;
         m_pending.erase(it);
         waiters = std::move(pending->waiters);
-        if (decoded.image) remember(key, decoded);
+        if (decoded.image && error.empty()) remember(key, decoded);
     }
-    if (decoded.image && !writeFileAtomically(pathForKey(key), bytes))
-        debugLog("PictureCache: cannot write the disk cache entry for a picture");
     if (!error.empty()) debugLog("PictureCache: " + error);
-    deliver(std::move(waiters), decoded.image, error);
+    deliver(std::move(waiters), error.empty() ? decoded.image : nullptr, error);
 }
 
 } // namespace platform

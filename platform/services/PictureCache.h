@@ -4,10 +4,11 @@
 // differ only in parts the filter drops share one entry and one download.
 //
 // loadImage may be called from any thread; its completion always runs on the main loop, later
-// (never inside the call). The disk cache is <appDataDir>/Library/Caches/pictures/<md5 of key>
-// and keeps what the server sent; in memory a picture is kept decoded only as large as it is shown
-// (a load that names no size gets one that fills the screen), so a picture far larger than its
-// view costs about what the view shows.
+// (never inside the call). Reading, downloading and decoding happen on background queues, so a
+// picture that takes seconds to decode never holds up the main loop. The disk cache is
+// <appDataDir>/Library/Caches/pictures/<md5 of key> and keeps what the server sent; in memory a picture is
+// kept decoded only as large as it is shown (a load that names no size gets one that fills the screen), so a
+// picture far larger than its view costs about what the view shows.
 #include "platform/gfx/Image.h"
 
 #include <cstddef>
@@ -48,8 +49,10 @@ class PictureCache {
     // no progress). Several loads of one address share one download and all hear its progress; the
     // picture is decoded once, for the largest of their sizes.
     void loadImage(const std::string& url, Progress progress, Completion completion);
-    // How many pictures are being downloaded now.
-    std::size_t downloadsInFlight() const;
+    // How many pictures are being read, downloaded or decoded now: what the loads that are still
+    // to complete wait for (a download also counts in the HTTP client's requests in flight until
+    // it is decoded).
+    std::size_t loadsInFlight() const;
     void loadImage(const std::string& url, const Image::ShownSize& shown, Progress progress,
                    Completion completion);
     // What a load without a size is decoded for: the whole screen, filled.
@@ -90,16 +93,20 @@ class PictureCache {
     struct Decoded {
         std::shared_ptr<Image> image;
         std::optional<Image::Header> header;
+        std::string error;
     };
-    Decoded readDisk(const std::string& key, const Image::ShownSize& shown);
+    static Decoded readDisk(const std::filesystem::path& path, double scale, const Image::ShownSize& shown);
     // The mutex is held for these three.
     std::shared_ptr<Image> memoryLookup(const std::string& key, const Image::ShownSize& shown);
     void remember(const std::string& key, const Decoded& decoded);
     void trim();
     void join(Pending& pending, const Image::ShownSize& shown, Progress progress, Completion completion);
-    void startDownload(const std::string& url, const std::string& key, std::shared_ptr<Pending> pending);
-    void finishDownload(const std::string& key, const std::shared_ptr<Pending>& pending, std::string bytes,
-                        std::string error);
+    Decoded decodeForWaiters(Pending& pending, const std::function<Decoded(const Image::ShownSize&)>& decode);
+    bool isCurrent(const std::string& key, const std::shared_ptr<Pending>& pending) const;
+    void startDownload(const std::string& url, const std::string& key, std::shared_ptr<Pending> pending,
+                       const std::filesystem::path& path);
+    void finish(const std::string& key, const std::shared_ptr<Pending>& pending, const Decoded& decoded,
+                const std::string& error);
 
     mutable std::mutex m_mutex;
     KeyFilter m_filter;

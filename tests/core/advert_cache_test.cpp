@@ -209,7 +209,12 @@ TEST_F(AdvertCache, AHugeAdvertIsKeptAtTheSizeItIsShownAndAHugeFileIsNeverDecode
     const auto header = platform::Image::headerOfFile(fileOf(base));
     ASSERT_TRUE(header);
     EXPECT_LE(double(header->pixelWidth) * header->pixelHeight, 2 * shown.width * shown.height);
-    EXPECT_TRUE(KZQRule::instanceSingleton().adverImage());
+    // The splash stretches it over the screen: it is kept at the screen's pixels, drawn unscaled.
+    EXPECT_EQ(header->pixelWidth, screen.pixelWidth);
+    EXPECT_EQ(header->pixelHeight, screen.pixelHeight);
+    const auto kept = KZQRule::instanceSingleton().adverImage();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pixelWidth(), screen.pixelWidth);
 
     // A huge file in its place (kept whole by an older build) is not decoded by the splash; the
     // next save writes it again at the size it is shown, from the picture cache.

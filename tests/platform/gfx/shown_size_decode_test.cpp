@@ -6,10 +6,14 @@
 #include "tests/support/HugePicture.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace platform;
 
@@ -48,6 +52,24 @@ std::string withSize(std::string png, std::uint32_t width, std::uint32_t height)
     // The CRC covers the chunk type and data: 4 + 13 bytes from offset 12.
     put(29, crc32Of(std::string_view(png).substr(12, 17)));
     return png;
+}
+
+// An 8-bit PNG of the colour type: a pattern of colours, its alpha (where it has one) falling
+// from opaque at the left to clear at the right.
+std::string patternPng(int width, int height, int colorType) {
+    const int channels =
+        (colorType & PNG_COLOR_MASK_COLOR ? 3 : 1) + (colorType & PNG_COLOR_MASK_ALPHA ? 1 : 0);
+    return support::rowWrittenPng(width, height, colorType, 8, false, [&](int y, std::vector<png_byte>& row) {
+        for (int x = 0; x < width; ++x) {
+            const int values[] = {(x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y) % 256,
+                                  255 - x * 255 / (width - 1)};
+            for (int c = 0; c < channels; ++c) {
+                const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) && c == channels - 1;
+                const int v = alpha ? values[3] : values[c];
+                row[std::size_t(x * channels + c)] = png_byte(v);
+            }
+        }
+    });
 }
 
 double pixelsOf(const Image& image) {
@@ -117,6 +139,36 @@ TEST(ShownSizeDecode, AReducedPictureKeepsItsColoursAndTransparency) {
         // A JPEG has no transparency: the half-transparent white came out over black.
         expectNear(image->pixel(3 * w / 4, 3 * h / 4),
                    jpeg ? Color{0.5, 0.5, 0.5, 1} : Color::white().withAlpha(0.5));
+    }
+}
+
+// A PNG reduced as it is decoded has exactly the pixels of the whole picture reduced afterwards,
+// whatever its colour type: those read straight from the file (8-bit colour, with or without
+// alpha) and those libpng converts first (grey).
+TEST(ShownSizeDecode, EveryKindOfPngIsReducedToThePixelsOfTheWholePictureReduced) {
+    struct Row {
+        const char* comment;
+        int colorType;
+    };
+    const Row rows[] = {
+        {"8-bit colour", PNG_COLOR_TYPE_RGB},
+        {"8-bit colour and alpha", PNG_COLOR_TYPE_RGB_ALPHA},
+        {"8-bit grey", PNG_COLOR_TYPE_GRAY},
+        {"8-bit grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        // 98 x 66 with a factor of 4: the blocks at the right and bottom edges are partial.
+        const std::string png = patternPng(98, 66, row.colorType);
+        ASSERT_FALSE(png.empty());
+        const auto reduced = Image::decode(png, 1, Image::ShownSize{24, 16, true});
+        const auto whole = Image::decode(png);
+        ASSERT_TRUE(reduced && whole);
+        const auto expected = whole->reducedBy(4);
+        ASSERT_EQ(reduced->pixelWidth(), expected->pixelWidth());
+        ASSERT_EQ(reduced->pixelHeight(), expected->pixelHeight());
+        EXPECT_TRUE(std::equal(reduced->data(), reduced->data() + reduced->stride() * reduced->pixelHeight(),
+                               expected->data()));
     }
 }
 

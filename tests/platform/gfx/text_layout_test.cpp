@@ -265,3 +265,51 @@ TEST(TextLayout, ATextDrawnAgainKeepsItsLayout) {
     canvas.drawText(text, {0, 0, 120, 40}, s);
     EXPECT_GT(TextLayout::work().layouts, second.layouts) << "another width";
 }
+
+// A long stretch without a place to break (letters, a link) costs pango as much as ordinary words:
+// it is handed over already broken where its lines start, never in stretches longer than a line,
+// and drawn on the very lines pango's own breaking between characters gives it, hyphens included.
+TEST(TextLayout, AStretchWithoutAPlaceToBreakIsLaidOutALineAtATime) {
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+        bool sameAsCharacterWrap; // no word in it that could move to a line of its own
+    };
+    std::string pairs;
+    for (int i = 0; i < 4000; ++i)
+        pairs += "Wm";
+    const Case cases[] = {
+        {"16 KiB of one letter", std::string(TextLayout::maxLayoutBytes, 'a'), 300, true},
+        {"letters of two widths", pairs, 150, true},
+        {"digits in a narrow column", std::string(3000, '7'), 40, true},
+        {"a long word between short ones", "Hello " + std::string(5000, 'x') + " world 满意", 120, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextStyle wrapped = style(TextAlignment::left, 0, LineBreakMode::wordWrap);
+        // On a thread of its own, whose work counts only this text.
+        Size size;
+        std::size_t longestUnbroken = 0;
+        std::thread([&] {
+            size = TextLayout::measureText(c.text, wrapped, {c.width, 0});
+            longestUnbroken = TextLayout::work().longestUnbroken;
+        }).join();
+        // The most characters a line of that width could hold (its narrowest letters are wider
+        // than a fifth of the font's size).
+        const std::size_t lineCapacity = std::size_t(c.width / (0.2 * wrapped.font.size)) + 1;
+        EXPECT_LE(longestUnbroken, std::max<std::size_t>(lineCapacity, 128))
+            << "pango never got a stretch longer than a line";
+        if (!c.sameAsCharacterWrap) continue;
+        const TextStyle byCharacters = style(TextAlignment::left, 0, LineBreakMode::charWrap);
+        EXPECT_EQ(size, TextLayout::measureText(c.text, byCharacters, {c.width, 0}));
+        // The first lines drawn are pixel for pixel those of pango's own breaking.
+        Canvas broken(320, 120, 1), own(320, 120, 1);
+        broken.drawText(c.text, {0, 0, c.width, 120}, wrapped);
+        own.drawText(c.text, {0, 0, c.width, 120}, byCharacters);
+        const auto& a = *broken.image();
+        const auto& b = *own.image();
+        EXPECT_TRUE(std::equal(a.data(), a.data() + a.stride() * a.pixelHeight(), b.data()));
+        EXPECT_TRUE(inkBounds(a)) << "something drawn";
+    }
+}

@@ -336,6 +336,58 @@ TEST_F(HttpClientTest, PicturesArriveAsRawBytes) {
     EXPECT_TRUE(out.response.json.is_null());
 }
 
+// Work on a reply (a picture's decoding) runs on another thread while the main loop goes on, and
+// the request counts as in flight until the completion has seen what it made; a failed request
+// gets no such work.
+TEST_F(HttpClientTest, WorkOnAReplyRunsOffTheMainLoopBeforeItsCompletion) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool started = false, released = false;
+    std::thread::id worker;
+    auto gated = [&](HttpResponse& response) {
+        std::unique_lock lock(mutex);
+        worker = std::this_thread::get_id();
+        started = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return released; });
+        response.body = "worked on " + std::to_string(response.body.size()) + " bytes";
+    };
+    HttpRequest request = getRequest(peer.url("/picture"), false);
+    request.process = gated;
+    int calls = 0;
+    HttpResponse got;
+    client.send(request, [&](const HttpResponse& r) {
+        ++calls;
+        got = r;
+    });
+    // The main loop runs on while the work waits.
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return started;
+        },
+        5s));
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(client.inFlight(), 1u) << "still in flight while its reply is worked on";
+    EXPECT_EQ(calls, 0);
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    cv.notify_all();
+    // Waiting for the network to go quiet is waiting for the completion.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return client.inFlight() == 0; }, 5s));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got.body, "worked on 11 bytes");
+
+    bool ran = false;
+    HttpRequest failing = getRequest(peer.url("/status500"), false);
+    failing.process = [&ran](HttpResponse&) { ran = true; };
+    Outcome out = sendAndWait(failing);
+    EXPECT_EQ(out.response.error.kind, Kind::Status);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
     enum class When { RightAway, AfterThePeerGotIt };
     for (When when : {When::RightAway, When::AfterThePeerGotIt}) {

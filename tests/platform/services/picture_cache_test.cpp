@@ -3,6 +3,7 @@
 
 #include "platform/foundation/AppData.h"
 #include "platform/gfx/Image.h"
+#include "platform/net/HttpClient.h"
 #include "tests/support/HugePicture.h"
 
 #include <httplib.h>
@@ -239,6 +240,28 @@ TEST_F(PictureCacheLoading, ALoadStartedOnAnotherThreadCompletesOnTheMainLoop) {
     ASSERT_TRUE(pumpUntil([&] { return slot->has_value(); }, "the picture's completion"));
     EXPECT_TRUE((*slot)->image);
     EXPECT_EQ((*slot)->thread, std::this_thread::get_id());
+}
+
+// Pictures are decoded on background queues, and what a test or a tour waits for counts them until
+// they have come: a download in the HTTP client's requests in flight, any load (from disk too) in
+// the loads in flight.
+TEST_F(PictureCacheLoading, WaitsForTheNetworkOrTheLoadsIncludeTheDecoding) {
+    const auto url = server.url("/huge.png");
+    auto downloaded = load(url);
+    EXPECT_EQ(HttpClient::shared().inFlight(), 1u) << "the download starts at once";
+    EXPECT_EQ(cache.loadsInFlight(), 1u);
+    ASSERT_TRUE(pumpUntil([] { return HttpClient::shared().inFlight() == 0; }, "the network to go quiet"));
+    ASSERT_TRUE(downloaded->has_value()) << "decoded and delivered by then";
+    EXPECT_TRUE((*downloaded)->image);
+    EXPECT_EQ(cache.loadsInFlight(), 0u);
+
+    cache.clearMemory();
+    auto fromDisk = load(url);
+    EXPECT_EQ(cache.loadsInFlight(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return cache.loadsInFlight() == 0; }, "the loads to end"));
+    ASSERT_TRUE(fromDisk->has_value()) << "decoded and delivered by then";
+    EXPECT_TRUE((*fromDisk)->image);
+    EXPECT_EQ(server.hits("/huge.png"), 1);
 }
 
 TEST_F(PictureCacheLoading, MemoryKeepsTheMostRecentlyUsedWithinItsBound) {
