@@ -360,8 +360,16 @@ TEST_F(MotionTest, APhotoBrowserZoomsOnADoubleTapAndOffersToSaveOnALongPress) {
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.front());
 
-    // A single tap closes it once no second tap has come.
+    // A single tap closes it once no second tap has come, zoomed in or not.
     ASSERT_TRUE(support::letMotionFinish());
+    const Point nearTheEdge{100, 270};
+    advance(1);
+    window->tap(nearTheEdge);
+    advance(0.1);
+    window->tap(nearTheEdge);
+    ASSERT_TRUE(support::letMotionFinish());
+    ASSERT_DOUBLE_EQ(page.zoomScale(), 2);
+    advance(1);
     window->tap(middle);
     advance(TapGestureRecognizer::kDoubleTapInterval.count() + 0.05);
     ASSERT_TRUE(support::letMotionFinish());
