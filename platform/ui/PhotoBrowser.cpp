@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -68,8 +69,14 @@ void PhotoBrowser::viewDidLoad() {
     showPosition();
     m_scrollView->setDelegate(self);
 
+    // Closed as it was opened: presented over a screen, or pushed on a stack.
     auto close = TapGestureRecognizer::create([weak = weak_from_this()](GestureRecognizer&) {
-        if (auto self = weak.lock()) self->dismissViewControllerAnimated(true);
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto stack = self->navigationController(); stack && !self->presentingViewController())
+            stack->popViewControllerAnimated(true);
+        else
+            self->dismissViewControllerAnimated(true);
     });
     auto doubleTap = TapGestureRecognizer::create(platform::weakCall(this, &PhotoBrowser::doubleTapped));
     doubleTap->setNumberOfTapsRequired(2);

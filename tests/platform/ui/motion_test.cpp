@@ -375,3 +375,18 @@ TEST_F(MotionTest, APhotoBrowserZoomsOnADoubleTapAndOffersToSaveOnALongPress) {
     ASSERT_TRUE(support::letMotionFinish());
     EXPECT_EQ(owner->presentedViewController(), nullptr);
 }
+
+TEST_F(MotionTest, APushedPhotoBrowserLeavesItsStackOnASingleTap) {
+    auto nav = NavigationController::create(ViewController::create());
+    window->setRootViewController(nav);
+    auto browser = PhotoBrowser::create({{1, "http://x/1.jpg"}}, 0);
+    nav->pushViewController(browser, true);
+    ASSERT_TRUE(support::letMotionFinish());
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(nav->topViewController(), browser);
+    window->tap(window->bounds().center());
+    advance(TapGestureRecognizer::kDoubleTapInterval.count() + 0.05);
+    ASSERT_TRUE(support::letMotionFinish());
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
