@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/PhotoBrowser.h"
+#include "uikit/PictureSaving.h"
 #include "uikit/UIDeviceCommon.h"
 #include "uikit/UIImageViewCommon.h"
 #include "uikit/UIViewCommon.h"
@@ -56,6 +57,7 @@ void ShowPicturesCell::didTouchPicture(std::int64_t index) {
     for (std::size_t i = 0; i < m_dataArr.size(); ++i)
         photos.push_back({static_cast<int>(i + 1), m_dataArr[i].imageUrl.value_or("")});
     auto browser = platform::PhotoBrowser::create(std::move(photos), static_cast<int>(index));
+    browser->setSaver(savePictureToAlbum);
     browser->setStyle(platform::PhotoBrowserStyle::zoom);
     browser->setDeleteMode(false);
     browser->setLoader([](platform::ImageView& view, const std::string& url) {

@@ -2,10 +2,9 @@
 
 #include "media/KZQImageBrowserStyle.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/services/PhotoLibrary.h"
 #include "platform/services/PictureCache.h"
+#include "uikit/PictureSaving.h"
 #include "uikit/UIImageCommon.h"
-#include "uikit/ZIZAlertView.h"
 
 #include <algorithm>
 
@@ -184,7 +183,7 @@ void KZQImageItem::animatedForAppear(const Rect& rect) {
 
 void KZQImageItem::downloadImageWithDestinationRect(const Rect& rect) {
     // The wait holds the page.
-    platform::RunLoop::main().postAfterDetached(
+    platform::RunLoop::main().postAfter(
         kDownloadDelay, [self = platform::sharedFrom<KZQImageItem>(this), rect] { self->downloadNow(rect); });
 }
 
@@ -268,29 +267,7 @@ void KZQImageItem::actionSheet_clickedButtonAtIndex(platform::ActionSheet&, int 
 }
 
 void KZQImageItem::saveToAlbum() {
-    // The tip tells the real outcome of the write, and not before the usual half second.
-    struct Outcome {
-        bool waited = false;
-        std::optional<bool> saved;
-        void tellWhenReady() {
-            if (!waited || !saved) return;
-            ZIZAlertView::showAlertCaution(std::string(*saved ? kSavedText : kSaveFailedText));
-        }
-    };
-    auto outcome = std::make_shared<Outcome>();
-    auto picture = m_imageModel ? m_imageModel->useImage() : nullptr;
-    if (!picture)
-        outcome->saved = false;
-    else
-        platform::PhotoLibrary::create()->writeImageToSavedPhotosAlbum(
-            picture, [outcome](const std::string&, const std::optional<platform::PhotoLibraryError>& error) {
-                outcome->saved = !error;
-                outcome->tellWhenReady();
-            });
-    platform::RunLoop::main().postAfterDetached(kSaveTipDelay, [outcome] {
-        outcome->waited = true;
-        outcome->tellWhenReady();
-    });
+    savePictureToAlbum(m_imageModel ? m_imageModel->useImage() : nullptr);
 }
 
 } // namespace vuvar

@@ -3,6 +3,7 @@
 #include "media/TopicPictureCell.h"
 #include "platform/ui/LayoutConstraints.h"
 #include "platform/ui/PhotoBrowser.h"
+#include "uikit/PictureSaving.h"
 #include "uikit/UIImageViewCommon.h"
 
 #include <cmath>
@@ -79,6 +80,7 @@ void TopicPictureGrid::openPictureAtIndex(std::size_t index) {
     for (std::size_t k = 0; k < m_pictures.size(); ++k)
         photos.push_back({static_cast<int>(k + 1), m_pictures[k].imageUrl.value_or("")});
     auto browser = platform::PhotoBrowser::create(std::move(photos), static_cast<int>(index));
+    browser->setSaver(savePictureToAlbum);
     browser->setStyle(platform::PhotoBrowserStyle::zoom);
     browser->setDeleteMode(false);
     browser->setLoader([](platform::ImageView& view, const std::string& url) {

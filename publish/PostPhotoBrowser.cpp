@@ -1,6 +1,7 @@
 #include "publish/PostPhotoBrowser.h"
 
 #include "platform/ui/NavigationController.h"
+#include "uikit/PictureSaving.h"
 #include "uikit/UIImageViewCommon.h"
 
 namespace vuvar {
@@ -14,6 +15,7 @@ showPostPhotos(platform::ViewController& owner, const std::vector<std::string>& 
     for (std::size_t i = 0; i < urls.size(); ++i)
         photos.push_back({static_cast<int>(i + 1), urls[i], i < thumbnails.size() ? thumbnails[i] : nullptr});
     auto browser = platform::PhotoBrowser::create(std::move(photos), start);
+    browser->setSaver(savePictureToAlbum);
     browser->setLoader([](platform::ImageView& view, const std::string& url) {
         UIImageViewCommon::loadImageWithUrl(view, url);
     });

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -43,11 +44,19 @@ void PhotoBrowser::viewDidLoad() {
     m_scrollView = ScrollView::create(b);
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setContentSize({b.width * static_cast<double>(m_photos.size()), b.height});
+    auto self = platform::sharedFrom<PhotoBrowser>(this);
     for (std::size_t i = 0; i < m_photos.size(); ++i) {
-        auto picture = ImageView::create({b.width * static_cast<double>(i), 0, b.width, b.height});
+        auto page = ScrollView::create({b.width * static_cast<double>(i), 0, b.width, b.height});
+        page->setMaximumZoomScale(kMaximumZoom);
+        page->setShowsHorizontalScrollIndicator(false);
+        page->setShowsVerticalScrollIndicator(false);
+        page->setDelegate(self);
+        auto picture = ImageView::create({0, 0, b.width, b.height});
         picture->setContentMode(ContentMode::scaleAspectFit);
         if (m_loader) m_loader(*picture, m_photos[i].originalUrl);
-        m_scrollView->addSubview(picture);
+        page->addSubview(picture);
+        m_scrollView->addSubview(page);
+        m_pages.push_back(page);
         m_pictures.push_back(picture);
     }
     m_scrollView->setContentOffset({b.width * m_currentIndex, 0});
@@ -58,11 +67,64 @@ void PhotoBrowser::viewDidLoad() {
     m_positionLabel->setTextAlignment(TextAlignment::center);
     root->addSubview(m_positionLabel);
     showPosition();
-    m_scrollView->setDelegate(platform::sharedFrom<PhotoBrowser>(this));
+    m_scrollView->setDelegate(self);
 
-    root->addGestureRecognizer(TapGestureRecognizer::create([weak = weak_from_this()](GestureRecognizer&) {
-        if (auto self = weak.lock()) self->dismissViewControllerAnimated(true);
-    }));
+    // Closed as it was opened: presented over a screen, or pushed on a stack.
+    auto close = TapGestureRecognizer::create([weak = weak_from_this()](GestureRecognizer&) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto stack = self->navigationController(); stack && !self->presentingViewController())
+            stack->popViewControllerAnimated(true);
+        else
+            self->dismissViewControllerAnimated(true);
+    });
+    auto doubleTap = TapGestureRecognizer::create(platform::weakCall(this, &PhotoBrowser::doubleTapped));
+    doubleTap->setNumberOfTapsRequired(2);
+    // A single tap closes only once it is clear no second tap follows.
+    close->requireGestureRecognizerToFail(doubleTap);
+    root->addGestureRecognizer(doubleTap);
+    root->addGestureRecognizer(close);
+    root->addGestureRecognizer(
+        LongPressGestureRecognizer::create(platform::weakCall(this, &PhotoBrowser::longPressed)));
+}
+
+void PhotoBrowser::doubleTapped(GestureRecognizer& recognizer) {
+    if (m_pages.empty()) return;
+    auto& page = *m_pages[static_cast<std::size_t>(m_currentIndex)];
+    if (page.zoomScale() > 1) {
+        page.setZoomScale(1, true);
+        return;
+    }
+    // Twice the size, the place under the finger in the middle.
+    const Point at = recognizer.locationInView(m_pictures[static_cast<std::size_t>(m_currentIndex)].get());
+    const double width = page.bounds().width / 2, height = page.bounds().height / 2;
+    page.zoomToRect({at.x - width / 2, at.y - height / 2, width, height}, true);
+}
+
+void PhotoBrowser::longPressed(GestureRecognizer& recognizer) {
+    if (recognizer.state() != GestureRecognizer::State::began || !m_saver) return;
+    ActionSheet::create("", platform::weakFrom<PhotoBrowser>(this), "取消", "", {kSaveTitle})
+        ->showInView(view());
+}
+
+void PhotoBrowser::actionSheet_clickedButtonAtIndex(ActionSheet&, int buttonIndex) {
+    if (buttonIndex != 0 || !m_saver || m_pictures.empty()) return;
+    m_saver(m_pictures[static_cast<std::size_t>(m_currentIndex)]->image());
+}
+
+std::shared_ptr<View> PhotoBrowser::viewForZoomingInScrollView(ScrollView& scrollView) {
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].get() == &scrollView) return m_pictures[i];
+    return nullptr;
+}
+
+void PhotoBrowser::scrollViewDidZoom(ScrollView& scrollView) {
+    // A picture smaller than its page stays in the middle of it.
+    auto picture = viewForZoomingInScrollView(scrollView);
+    if (!picture) return;
+    const Rect b = scrollView.bounds();
+    const Size content = scrollView.contentSize();
+    picture->setCenter({std::max(b.width, content.width) / 2, std::max(b.height, content.height) / 2});
 }
 
 bool PhotoBrowser::presentsItself() const {
@@ -71,8 +133,9 @@ bool PhotoBrowser::presentsItself() const {
 
 std::optional<Rect> PhotoBrowser::thumbnailRect() const {
     auto source = m_sourceView.lock();
-    if (!source || !source->window() || !m_scrollView) return std::nullopt;
-    return source->convertRectToView(source->bounds(), m_scrollView.get());
+    if (!source || !source->window() || m_pages.empty()) return std::nullopt;
+    return source->convertRectToView(source->bounds(),
+                                     m_pages[static_cast<std::size_t>(m_currentIndex)].get());
 }
 
 void PhotoBrowser::viewWillAppear(bool animated) {
@@ -89,8 +152,10 @@ void PhotoBrowser::zoom(bool in) {
     auto thumbnail = thumbnailRect();
     if (!thumbnail || m_pictures.empty()) return;
     auto picture = m_pictures[static_cast<std::size_t>(m_currentIndex)];
-    const Rect b = m_scrollView->bounds();
-    const Rect full{b.width * m_currentIndex, 0, b.width, b.height};
+    auto& page = *m_pages[static_cast<std::size_t>(m_currentIndex)];
+    // It shrinks back from its whole size.
+    if (!in) page.setZoomScale(1, false);
+    const Rect full = page.bounds();
     if (in)
         View::performWithoutAnimation([&] {
             picture->setFrame(*thumbnail);
@@ -105,6 +170,7 @@ void PhotoBrowser::zoom(bool in) {
 }
 
 void PhotoBrowser::scrollViewDidScroll(ScrollView& scrollView) {
+    if (&scrollView != m_scrollView.get()) return;
     const double width = scrollView.bounds().width;
     if (width <= 0 || m_photos.empty()) return;
     const int page = static_cast<int>(std::lround(scrollView.contentOffset().x / width));

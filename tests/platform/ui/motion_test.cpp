@@ -3,6 +3,8 @@
 // the finger's speed, bounces at the edges and turns pages, a finger stops moving content, and a
 // pushed screen slides in over the one below, and a photo browser zooms out of its thumbnail.
 #include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoBrowser.h"
@@ -302,10 +304,9 @@ TEST_F(MotionTest, AZoomingPhotoBrowserGrowsOutOfItsThumbnailAndShrinksBackIntoI
     browser->setSourceView(thumbnail);
     ASSERT_TRUE(browser->showOver(*owner));
     std::shared_ptr<View> picture;
-    for (auto& sub : browser->view()->subviews())
-        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(sub))
-            for (auto& page : scroll->subviews())
-                if (!picture && std::dynamic_pointer_cast<ImageView>(page)) picture = page;
+    ASSERT_EQ(browser->pages().size(), 2u);
+    for (auto& sub : browser->pages().front()->subviews())
+        if (!picture && std::dynamic_pointer_cast<ImageView>(sub)) picture = sub;
     ASSERT_TRUE(picture);
     const Rect full = picture->frame(); // where it ends, at once
 
@@ -326,4 +327,66 @@ TEST_F(MotionTest, AZoomingPhotoBrowserGrowsOutOfItsThumbnailAndShrinksBackIntoI
     ASSERT_TRUE(support::letMotionFinish());
     EXPECT_EQ(picture->presentationFrame(), thumbnail->frame()) << "it ends on its thumbnail";
     EXPECT_EQ(owner->presentedViewController(), nullptr);
+}
+
+TEST_F(MotionTest, APhotoBrowserZoomsOnADoubleTapAndOffersToSaveOnALongPress) {
+    auto owner = ViewController::create();
+    window->setRootViewController(owner);
+    auto browser = PhotoBrowser::create({{1, "http://x/1.jpg"}, {2, "http://x/2.jpg"}}, 0);
+    std::vector<std::shared_ptr<Image>> saved;
+    browser->setLoader([](ImageView& view, const std::string&) {
+        view.setImage(Image::withColor(Color::white(), {300, 200}));
+    });
+    browser->setSaver([&saved](std::shared_ptr<Image> picture) { saved.push_back(std::move(picture)); });
+    ASSERT_TRUE(browser->showOver(*owner));
+    ASSERT_TRUE(support::letMotionFinish());
+    auto& page = *browser->pages().front();
+    const Point middle = window->bounds().center();
+
+    for (double scale : {2.0, 1.0}) {
+        SCOPED_TRACE(scale);
+        advance(1); // a new pair of taps, not the third of the last
+        window->tap(middle);
+        advance(0.1);
+        window->tap(middle);
+        ASSERT_TRUE(support::letMotionFinish());
+        RunLoop::main().runUntilIdle();
+        EXPECT_DOUBLE_EQ(page.zoomScale(), scale);
+        EXPECT_EQ(owner->presentedViewController(), browser) << "a double tap does not close it";
+    }
+
+    window->longPress(middle, Duration(1));
+    ASSERT_TRUE(window->tapViewWithText(PhotoBrowser::kSaveTitle));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved.front());
+
+    // A single tap closes it once no second tap has come, zoomed in or not.
+    ASSERT_TRUE(support::letMotionFinish());
+    const Point nearTheEdge{100, 270};
+    advance(1);
+    window->tap(nearTheEdge);
+    advance(0.1);
+    window->tap(nearTheEdge);
+    ASSERT_TRUE(support::letMotionFinish());
+    ASSERT_DOUBLE_EQ(page.zoomScale(), 2);
+    advance(1);
+    window->tap(middle);
+    advance(TapGestureRecognizer::kDoubleTapInterval.count() + 0.05);
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(owner->presentedViewController(), nullptr);
+}
+
+TEST_F(MotionTest, APushedPhotoBrowserLeavesItsStackOnASingleTap) {
+    auto nav = NavigationController::create(ViewController::create());
+    window->setRootViewController(nav);
+    auto browser = PhotoBrowser::create({{1, "http://x/1.jpg"}}, 0);
+    nav->pushViewController(browser, true);
+    ASSERT_TRUE(support::letMotionFinish());
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(nav->topViewController(), browser);
+    window->tap(window->bounds().center());
+    advance(TapGestureRecognizer::kDoubleTapInterval.count() + 0.05);
+    ASSERT_TRUE(support::letMotionFinish());
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
