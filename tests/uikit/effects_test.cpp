@@ -6,6 +6,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
+#include "tests/support/app/CoreTest.h"
 #include "uikit/CALayerAnim.h"
 #include "uikit/TestViewController.h"
 #include "uikit/UIFontExtend.h"
@@ -33,11 +34,7 @@ const Color green{0, 1, 0, 1};
 const Color blue{0, 0, 1, 1};
 const Color white = Color::white();
 
-class EffectsTest : public ::testing::Test {
-  protected:
-    void SetUp() override { RunLoop::main().useManualClock(); }
-    void TearDown() override { RunLoop::main().reset(); }
-};
+class EffectsTest : public vuvar::test::CoreTest {};
 
 // The colour at a point (in points) of a picture.
 Color at(const std::shared_ptr<Image>& image, double x, double y) {
