@@ -53,7 +53,7 @@ std::string hostUsage() {
            "  --headless     no window: run the tour script on a manual clock\n"
            "  --script FILE  the tour, a command a line (blank lines and lines starting with # are\n"
            "                 skipped):\n" +
-           scriptHelp("                   ") +
+           scriptHelp("                 ") +
            "  --shots DIR    where `shot NAME` writes NAME.png (default: the current folder)\n"
            "  --smoke-test   draw the first frames in the window, check they are not blank, quit\n";
 }

@@ -238,7 +238,7 @@ const std::vector<ScriptVerb> kVerbs{
          return runner.fling(c, window) || runner.fail(c, "nothing at that point takes touches", &window);
      }},
     {"type", Kind::type, "TEXT | \"TEXT\"",
-     "types into the input being edited; quoted (JSON), the spaces at its ends stay", "type \"  10086 \"",
+     "types into the input being edited; quoted (JSON), end spaces stay", "type \"  10086 \"",
      [](const std::string& arg, ScriptCommand& c) -> std::string {
          // Quoted, the text is a JSON string: spaces at either end stay, \" and \\ escape.
          if (arg.front() != '"') return takeText(arg, c);
@@ -255,8 +255,8 @@ const std::vector<ScriptVerb> kVerbs{
      [](ScriptRunner& runner, const ScriptCommand& c, Window& window) {
          return window.pressReturn() || runner.fail(c, "no text input is being edited", &window);
      }},
-    {"wait", Kind::wait, "SECONDS",
-     "moves the clock on; replies from the server come in only during wait and settle", "wait 1.5",
+    {"wait", Kind::wait, "SECONDS", "moves the clock on; server replies come in only during wait and settle",
+     "wait 1.5",
      [](const std::string& arg, ScriptCommand& c) -> std::string {
          auto seconds = parseNumber(arg);
          if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds)
@@ -319,8 +319,8 @@ const std::vector<ScriptVerb> kVerbs{
          return true;
      }},
     // Positions in the order the picker shows the pictures.
-    {"pick", Kind::pick, "N...",
-     "answers the picture picker with the pictures at those positions, counted from 1", "pick 3 1 2",
+    {"pick", Kind::pick, "N...", "picks the pictures at those positions (from 1) in the picture picker",
+     "pick 3 1 2",
      [](const std::string& arg, ScriptCommand& c) -> std::string {
          std::string_view rest = arg;
          while (!rest.empty()) {
@@ -338,8 +338,7 @@ const std::vector<ScriptVerb> kVerbs{
      answerPicker},
     {"pick-cancel", Kind::pickCancel, "", "leaves the picture picker", "pick-cancel", nullptr, answerPicker},
     // As a tap on one of the home page's functions does.
-    {"route", Kind::route, "JSON",
-     "hands a configured function (its JSON object) to the router of the screen on top",
+    {"route", Kind::route, "JSON", "hands a configured function's JSON object to the top screen's router",
      "route {\"h5Url\": \"http://127.0.0.1:1/h5/a.html\"}",
      [](const std::string& arg, ScriptCommand& c) -> std::string {
          auto function = platform::parseJson(arg);
@@ -446,19 +445,14 @@ const ScriptVerb* findScriptVerb(std::string_view name) {
 }
 
 std::string scriptHelp(std::string_view indent) {
-    std::vector<std::string> usages;
-    std::size_t width = 0;
-    for (const auto& verb : kVerbs) {
-        usages.push_back(std::string(verb.name) + (verb.arguments.empty() ? "" : " ") +
-                         std::string(verb.arguments));
-        width = std::max(width, usages.back().size());
-    }
+    const std::string lead(indent);
     std::string help;
-    for (std::size_t i = 0; i < kVerbs.size(); ++i)
-        help += std::string(indent) + usages[i] + std::string(width - usages[i].size() + 2, ' ') +
-                std::string(kVerbs[i].help) + "\n";
-    help += std::string(indent) +
-            "with-display ... end: the commands between need web pages; skipped without a display\n";
+    for (const auto& verb : kVerbs) {
+        help += lead + std::string(verb.name) + (verb.arguments.empty() ? "" : " ") +
+                std::string(verb.arguments) + "\n" + lead + "    " + std::string(verb.help) + "\n";
+    }
+    help += lead + "with-display ... end\n" + lead +
+            "    the commands between need web pages; skipped without a display\n";
     return help;
 }
 

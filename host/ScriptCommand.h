@@ -86,7 +86,8 @@ struct ScriptVerb {
 const std::vector<ScriptVerb>& scriptVerbs();
 // The row of the command named so; null for an unknown name.
 const ScriptVerb* findScriptVerb(std::string_view name);
-// The script language's help: a line per command ("  tap TEXT | X Y  taps ..."), then the block.
+// The script language's help: per command its usage ("tap TEXT | X Y"), then what it does on a
+// line of its own; then the block.
 std::string scriptHelp(std::string_view indent = "  ");
 
 struct ScriptError {

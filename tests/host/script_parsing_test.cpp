@@ -285,8 +285,7 @@ TEST(ScriptVerbs, EveryCommandParsesItsExampleAndIsInTheHelp) {
 
         const std::string line =
             "  " + name + (verb.arguments.empty() ? "" : " " + std::string(verb.arguments));
-        EXPECT_NE(help.find(line + "  "), std::string::npos) << help;
-        EXPECT_NE(help.find(std::string(verb.help)), std::string::npos) << help;
+        EXPECT_NE(help.find(line + "\n      " + std::string(verb.help) + "\n"), std::string::npos) << help;
         EXPECT_NE(usage.find(" " + name + (verb.arguments.empty() ? "" : " ")), std::string::npos) << usage;
 
         const std::string misuse = verb.parse ? name : name + " 1";
