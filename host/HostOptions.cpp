@@ -1,5 +1,7 @@
 #include "host/HostOptions.h"
 
+#include "host/ScriptCommand.h"
+
 namespace vuvar {
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error) {
@@ -49,10 +51,9 @@ std::string hostUsage() {
            "  --home DIR     the app's data folder (default: $VUVAR_HOME, $XDG_DATA_HOME/vuvar or\n"
            "                 ~/.local/share/vuvar)\n"
            "  --headless     no window: run the tour script on a manual clock\n"
-           "  --script FILE  the tour: tap TEXT | tap X Y | type TEXT | return | wait SECONDS |\n"
-           "                 settle | shot NAME | expect TEXT | expect-not TEXT | dump\n"
-           "                 (type \"TEXT\" keeps the spaces at its ends; replies from the server\n"
-           "                 come in only during wait and settle)\n"
+           "  --script FILE  the tour, a command a line (blank lines and lines starting with # are\n"
+           "                 skipped):\n" +
+           scriptHelp("                 ") +
            "  --shots DIR    where `shot NAME` writes NAME.png (default: the current folder)\n"
            "  --smoke-test   draw the first frames in the window, check they are not blank, quit\n";
 }

@@ -1,37 +1,26 @@
 #pragma once
 // One line of a tour script, and the reading of a whole script. A script is plain text, one
-// command per line; blank lines and lines starting with "#" are skipped:
-//
-//   tap TEXT | tap X Y | press TEXT | press X Y | swipe TEXT left|right|up|down
-//   type TEXT | return | wait SECONDS | settle | shot NAME | frame
-//   expect TEXT | expect-not TEXT | dump | pick N... | pick-cancel | route JSON | camera FILE
-//   push JSON [active|inactive|background|tap]
-//   with-display ... end
-//
-// `route` hands a configured function (the JSON object of one, as the server sends it) to the
-// page-code router of the screen on top, as a tap on one of the home page's functions does.
-// `push` delivers a remote notification whose user info is the JSON object, as the phone does:
-// in the foreground (active, the default: the system's banner, then the delivery), while the app
-// comes to the front after a tap on it (inactive), in the background, or as a tap on it in the
-// notification centre (tap).
-// `frame` draws the window once, as the window host draws each frame, and writes nothing.
-// `press` holds a finger down on the text (or the point) for a second and a half, long enough for
-// any long press. `swipe` puts a finger on the text and drags it 150 points that way (less where
-// the window ends), as a person swipes a row aside or the list along.
-// The commands between `with-display` and `end` need the browser engine (pages of the web, their
-// scripts and what those open), so a display: without one they are skipped. Blocks do not nest.
+// command per line; blank lines and lines starting with "#" are skipped. The commands, what each
+// takes and does, and their help are the rows of scriptVerbs(); the lines between `with-display`
+// and `end` need the browser engine (pages of the web, their scripts and what those open), so a
+// display: without one they are skipped. Blocks do not nest.
 //
 // Arguments are taken without the blanks around them; `type "TEXT"` types a JSON string as it
-// is, spaces at either end included. `pick` answers the picture picker on screen with the
-// pictures at those positions (counted from 1, in the order it shows them); `pick-cancel` leaves
-// it. `camera` shows the camera a picture file (or each picture of a folder, one frame each), as
-// holding a visitor's pass in front of the phone does.
+// is, spaces at either end included.
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+namespace platform {
+class Window;
+}
+
 namespace vuvar {
+
+class ScriptRunner;
+struct ScriptVerb;
 
 struct ScriptCommand {
     enum class Kind {
@@ -72,10 +61,34 @@ struct ScriptCommand {
     double seconds = 0;                    // wait
     std::vector<int> positions;            // pick
     PushWay pushWay = PushWay::active;
-    bool needsDisplay = false; // inside a with-display block
-    int line = 0;              // 1-based line in the script
-    std::string source;        // the line as written (without the line break)
+    bool needsDisplay = false;        // inside a with-display block
+    int line = 0;                     // 1-based line in the script
+    std::string source;               // the line as written (without the line break)
+    const ScriptVerb* verb = nullptr; // the row of scriptVerbs() the line names
 };
+
+// One command of the script language: its name, how its argument is read, what it does, and its
+// line of help. Adding a command is adding a row to scriptVerbs().
+struct ScriptVerb {
+    std::string_view name;
+    ScriptCommand::Kind kind;   // what the line reads as, unless its argument says otherwise
+    std::string_view arguments; // as the help writes them ("TEXT | X Y"); empty when it takes none
+    std::string_view help;
+    std::string_view example; // a line of script using it
+    // Reads the argument (without the blanks around it) into the command: empty when it could,
+    // what is wrong otherwise. Null for a command that takes no argument.
+    std::string (*parse)(const std::string& argument, ScriptCommand& command);
+    // Runs the command against the key window; false, with the failure reported, when it failed.
+    bool (*run)(ScriptRunner& runner, const ScriptCommand& command, platform::Window& window);
+};
+
+// Every command, in the order the help lists them.
+const std::vector<ScriptVerb>& scriptVerbs();
+// The row of the command named so; null for an unknown name.
+const ScriptVerb* findScriptVerb(std::string_view name);
+// The script language's help: per command its usage ("tap TEXT | X Y"), then what it does on a
+// line of its own; then the block.
+std::string scriptHelp(std::string_view indent = "  ");
 
 struct ScriptError {
     int line = 0; // 0 when the script as a whole could not be read

@@ -69,19 +69,23 @@ class ScriptRunner {
     // What failed, as reported (empty after a success).
     const std::string& failure() const { return m_failure; }
 
-  private:
-    // Runs one command; false (with m_failure set) when it failed.
-    bool execute(const ScriptCommand& command, platform::Window& window);
-    void fail(const ScriptCommand& command, const std::string& why, platform::Window* window);
+    // What the commands' actions (the rows of scriptVerbs()) work with.
+    const Options& options() const { return m_options; }
+    // Reports the command's failure, with the texts on screen when there is a window; false.
+    bool fail(const ScriptCommand& command, const std::string& why, platform::Window* window);
     // Lets posted tasks and replies on the way come in, up to a real-time bound.
     bool settle(platform::Duration limit);
     // Runs the tasks that are ready, up to the first that starts a transfer.
     void runPostedTasks();
-    bool fling(const ScriptCommand& command, platform::Window& window);
+    // Moves the manual clock on, letting replies and background work come in as it goes.
     void wait(double seconds);
+    bool fling(const ScriptCommand& command, platform::Window& window);
+    // Writes the window's picture and lists it on the shots' index page.
+    bool shot(const ScriptCommand& command, platform::Window& window);
     std::ostream& out() const;
     std::ostream& err() const;
 
+  private:
     Options m_options;
     std::string m_failure;
     std::optional<ShotIndex> m_shotIndex; // made at the first shot

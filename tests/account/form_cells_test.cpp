@@ -5,6 +5,7 @@
 #include "account/TimerButton.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
+#include "tests/support/app/CoreTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,11 @@ using namespace vuvar;
 
 namespace {
 
-class TimerButtonTest : public ::testing::Test {
+class TimerButtonTest : public vuvar::test::CoreTest {
   protected:
-    void SetUp() override { clock = &platform::RunLoop::main().useManualClock(); }
-    void TearDown() override { platform::RunLoop::main().reset(); }
     static std::string text(const char* key) { return platform::Bundle::main().localizedString(key); }
     void advance(double seconds) { platform::RunLoop::main().advance(platform::Duration(seconds)); }
 
-    platform::ManualClock* clock = nullptr;
     std::shared_ptr<TimerButton> button = TimerButton::initInterfaceWithFrame({0, 0, 80, 30}, nullptr);
 };
 

@@ -11,39 +11,23 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/app/AppState.h"
+#include "tests/support/app/CoreTest.h"
 
 #include <gtest/gtest.h>
 
 using namespace vuvar;
 
-class TabBar : public ::testing::Test {
+class TabBar : public vuvar::test::CoreTest {
   protected:
     void SetUp() override {
-        home = std::make_unique<support::TempHome>();
-        platform::RunLoop::main().reset();
-        platform::RunLoop::main().useManualClock();
-        support::resetAppState();
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
+        CoreTest::SetUp();
         tabs = KZQTabBarController::create();
-        window->setRootViewController(tabs);
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        platform::RunLoop::main().runUntilIdle();
-        window.reset();
-        platform::RunLoop::main().reset();
-        support::resetAppState();
-        home.reset();
+        showWindow(tabs);
     }
     std::shared_ptr<KZQPlainNavgationController> stack(int index) const {
         return std::dynamic_pointer_cast<KZQPlainNavgationController>(tabs->viewControllers().at(index));
     }
 
-    std::unique_ptr<support::TempHome> home;
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<KZQTabBarController> tabs;
 };
 

@@ -3,6 +3,7 @@
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationBar.h"
+#include "tests/support/app/CoreTest.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +93,9 @@ TEST(PlainNavigationBar, CoverViewOnTheTitleComesAndGoes) {
     EXPECT_TRUE(contains(*other, elsewhere)) << "a view elsewhere stays where it is";
 }
 
-TEST(KZQNavigationControllerTest, PushedScreensHideTheTabBarAndSystemBarsTakeTheAppStyle) {
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock();
+class KZQNavigationControllerTest : public vuvar::test::CoreTest {};
+
+TEST_F(KZQNavigationControllerTest, PushedScreensHideTheTabBarAndSystemBarsTakeTheAppStyle) {
     auto root = platform::ViewController::create();
     auto navigation = vuvar::KZQNavigationController::create(root);
     EXPECT_FALSE(root->hidesBottomBarWhenPushed());
@@ -106,7 +107,6 @@ TEST(KZQNavigationControllerTest, PushedScreensHideTheTabBarAndSystemBarsTakeThe
     EXPECT_EQ(bars.barButtonTitleAttributes.font->size, 13);
     EXPECT_TRUE(bars.backButtonTitleHidden);
     EXPECT_EQ(bars.backButtonBackgroundLeftCap, 30);
-    platform::RunLoop::main().reset();
 }
 
 TEST(KZQPlainViewControllerTest, ContentStaysBelowTheTopBar) {

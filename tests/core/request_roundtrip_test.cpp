@@ -1,11 +1,13 @@
 #include "tests/support/app/CoreTest.h"
 
 #include "core/RequestBeans.h"
+#include "tests/core/LoginBean.h"
 #include "tests/support/DevServer.h"
 
 using namespace vuvar;
 using platform::Json;
 using vuvar::test::CoreTest;
+using vuvar::test::LoginBean;
 
 namespace {
 
@@ -17,17 +19,6 @@ struct Outcome {
     std::int64_t code = -1;
     platform::HttpError error;
     int total() const { return successes + dataErrors + netErrors; }
-};
-
-struct LoginBean {
-    std::int32_t loginType = 104;
-    std::optional<std::string> staffNo;
-    std::optional<std::string> password;
-    static constexpr auto fields() {
-        return std::tuple{platform::field("loginType", &LoginBean::loginType),
-                          platform::field("staffNo", &LoginBean::staffNo),
-                          platform::field("password", &LoginBean::password)};
-    }
 };
 
 } // namespace

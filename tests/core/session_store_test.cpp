@@ -22,6 +22,7 @@ std::string defaultsFileText() {
 } // namespace
 
 class SessionStore : public CoreTest {};
+class ConnectKey : public CoreTest {};
 
 TEST_F(SessionStore, SignInValuesWriteThroughAndSecretsStayOutOfTheDefaultsFile) {
     KZQRule::setLoginUser("10086");
@@ -231,30 +232,25 @@ TEST_F(SessionStore, BeansCarryTheCommunityOfTheirMaking) {
     EXPECT_EQ(platform::toJson(device)["deviceId"], *device.deviceId);
 }
 
-TEST(ConnectKey, ServerClockOffsetFromTheKeyReply) {
-    platform::RunLoop::main().reset();
-    auto& clock = platform::RunLoop::main().useManualClock(1'765'000'000.0);
-    auto ahead = platform::fromJson<AuthorityConnect>(Json{{"timestamp", clock.now() + 1000}, {"ver", "1"}});
-    EXPECT_DOUBLE_EQ(ahead.timestamp() - clock.now(), 1000);
+TEST_F(ConnectKey, ServerClockOffsetFromTheKeyReply) {
+    auto ahead = platform::fromJson<AuthorityConnect>(Json{{"timestamp", clock->now() + 1000}, {"ver", "1"}});
+    EXPECT_DOUBLE_EQ(ahead.timestamp() - clock->now(), 1000);
     platform::RunLoop::main().advance(platform::Duration(42));
-    EXPECT_DOUBLE_EQ(ahead.timestamp() - clock.now(), 1000);
+    EXPECT_DOUBLE_EQ(ahead.timestamp() - clock->now(), 1000);
     // A change of the phone's clock after the key arrived shifts the timestamps with it.
-    clock.shiftWall(60);
-    EXPECT_DOUBLE_EQ(ahead.timestamp() - clock.now(), 1000);
+    clock->shiftWall(60);
+    EXPECT_DOUBLE_EQ(ahead.timestamp() - clock->now(), 1000);
 
     auto noTime = platform::fromJson<AuthorityConnect>(Json{{"ver", "1"}});
     EXPECT_EQ(noTime.local_server_delta, 0);
     auto asText =
-        platform::fromJson<AuthorityConnect>(Json{{"timestamp", std::to_string(long(clock.now()) - 5)}});
-    EXPECT_NEAR(asText.timestamp() - clock.now(), -5, 1e-6);
-    platform::fillFromJson(ahead, Json{{"timestamp", clock.now()}});
+        platform::fromJson<AuthorityConnect>(Json{{"timestamp", std::to_string(long(clock->now()) - 5)}});
+    EXPECT_NEAR(asText.timestamp() - clock->now(), -5, 1e-6);
+    platform::fillFromJson(ahead, Json{{"timestamp", clock->now()}});
     EXPECT_DOUBLE_EQ(ahead.local_server_delta, 0); // a second reply resets the offset
-    platform::RunLoop::main().reset();
 }
 
-TEST(ConnectKey, ExpiryIsAMomentAfterTheReplyOrALifetimeFromIt) {
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(1'765'000'000.0);
+TEST_F(ConnectKey, ExpiryIsAMomentAfterTheReplyOrALifetimeFromIt) {
     const double issued = 1'700'000'000.0; // the server's clock, well behind the phone's
     struct Case {
         const char* name;
@@ -285,5 +281,4 @@ TEST(ConnectKey, ExpiryIsAMomentAfterTheReplyOrALifetimeFromIt) {
     // Without a timestamp the phone's clock stands for the server's.
     auto untimed = platform::fromJson<AuthorityConnect>(Json{{"expire_time", 60}});
     EXPECT_EQ(untimed.expiresAt(), platform::RunLoop::main().clock().now() + 60);
-    platform::RunLoop::main().reset();
 }

@@ -1,4 +1,5 @@
-#include "BaseScreenFixture.h"
+#include "tests/core/BaseScreenFixture.h"
+#include "tests/core/LoginBean.h"
 
 #include "core/AppConfReq.h"
 #include "core/KZQToastLoadingView.h"
@@ -8,21 +9,6 @@
 using namespace vuvar;
 using namespace vuvar::test;
 using platform::Json;
-
-namespace {
-
-struct LoginBean {
-    std::uint32_t loginType = 104;
-    std::optional<std::string> staffNo;
-    std::optional<std::string> password;
-    static constexpr auto fields() {
-        return std::tuple{platform::field("loginType", &LoginBean::loginType),
-                          platform::field("staffNo", &LoginBean::staffNo),
-                          platform::field("password", &LoginBean::password)};
-    }
-};
-
-} // namespace
 
 class SignInRoad : public BaseScreenTest {
   protected:
@@ -35,7 +21,7 @@ class SignInRoad : public BaseScreenTest {
 };
 
 TEST_F(SignInRoad, LoginStoresTheSessionRegistersTagsAndSwitchesToTheMainScreen) {
-    for (std::uint32_t loginType : {104u, 1u}) {
+    for (std::int32_t loginType : {104, 1}) {
         SCOPED_TRACE(loginType);
         KZQRule::setLoginUser(std::nullopt);
         KZQRule::setLoginPassword(std::nullopt);

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace devserver_test {
@@ -144,17 +146,35 @@ class Client {
     httplib::Client http;
 };
 
-// A fresh server with the fixture steward signed in; call() sends a signed method with the token.
-class SignedInTest : public ::testing::Test {
+// A fresh stand-in server before each test and a client of it that holds, as the fixture asks,
+// nothing, a connect key, or that and the access token of the fixture steward. The server's own
+// tests keep no state of the app's: they need none of the app's fixtures.
+class ServerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dev = support::DevServer::start();
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-        token = client->signIn(key);
+    enum class Holds { nothing, key, token };
+    explicit ServerTest(Holds holds = Holds::nothing) : m_holds(holds) {}
+
+    void SetUp() override { serve(); }
+
+    // Starts a fresh server (in place of the one running) serving the fixture folder given, the
+    // project's when empty, or with the options given.
+    void serve(const std::filesystem::path& dataDir = {}) {
+        devserver::Options options;
+        if (!dataDir.empty()) options.dataDir = dataDir.string();
+        serve(options);
     }
+    void serve(const devserver::Options& options) {
+        dev = support::DevServer::start(options);
+        client = std::make_unique<Client>(*dev);
+        if (m_holds == Holds::nothing) return;
+        key = client->getkey();
+        if (m_holds == Holds::token) token = client->signIn(key);
+    }
+    devserver::Server& server() { return dev->server(); }
+
+    // A signed method sent as the app sends it, with the access token once there is one.
     platform::Json call(const std::string& method, platform::Json params, const std::string& verb = "GET") {
-        params["accessToken"] = token;
+        if (!token.empty()) params["accessToken"] = token;
         return client->callAsApp(verb, method, params, key);
     }
 
@@ -162,6 +182,15 @@ class SignedInTest : public ::testing::Test {
     std::unique_ptr<Client> client;
     ConnectKey key;
     std::string token;
+
+  private:
+    Holds m_holds;
+};
+
+// A fresh server with the fixture steward signed in; call() sends a signed method with the token.
+class SignedInTest : public ServerTest {
+  protected:
+    SignedInTest() : ServerTest(Holds::token) {}
 };
 
 } // namespace devserver_test

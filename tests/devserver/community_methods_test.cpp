@@ -13,20 +13,9 @@ namespace {
 const char* kList = "property.steward.communityService.getCommunities";
 const char* kSetDefault = "property.steward.staffService.updateDefaultCommunity";
 
-class CommunityMethods : public ::testing::Test {
+class CommunityMethods : public devserver_test::ServerTest {
   protected:
-    void SetUp() override {
-        dev = support::DevServer::start();
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-    }
-    Json call(const std::string& method, const Json& params) {
-        return client->callAsApp("GET", method, params, key);
-    }
-
-    std::unique_ptr<support::DevServer> dev;
-    std::unique_ptr<Client> client;
-    ConnectKey key;
+    CommunityMethods() : ServerTest(Holds::key) {}
 };
 
 std::vector<std::int64_t> idsOf(const Json& infos) {

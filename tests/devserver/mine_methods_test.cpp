@@ -13,18 +13,10 @@ namespace {
 
 const char* kHomePage = "property.myHomePageService.homePage";
 
-class MineMethods : public ::testing::Test {
+class MineMethods : public devserver_test::ServerTest {
   protected:
-    void SetUp() override {
-        dev = support::DevServer::start();
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-    }
-    Json call(const Json& params) { return client->callAsApp("POST", kHomePage, params, key); }
-
-    std::unique_ptr<support::DevServer> dev;
-    std::unique_ptr<Client> client;
-    ConnectKey key;
+    MineMethods() : ServerTest(Holds::key) {}
+    Json call(const Json& params) { return ServerTest::call(kHomePage, params, "POST"); }
 };
 
 } // namespace

@@ -19,28 +19,25 @@ namespace {
 
 const Json goodLogin = {{"loginType", 104}, {"staffNo", "10086"}, {"password", "123456"}};
 
-class Protocol : public ::testing::Test {
+class Protocol : public devserver_test::ServerTest {
   protected:
     // Moves the server's clock on; the key's holder learnt the server's time when the key came,
     // so its requests move along as the app's do.
     void moveServerClock(std::chrono::seconds by, ConnectKey& key) {
         offset += by;
-        server.setClockOffset(offset);
+        server().setClockOffset(offset);
         key.clockDelta -= by.count();
     }
     Json login(const ConnectKey& key, std::int64_t timeShift = 0) {
-        return client.get(Client::signedCall("property.login.doLogin", goodLogin, key, timeShift));
+        return client->get(Client::signedCall("property.login.doLogin", goodLogin, key, timeShift));
     }
 
-    std::unique_ptr<support::DevServer> dev = support::DevServer::start();
-    devserver::Server& server = dev->server();
-    Client client{*dev};
     std::chrono::seconds offset{0};
 };
 
 TEST_F(Protocol, GetkeyIssuesDistinctKeysOnTheServerClock) {
-    auto first = client.get(Client::unsignedCall("account.authority.getkey"));
-    auto second = client.get(Client::unsignedCall("account.authority.getkey"));
+    auto first = client->get(Client::unsignedCall("account.authority.getkey"));
+    auto second = client->get(Client::unsignedCall("account.authority.getkey"));
     ASSERT_EQ(codeOf(first), 0);
     ASSERT_EQ(codeOf(second), 0);
     const Json& data = first["data"];
@@ -54,38 +51,38 @@ TEST_F(Protocol, GetkeyIssuesDistinctKeysOnTheServerClock) {
         EXPECT_FALSE(text.empty());
         EXPECT_EQ(text.find_first_of("&=+%# "), std::string::npos) << text;
     }
-    EXPECT_EQ(server.issuedKeys(), 2u);
+    EXPECT_EQ(server().issuedKeys(), 2u);
 
-    server.setClockOffset(100000s);
-    auto later = client.get(Client::unsignedCall("account.authority.getkey"));
+    server().setClockOffset(100000s);
+    auto later = client->get(Client::unsignedCall("account.authority.getkey"));
     auto shift = later["data"]["timestamp"].get<std::int64_t>() - data["timestamp"].get<std::int64_t>();
     EXPECT_GE(shift, 100000);
     EXPECT_LT(shift, 100000 + 600);
 }
 
 TEST_F(Protocol, GetkeyAcceptsAnOldKeyOrAWrongSign) {
-    ConnectKey old = client.getkey();
+    ConnectKey old = client->getkey();
     Fields signedWithOld = Client::signedCall("account.authority.getkey", Json::object(), old);
     Fields badlySigned = signedWithOld;
     badlySigned["sign"] = "0123";
-    EXPECT_EQ(codeOf(client.get(signedWithOld)), 0);
-    EXPECT_EQ(codeOf(client.get(badlySigned)), 0);
-    server.expireSessionKeys();
-    EXPECT_EQ(codeOf(client.get(signedWithOld)), 0);
+    EXPECT_EQ(codeOf(client->get(signedWithOld)), 0);
+    EXPECT_EQ(codeOf(client->get(badlySigned)), 0);
+    server().expireSessionKeys();
+    EXPECT_EQ(codeOf(client->get(signedWithOld)), 0);
 }
 
 TEST_F(Protocol, AcceptsCorrectlySignedGetAndPost) {
     for (std::string verb : {"GET", "POST"}) {
-        ConnectKey key = client.getkey();
-        auto reply = client.call(verb, Client::signedCall("property.login.doLogin", goodLogin, key));
+        ConnectKey key = client->getkey();
+        auto reply = client->call(verb, Client::signedCall("property.login.doLogin", goodLogin, key));
         EXPECT_EQ(codeOf(reply), 0) << verb << " " << reply;
         EXPECT_EQ(reply["data"]["uid"], "20001");
         // A "/" in params is sent as "\/" and signed as sent.
         auto token = reply["data"].value("accessToken", "");
-        auto upload = client.call(verb, Client::signedCall("base.QiniuService.getToken",
-                                                           {{"accessToken", token}, {"dir", "a/b"}}, key));
+        auto upload = client->call(verb, Client::signedCall("base.QiniuService.getToken",
+                                                            {{"accessToken", token}, {"dir", "a/b"}}, key));
         EXPECT_EQ(codeOf(upload), 0) << verb << " " << upload;
-        auto logged = server.requestLog().back();
+        auto logged = server().requestLog().back();
         EXPECT_EQ(logged.verb, verb);
         EXPECT_EQ(logged.method, "base.QiniuService.getToken");
         EXPECT_EQ(logged.fields["params"], R"({"accessToken":")" + token + R"(","dir":"a\/b"})");
@@ -114,33 +111,33 @@ TEST_F(Protocol, AlteredFieldsFailTheSignature) {
                  c = static_cast<char>(std::toupper(c));
          }},
     };
-    ConnectKey key = client.getkey();
+    ConnectKey key = client->getkey();
     for (const auto& c : cases) {
         Fields fields = Client::signedCall("property.login.doLogin", goodLogin, key);
         c.alter(fields);
-        auto reply = client.call(c.verb, fields);
+        auto reply = client->call(c.verb, fields);
         EXPECT_EQ(codeOf(reply), 1103) << c.what << " " << c.verb;
         EXPECT_EQ(reply["msg_cn"], "签名错误");
-        EXPECT_FALSE(server.requestLog().back().signatureValid);
+        EXPECT_FALSE(server().requestLog().back().signatureValid);
     }
 }
 
 TEST_F(Protocol, MissingOrUnknownSessionKeyAnswers1101) {
-    ConnectKey key = client.getkey();
+    ConnectKey key = client->getkey();
     Fields noSessionFields = Client::unsignedCall("property.login.doLogin", goodLogin);
     Fields unknownKey = Client::signedCall("property.login.doLogin", goodLogin, {"unknownkey", key.secret});
     Fields known = Client::signedCall("property.login.doLogin", goodLogin, key);
-    EXPECT_EQ(codeOf(client.get(noSessionFields)), 1101);
-    EXPECT_EQ(codeOf(client.get(unknownKey)), 1101);
-    EXPECT_EQ(codeOf(client.get(known)), 0);
-    server.expireSessionKeys();
-    auto reply = client.get(known);
+    EXPECT_EQ(codeOf(client->get(noSessionFields)), 1101);
+    EXPECT_EQ(codeOf(client->get(unknownKey)), 1101);
+    EXPECT_EQ(codeOf(client->get(known)), 0);
+    server().expireSessionKeys();
+    auto reply = client->get(known);
     EXPECT_EQ(codeOf(reply), 1101);
     EXPECT_EQ(reply["msg_cn"], "会话已失效");
 }
 
 TEST_F(Protocol, RequestsStampedOutsideTheWindowAreRefusedAndAskForANewKey) {
-    ConnectKey key = client.getkey();
+    ConnectKey key = client->getkey();
     const struct {
         const char* what;
         std::int64_t shift;
@@ -170,36 +167,36 @@ TEST_F(Protocol, RequestsStampedOutsideTheWindowAreRefusedAndAskForANewKey) {
         else
             fields.erase("timestamp");
         fields["sign"] = devserver_test::signFields(fields, key.secret);
-        EXPECT_EQ(codeOf(client.get(fields)), 1101) << (stamp ? stamp : "no timestamp");
+        EXPECT_EQ(codeOf(client->get(fields)), 1101) << (stamp ? stamp : "no timestamp");
     }
 
     // The key request itself needs no timestamp: it is how the client learns the server's clock.
-    EXPECT_EQ(codeOf(client.get(Client::signedCall("account.authority.getkey", Json::object(), key, -86400))),
-              0);
+    EXPECT_EQ(
+        codeOf(client->get(Client::signedCall("account.authority.getkey", Json::object(), key, -86400))), 0);
 }
 
 TEST_F(Protocol, AReplayedRequestIsRefusedAsAStaleOne) {
-    ConnectKey key = client.getkey();
+    ConnectKey key = client->getkey();
     const Fields request = Client::signedCall("property.login.doLogin", goodLogin, key);
-    EXPECT_EQ(codeOf(client.get(request)), 0);
+    EXPECT_EQ(codeOf(client->get(request)), 0);
     for (auto wait : {std::chrono::minutes(0), std::chrono::minutes(9), std::chrono::minutes(2)}) {
         moveServerClock(wait, key);
-        auto replayed = client.get(request);
+        auto replayed = client->get(request);
         EXPECT_EQ(codeOf(replayed), 1101) << "after " << offset.count() << " s";
         EXPECT_EQ(replayed["msg_cn"], "请求已过期");
-        EXPECT_TRUE(server.requestLog().back().signatureValid);
+        EXPECT_TRUE(server().requestLog().back().signatureValid);
     }
     // The key is still good: a request stamped now goes through.
     EXPECT_EQ(codeOf(login(key)), 0);
 }
 
 TEST_F(Protocol, ASignedPublicationSentFiveTimesIsPublishedOnce) {
-    ConnectKey key = client.getkey();
-    const std::string token = client.signIn(key);
+    ConnectKey key = client->getkey();
+    const std::string token = client->signIn(key);
     auto notices = [&] {
         auto reply =
-            client.callAsApp("GET", "property.steward.manageNoticeService.query",
-                             {{"accessToken", token}, {"communityId", 3001}, {"pageSize", 1000}}, key);
+            client->callAsApp("GET", "property.steward.manageNoticeService.query",
+                              {{"accessToken", token}, {"communityId", 3001}, {"pageSize", 1000}}, key);
         EXPECT_EQ(codeOf(reply), 0) << reply;
         return reply["data"]["infos"].size();
     };
@@ -213,14 +210,14 @@ TEST_F(Protocol, ASignedPublicationSentFiveTimesIsPublishedOnce) {
                                                   key);
     std::vector<int> codes;
     for (int i = 0; i < 5; ++i)
-        codes.push_back(codeOf(client.call("POST", publication)));
+        codes.push_back(codeOf(client->call("POST", publication)));
     EXPECT_EQ(codes, (std::vector<int>{0, 1101, 1101, 1101, 1101}));
     EXPECT_EQ(notices(), before + 1);
     // A call that only reads may come twice alike, as the app's token for each of two pictures does.
     const Fields read =
-        Client::signedCall("base.QiniuService.getToken", {{"accessToken", token}}, client.getkey());
-    EXPECT_EQ(codeOf(client.call("GET", read)), 0);
-    EXPECT_EQ(codeOf(client.call("GET", read)), 0);
+        Client::signedCall("base.QiniuService.getToken", {{"accessToken", token}}, client->getkey());
+    EXPECT_EQ(codeOf(client->call("GET", read)), 0);
+    EXPECT_EQ(codeOf(client->call("GET", read)), 0);
 }
 
 TEST(ProtocolWindow, TheWindowIsAServerOption) {
@@ -237,12 +234,12 @@ TEST(ProtocolWindow, TheWindowIsAServerOption) {
 }
 
 TEST_F(Protocol, KeysExpireAtTheirExpireTimeAndAreThenDropped) {
-    auto reply = client.get(Client::unsignedCall("account.authority.getkey"));
+    auto reply = client->get(Client::unsignedCall("account.authority.getkey"));
     ASSERT_EQ(codeOf(reply), 0);
-    ConnectKey key = client.getkey();
+    ConnectKey key = client->getkey();
     const auto lifetime = std::chrono::seconds(reply["data"]["expire_time"].get<std::int64_t>() -
                                                reply["data"]["timestamp"].get<std::int64_t>());
-    EXPECT_EQ(server.heldKeys(), 2u);
+    EXPECT_EQ(server().heldKeys(), 2u);
 
     moveServerClock(lifetime - 60s, key);
     EXPECT_EQ(codeOf(login(key)), 0) << "a key a minute from its expiry";
@@ -250,44 +247,45 @@ TEST_F(Protocol, KeysExpireAtTheirExpireTimeAndAreThenDropped) {
     auto expired = login(key);
     EXPECT_EQ(codeOf(expired), 1101);
     EXPECT_EQ(expired["msg_cn"], "会话已失效");
-    EXPECT_FALSE(server.requestLog().back().signatureValid);
+    EXPECT_FALSE(server().requestLog().back().signatureValid);
 
     // A new key works, and the server keeps only that one.
-    ConnectKey fresh = client.getkey();
+    ConnectKey fresh = client->getkey();
     EXPECT_EQ(codeOf(login(fresh)), 0);
-    EXPECT_EQ(server.issuedKeys(), 3u);
-    EXPECT_EQ(server.heldKeys(), 1u);
+    EXPECT_EQ(server().issuedKeys(), 3u);
+    EXPECT_EQ(server().heldKeys(), 1u);
     EXPECT_EQ(codeOf(login(key)), 1101);
 }
 
 TEST_F(Protocol, KeysIssuedAtDifferentTimesEachExpireAtTheirOwn) {
     // The server's clock may be set back: a key issued later can expire sooner.
-    ConnectKey first = client.getkey();
+    ConnectKey first = client->getkey();
     moveServerClock(-3600s, first);
-    ConnectKey earlier = client.getkey();
+    ConnectKey earlier = client->getkey();
     moveServerClock(3600s + 7200s - 60s, first); // earlier expired, first has a minute left
-    ConnectKey last = client.getkey();
-    EXPECT_EQ(server.heldKeys(), 2u);
-    EXPECT_EQ(
-        codeOf(client.get(Client::signedCall("property.login.doLogin", goodLogin, earlier, -offset.count()))),
-        1101);
+    ConnectKey last = client->getkey();
+    EXPECT_EQ(server().heldKeys(), 2u);
+    EXPECT_EQ(codeOf(client->get(
+                  Client::signedCall("property.login.doLogin", goodLogin, earlier, -offset.count()))),
+              1101);
     EXPECT_EQ(codeOf(login(first)), 0);
     moveServerClock(120s, first);
-    client.getkey();
-    EXPECT_EQ(server.heldKeys(), 2u) << "the first key is dropped once it expires";
+    client->getkey();
+    EXPECT_EQ(server().heldKeys(), 2u) << "the first key is dropped once it expires";
     EXPECT_EQ(codeOf(login(first)), 1101);
     EXPECT_EQ(codeOf(login(last)), 0);
 }
 
 TEST_F(Protocol, AccessTokensExpireAfterAWeek) {
-    ConnectKey key = client.getkey();
-    const std::string token = client.signIn(key);
+    ConnectKey key = client->getkey();
+    const std::string token = client->signIn(key);
     auto tags = [&] {
-        return client.callAsApp("GET", "property.steward.pushService.getTags", {{"accessToken", token}}, key);
+        return client->callAsApp("GET", "property.steward.pushService.getTags", {{"accessToken", token}},
+                                 key);
     };
-    server.setClockOffset(std::chrono::seconds(devserver::Store::accessTokenLifetime - 60));
+    server().setClockOffset(std::chrono::seconds(devserver::Store::accessTokenLifetime - 60));
     EXPECT_EQ(codeOf(tags()), 0) << "a token a minute from its expiry";
-    server.setClockOffset(std::chrono::seconds(devserver::Store::accessTokenLifetime + 60));
+    server().setClockOffset(std::chrono::seconds(devserver::Store::accessTokenLifetime + 60));
     auto expired = tags();
     EXPECT_EQ(codeOf(expired), 1104);
     EXPECT_EQ(expired["msg_cn"], "未登录");
@@ -320,23 +318,23 @@ TEST_F(Protocol, LoginChecksStaffNumberAndPassword) {
         {{{"loginType", 104}, {"staffNo", "99999"}, {"password", "123456"}}, 2001},
         {{{"loginType", 104}, {"staffNo", "10086"}}, 1400},
     };
-    ConnectKey key = client.getkey();
+    ConnectKey key = client->getkey();
     for (const auto& c : cases)
-        EXPECT_EQ(codeOf(client.get(Client::signedCall("property.login.doLogin", c.params, key))), c.code)
+        EXPECT_EQ(codeOf(client->get(Client::signedCall("property.login.doLogin", c.params, key))), c.code)
             << c.params;
 
-    auto again = client.get(Client::signedCall("property.login.doLogin", goodLogin, client.getkey()));
+    auto again = client->get(Client::signedCall("property.login.doLogin", goodLogin, client->getkey()));
     EXPECT_EQ(again["data"]["loginCount"], 2);
     EXPECT_NE(again["data"]["accessToken"], "");
 }
 
 TEST_F(Protocol, SignedInMethodsNeedALiveAccessToken) {
-    ConnectKey key = client.getkey();
+    ConnectKey key = client->getkey();
     auto getToken = [&](const Json& params) {
-        return client.get(Client::signedCall("base.QiniuService.getToken", params, client.getkey()));
+        return client->get(Client::signedCall("base.QiniuService.getToken", params, client->getkey()));
     };
-    const std::string token = client.signIn(key);
-    const std::string other = client.signIn(key, "10010", "654321");
+    const std::string token = client->signIn(key);
+    const std::string other = client->signIn(key, "10010", "654321");
 
     EXPECT_EQ(codeOf(getToken(Json::object())), 1104);
     EXPECT_EQ(codeOf(getToken({{"accessToken", "bogus"}})), 1104);
@@ -345,10 +343,10 @@ TEST_F(Protocol, SignedInMethodsNeedALiveAccessToken) {
     EXPECT_NE(granted["data"]["infos"].value("uploadToken", ""), "");
 
     EXPECT_EQ(
-        codeOf(client.get(Client::signedCall("property.login.doLogout", {{"accessToken", token}}, key))), 0);
+        codeOf(client->get(Client::signedCall("property.login.doLogout", {{"accessToken", token}}, key))), 0);
     EXPECT_EQ(codeOf(getToken({{"accessToken", token}})), 1104);
     EXPECT_EQ(codeOf(getToken({{"accessToken", other}})), 0);
-    server.revokeTokens();
+    server().revokeTokens();
     auto revoked = getToken({{"accessToken", other}});
     EXPECT_EQ(codeOf(revoked), 1104);
     EXPECT_EQ(revoked["msg_cn"], "未登录");
@@ -373,24 +371,24 @@ TEST_F(Protocol, MalformedRequestsGetAJsonError) {
         {"POST", "/app.do?method=property.login.doLogin", "application/json", R"({"params":{}})", 1400},
     };
     for (const auto& c : cases) {
-        auto res = std::string(c.verb) == "GET" ? client.http.Get(c.target)
-                                                : client.http.Post(c.target, c.body, c.contentType);
+        auto res = std::string(c.verb) == "GET" ? client->http.Get(c.target)
+                                                : client->http.Post(c.target, c.body, c.contentType);
         ASSERT_TRUE(res) << c.target;
         EXPECT_EQ(res->status, 200);
         EXPECT_EQ(codeOf(platform::parseJson(res->body).value_or(nullptr)), c.code)
             << c.target << " " << res->body;
     }
 
-    ConnectKey key = client.getkey();
+    ConnectKey key = client->getkey();
     for (const char* params : {"[1,2]", "{not json", "\"text\""}) {
         Fields fields = Client::signedCall("property.login.doLogin", goodLogin, key);
         fields["params"] = params;
         fields["sign"] = devserver_test::signFields(fields, key.secret);
-        EXPECT_EQ(codeOf(client.get(fields)), 1400) << params;
+        EXPECT_EQ(codeOf(client->get(fields)), 1400) << params;
     }
     Fields wrongType =
         Client::signedCall("property.login.doLogin", {{"staffNo", {1, 2}}, {"password", "x"}}, key);
-    EXPECT_EQ(codeOf(client.get(wrongType)), 1400);
+    EXPECT_EQ(codeOf(client->get(wrongType)), 1400);
 }
 
 TEST_F(Protocol, HooksAnswerTheNextRequestOfTheirMethodOnce) {
@@ -413,41 +411,41 @@ TEST_F(Protocol, HooksAnswerTheNextRequestOfTheirMethodOnce) {
     // Unsigned requests, so a normal answer is 1101: hooks come before the signature check.
     const Fields login = Client::unsignedCall("property.login.doLogin", goodLogin);
     for (const auto& c : cases) {
-        server.hookNext("property.login.doLogin", c.hook);
-        server.hookNext("base.QiniuService.getToken", devserver::Hook::answer(0, "成功"));
-        auto res = client.send("GET", login);
+        server().hookNext("property.login.doLogin", c.hook);
+        server().hookNext("base.QiniuService.getToken", devserver::Hook::answer(0, "成功"));
+        auto res = client->send("GET", login);
         ASSERT_TRUE(res) << c.what;
         EXPECT_EQ(res->status, c.status) << c.what;
         EXPECT_EQ(res->get_header_value("Content-Type"), c.contentType) << c.what;
         EXPECT_EQ(res->body, c.body) << c.what;
-        EXPECT_EQ(codeOf(client.get(login)), 1101) << c.what;
-        EXPECT_EQ(codeOf(client.get(Client::unsignedCall("base.QiniuService.getToken"))), 0) << c.what;
+        EXPECT_EQ(codeOf(client->get(login)), 1101) << c.what;
+        EXPECT_EQ(codeOf(client->get(Client::unsignedCall("base.QiniuService.getToken"))), 0) << c.what;
     }
 
-    server.hookNext("property.login.doLogin", devserver::Hook::answer(1104, "未登录"));
-    server.hookNext("property.login.doLogin", devserver::Hook::answer(2001, "账号或密码错误"));
-    EXPECT_EQ(codeOf(client.get(login)), 1104);
-    EXPECT_EQ(codeOf(client.get(login)), 2001);
-    EXPECT_EQ(codeOf(client.get(login)), 1101);
+    server().hookNext("property.login.doLogin", devserver::Hook::answer(1104, "未登录"));
+    server().hookNext("property.login.doLogin", devserver::Hook::answer(2001, "账号或密码错误"));
+    EXPECT_EQ(codeOf(client->get(login)), 1104);
+    EXPECT_EQ(codeOf(client->get(login)), 2001);
+    EXPECT_EQ(codeOf(client->get(login)), 1101);
 }
 
 TEST_F(Protocol, HookDropsTheConnectionOnce) {
     const Fields getkey = Client::unsignedCall("account.authority.getkey");
-    server.hookNext("account.authority.getkey", devserver::Hook::dropped());
-    auto dropped = client.send("POST", getkey);
+    server().hookNext("account.authority.getkey", devserver::Hook::dropped());
+    auto dropped = client->send("POST", getkey);
     EXPECT_FALSE(dropped);
-    EXPECT_FALSE(server.requestLog().back().code);
-    EXPECT_EQ(codeOf(client.call("POST", getkey)), 0);
-    EXPECT_EQ(server.issuedKeys(), 1u);
+    EXPECT_FALSE(server().requestLog().back().code);
+    EXPECT_EQ(codeOf(client->call("POST", getkey)), 0);
+    EXPECT_EQ(server().issuedKeys(), 1u);
 }
 
 TEST_F(Protocol, HookDelaysTheAnswerOnce) {
     const Fields getkey = Client::unsignedCall("account.authority.getkey");
-    server.hookNext("account.authority.getkey", devserver::Hook::delayed(30s));
+    server().hookNext("account.authority.getkey", devserver::Hook::delayed(30s));
     Client impatient{*dev};
     impatient.http.set_read_timeout(0, 300'000);
     EXPECT_FALSE(impatient.send("GET", getkey));
-    EXPECT_EQ(codeOf(client.get(getkey)), 0);
+    EXPECT_EQ(codeOf(client->get(getkey)), 0);
 }
 
 } // namespace

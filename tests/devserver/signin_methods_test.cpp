@@ -44,31 +44,15 @@ std::filesystem::path copyOfFixtures(const support::TempDir& dir) {
     return dir.path();
 }
 
-class SignInMethods : public ::testing::Test {
+// A test that needs a server of other fixtures or options starts it with serve().
+class SignInMethods : public devserver_test::ServerTest {
   protected:
-    void serve(const std::filesystem::path& dataDir = {}) {
-        devserver::Options options;
-        if (!dataDir.empty()) options.dataDir = dataDir.string();
-        serve(options);
-    }
-    void serve(const devserver::Options& options) {
-        dev = support::DevServer::start(options);
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-    }
-    Json call(const std::string& method, const Json& params) {
-        return client->callAsApp("GET", method, params, key);
-    }
-
-    std::unique_ptr<support::DevServer> dev;
-    std::unique_ptr<Client> client;
-    ConnectKey key;
+    SignInMethods() : ServerTest(Holds::key) {}
 };
 
 } // namespace
 
 TEST_F(SignInMethods, PushTagsAreTheSignedInStewardsOwnAndEndWithLogout) {
-    serve();
     struct Case {
         const char* staffNo;
         const char* password;
@@ -103,7 +87,6 @@ TEST_F(SignInMethods, AStewardWithoutTagsGetsAnEmptyList) {
 }
 
 TEST_F(SignInMethods, AdvertsPointBackAtThisServerAndNeedNoSignIn) {
-    serve();
     auto reply = call("base.AdvertisementService.advertisements", {{"appId", 2}, {"communityId", 3001}});
     ASSERT_EQ(codeOf(reply), 0) << reply;
     const Json& infos = reply["data"]["infos"];
@@ -127,7 +110,6 @@ TEST_F(SignInMethods, AdvertsPointBackAtThisServerAndNeedNoSignIn) {
 }
 
 TEST_F(SignInMethods, AdvertsAndNoticeRefuseWhatAnyServiceRefuses) {
-    serve();
     EXPECT_EQ(codeOf(call("base.AdvertisementService.advertisements", {{"communityId", 3001}})), 1400);
     for (const char* method : {"base.AdvertisementService.advertisements", "base.appRdService.appRd"}) {
         SCOPED_TRACE(method);
@@ -140,7 +122,6 @@ TEST_F(SignInMethods, AdvertsAndNoticeRefuseWhatAnyServiceRefuses) {
 }
 
 TEST_F(SignInMethods, NoUpdateNoticeUnlessOneIsChosen) {
-    serve();
     auto reply =
         call("base.appRdService.appRd", {{"ver", "1.0.0"}, {"packageName", "com.vuvar.steward"}, {"os", 1}});
     ASSERT_EQ(codeOf(reply), 0) << reply;

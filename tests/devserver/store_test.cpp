@@ -54,27 +54,23 @@ std::string uploadTokenFrom(Client& client) {
     return reply["data"]["infos"].value("uploadToken", "");
 }
 
-class ObjectStore : public ::testing::Test {
+class ObjectStore : public devserver_test::ServerTest {
   protected:
     httplib::Result upload(const std::string& token, const std::optional<std::string>& file,
                            const std::string& key = "") {
         httplib::MultipartFormDataItems items{{"token", token, "", ""}};
         if (file) items.push_back({"file", *file, "photo.png", "image/png"});
         if (!key.empty()) items.push_back({"key", key, "", ""});
-        return client.http.Post("/store/upload", items);
+        return client->http.Post("/store/upload", items);
     }
     // The HTTP status of the answer, or -1 without one.
     int uploadStatus(const std::string& token, const std::string& file) {
         auto res = upload(token, file);
         return res ? res->status : -1;
     }
-    std::string uploadToken() { return uploadTokenFrom(client); }
+    std::string uploadToken() { return uploadTokenFrom(*client); }
 
     std::filesystem::path uploadDir() const { return dev->options().uploadDir; }
-
-    std::unique_ptr<support::DevServer> dev = support::DevServer::start();
-    devserver::Server& server = dev->server();
-    Client client{*dev};
 };
 
 TEST_F(ObjectStore, StoresUnderTheContentDigestAndServesItBack) {
@@ -84,9 +80,9 @@ TEST_F(ObjectStore, StoresUnderTheContentDigestAndServesItBack) {
     auto reply = platform::parseJson(res->body).value_or(nullptr);
     EXPECT_EQ(reply["hash"], platform::sha1Hex(pngBytes));
     EXPECT_EQ(reply["key"], reply["hash"]);
-    EXPECT_EQ(server.lastUpload(), pngBytes);
+    EXPECT_EQ(server().lastUpload(), pngBytes);
 
-    auto back = client.http.Get("/store/" + platform::sha1Hex(pngBytes));
+    auto back = client->http.Get("/store/" + platform::sha1Hex(pngBytes));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->status, 200);
     EXPECT_EQ(back->get_header_value("Content-Type"), "image/png");
@@ -95,7 +91,7 @@ TEST_F(ObjectStore, StoresUnderTheContentDigestAndServesItBack) {
     auto named = upload(uploadToken(), "plain bytes", "notes.txt");
     ASSERT_TRUE(named);
     EXPECT_EQ(platform::parseJson(named->body).value_or(nullptr)["key"], "notes.txt");
-    auto byKey = client.http.Get("/store/notes.txt");
+    auto byKey = client->http.Get("/store/notes.txt");
     ASSERT_TRUE(byKey);
     EXPECT_EQ(byKey->body, "plain bytes");
 }
@@ -111,26 +107,26 @@ TEST_F(ObjectStore, KeepsEachUploadAsAFileAndServesItFromThere) {
     // Nothing of the upload stays in memory: without its file the store has nothing to give.
     std::filesystem::remove(uploadDir() / hash);
     for (const std::string& name : {hash, std::string("avatar/20001")}) {
-        auto gone = client.http.Get("/store/" + name);
+        auto gone = client->http.Get("/store/" + name);
         ASSERT_TRUE(gone);
         EXPECT_EQ(gone->status, 404) << name;
     }
-    EXPECT_EQ(server.lastUpload(), "");
+    EXPECT_EQ(server().lastUpload(), "");
 }
 
 TEST_F(ObjectStore, RefusedUploadsLeaveNoFileBehind) {
     const std::string token = uploadToken();
     EXPECT_EQ(uploadStatus("not-issued", pngBytes), 401);
-    server.failNextUploads(1);
+    server().failNextUploads(1);
     EXPECT_EQ(uploadStatus(token, pngBytes), 500);
-    auto notMultipart = client.http.Post("/store/upload", pngBytes, "image/png");
+    auto notMultipart = client->http.Post("/store/upload", pngBytes, "image/png");
     ASSERT_TRUE(notMultipart);
     EXPECT_EQ(notMultipart->status, 400);
     // A form part other than the file is small; a huge one is refused, not kept in memory.
     httplib::MultipartFormDataItems longKey{{"token", token, "", ""},
                                             {"file", pngBytes, "photo.png", "image/png"},
                                             {"key", std::string(8192, 'k'), "", ""}};
-    auto refused = client.http.Post("/store/upload", longKey);
+    auto refused = client->http.Post("/store/upload", longKey);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_EQ(filesIn(uploadDir()), std::vector<std::string>{});
@@ -139,10 +135,10 @@ TEST_F(ObjectStore, RefusedUploadsLeaveNoFileBehind) {
 
 TEST_F(ObjectStore, UploadTokensExpireAndAreThenDropped) {
     const std::string token = uploadToken();
-    EXPECT_EQ(server.heldUploadTokens(), 1u);
-    server.setClockOffset(std::chrono::seconds(devserver::Store::uploadTokenLifetime - 60));
+    EXPECT_EQ(server().heldUploadTokens(), 1u);
+    server().setClockOffset(std::chrono::seconds(devserver::Store::uploadTokenLifetime - 60));
     EXPECT_EQ(uploadStatus(token, pngBytes), 200) << "a token a minute from its expiry";
-    server.setClockOffset(std::chrono::seconds(devserver::Store::uploadTokenLifetime + 60));
+    server().setClockOffset(std::chrono::seconds(devserver::Store::uploadTokenLifetime + 60));
     auto expired = upload(token, "other bytes");
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->status, 401);
@@ -150,7 +146,7 @@ TEST_F(ObjectStore, UploadTokensExpireAndAreThenDropped) {
 
     const std::string fresh = uploadToken();
     EXPECT_EQ(uploadStatus(fresh, "other bytes"), 200);
-    EXPECT_EQ(server.heldUploadTokens(), 1u);
+    EXPECT_EQ(server().heldUploadTokens(), 1u);
 }
 
 TEST_F(ObjectStore, RejectsBadTokensAndMissingFiles) {
@@ -172,12 +168,12 @@ TEST_F(ObjectStore, RejectsBadTokensAndMissingFiles) {
         EXPECT_EQ(res->status, c.status) << c.what;
         EXPECT_EQ(platform::parseJson(res->body).value_or(nullptr)["error"], c.error) << c.what;
     }
-    EXPECT_EQ(server.lastUpload(), "");
+    EXPECT_EQ(server().lastUpload(), "");
 }
 
 TEST_F(ObjectStore, FailsTheNextUploadsWhenAsked) {
     const std::string token = uploadToken();
-    server.failNextUploads(2);
+    server().failNextUploads(2);
     for (int expected : {500, 500, 200}) {
         auto res = upload(token, pngBytes);
         ASSERT_TRUE(res);
@@ -197,7 +193,7 @@ TEST_F(ObjectStore, TwentyUploadsOf19MegabytesGoToDiskNotToMemory) {
     const std::string tail = "\r\n--" + boundary + "--\r\n";
     auto send = [&] {
         const std::string_view parts[] = {head, payload, tail};
-        return client.http.Post(
+        return client->http.Post(
             "/store/upload", head.size() + payload.size() + tail.size(),
             [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 for (std::string_view part : parts) {

@@ -11,18 +11,8 @@ using platform::Json;
 
 namespace {
 
-class VisitorMethods : public ::testing::Test {
+class VisitorMethods : public devserver_test::SignedInTest {
   protected:
-    void SetUp() override {
-        dev = support::DevServer::start();
-        client = std::make_unique<Client>(*dev);
-        key = client->getkey();
-        token = client->signIn(key);
-    }
-    Json call(const std::string& method, Json params) {
-        params["accessToken"] = token;
-        return client->callAsApp("GET", method, params, key);
-    }
     std::vector<std::string> historyNames() {
         auto reply = call("property.steward.visitorAuthService.visitorHistory",
                           {{"pageIndex", "1"}, {"pageSize", 10}});
@@ -33,11 +23,6 @@ class VisitorMethods : public ::testing::Test {
                             row["statusEnum"].get<std::string>());
         return names;
     }
-
-    std::unique_ptr<support::DevServer> dev;
-    std::unique_ptr<Client> client;
-    ConnectKey key;
-    std::string token;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "home/FuncModel.h"
 #include "home/ReplyModel.h"
 #include "platform/ui/Device.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/app/CoreTest.h"
 
 #include <gtest/gtest.h>
 
@@ -114,11 +114,7 @@ TEST(AppConfModels, TheFunctionBlockKeepsItsInfosInOrder) {
     EXPECT_EQ(block->infos[2].ID, 7);
 }
 
-class AppConfRequest : public ::testing::Test {
-  protected:
-    void TearDown() override { platform::Device::current().setMachineIdentifierOverride(std::nullopt); }
-    support::TempHome home;
-};
+class AppConfRequest : public vuvar::test::CoreTest {};
 
 TEST_F(AppConfRequest, OnlyTheTwoLargeSixesAskForTheBigIcons) {
     KZQRule::setCommunityId(3005);

@@ -1,10 +1,7 @@
 // The community choice: the list the server gives, the single choice saved as the default before it
 // is reported, and the multi choice reported in list order.
-#include "tests/core/BaseScreenFixture.h"
-#include "tests/support/SignedIn.h"
+#include "tests/core/SignedInScreenFixture.h"
 
-#include "core/KZQPlainNavgationController.h"
-#include "core/KZQPlainViewController.h"
 #include "home/ChooseCommunityViewController.h"
 
 #include <algorithm>
@@ -49,23 +46,15 @@ CommunityModel community(std::int64_t id) {
 
 } // namespace
 
-class CommunityChoice : public BaseScreenTest {
+class CommunityChoice : public SignedInScreenTest {
   protected:
     void SetUp() override {
-        BaseScreenTest::SetUp();
-        KZQRule::instanceSingleton().didSuccessLogin = true;
-        signIn();
+        SignedInScreenTest::SetUp();
         recorder = std::make_shared<Recorder>([this] { return methods(); });
     }
     void TearDown() override {
         screen.reset();
-        navigation.reset();
-        BaseScreenTest::TearDown();
-    }
-
-    void signIn() { support::signInAsSteward(); }
-    bool call(std::int32_t type, const std::string& url, const Json& params, Json& data) {
-        return support::callServer(type, url, params, data);
+        SignedInScreenTest::TearDown();
     }
 
     // Pushes the screen onto a tab's navigation stack, as the home page does, and waits until the
@@ -73,8 +62,6 @@ class CommunityChoice : public BaseScreenTest {
     void open(std::shared_ptr<ChooseCommunityViewController> chooser) {
         screen = std::move(chooser);
         screen->setDelegate(recorder);
-        navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
-        window->setRootViewController(navigation);
         navigation->pushViewController(screen, false);
         ASSERT_TRUE(pumpUntil([&] { return screen->listArray().size() == 3 && row("诚园"); },
                               "the three communities in the list"));
@@ -115,7 +102,6 @@ class CommunityChoice : public BaseScreenTest {
 
     std::shared_ptr<Recorder> recorder;
     std::shared_ptr<ChooseCommunityViewController> screen;
-    std::shared_ptr<KZQPlainNavgationController> navigation;
 };
 
 TEST_F(CommunityChoice, ListsTheStewardsCommunitiesWithTheCurrentOneChecked) {

@@ -7,6 +7,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,10 @@ using vuvar::InputRouter;
 namespace {
 
 // A long scrolling page with a button near its top and a text field at the top of the window.
-class InputRouterTest : public ::testing::Test {
+class InputRouterTest : public support::WindowTest {
   protected:
     void SetUp() override {
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock();
-        window = Window::create();
-        window->makeKeyAndVisible();
+        WindowTest::SetUp();
         page = ScrollView::create({0, 100, 375, 567});
         page->setContentSize({375, 2000});
         window->addSubview(page);
@@ -36,15 +34,7 @@ class InputRouterTest : public ::testing::Test {
         window->addSubview(field);
         window->layoutIfNeeded();
     }
-    void TearDown() override {
-        field->resignFirstResponder();
-        Keyboard::shared().reset();
-        window.reset();
-        RunLoop::main().reset();
-        Application::shared().reset();
-    }
 
-    std::shared_ptr<Window> window;
     std::shared_ptr<ScrollView> page;
     std::shared_ptr<Button> button;
     std::shared_ptr<TextField> field;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -257,5 +261,61 @@ TEST(HostOptions, RefusesWhatDoesNotFit) {
         EXPECT_FALSE(error.empty());
     }
 }
+
+// The commands are rows of one table: each parses the example its help shows, the help and the
+// usage text name it, and a line that misuses it is refused naming the line.
+TEST(ScriptVerbs, EveryCommandParsesItsExampleAndIsInTheHelp) {
+    const std::string help = vuvar::scriptHelp();
+    const std::string usage = vuvar::hostUsage();
+    std::set<std::string_view> names;
+    for (const auto& verb : vuvar::scriptVerbs()) {
+        const std::string name(verb.name);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(verb.name).second) << "named twice";
+        EXPECT_EQ(vuvar::findScriptVerb(name), &verb);
+        const std::string example(verb.example);
+        EXPECT_TRUE(example == name || example.rfind(name + " ", 0) == 0) << example;
+        EXPECT_EQ(verb.parse == nullptr, verb.arguments.empty());
+
+        auto parsed = parseScript("# the example\n" + example);
+        ASSERT_FALSE(parsed.error) << parsed.error->describe();
+        ASSERT_EQ(parsed.commands.size(), 1u);
+        EXPECT_EQ(parsed.commands[0].verb, &verb);
+        EXPECT_EQ(parsed.commands[0].line, 2);
+
+        const std::string line =
+            "  " + name + (verb.arguments.empty() ? "" : " " + std::string(verb.arguments));
+        EXPECT_NE(help.find(line + "\n      " + std::string(verb.help) + "\n"), std::string::npos) << help;
+        EXPECT_NE(usage.find(" " + name + (verb.arguments.empty() ? "" : " ")), std::string::npos) << usage;
+
+        const std::string misuse = verb.parse ? name : name + " 1";
+        auto refused = parseScript("expect a\n" + misuse);
+        ASSERT_TRUE(refused.error) << misuse;
+        EXPECT_EQ(refused.error->describe(),
+                  "line 2: " + misuse + ": \"" + name +
+                      (verb.parse ? "\" needs an argument" : "\" takes no argument"));
+    }
+    EXPECT_EQ(vuvar::findScriptVerb("jump"), nullptr);
+    auto unknown = parseScript("expect a\n\njump 3");
+    ASSERT_TRUE(unknown.error);
+    EXPECT_EQ(unknown.error->describe(), "line 3: jump 3: unknown command \"jump\"");
+    auto bad = parseScript("tap 登录\nwait soon");
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(bad.error->describe(), "line 2: wait soon: wait needs a number of seconds from 0 to 3600");
+}
+
+#ifdef VUVAR_TOURS_DIR
+TEST(ScriptVerbs, TheReadmeNamesEveryCommand) {
+    std::ifstream in(std::filesystem::path(VUVAR_TOURS_DIR) / "../../README.md");
+    ASSERT_TRUE(in);
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const auto& verb : vuvar::scriptVerbs()) {
+        const std::string name(verb.name);
+        EXPECT_TRUE(readme.find("`" + name + " ") != std::string::npos ||
+                    readme.find("`" + name + "`") != std::string::npos)
+            << name;
+    }
+}
+#endif
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/FakeSource.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +89,10 @@ class TestScreen : public ViewController {
     }
 };
 
-class ScriptRunnerTest : public ::testing::Test {
+class ScriptRunnerTest : public support::WindowTest {
   protected:
     void SetUp() override {
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock();
-        window = Window::create();
-        window->makeKeyAndVisible();
+        WindowTest::SetUp();
         freshScreen();
     }
     // A new screen in the window, as if the app had just shown it.
@@ -106,11 +104,8 @@ class ScriptRunnerTest : public ::testing::Test {
     }
     void TearDown() override {
         RunLoop::main().runUntil([] { return HttpClient::shared().inFlight() == 0; }, Duration(5));
-        window->setRootViewController(nullptr);
-        window.reset();
+        WindowTest::TearDown();
         screen.reset();
-        RunLoop::main().reset();
-        Application::shared().reset();
     }
 
     int run(const std::string& script) {
@@ -136,10 +131,8 @@ class ScriptRunnerTest : public ::testing::Test {
     // Whether the runner is told there is a display.
     bool display = false;
 
-    support::TempHome home;
     support::TempDir shots;
     std::filesystem::path shotsDir = shots.path();
-    std::shared_ptr<Window> window;
     std::shared_ptr<TestScreen> screen;
     std::ostringstream out;
     std::ostringstream err;

@@ -7,7 +7,7 @@
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/SignedIn.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/app/CoreTest.h"
+#include "tests/support/app/PlainScreenTest.h"
 
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
@@ -36,24 +36,13 @@
 
 namespace vuvar::test {
 
-class MediaTest : public CoreTest {
+class MediaTest : public PlainScreenTest {
   protected:
-    void SetUp() override {
-        CoreTest::SetUp();
+    void resetState() override {
+        PlainScreenTest::resetState();
         resetPictures();
     }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        platform::RunLoop::main().runUntilIdle();
-        screen.reset();
-        navigation.reset();
-        window.reset();
-        platform::Screen::main().setSize({375, 667});
-        resetPictures();
-        server.reset();
-        pictureData.reset();
-        CoreTest::TearDown();
-    }
+    // Every shared picture service as if never used (also between the cases of a test).
     static void resetPictures() {
         ZIZAlertView::reset();
         KZQImageHelper::instanceSingleton().reset();
@@ -64,24 +53,12 @@ class MediaTest : public CoreTest {
         platform::View::setAnimationObserver({});
     }
 
-    // A window of that screen size with the picture screen on top of the navigation stack.
-    void mount(platform::Size size = {375, 667}) {
-        platform::Screen::main().setSize(size);
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
-        navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
-        window->setRootViewController(navigation);
-        screen = KZQPlainViewController::create();
-        navigation->pushViewController(screen, false);
-        window->layoutIfNeeded();
-    }
     // Lets transitions (0.35 s) and the tap that waits for a double tap (0.35 s) finish.
     void settle(double seconds = 0.4) {
         platform::RunLoop::main().advance(platform::Duration(seconds));
         platform::RunLoop::main().runUntilIdle();
         if (window) window->layoutIfNeeded();
     }
-    bool shows(const std::string& text) const { return window->findViewWithText(text) != nullptr; }
     // Writes the window as a PNG under $VUVAR_TEST_SHOTS when that is set (to look at).
     void shot(const std::string& name) const {
         if (const char* dir = std::getenv("VUVAR_TEST_SHOTS"))
@@ -114,9 +91,7 @@ class MediaTest : public CoreTest {
         return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
     }
 
-    std::shared_ptr<KZQPlainNavgationController> navigation;
-    std::shared_ptr<KZQPlainViewController> screen;
-    std::unique_ptr<support::TempDir> pictureData;
+    std::unique_ptr<support::TempDir> pictureData; // outlives the server serving it
 };
 
 // A picture of noise: large as a file, so its download comes in many pieces.

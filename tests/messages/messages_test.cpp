@@ -1,11 +1,8 @@
 // The message list against the stand-in server: paging, opening and marking read on tap, the edit
 // mode's choices, marking read and deleting, and the swipe delete.
-#include "tests/core/BaseScreenFixture.h"
 #include "tests/core/RoutedScreen.h"
-#include "tests/support/SignedIn.h"
+#include "tests/core/SignedInScreenFixture.h"
 
-#include "core/KZQPlainNavgationController.h"
-#include "core/KZQPlainViewController.h"
 #include "messages/MessageListViewController.h"
 #include "messages/ReadSimpleMsgController.h"
 #include "platform/ui/RefreshFooter.h"
@@ -27,28 +24,21 @@ const char* kDelete = "property.steward.pushService.deleteMsg";
 
 } // namespace
 
-class Messages : public BaseScreenTest {
+class Messages : public SignedInScreenTest {
   protected:
     void SetUp() override {
-        BaseScreenTest::SetUp();
-        KZQRule::instanceSingleton().didSuccessLogin = true;
-        signIn();
+        SignedInScreenTest::SetUp();
         PageTargets::shared() = routedScreenTargets();
     }
     void TearDown() override {
         screen.reset();
-        navigation.reset();
-        BaseScreenTest::TearDown();
-    }
-
-    void signIn() { support::signInAsSteward(); }
-    bool call(std::int32_t type, const std::string& url, const Json& params, Json& data) {
-        return support::callServer(type, url, params, data);
+        SignedInScreenTest::TearDown();
     }
     // The server's own count of unread messages.
     std::int64_t unreadOnServer() {
         Json data;
-        EXPECT_TRUE(call(RequestManager::POST, KZQAPIUrl::urlForBaseMessageNum(), Json::object(), data));
+        EXPECT_TRUE(support::callServer(RequestManager::POST, KZQAPIUrl::urlForBaseMessageNum(),
+                                        Json::object(), data));
         return data["msgCount"]["notReadCount"].get<std::int64_t>();
     }
 
@@ -56,8 +46,6 @@ class Messages : public BaseScreenTest {
     // first page shows the row with that title.
     void open(std::size_t rows = 10, const std::string& firstTitle = "工单提醒") {
         screen = MessageListViewController::create();
-        navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
-        window->setRootViewController(navigation);
         navigation->pushViewController(screen, false);
         ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == rows && shows(firstTitle); },
                               "the first page with \"" + firstTitle + "\""));
@@ -91,16 +79,9 @@ class Messages : public BaseScreenTest {
     void tapButton(const std::shared_ptr<platform::Button>& button) { ASSERT_TRUE(window->tapView(button)); }
     // Waits until the server has seen `n` requests of the method and their replies are in, then
     // lets them apply.
-    void waitFor(const std::string& method, int n) {
-        ASSERT_TRUE(
-            pumpUntil([&] { return count(method) >= n && platform::HttpClient::shared().inFlight() == 0; },
-                      "the reply to " + method));
-        platform::RunLoop::main().advance(platform::Duration(0.5));
-        platform::RunLoop::main().runUntilIdle();
-    }
+    void waitFor(const std::string& method, int n) { ASSERT_TRUE(SignedInScreenTest::waitFor(method, n)); }
 
     std::shared_ptr<MessageListViewController> screen;
-    std::shared_ptr<KZQPlainNavgationController> navigation;
 };
 
 TEST_F(Messages, ShowsTenAPageAndAppendsTheNext) {
@@ -337,8 +318,6 @@ TEST_F(Messages, FailedDeleteKeepsEditModeAndChoices) {
 TEST_F(Messages, EmptyListShowsTheEmptyViewWithoutEdit) {
     answer(kList, 0, "", {{"infos", Json::array()}});
     screen = MessageListViewController::create();
-    navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
-    window->setRootViewController(navigation);
     navigation->pushViewController(screen, false);
     ASSERT_TRUE(pumpUntil([&] { return shows("这里什么也没有"); }, "the empty view"));
     EXPECT_TRUE(screen->messageArray().empty());

@@ -3,7 +3,7 @@
 // the chosen screen size holding the tabs' navigation stack with one plain-bar screen pushed on
 // it (the screen that shares), and every sharing stand-in as if never asked anything (the app-wide
 // services are reset by the core fixture).
-#include "tests/support/app/CoreTest.h"
+#include "tests/support/app/PlainScreenTest.h"
 
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
@@ -26,41 +26,14 @@
 
 namespace vuvar::test {
 
-class ShareTest : public CoreTest {
+class ShareTest : public PlainScreenTest {
   protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        resetSharing();
-    }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        resetSharing();
-        platform::RunLoop::main().runUntilIdle();
-        screen.reset();
-        navigation.reset();
-        window.reset();
-        platform::Screen::main().setSize({375, 667});
-        CoreTest::TearDown();
-        resetSharing();
-    }
-    static void resetSharing() {
+    void resetState() override {
+        PlainScreenTest::resetState();
         ShareView::reset();
         ShareHelper::reset();
-        ZIZAlertView::reset();
-        platform::MessageComposeViewController::reset();
     }
 
-    // A window of that screen size with the sharing screen on top of the navigation stack.
-    void mount(platform::Size size = {375, 667}) {
-        platform::Screen::main().setSize(size);
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
-        navigation = KZQPlainNavgationController::create(KZQPlainViewController::create());
-        window->setRootViewController(navigation);
-        screen = KZQPlainViewController::create();
-        navigation->pushViewController(screen, false);
-        window->layoutIfNeeded();
-    }
     // Lets the panel's slide (0.3 s) or a screen's transition (0.35 s) finish.
     void settle() {
         platform::RunLoop::main().advance(platform::Duration(0.4));
@@ -71,7 +44,6 @@ class ShareTest : public CoreTest {
         platform::RunLoop::main().advance(platform::Duration(2.0));
         platform::RunLoop::main().runUntilIdle();
     }
-    bool shows(const std::string& text) const { return window->findViewWithText(text) != nullptr; }
     bool panelOnWindow() const {
         auto panel = ShareView::loadShareView();
         return panel->window() == window;
@@ -104,9 +76,6 @@ class ShareTest : public CoreTest {
         return std::dynamic_pointer_cast<platform::MessageComposeViewController>(
             screen->presentedViewController());
     }
-
-    std::shared_ptr<KZQPlainNavgationController> navigation;
-    std::shared_ptr<KZQPlainViewController> screen;
 };
 
 } // namespace vuvar::test

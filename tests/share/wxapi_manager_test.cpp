@@ -4,7 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/WeChatClient.h"
 #include "share/WXApiManager.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/app/CoreTest.h"
 
 #include <fstream>
 
@@ -31,11 +31,10 @@ class RecordingDelegate : public WXApiManagerDelegate {
     std::vector<std::string> heard;
 };
 
-class WXApiManagerTest : public ::testing::Test {
+class WXApiManagerTest : public vuvar::test::CoreTest {
   protected:
     void SetUp() override {
-        home = std::make_unique<support::TempHome>();
-        platform::WeChatClient::shared().reset();
+        CoreTest::SetUp();
         manager().setDelegate(recorder);
         payToken = platform::NotificationCenter::defaultCenter().addObserver(
             WXApiManager::kPayReturnNotification, [this](const platform::Notification& n) {
@@ -45,13 +44,11 @@ class WXApiManagerTest : public ::testing::Test {
     }
     void TearDown() override {
         manager().setDelegate({});
-        platform::WeChatClient::shared().reset();
-        home.reset();
+        CoreTest::TearDown();
     }
     static WXApiManager& manager() { return WXApiManager::sharedManager(); }
 
-    // WeChat's library logs what it takes to the data directory.
-    std::unique_ptr<support::TempHome> home;
+    // WeChat's library logs what it takes to the data directory: the fixture's.
     std::shared_ptr<RecordingDelegate> recorder = std::make_shared<RecordingDelegate>();
     std::shared_ptr<platform::NotificationCenter::Token> payToken;
     std::vector<int> payments;

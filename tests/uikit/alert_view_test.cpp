@@ -8,8 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/app/AppState.h"
+#include "tests/support/app/AppWindowTest.h"
 #include "uikit/KZQAlertView.h"
 #include "uikit/ZIZAlertView.h"
 
@@ -27,21 +26,12 @@ using namespace vuvar;
 
 namespace {
 
-class AlertViewTest : public ::testing::Test {
+class AlertViewTest : public support::AppWindowTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock();
-        support::resetAppState();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
     void TearDown() override {
-        support::resetAppState();
         for (const auto& alert : AlertView::visibleAlerts())
             alert->removeFromSuperview();
-        window.reset();
-        RunLoop::main().reset();
+        AppWindowTest::TearDown();
     }
 
     // Moves the manual clock to `t` seconds after the start of the test.
@@ -57,8 +47,6 @@ class AlertViewTest : public ::testing::Test {
     void tapOutside() { window->tap({10, 10}); }
     static std::shared_ptr<ZIZAlertView> alert() { return ZIZAlertView::loadAlertView(); }
 
-    support::TempHome home;
-    std::shared_ptr<Window> window;
     std::map<std::string, int> runs;
     double now = 0;
 };

@@ -7,9 +7,8 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
 #include "tests/support/Motion.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
-#include "tests/support/app/AppState.h"
+#include "tests/support/app/AppWindowTest.h"
 #include "uikit/CycleScrollView.h"
 #include "uikit/NSTimerAddition.h"
 
@@ -29,21 +28,16 @@ namespace {
 constexpr double kWidth = 375;
 constexpr double kHeight = 150;
 
-class CarouselTest : public ::testing::Test {
+class CarouselTest : public support::AppWindowTest {
   protected:
     void SetUp() override {
-        RunLoop::main().useManualClock();
-        support::resetAppState();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
+        AppWindowTest::SetUp();
         carousel = CycleScrollView::create({0, 100, kWidth, kHeight}, 0);
         window->addSubview(carousel);
     }
     void TearDown() override {
         carousel.reset();
-        window.reset();
-        support::resetAppState();
-        RunLoop::main().reset();
+        AppWindowTest::TearDown();
     }
 
     static std::vector<std::string> urls(int n) {
@@ -57,8 +51,6 @@ class CarouselTest : public ::testing::Test {
     double offset() const { return carousel->scrollView()->contentOffset().x; }
     void advance(double seconds) { RunLoop::main().advance(Duration(seconds)); }
 
-    support::TempHome home; // the picture cache's disk folder
-    std::shared_ptr<Window> window;
     std::shared_ptr<CycleScrollView> carousel;
 };
 

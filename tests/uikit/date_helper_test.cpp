@@ -1,4 +1,4 @@
-#include "platform/foundation/RunLoop.h"
+#include "tests/support/app/CoreTest.h"
 #include "uikit/DateHelper.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +18,26 @@ std::string secondsText(double seconds) {
     return std::to_string(static_cast<long long>(seconds));
 }
 
-class DateHelperTest : public ::testing::Test {
+class DateHelperTest : public vuvar::test::CoreTest {
   protected:
+    DateHelperTest() : CoreTest(kNow) {}
     void SetUp() override {
         m_zone.reset(icu::TimeZone::createDefault());
         icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Asia/Shanghai"));
-        platform::RunLoop::main().reset();
-        platform::RunLoop::main().useManualClock(kNow);
+        CoreTest::SetUp();
     }
     void TearDown() override {
-        platform::RunLoop::main().reset();
+        CoreTest::TearDown();
         icu::TimeZone::adoptDefault(m_zone.release());
     }
 
   private:
     std::unique_ptr<icu::TimeZone> m_zone;
 };
+
+// Server times: milliseconds since 1970, as a number or its text, written in a given zone; the
+// device's zone is put back after each test.
+class ServerTimes : public DateHelperTest {};
 
 } // namespace
 
@@ -110,8 +114,7 @@ TEST_F(DateHelperTest, MonthsHaveChineseNames) {
         EXPECT_EQ(DateHelper::getChineseCurrentMonth(c.text), c.name) << c.text;
 }
 
-// Server times: milliseconds since 1970, as a number or its text, written in a given zone.
-TEST(ServerTimes, DatesFollowTheTimeZone) {
+TEST_F(ServerTimes, DatesFollowTheTimeZone) {
     // 2016-02-29 23:59:30 in Shanghai, 15:59:30 UTC.
     constexpr std::int64_t kLeapDay = 1456761570000;
     const struct {
@@ -149,19 +152,17 @@ TEST(ServerTimes, DatesFollowTheTimeZone) {
     }
 }
 
-TEST(ServerTimes, TheDevicesZoneIsTheDefault) {
-    std::unique_ptr<icu::TimeZone> saved(icu::TimeZone::createDefault());
+TEST_F(ServerTimes, TheDevicesZoneIsTheDefault) {
     for (const char* zone : {"Asia/Shanghai", "America/New_York"}) {
         icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zone));
         EXPECT_EQ(DateHelper::dateFromServerTime(1499043900000, DateHelper::kMonthDayMinute),
                   DateHelper::dateFromServerTime(1499043900000, DateHelper::kMonthDayMinute, zone));
     }
-    icu::TimeZone::adoptDefault(saved.release());
 }
 
 // The relative-time table at its edges: each unit is taken only once the time exceeds it, and the
 // number is the whole count of the unit.
-TEST(ServerTimes, RelativeTimesAtTheTablesEdges) {
+TEST_F(ServerTimes, RelativeTimesAtTheTablesEdges) {
     const double now = 1'765'000'000.0;
     const double day = 86400;
     const struct {
@@ -204,12 +205,9 @@ TEST(ServerTimes, RelativeTimesAtTheTablesEdges) {
               "56年前");
 }
 
-TEST(ServerTimes, RelativeTimesCountToTheRunLoopsClockUnlessGivenNow) {
-    platform::RunLoop::main().reset();
-    auto& clock = platform::RunLoop::main().useManualClock(1'765'000'000.0);
-    const double posted = clock.now() * 1000;
+TEST_F(ServerTimes, RelativeTimesCountToTheRunLoopsClockUnlessGivenNow) {
+    const double posted = clock->now() * 1000;
     EXPECT_EQ(DateHelper::relativeFromServerTime(posted), "0秒前");
     platform::RunLoop::main().advance(platform::Duration(61));
     EXPECT_EQ(DateHelper::relativeFromServerTime(posted), "1分钟前");
-    platform::RunLoop::main().reset();
 }

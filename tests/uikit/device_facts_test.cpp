@@ -1,5 +1,5 @@
 #include "platform/ui/Device.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/app/CoreTest.h"
 #include "uikit/UIDeviceCommon.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +12,8 @@ using vuvar::UIDeviceCommon;
 
 namespace {
 
-class DeviceFactsTest : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        Screen::main().setSize({375, 667});
-        Screen::main().setStatusBarHidden(false);
-        Device::current().setMachineIdentifierOverride(std::nullopt);
-        Device::current().setSystemVersionOverride(std::nullopt);
-    }
-    support::TempHome home; // the built-in settings, whatever the user's data folder says
-};
+// The fixture's data directory: the built-in settings, whatever the user's data folder says.
+class DeviceFactsTest : public vuvar::test::CoreTest {};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/Window.h"
 #include "tests/support/Motion.h"
+#include "tests/support/app/CoreTest.h"
 #include "uikit/CALayerAnim.h"
 #include "uikit/TestViewController.h"
 #include "uikit/UIFontExtend.h"
@@ -37,10 +38,8 @@ const Color green{0, 1, 0, 1};
 const Color blue{0, 0, 1, 1};
 const Color white = Color::white();
 
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public vuvar::test::CoreTest {
   protected:
-    void SetUp() override { RunLoop::main().useManualClock(); }
-    void TearDown() override { RunLoop::main().reset(); }
     // The spring screen, alone in a window of its own.
     static std::pair<std::shared_ptr<Window>, std::shared_ptr<TestViewController>> showTestScreen() {
         auto window = Window::create(Screen::main().bounds());

@@ -7,8 +7,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/app/AppState.h"
+#include "tests/support/app/AppWindowTest.h"
 #include "uikit/KeyboardInputView.h"
 #include "uikit/KeyboardTextView.h"
 
@@ -34,19 +33,11 @@ class CommentScreen : public KeyboardViewController {
     void endTable() override { ++endTableCalls; }
 };
 
-class InputBarTest : public ::testing::Test {
+class InputBarTest : public support::AppWindowTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().useManualClock();
-        support::resetAppState();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
-    }
     void TearDown() override {
+        AppWindowTest::TearDown();
         screen.reset();
-        window.reset();
-        support::resetAppState();
-        RunLoop::main().reset();
     }
 
     std::shared_ptr<CommentScreen> show(bool bounces = false) {
@@ -68,8 +59,6 @@ class InputBarTest : public ::testing::Test {
         ASSERT_TRUE(textView().isFirstResponder());
     }
 
-    support::TempHome home;
-    std::shared_ptr<Window> window;
     std::shared_ptr<CommentScreen> screen;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/app/AppWindowTest.h"
 #include "uikit/KZQBgLoadingView.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIFontCommon.h"
@@ -45,13 +46,10 @@ const char* nameOf(Shown s) {
     return "?";
 }
 
-class LoadingViewsTest : public ::testing::Test {
+class LoadingViewsTest : public support::AppWindowTest {
   protected:
     void SetUp() override {
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
+        AppWindowTest::SetUp();
         screen = View::create(window->bounds());
         screen->setBackgroundColor(Color::white());
         window->addSubview(screen);
@@ -64,8 +62,7 @@ class LoadingViewsTest : public ::testing::Test {
     }
     void TearDown() override {
         loading->clearAllViews();
-        window.reset();
-        RunLoop::main().reset();
+        AppWindowTest::TearDown();
     }
 
     void show(Shown s, const std::string& message = "服务器开小差了",
@@ -94,7 +91,6 @@ class LoadingViewsTest : public ::testing::Test {
     bool tapCentre() { return window->tap({window->bounds().width / 2, window->bounds().height / 2}); }
     bool shows(const std::string& text) { return window->findViewWithText(text) != nullptr; }
 
-    std::shared_ptr<Window> window;
     std::shared_ptr<View> screen;
     std::shared_ptr<Button> content;
     std::shared_ptr<KZQBgLoadingView> loading;

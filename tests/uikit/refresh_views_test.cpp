@@ -3,17 +3,14 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ScrollView.h"
+#include "tests/support/app/CoreTest.h"
 
 #include <gtest/gtest.h>
 
 using namespace vuvar;
 using State = platform::RefreshControl::State;
 
-class RefreshViews : public ::testing::Test {
-  protected:
-    void SetUp() override { platform::RunLoop::main().useManualClock(1'765'000'000.0); }
-    void TearDown() override { platform::RunLoop::main().reset(); }
-};
+class RefreshViews : public vuvar::test::CoreTest {};
 
 TEST_F(RefreshViews, HeaderAndFooterPlayTheirSixFramesInEveryState) {
     auto header = KZQRefreshHeader::create();

@@ -1,5 +1,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/PlatformTest.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,10 @@
 
 using namespace platform;
 
-class NotificationCenterTest : public ::testing::Test {
+// This thread drives the main loop: the fixture's reset of the loop claims it.
+class NotificationCenterTest : public support::PlatformTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        // This thread drives the main loop from here on.
-        RunLoop::main().runUntilIdle();
-    }
-    void TearDown() override { RunLoop::main().reset(); }
+    NotificationCenterTest() : PlatformTest(kRealClock) {}
 
     NotificationCenter center;
     std::vector<std::string> got;

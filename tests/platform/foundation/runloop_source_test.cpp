@@ -2,6 +2,7 @@
 // it): the source's events and the loop's tasks each end the other's wait.
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FakeSource.h"
+#include "tests/support/PlatformTest.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,17 @@ namespace {
 
 using support::FakeSource;
 
-class RunLoopSourceTest : public ::testing::Test {
+class RunLoopSourceTest : public support::PlatformTest {
   protected:
+    RunLoopSourceTest() : PlatformTest(kRealClock) {}
     void SetUp() override {
-        loop.reset();
+        PlatformTest::SetUp();
         loop.setSource(source);
     }
     void TearDown() override {
         if (later.joinable()) later.join();
         loop.setSource(nullptr);
-        loop.reset();
+        PlatformTest::TearDown();
     }
     // Runs fn on another thread once the loop has begun to wait.
     void fromAnotherThread(std::function<void()> fn) {

@@ -1,6 +1,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "tests/support/PlatformTest.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,9 @@
 
 using namespace platform;
 
-class RunLoopTest : public ::testing::Test {
+class RunLoopTest : public support::PlatformTest {
   protected:
-    void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override { RunLoop::main().reset(); }
+    RunLoopTest() : PlatformTest(kRealClock) {}
     RunLoop& loop = RunLoop::main();
 };
 

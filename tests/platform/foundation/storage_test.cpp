@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/NestedJson.h"
+#include "tests/support/PlatformTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unreadable.h"
 
@@ -218,10 +219,9 @@ TEST(MoveAside, KeepsEveryDamagedCopyUnderItsOwnTimestampedName) {
 
 // --- user defaults ----------------------------------------------------------------------------
 
-class UserDefaultsTest : public ::testing::Test {
+class UserDefaultsTest : public support::PlatformTest {
   protected:
-    support::TempHome home;
-    fs::path file = home.path() / "defaults.json";
+    fs::path file = home->path() / "defaults.json";
 };
 
 TEST_F(UserDefaultsTest, EverySetterWritesThroughAtOnce) {
@@ -314,8 +314,8 @@ TEST_F(UserDefaultsTest, KeysNeverBecomeFileNames) {
     UserDefaults reader(file);
     for (const auto& k : keys)
         EXPECT_EQ(reader.stringForKey(k), "v:" + k);
-    EXPECT_EQ(namesIn(home.path()), std::set<std::string>{"defaults.json"});
-    EXPECT_FALSE(fs::exists(home.path().parent_path() / "escape"));
+    EXPECT_EQ(namesIn(home->path()), std::set<std::string>{"defaults.json"});
+    EXPECT_FALSE(fs::exists(home->path().parent_path() / "escape"));
 }
 
 TEST_F(UserDefaultsTest, ADamagedFileAtStartIsMovedAsideIntactAndTheStoreStartsEmpty) {
@@ -352,13 +352,13 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValueInMemoryAndThePreviousFile) {
     }
     EXPECT_EQ(defaults.stringForKey("big"), std::string(4096, 'x'));
     EXPECT_EQ(contentOf(file), before);
-    EXPECT_EQ(namesIn(home.path()), std::set<std::string>{"defaults.json"});
+    EXPECT_EQ(namesIn(home->path()), std::set<std::string>{"defaults.json"});
 
-    writeRaw(home.path() / "blocker", "a regular file");
-    UserDefaults blocked(home.path() / "blocker" / "defaults.json");
+    writeRaw(home->path() / "blocker", "a regular file");
+    UserDefaults blocked(home->path() / "blocker" / "defaults.json");
     EXPECT_FALSE(blocked.setInteger("n", 5));
     EXPECT_EQ(blocked.integerForKey("n"), 5);
-    EXPECT_EQ(contentOf(home.path() / "blocker"), "a regular file");
+    EXPECT_EQ(contentOf(home->path() / "blocker"), "a regular file");
 }
 
 TEST_F(UserDefaultsTest, AStrayTemporaryFileFromAKilledWriterIsHarmless) {
@@ -367,12 +367,12 @@ TEST_F(UserDefaultsTest, AStrayTemporaryFileFromAKilledWriterIsHarmless) {
         ASSERT_TRUE(defaults.setString("token", "abc"));
     }
     const std::string before = contentOf(file);
-    writeRaw(home.path() / ".defaults.json.tmp-Zq81xx", "{\"token\": \"half-writ");
+    writeRaw(home->path() / ".defaults.json.tmp-Zq81xx", "{\"token\": \"half-writ");
 
     UserDefaults defaults(file);
     EXPECT_EQ(defaults.stringForKey("token"), "abc");
     EXPECT_EQ(contentOf(file), before);
-    EXPECT_EQ(namesIn(home.path()), std::set<std::string>{"defaults.json"}); // removed at start
+    EXPECT_EQ(namesIn(home->path()), std::set<std::string>{"defaults.json"}); // removed at start
     ASSERT_TRUE(defaults.setString("token", "def"));
     EXPECT_EQ(UserDefaults(file).stringForKey("token"), "def");
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlCodec.h"
 #include "tests/support/NestedJson.h"
+#include "tests/support/PlatformTest.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -180,10 +181,9 @@ struct Outcome {
     HttpResponse response;
 };
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public support::PlatformTest {
   protected:
-    void SetUp() override { RunLoop::main().reset(); }
-    void TearDown() override { RunLoop::main().reset(); }
+    HttpClientTest() : PlatformTest(kRealClock) {}
 
     // Runs the loop for a while with nothing to wait for: a second completion would show up here.
     static void runLoopFor(Duration d) {

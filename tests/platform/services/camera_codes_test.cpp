@@ -109,15 +109,8 @@ const Size kFrame{750, 1334};
 
 class CameraCodes : public services_test::ServicesTest {
   protected:
-    void SetUp() override {
-        ServicesTest::SetUp();
-        CaptureDevice::reset();
-        CameraFrameSource::shared().reset();
-    }
     void TearDown() override {
         session.reset();
-        CameraFrameSource::shared().reset();
-        CaptureDevice::reset();
         ServicesTest::TearDown();
     }
     // A running session whose output reads the types into the recorder, within the rectangle.

@@ -67,11 +67,8 @@ class KeyboardBehaviour : public ServicesTest {
   protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        Keyboard::shared().reset();
-        window = Window::create(Screen::main().bounds());
-        window->makeKeyAndVisible();
         screen = ViewController::create();
-        window->setRootViewController(screen);
+        showWindow(screen);
         auto root = screen->view();
         root->setBackgroundColor(Color::white());
         user = addField("请输入工号", {20, 100, 335, 40});
@@ -83,14 +80,6 @@ class KeyboardBehaviour : public ServicesTest {
         root->addSubview(button);
         window->layoutIfNeeded();
         KeyboardManager::shared().setSwitches(true);
-    }
-    void TearDown() override {
-        window->endEditing(true);
-        RunLoop::main().runUntilIdle();
-        window->setRootViewController(nullptr);
-        window.reset();
-        Keyboard::shared().reset();
-        ServicesTest::TearDown();
     }
     std::shared_ptr<TextField> addField(const std::string& placeholder, Rect frame) {
         auto field = TextField::create(frame);
@@ -105,7 +94,6 @@ class KeyboardBehaviour : public ServicesTest {
     }
     Rect inWindow(const View& v) { return v.convertRectToView(v.bounds(), nullptr); }
 
-    std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> screen;
     std::shared_ptr<TextField> user, password, low;
     std::shared_ptr<Button> button;

@@ -29,17 +29,8 @@ class MessageComposer : public ServicesTest {
   protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        MessageComposeViewController::reset();
-        window = Window::create();
-        window->makeKeyAndVisible();
         root = ViewController::create();
-        window->setRootViewController(root);
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        window.reset();
-        MessageComposeViewController::reset();
-        ServicesTest::TearDown();
+        showWindow(root);
     }
     std::shared_ptr<MessageComposeViewController> present(const std::vector<std::string>& recipients) {
         auto composer = MessageComposeViewController::create();
@@ -57,7 +48,6 @@ class MessageComposer : public ServicesTest {
         return lines;
     }
 
-    std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> root;
     std::shared_ptr<Listener> listener = std::make_shared<Listener>();
 };

@@ -22,19 +22,8 @@ class PhotoLibraryTest : public ServicesTest {
   protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        PhotoLibrary::reset();
-        ImagePickerController::reset();
-        window = Window::create({0, 0, 375, 667});
-        window->makeKeyAndVisible();
         root = ViewController::create();
-        window->setRootViewController(root);
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        window.reset();
-        PhotoLibrary::reset();
-        ImagePickerController::reset();
-        ServicesTest::TearDown();
+        showWindow(root);
     }
 
     // The albums as listed (names), or the failure's code.
@@ -63,7 +52,6 @@ class PhotoLibraryTest : public ServicesTest {
         RunLoop::main().runUntilIdle();
     }
 
-    std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> root;
 };
 

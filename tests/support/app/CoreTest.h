@@ -7,43 +7,24 @@
 #include "core/KZQRule.h"
 #include "core/RequestManager.h"
 #include "core/RunSession.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/Window.h"
 #include "tests/support/DevServer.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/Wait.h"
+#include "tests/support/PlatformTest.h"
 #include "tests/support/app/AppState.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace vuvar::test {
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public support::PlatformTest {
   protected:
-    static constexpr double kWallStart = 1'765'000'000.0;
+    using PlatformTest::PlatformTest;
 
-    void SetUp() override {
-        home = std::make_unique<support::TempHome>();
-        platform::RunLoop::main().reset();
-        clock = &platform::RunLoop::main().useManualClock(kWallStart);
-        support::resetAppState();
-    }
+    void resetState() override { support::resetAppState(); }
     void TearDown() override {
-        if (window) {
-            window->endEditing(true);
-            window->setRootViewController(nullptr);
-        }
-        support::resetAppState();
-        platform::RunLoop::main().runUntilIdle();
-        window.reset();
-        platform::RunLoop::main().reset();
-        support::resetAppState();
+        PlatformTest::TearDown();
         server.reset();
-        home.reset();
+        // The URL table reads the store of the data directory in use before the test's.
         KZQAPIUrl::sharedInstance().reload();
     }
 
@@ -51,11 +32,6 @@ class CoreTest : public ::testing::Test {
     void startServer() {
         server = support::DevServer::start();
         KZQAPIUrl::sharedInstance().setRootDomain(server->host());
-    }
-    // A key window of the screen's size for the test's screens.
-    void showWindow() {
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
     }
 
     // Holds a connect key whose clock agrees with the phone's.
@@ -69,16 +45,7 @@ class CoreTest : public ::testing::Test {
         RunSession::shared().setConnectInfo(connect);
     }
 
-    // Runs the main loop until cond holds; fails naming `what` when it does not in time.
-    [[nodiscard]] ::testing::AssertionResult pumpUntil(const std::function<bool()>& cond,
-                                                       const std::string& what) {
-        return support::waitUntil(cond, what);
-    }
-
-    std::unique_ptr<support::TempHome> home;
-    platform::ManualClock* clock = nullptr;
     std::unique_ptr<support::DevServer> server;
-    std::shared_ptr<platform::Window> window;
 };
 
 } // namespace vuvar::test
