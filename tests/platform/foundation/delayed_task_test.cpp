@@ -1,5 +1,6 @@
 // The handle of a delayed task: the task runs while somebody holds it, and never once nobody does.
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/PlatformTest.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,8 @@ using namespace platform;
 
 namespace {
 
-class DelayedTaskTest : public ::testing::Test {
+class DelayedTaskTest : public support::PlatformTest {
   protected:
-    void SetUp() override {
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock();
-    }
-    void TearDown() override { RunLoop::main().reset(); }
     RunLoop& loop = RunLoop::main();
 };
 
