@@ -235,11 +235,11 @@ void BM_MainLoopWhileHugePicturesLoad(benchmark::State& state) {
             if (left > 0) loaded = now;
             // A second at least, so that the loop alone is measured too.
             if (left > 0 || now - start < std::chrono::seconds(1))
-                loop.postAfter(platform::Duration(0.001), tick);
+                loop.postAfterDetached(platform::Duration(0.001), tick);
             else
                 ticking = false;
         };
-        loop.postAfter(platform::Duration(0.001), tick);
+        loop.postAfterDetached(platform::Duration(0.001), tick);
         if (!loop.runUntil([&] { return !ticking; }, platform::Duration(120)))
             return state.SkipWithError("the pictures did not come");
         state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());

@@ -183,7 +183,7 @@ void KZQImageItem::animatedForAppear(const Rect& rect) {
 
 void KZQImageItem::downloadImageWithDestinationRect(const Rect& rect) {
     // The wait holds the page.
-    platform::RunLoop::main().postAfter(
+    platform::RunLoop::main().postAfterDetached(
         kDownloadDelay, [self = platform::sharedFrom<KZQImageItem>(this), rect] { self->downloadNow(rect); });
 }
 
