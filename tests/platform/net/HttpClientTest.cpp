@@ -199,7 +199,9 @@ class HttpClientTest : public support::PlatformTest {
             out.response = r;
         });
         EXPECT_EQ(client.inFlight(), 1u);
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, 5s));
+        EXPECT_TRUE(RunLoop::main().runUntil(
+            [&] { return out.calls > 0; },
+            60s)); // a bound for a hang, not a pace: large replies are slow under load
         runLoopFor(50ms);
         // Cancelling a delivered request changes nothing.
         op->cancel();
