@@ -1,5 +1,7 @@
 #include "devserver/WebPages.h"
 
+#include "platform/foundation/Strings.h"
+
 #include <httplib.h>
 
 #include <cstdio>
@@ -61,34 +63,6 @@ std::string largePage() {
     return page.str();
 }
 
-// Text made safe to stand in an element or an attribute value.
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string textOf(const platform::Json& post, const char* name) {
     auto it = post.find(name);
     return it != post.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -125,16 +99,20 @@ std::string postPage(PostKind kind, const platform::Json& post) {
     std::ostringstream page;
     page << "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>"
-         << escaped(title.empty() ? (kind == PostKind::report ? "管家报告" : "管理公示") : title)
+         << platform::htmlEscaped(title.empty() ? (kind == PostKind::report ? "管家报告" : "管理公示")
+                                                : title)
          << "</title><style>body{margin:0;padding:16px;font-family:sans-serif;color:#333333}"
             "h1{margin:0 0 8px;font-size:20px}#time{margin-bottom:12px;font-size:12px;color:#999999}"
             "#text{font-size:16px;line-height:1.6;white-space:pre-wrap;overflow-wrap:break-word}"
             "img{display:block;max-width:100%;margin-top:12px}</style></head><body>"
-         << "<h1 id=\"title\">" << escaped(title) << "</h1><div id=\"time\">" << timeOf(post) << "</div>"
-         << "<div id=\"text\">" << (kind == PostKind::report ? escaped(content) : content) << "</div>";
+         << "<h1 id=\"title\">" << platform::htmlEscaped(title) << "</h1><div id=\"time\">" << timeOf(post)
+         << "</div>"
+         << "<div id=\"text\">" << (kind == PostKind::report ? platform::htmlEscaped(content) : content)
+         << "</div>";
     if (auto pictures = post.find("imgUrls"); pictures != post.end() && pictures->is_array())
         for (const auto& picture : *pictures)
-            if (picture.is_string()) page << "<img src=\"" << escaped(picture.get<std::string>()) << "\">";
+            if (picture.is_string())
+                page << "<img src=\"" << platform::htmlEscaped(picture.get<std::string>()) << "\">";
     page << "</body></html>";
     return page.str();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Strings.h"
 
 #include <algorithm>
 #include <fstream>
@@ -10,30 +11,6 @@
 namespace vuvar {
 
 namespace {
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string escapedPath(const std::string& file) {
     // A relative link: characters that would end the attribute or start a query are escaped.
@@ -48,7 +25,7 @@ std::string escapedPath(const std::string& file) {
             out += char(c);
         }
     }
-    return escaped(out);
+    return platform::htmlEscaped(out);
 }
 
 } // namespace
@@ -96,9 +73,10 @@ std::string ShotIndex::page() const {
     int number = 0;
     for (const auto& e : m_entries) {
         html += "<figure><a href=\"" + escapedPath(e.file) + "\"><img src=\"" + escapedPath(e.file) +
-                "\" alt=\"" + escaped(e.title) + "\"></a><figcaption>" + std::to_string(++number) + ". " +
-                (e.title.empty() ? std::string() : escaped(e.title)) + "<br><span class=\"name\">" +
-                escaped(e.file) + "</span></figcaption></figure>\n";
+                "\" alt=\"" + platform::htmlEscaped(e.title) + "\"></a><figcaption>" +
+                std::to_string(++number) + ". " + platform::htmlEscaped(e.title) +
+                "<br><span class=\"name\">" + platform::htmlEscaped(e.file) +
+                "</span></figcaption></figure>\n";
     }
     html += "</body>\n</html>\n";
     return html;

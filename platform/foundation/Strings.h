@@ -22,6 +22,8 @@ bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+// Text made safe to stand in an HTML element or a quoted attribute value.
+std::string htmlEscaped(std::string_view text);
 // "%d"/"%@"-style formatting is done with std::format at the call sites; this is for "%0.0f".
 std::string formatWhole(double value);
 
