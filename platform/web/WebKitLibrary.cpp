@@ -1,5 +1,7 @@
 #include "platform/web/WebKitLibrary.h"
 
+#include "platform/foundation/LateLibrary.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -42,13 +44,11 @@ bool loadWebKit(std::string& error) {
                 std::string("the browser engine could not be loaded: ") + (why ? why : VUVAR_WEBKIT_LIBRARY);
         } else {
             WebKitLibrary& library = table();
-#define VUVAR_WEBKIT_FIND(name)                                                                              \
-    if (failure.empty()) {                                                                                   \
-        library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                       \
-        if (!library.name) failure = "the browser engine's library has no " #name;                           \
-    }
+            LateSymbols find(handle);
+#define VUVAR_WEBKIT_FIND(name) find(#name, library.name);
             VUVAR_WEBKIT_FUNCTIONS(VUVAR_WEBKIT_FIND)
 #undef VUVAR_WEBKIT_FIND
+            if (!find.missing().empty()) failure = "the browser engine's library has no " + find.missing();
         }
     });
     error = failure;
