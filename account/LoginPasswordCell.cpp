@@ -7,7 +7,7 @@
 namespace vuvar {
 
 namespace {
-constexpr double kButtonWidth = 80;
+constexpr double kNumButtonWidth = 80;
 constexpr double kButtonHeight = 30;
 } // namespace
 
@@ -21,7 +21,8 @@ LoginPasswordCell::LoginPasswordCell(platform::CreateKey key, platform::TableVie
     infoTextFiled()->setSecureTextEntry(true);
     infoTextFiled()->setKeyboardType(platform::KeyboardType::numbersAndPunctuation);
 
-    m_numButton = platform::Button::create(platform::ButtonType::custom, {0, 0, kButtonWidth, kButtonHeight});
+    m_numButton =
+        platform::Button::create(platform::ButtonType::custom, {0, 0, kNumButtonWidth, kButtonHeight});
     m_numButton->setTitleColor(UIColorCommon::colorForDefaultColor());
     m_numButton->titleLabel()->setFont(UIFontCommon::fontForTextContentFont());
     m_numButton->setTitle(platform::Bundle::main().localizedString("user_tips_showPassword"));
@@ -43,8 +44,8 @@ double LoginPasswordCell::textFieldRight(const platform::Rect&) const {
 }
 
 void LoginPasswordCell::layoutAccessories(const platform::Rect& content) {
-    m_numButton->setFrame({content.width - 10 - kButtonWidth, (content.height - kButtonHeight) / 2,
-                           kButtonWidth, kButtonHeight});
+    m_numButton->setFrame({content.width - 10 - kNumButtonWidth, (content.height - kButtonHeight) / 2,
+                           kNumButtonWidth, kButtonHeight});
 }
 
 } // namespace vuvar

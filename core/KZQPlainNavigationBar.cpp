@@ -18,7 +18,7 @@ using platform::Size;
 namespace {
 
 constexpr double kStatusStrip = 20;
-constexpr double kBarHeight = platform::NavigationBar::kTopBarsHeight;
+constexpr double kPlainBarHeight = platform::NavigationBar::kTopBarsHeight;
 constexpr double kButtonWidth = 60;
 constexpr double kButtonHeight = 40;
 constexpr double kButtonTop = 22;
@@ -43,7 +43,7 @@ std::shared_ptr<KZQPlainNavigationBar> KZQPlainNavigationBar::create(const Rect&
 KZQPlainNavigationBar::KZQPlainNavigationBar(platform::CreateKey key, const Rect& frame) : View(key, frame) {}
 
 Size KZQPlainNavigationBar::barSize() {
-    return {UIDeviceCommon::deviceWidth(), kBarHeight};
+    return {UIDeviceCommon::deviceWidth(), kPlainBarHeight};
 }
 Size KZQPlainNavigationBar::barBtnSize() {
     return {kButtonWidth, kButtonHeight};

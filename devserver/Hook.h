@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace devserver {
 struct Hook {
     // Waited before anything else (the answer follows as the rest of the hook says).
     std::chrono::duration<double> delay{0};
+    // Waited, after the delay, until the test calls Server::releaseHeld() (or the server stops):
+    // the answer comes when something else has happened, whatever the machine's load.
+    bool held = false;
+    std::uint64_t releasesBefore = 0; // set by hookNext
     // Close the connection without any answer.
     bool drop = false;
     // A normal JSON reply envelope with this code, message and data (instead of handling).
@@ -27,6 +32,11 @@ struct Hook {
     static Hook delayed(std::chrono::duration<double> seconds) {
         Hook h;
         h.delay = seconds;
+        return h;
+    }
+    static Hook heldBack() {
+        Hook h;
+        h.held = true;
         return h;
     }
     static Hook dropped() {

@@ -308,6 +308,8 @@ struct Server::Impl {
     std::deque<LoggedRequest> log; // the latest options.requestLogLength service calls
     int failingUploads = 0;
     bool stopping = false;
+    std::uint64_t releases = 0;   // calls of releaseHeld
+    std::size_t waitingHeld = 0;  // held answers waiting for a release
     std::condition_variable wake; // hook delays end early when the server stops
     Connections connections;      // last: it calls on everything above
 
@@ -378,6 +380,11 @@ void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& r
             entry.signatureValid = isSignatureValid(store, in.fields, now());
             auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(hook->delay);
             if (delay.count() > 0) wake.wait_for(lock, delay, [this] { return stopping; });
+            if (hook->held) {
+                ++waitingHeld;
+                wake.wait(lock, [this, &hook] { return stopping || releases > hook->releasesBefore; });
+                --waitingHeld;
+            }
         }
     }
     auto record = [&] {
@@ -571,7 +578,21 @@ std::int64_t Server::now() const {
 
 void Server::hookNext(const std::string& method, Hook hook) {
     std::lock_guard lock(impl_->mutex);
+    hook.releasesBefore = impl_->releases;
     impl_->hooks[method].push_back(std::move(hook));
+}
+
+void Server::releaseHeld() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        ++impl_->releases;
+    }
+    impl_->wake.notify_all();
+}
+
+std::size_t Server::answersHeld() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->waitingHeld;
 }
 
 void Server::failNextUploads(int n) {

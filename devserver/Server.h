@@ -35,6 +35,9 @@ class Server {
 
     // Changes how the next request of that method is answered; hooks of one method queue up.
     void hookNext(const std::string& method, Hook hook);
+    // Lets every held answer go (Hook::heldBack), those already waiting and those hooked before now.
+    void releaseHeld();
+    std::size_t answersHeld() const; // held answers waiting now
     // The next n uploads answer HTTP 500.
     void failNextUploads(int n);
 

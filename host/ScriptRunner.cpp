@@ -35,10 +35,6 @@ bool quiet() {
     return awaitingNothing() && !RunLoop::main().hasReadyWork();
 }
 
-std::string quoted(const std::string& text) {
-    return platform::Json(text).dump(-1, ' ', false, platform::Json::error_handler_t::replace);
-}
-
 } // namespace
 
 ScriptRunner::ScriptRunner(Options options) : m_options(std::move(options)) {}
@@ -147,7 +143,7 @@ bool ScriptRunner::fail(const ScriptCommand& command, const std::string& why, pl
         auto texts = window->visibleTexts();
         if (texts.empty()) report << " (no text)";
         for (const auto& text : texts)
-            report << " " << quoted(text);
+            report << " " << platform::writeJson(platform::Json(text));
         report << "\n";
     }
     m_failure = report.str();

@@ -8,7 +8,7 @@
 namespace vuvar {
 
 namespace {
-const platform::Color kLightGray = platform::Color::fromHex(0xAAAAAA);
+const platform::Color kTimeColor = platform::Color::fromHex(0xAAAAAA);
 const platform::Color kDarkGray = platform::Color::fromHex(0x555555);
 } // namespace
 
@@ -38,7 +38,7 @@ void ReadSimpleMsgController::viewDidLoad() {
 
     m_timeLabel = platform::Label::create(platform::Rect{10, 84 + 15 + 8, width - 20, 15});
     m_timeLabel->setFont(platform::Font::system(12));
-    m_timeLabel->setTextColor(kLightGray);
+    m_timeLabel->setTextColor(kTimeColor);
     m_timeLabel->setTextAlignment(platform::TextAlignment::right);
     m_timeLabel->setNumberOfLines(1);
     m_timeLabel->setText(m_time);

@@ -22,7 +22,7 @@ using platform::TableView;
 
 namespace {
 
-constexpr double kBarHeight = platform::NavigationBar::kTopBarsHeight;
+constexpr double kTableTop = platform::NavigationBar::kTopBarsHeight;
 constexpr double kButtonTop = 40;
 
 } // namespace
@@ -50,7 +50,7 @@ void MineSettingsViewController::viewDidLoad() {
     plainNavigationBar()->setTitleColor(platform::Color::black());
 
     const platform::Rect bounds = view()->bounds();
-    m_tableView = TableView::create({0, kBarHeight, bounds.width, bounds.height - kBarHeight},
+    m_tableView = TableView::create({0, kTableTop, bounds.width, bounds.height - kTableTop},
                                     platform::TableViewStyle::plain);
     m_tableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_tableView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());

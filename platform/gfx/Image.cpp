@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <numeric>
 #include <unordered_map>
@@ -81,11 +82,9 @@ void unpremultiply(std::uint8_t* p, std::size_t count) {
 
 Image::Image(Private, int width, int height, double scale, bool clear)
     : m_width(width), m_height(height), m_scale(scale > 0 ? scale : 1) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (clear)
-        m_pixels.assign(bytes, 0);
-    else
-        m_pixels.resize(bytes);
+    m_pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    m_pixels = std::make_unique_for_overwrite<std::uint8_t[]>(m_pixelBytes);
+    if (clear && m_pixelBytes > 0) std::memset(m_pixels.get(), 0, m_pixelBytes);
 }
 
 namespace {
@@ -127,8 +126,8 @@ std::shared_ptr<Image> Image::animated(std::vector<std::shared_ptr<Image>> frame
     std::erase(frames, nullptr);
     if (frames.empty()) return nullptr;
     const Image& first = *frames.front();
-    auto image = std::make_shared<Image>(Private{}, first.m_width, first.m_height, first.m_scale);
-    image->m_pixels = first.m_pixels;
+    auto image = std::make_shared<Image>(Private{}, first.m_width, first.m_height, first.m_scale, false);
+    if (first.m_pixelBytes > 0) std::memcpy(image->m_pixels.get(), first.m_pixels.get(), first.m_pixelBytes);
     durations.resize(frames.size(), defaultFrameDuration);
     if (frames.size() > 1) {
         image->m_frames = std::move(frames);
@@ -319,17 +318,17 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
 }
 
 std::string Image::pngData() const {
-    if (m_pixels.empty()) return {};
+    if (m_pixelBytes == 0) return {};
     return detail::encodePng(*this);
 }
 
 std::string Image::fastPngData() const {
-    if (m_pixels.empty()) return {};
+    if (m_pixelBytes == 0) return {};
     return detail::encodeFastPng(*this);
 }
 
 std::string Image::jpegData(double quality) const {
-    if (m_pixels.empty()) return {};
+    if (m_pixelBytes == 0) return {};
     int q = static_cast<int>(std::lround(std::clamp(std::isnan(quality) ? 1.0 : quality, 0.0, 1.0) * 100));
     return detail::encodeJpeg(*this, std::max(q, 1));
 }
@@ -380,7 +379,7 @@ std::shared_ptr<Image> Image::reducedBy(int factor) const {
     const int width = (m_width + factor - 1) / factor, height = (m_height + factor - 1) / factor;
     auto result = create(width, height, m_scale / factor);
     if (!result) return nullptr;
-    const auto* src = reinterpret_cast<const std::uint32_t*>(m_pixels.data());
+    const auto* src = reinterpret_cast<const std::uint32_t*>(m_pixels.get());
     auto* dst = reinterpret_cast<std::uint32_t*>(result->mutableData());
     auto addRowOf = factor == 2 ? addRow<2> : factor == 4 ? addRow<4> : factor == 8 ? addRow<8> : addRow<0>;
     std::vector<std::uint32_t> redBlue(static_cast<std::size_t>(width)),
@@ -420,7 +419,7 @@ std::shared_ptr<Image> Image::resized(Size pointSize, double scale) const {
 
 Color Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::clear();
-    const std::uint8_t* p = m_pixels.data() + (std::size_t(y) * std::size_t(m_width) + std::size_t(x)) * 4;
+    const std::uint8_t* p = m_pixels.get() + (std::size_t(y) * std::size_t(m_width) + std::size_t(x)) * 4;
     double a = p[detail::kAlpha] / 255.0;
     if (a == 0) return Color::clear();
     auto channel = [&](int c) { return std::min(1.0, p[c] / 255.0 / a); };

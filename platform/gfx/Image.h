@@ -18,20 +18,6 @@
 
 namespace platform {
 
-namespace detail {
-// Leaves new elements uninitialised unless a value is given: a picture its decoder fills whole
-// need not be cleared first.
-template <class T> struct DefaultInitAllocator : std::allocator<T> {
-    template <class U> struct rebind { using other = DefaultInitAllocator<U>; };
-    DefaultInitAllocator() = default;
-    template <class U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
-    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... Args> void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-} // namespace detail
-
 class Image {
     struct Private {};
 
@@ -126,8 +112,8 @@ class Image {
     // The colour of one pixel with alpha undone; clear outside the image.
     Color pixel(int x, int y) const;
     // The pixels in the layout described above; writable for whoever draws into the image.
-    const std::uint8_t* data() const { return m_pixels.data(); }
-    std::uint8_t* mutableData() { return m_pixels.data(); }
+    const std::uint8_t* data() const { return m_pixels.get(); }
+    std::uint8_t* mutableData() { return m_pixels.get(); }
     int stride() const { return m_width * 4; }
 
     // The frames of an animated image (the image itself shows the first); empty for a still one.
@@ -142,7 +128,10 @@ class Image {
     int m_width;
     int m_height;
     double m_scale;
-    std::vector<std::uint8_t, detail::DefaultInitAllocator<std::uint8_t>> m_pixels;
+    // Plain bytes: a picture its decoder fills whole is not cleared first, and nothing walks the
+    // bytes one by one to make or free them.
+    std::unique_ptr<std::uint8_t[]> m_pixels;
+    std::size_t m_pixelBytes = 0;
     std::vector<std::shared_ptr<Image>> m_frames;
     std::vector<double> m_durations;
 };

@@ -14,7 +14,7 @@ namespace platform::detail {
 namespace {
 
 // libpng's byte order that matches our native 0xAARRGGBB words.
-constexpr png_uint_32 kNativeFormat = kLittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+constexpr png_uint_32 kNativePngFormat = kLittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
 
 } // namespace
 
@@ -30,7 +30,7 @@ std::shared_ptr<Image> decodePng(std::string_view bytes, double scale, std::stri
         error = "PNG too large: " + std::to_string(png.width) + " x " + std::to_string(png.height);
         return nullptr;
     }
-    png.format = kNativeFormat;
+    png.format = kNativePngFormat;
     auto image = Image::create(int(png.width), int(png.height), scale);
     if (!png_image_finish_read(&png, nullptr, image->mutableData(), image->stride(), nullptr)) {
         error = std::string("damaged PNG: ") + png.message;
@@ -217,7 +217,7 @@ std::string encodePng(const Image& image) {
     png.version = PNG_IMAGE_VERSION;
     png.width = png_uint_32(image.pixelWidth());
     png.height = png_uint_32(image.pixelHeight());
-    png.format = kNativeFormat;
+    png.format = kNativePngFormat;
     // Written once into a buffer big enough for the worst case, then trimmed.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::string out(size, '\0');

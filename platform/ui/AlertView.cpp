@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kButtonHeight = 44;
 constexpr double kFieldHeight = 26;
-const Color kLineColor{0.8, 0.8, 0.82, 1};
+const Color kAlertLineColor{0.8, 0.8, 0.82, 1};
 
 // The white box; it draws the lines between the buttons.
 class AlertBox : public View {
@@ -19,7 +19,7 @@ class AlertBox : public View {
     std::vector<Rect> lines;
     void drawOverSubviews(Canvas& canvas, const Rect&) override {
         for (const Rect& r : lines)
-            canvas.fillRect(r, kLineColor);
+            canvas.fillRect(r, kAlertLineColor);
     }
 };
 
@@ -98,7 +98,7 @@ void AlertView::setAlertViewStyle(AlertViewStyle s) {
         auto field = TextField::create();
         field->setFont(Font::system(13));
         field->setBorderStyle(TextBorderStyle::line);
-        field->layer().setBorderColor(kLineColor);
+        field->layer().setBorderColor(kAlertLineColor);
         bool secure =
             s == AlertViewStyle::secureTextInput || (s == AlertViewStyle::loginAndPasswordInput && i == 1);
         field->setSecureTextEntry(secure);

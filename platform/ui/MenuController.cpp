@@ -19,7 +19,7 @@ constexpr double kTopLimit = 20;    // the status bar: the menu does not go unde
 constexpr double kCornerRadius = 7;
 constexpr double kArrowHalfWidth = 9;
 constexpr double kFontSize = 14;
-const Color kBackground{0.12, 0.12, 0.12, 0.94};
+const Color kMenuBackground{0.12, 0.12, 0.12, 0.94};
 const Color kPressed{0.3, 0.3, 0.3, 1};
 const Color kSeparator{1, 1, 1, 0.25};
 
@@ -86,7 +86,7 @@ class EditMenuView : public View {
     void draw(Canvas& canvas, const Rect&) override {
         const double top = m_pointsDown ? 0 : MenuController::kArrowHeight;
         const Rect plate{0, top, plateWidth(), MenuController::kHeight};
-        canvas.fillRoundedRect(plate, kCornerRadius, kBackground);
+        canvas.fillRoundedRect(plate, kCornerRadius, kMenuBackground);
         const double base = m_pointsDown ? plate.maxY() : plate.y;
         const double tip = m_pointsDown ? base + MenuController::kArrowHeight : 0;
         canvas.beginPath();
@@ -94,7 +94,7 @@ class EditMenuView : public View {
         canvas.lineTo({m_arrowX, tip});
         canvas.lineTo({m_arrowX + kArrowHalfWidth, base});
         canvas.closePath();
-        canvas.fillPath(kBackground);
+        canvas.fillPath(kMenuBackground);
     }
 
     void drawOverSubviews(Canvas& canvas, const Rect&) override {

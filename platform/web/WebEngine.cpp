@@ -25,7 +25,7 @@ namespace platform {
 namespace {
 
 // Real time since the engine's first use; the clock is never destroyed, the exit handler uses it.
-double realNow() {
+double engineNow() {
     static const RealClock* clock = new RealClock();
     return clock->uptime();
 }
@@ -167,7 +167,7 @@ void WebEngine::retire(GtkWidget* window, GObjectRef<WebKitWebView> page,
                        std::shared_ptr<const int> operations, bool started) {
     // A page whose script never ends would keep its process busy after the window is gone.
     if (started) webKit().webkit_web_view_terminate_web_process(page.get());
-    m_retired.push_back({window, std::move(page), std::move(operations), realNow() + kRetireLimit.count()});
+    m_retired.push_back({window, std::move(page), std::move(operations), engineNow() + kRetireLimit.count()});
     scheduleRetirement(0);
 }
 
@@ -184,7 +184,7 @@ void WebEngine::scheduleRetirement(unsigned delayMs) {
 }
 
 void WebEngine::endRetiredPages(bool force) {
-    const double now = realNow();
+    const double now = engineNow();
     std::vector<Retired> waiting;
     for (auto& retired : std::exchange(m_retired, {})) {
         if (!force && *retired.operations > 0 && now < retired.until) {

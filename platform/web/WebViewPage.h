@@ -25,7 +25,7 @@ namespace platform::webview {
 
 // Real time an answer from the page counts as on its way: answers come in milliseconds, so a page
 // past this is busy with itself and waiting for it gains nothing.
-constexpr double kAnswerPatience = 2;
+constexpr double kAnswerPatience = 10;
 
 // Real time a load asked for counts as on its way before the engine says it started (the page's
 // process may have to start first).

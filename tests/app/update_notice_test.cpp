@@ -15,7 +15,7 @@ using vuvar::test::LaunchTest;
 
 namespace {
 
-constexpr const char* kNoticeMethod = "base.appRdService.appRd";
+constexpr const char* kUpdateNoticeMethod = "base.appRdService.appRd";
 
 platform::Json notice(std::int64_t type, const std::string& location = "http://store.example/vuvar",
                       const std::string& version = "99.0") {
@@ -37,7 +37,7 @@ class UpdateNotice : public LaunchTest {
     }
     // Starts the notice with the server answering `infos` and waits until it has been handled.
     void runNotice(const platform::Json& infos) {
-        server->server().hookNext(kNoticeMethod, devserver::Hook::answer(0, "", {{"infos", infos}}));
+        server->server().hookNext(kUpdateNoticeMethod, devserver::Hook::answer(0, "", {{"infos", infos}}));
         AppDelegate::startOperate();
         ASSERT_TRUE(pumpUntil(
             [&] {
@@ -187,17 +187,17 @@ TEST_F(UpdateNotice, VersionNotNewerShowsAndWritesNothing) {
     EXPECT_FALSE(showTime());
     // Nothing more happens in this run: a second start asks for nothing.
     AppDelegate::startOperate();
-    EXPECT_EQ(requestsFor(kNoticeMethod), 1u);
+    EXPECT_EQ(requestsFor(kUpdateNoticeMethod), 1u);
 }
 
 TEST_F(UpdateNotice, ReplyWithoutVersionOrWithDataErrorEndsTheNotice) {
     runNotice(platform::Json::object());
     EXPECT_FALSE(delegate->operateController());
 
-    server->server().hookNext(kNoticeMethod, devserver::Hook::answer(2001, "系统错误"));
+    server->server().hookNext(kUpdateNoticeMethod, devserver::Hook::answer(2001, "系统错误"));
     AppDelegate::startOperate();
     EXPECT_TRUE(pumpUntil([&] { return !delegate->operateController(); }, "the update-notice screen gone"));
-    EXPECT_EQ(requestsFor(kNoticeMethod), 2u);
+    EXPECT_EQ(requestsFor(kUpdateNoticeMethod), 2u);
     EXPECT_FALSE(alert());
 }
 
@@ -213,7 +213,7 @@ TEST_F(UpdateNotice, StartedTwiceWhileRunningSendsOneRequestWithTheAppsFacts) {
     auto log = server->server().requestLog();
     std::vector<devserver::LoggedRequest> notices;
     for (const auto& r : log)
-        if (r.method == kNoticeMethod) notices.push_back(r);
+        if (r.method == kUpdateNoticeMethod) notices.push_back(r);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].verb, "POST");
     ASSERT_TRUE(notices[0].fields.contains("params"));

@@ -15,7 +15,7 @@ const char* kHome = "property.homePageService.getHomePageData";
 const char* kStatistics = "property.statisticService.statisticInfo";
 const char* kModule = "property.homePageService.findByModuleCode";
 const char* kSave = "property.homePageService.saveCustomConf";
-const char* kSetDefault = "property.steward.staffService.updateDefaultCommunity";
+const char* kHomeSetDefault = "property.steward.staffService.updateDefaultCommunity";
 
 class HomeMethods : public devserver_test::SignedInTest {
   protected:
@@ -49,7 +49,7 @@ TEST_F(HomeMethods, HomeDataAndStatisticsFollowTheDefaultCommunity) {
     EXPECT_EQ(stats["statisticsInfo"]["residentNum"], 812);
     EXPECT_EQ(stats["questionOption"]["answerOption"].size(), 7u);
 
-    ASSERT_EQ(codeOf(call(kSetDefault, {{"communityId", 3002}})), 0);
+    ASSERT_EQ(codeOf(call(kHomeSetDefault, {{"communityId", 3002}})), 0);
     EXPECT_EQ(home()["defaultCommunity"]["communityId"], 3002);
     stats = data(kStatistics, Json::object());
     EXPECT_EQ(stats["statisticsInfo"]["residentNum"], 266);
@@ -57,7 +57,7 @@ TEST_F(HomeMethods, HomeDataAndStatisticsFollowTheDefaultCommunity) {
     EXPECT_EQ(stats["questionOption"]["answerOption"].size(), 5u);
 
     // A community without statistics on record has none.
-    ASSERT_EQ(codeOf(call(kSetDefault, {{"communityId", 3003}})), 0);
+    ASSERT_EQ(codeOf(call(kHomeSetDefault, {{"communityId", 3003}})), 0);
     EXPECT_EQ(data(kStatistics, Json::object()), Json::object());
     EXPECT_EQ(codeOf(call(kHome, {{"appId", 2}})), 1400);
 }

@@ -10,7 +10,7 @@ using platform::Json;
 
 namespace {
 
-const char* kList = "property.steward.pushService.findMsgList";
+const char* kMessageList = "property.steward.pushService.findMsgList";
 const char* kCount = "property.steward.pushService.loadMsgCount";
 const char* kRead = "property.steward.pushService.alertReceiveStatus";
 const char* kDelete = "property.steward.pushService.deleteMsg";
@@ -18,7 +18,7 @@ const char* kDelete = "property.steward.pushService.deleteMsg";
 class MessageMethods : public devserver_test::SignedInTest {
   protected:
     std::vector<std::string> page(int index, int size) {
-        auto reply = call(kList, {{"pageIndex", std::to_string(index)}, {"pageSize", size}});
+        auto reply = call(kMessageList, {{"pageIndex", std::to_string(index)}, {"pageSize", size}});
         EXPECT_EQ(codeOf(reply), 0) << reply;
         std::vector<std::string> ids;
         for (const auto& row : reply["data"]["infos"])
@@ -39,8 +39,8 @@ TEST_F(MessageMethods, ListsTheStewardsMessagesInPages) {
                                                      "m09", "m10"}));
     EXPECT_EQ(page(2, 10), (std::vector<std::string>{"m11", "m12"}));
     EXPECT_TRUE(page(3, 10).empty());
-    EXPECT_EQ(codeOf(call(kList, {{"pageIndex", "x"}, {"pageSize", 10}})), 1400);
-    auto row = call(kList, {{"pageIndex", "1"}, {"pageSize", 1}})["data"]["infos"][0];
+    EXPECT_EQ(codeOf(call(kMessageList, {{"pageIndex", "x"}, {"pageSize", 10}})), 1400);
+    auto row = call(kMessageList, {{"pageIndex", "1"}, {"pageSize", 1}})["data"]["infos"][0];
     EXPECT_TRUE(row["cmd"]["openType"].is_number());
     EXPECT_TRUE(row["msg"]["createTime"].is_number());
     EXPECT_TRUE(row["msg"]["msgType"].is_number());
@@ -52,7 +52,7 @@ TEST_F(MessageMethods, ReadMarksAndDeletionsLastAndOnlyNamedIdsAreAnswered) {
     auto read = call(kRead, {{"msgIds", {"m01", "m02", "nope"}}});
     ASSERT_EQ(codeOf(read), 0) << read;
     EXPECT_EQ(read["data"]["infos"], (Json{"m01", "m02"}));
-    auto rows = call(kList, {{"pageIndex", "1"}, {"pageSize", 2}})["data"]["infos"];
+    auto rows = call(kMessageList, {{"pageIndex", "1"}, {"pageSize", 2}})["data"]["infos"];
     EXPECT_EQ(rows[0]["msg"]["isRead"], 1);
     EXPECT_EQ(rows[1]["msg"]["isRead"], 1);
     EXPECT_EQ(counts()["notReadCount"], 7);
@@ -75,5 +75,5 @@ TEST_F(MessageMethods, RefusesMalformedIdsAndStrangers) {
         EXPECT_EQ(codeOf(call(kDelete, params)), 1400);
     }
     EXPECT_EQ(counts()["notReadCount"], 9);
-    EXPECT_EQ(codeOf(client->get(Client::signedCall(kList, {{"pageIndex", "1"}}, key))), 1104);
+    EXPECT_EQ(codeOf(client->get(Client::signedCall(kMessageList, {{"pageIndex", "1"}}, key))), 1104);
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <set>
 
 using namespace std::chrono_literals;
@@ -446,6 +447,25 @@ TEST_F(Protocol, HookDelaysTheAnswerOnce) {
     impatient.http.set_read_timeout(0, 300'000);
     EXPECT_FALSE(impatient.send("GET", getkey));
     EXPECT_EQ(codeOf(client->get(getkey)), 0);
+}
+
+TEST_F(Protocol, AHeldAnswerWaitsForTheRelease) {
+    const Fields getkey = Client::unsignedCall("account.authority.getkey");
+    server().hookNext("account.authority.getkey", devserver::Hook::heldBack());
+    auto answer = std::async(std::launch::async, [&] { return codeOf(client->get(getkey)); });
+    while (server().answersHeld() == 0)
+        ASSERT_NE(answer.wait_for(10ms), std::future_status::ready) << "answered while held";
+    EXPECT_NE(answer.wait_for(0s), std::future_status::ready);
+    server().releaseHeld();
+    EXPECT_EQ(answer.get(), 0);
+    EXPECT_EQ(server().answersHeld(), 0u);
+
+    // Released before the request came: it is not held at all.
+    server().hookNext("account.authority.getkey", devserver::Hook::heldBack());
+    server().releaseHeld();
+    Client prompt{*dev};
+    prompt.http.set_read_timeout(30, 0);
+    EXPECT_EQ(codeOf(prompt.get(getkey)), 0);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 // The smallest PNG header is enough for the store to call it a picture.
 const std::string pngBytes = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR-picture", 15);
 
-void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+void writeStoreFile(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
 }
@@ -227,7 +227,7 @@ TEST_F(ObjectStore, TwentyUploadsOf19MegabytesGoToDiskNotToMemory) {
 
 TEST(ObjectStoreFolder, AFolderThatCannotBeWrittenAnswers500AndKeepsNothing) {
     support::TempDir dir;
-    writeFile(dir.path() / "not-a-folder", "x");
+    writeStoreFile(dir.path() / "not-a-folder", "x");
     devserver::Options options;
     options.uploadDir = (dir.path() / "not-a-folder").string();
     auto dev = support::DevServer::start(options);
@@ -259,10 +259,10 @@ TEST(ObjectStoreLimit, RejectsFilesOverTheLimit) {
 
 TEST(Pictures, ServesOnlyPlainFilesOfThePictureFolder) {
     support::TempDir data;
-    writeFile(data.path() / "pictures" / "start_advert.png", pngBytes);
-    writeFile(data.path() / "pictures" / ".hidden.png", pngBytes);
-    writeFile(data.path() / "pictures" / "sub" / "inner.png", pngBytes);
-    writeFile(data.path() / "secret.png", pngBytes);
+    writeStoreFile(data.path() / "pictures" / "start_advert.png", pngBytes);
+    writeStoreFile(data.path() / "pictures" / ".hidden.png", pngBytes);
+    writeStoreFile(data.path() / "pictures" / "sub" / "inner.png", pngBytes);
+    writeStoreFile(data.path() / "secret.png", pngBytes);
     auto dev = support::DevServer::start(data.path());
     Client client{*dev};
 
@@ -297,7 +297,7 @@ TEST(Fixtures, CorruptFixturesStopTheServerWithAClearError) {
          {"[{\"staffNo\": \"1\"", "{}", R"([{"staffNo": "1", "password": "p"}])",
           R"([{"staffNo": "1", "password": "p", "uid": "2", "name": "n", "communities": 3}])"}) {
         support::TempDir data;
-        writeFile(data.path() / "stewards.json", stewards);
+        writeStoreFile(data.path() / "stewards.json", stewards);
         devserver::Options options;
         options.dataDir = data.path().string();
         try {

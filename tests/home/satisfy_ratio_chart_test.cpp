@@ -20,20 +20,20 @@ using namespace vuvar;
 
 namespace {
 
-const Color kBackground = Color::fromRGB255(247, 247, 247);
+const Color kChartBackground = Color::fromRGB255(247, 247, 247);
 const Color kBar = Color::fromRGB255(67, 175, 233);
 const Color kAxis = Color::fromRGB255(220, 220, 220);
 const Color kGrid = Color::fromRGB255(226, 239, 245);
 const std::vector<std::string> kLabels = {"非常满意", "满意", "一般", "尚可", "不满意",
                                           "很差",     "其他", "八",   "九"};
 
-bool near(Color a, Color b) {
+bool nearColor(Color a, Color b) {
     return std::abs(a.r - b.r) < 0.02 && std::abs(a.g - b.g) < 0.02 && std::abs(a.b - b.b) < 0.02 &&
            std::abs(a.a - b.a) < 0.02;
 }
 
 // The colour at a point of the chart (in points) in an image rendered at `scale`.
-Color at(const platform::Image& image, double x, double y) {
+Color pixelAt(const platform::Image& image, double x, double y) {
     return image.pixel(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale()));
 }
 
@@ -44,7 +44,7 @@ constexpr double kBlackInk = 0.3;
 bool inked(const platform::Image& image, const platform::Rect& r, double threshold) {
     for (double y = r.y; y < r.maxY(); y += 1 / image.scale())
         for (double x = r.x; x < r.maxX(); x += 1 / image.scale()) {
-            Color c = at(image, x, y);
+            Color c = pixelAt(image, x, y);
             if (c.a > 0.5 && c.r < threshold && c.g < threshold && c.b < threshold) return true;
         }
     return false;
@@ -54,7 +54,7 @@ bool inked(const platform::Image& image, const platform::Rect& r, double thresho
 bool blank(const platform::Image& image, const platform::Rect& r) {
     for (double y = r.y; y < r.maxY(); y += 1 / image.scale())
         for (double x = r.x; x < r.maxX(); x += 1 / image.scale())
-            if (!near(at(image, x, y), kBackground)) return false;
+            if (!nearColor(pixelAt(image, x, y), kChartBackground)) return false;
     return true;
 }
 
@@ -104,10 +104,10 @@ TEST(SatisfyRatioChart, BarsRiseToTheirShareWithTheirPercentagesAbove) {
         EXPECT_EQ(percentText(*bar), texts[i]);
         EXPECT_EQ(platform::TextLayout::unknownGlyphs(texts[i], platform::Font::system(12)), 0);
         // The bar shows from its top to the base line and is cropped below it.
-        EXPECT_TRUE(near(at(*image, xs[i] + 7.5, tops[i] + 4), kBar));
-        EXPECT_TRUE(near(at(*image, xs[i] + 7.5, 89), kBar));
-        EXPECT_FALSE(near(at(*image, xs[i] + 7.5, tops[i] - 2), kBar));
-        EXPECT_TRUE(near(at(*image, xs[i] + 13, 100), kBackground));
+        EXPECT_TRUE(nearColor(pixelAt(*image, xs[i] + 7.5, tops[i] + 4), kBar));
+        EXPECT_TRUE(nearColor(pixelAt(*image, xs[i] + 7.5, 89), kBar));
+        EXPECT_FALSE(nearColor(pixelAt(*image, xs[i] + 7.5, tops[i] - 2), kBar));
+        EXPECT_TRUE(nearColor(pixelAt(*image, xs[i] + 13, 100), kChartBackground));
         // Its percentage is written in the 20 points above its top, its line ending there.
         EXPECT_TRUE(inked(*image, {xs[i] - 12.5, tops[i] - 20, 40, 19.5}, kGreyInk));
         const auto& label = *std::static_pointer_cast<Label>(bar->subviews().at(0));
@@ -123,8 +123,8 @@ TEST(SatisfyRatioChart, AZeroShareHidesTheBarButShowsPartOfItsPercentage) {
     EXPECT_EQ(percentText(*bar), "0%");
     letTheBarsRest(*view);
     auto image = Renderer::renderView(*view, 2);
-    EXPECT_FALSE(near(at(*image, 47.5, 89), kBar));
-    EXPECT_FALSE(near(at(*image, 47.5, 92), kBar));
+    EXPECT_FALSE(nearColor(pixelAt(*image, 47.5, 89), kBar));
+    EXPECT_FALSE(nearColor(pixelAt(*image, 47.5, 92), kBar));
     EXPECT_TRUE(inked(*image, {27.5, 76, 40, 13.5}, kGreyInk));
 }
 
@@ -154,7 +154,7 @@ TEST(SatisfyRatioChart, EveryOptionListReplacesThePlotUpToSevenBars) {
         auto image = Renderer::renderView(*view, 2);
         const float step = SatisfyRationView::columnStep(375);
         for (std::size_t i = 0; i < 7; ++i)
-            EXPECT_EQ(near(at(*image, step * i + 47.5, 80), kBar), i < c.bars) << "column " << i;
+            EXPECT_EQ(nearColor(pixelAt(*image, step * i + 47.5, 80), kBar), i < c.bars) << "column " << i;
     }
 }
 
@@ -185,21 +185,21 @@ TEST(SatisfyRatioChart, TheScaleIsDrawnWithOrWithoutBars) {
     } cases[] = {
         {"base line", 15, 90, kAxis},
         {"base line end", 344, 90, kAxis},
-        {"past the base line", 350, 90, kBackground},
+        {"past the base line", 350, 90, kChartBackground},
         {"vertical axis", 20, 40, kAxis},
-        {"axis top", 20, 19, kBackground},
+        {"axis top", 20, 19, kChartBackground},
         {"tick at 100", 26, 30, kAxis},
         {"tick at 50", 26, 60, kAxis},
         {"grid 25", 100, 75, kGrid},
         {"grid 50", 343, 60, kGrid},
         {"grid 75", 200, 45, kGrid},
         {"grid 100", 60, 30, kGrid},
-        {"grid start", 41, 75, kBackground},
-        {"between lines", 100, 68, kBackground},
+        {"grid start", 41, 75, kChartBackground},
+        {"between lines", 100, 68, kChartBackground},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(near(at(*image, c.x, c.y), c.color));
+        EXPECT_TRUE(nearColor(pixelAt(*image, c.x, c.y), c.color));
     }
     EXPECT_TRUE(inked(*image, {0, 25, 18, 10}, kGreyInk));
     EXPECT_TRUE(inked(*image, {4, 59, 14, 8}, kGreyInk));

@@ -172,9 +172,10 @@ TEST_F(CameraAlbumHelperTest, ResultsComeInTheOrderTheUploadsFinish) {
     ASSERT_TRUE(window->tapViewWithText("从相册选择"));
     pickerOnScreen();
     // The first picture's token comes late, so the second picture is stored first.
-    server->server().hookNext("base.QiniuService.getToken",
-                              devserver::Hook::delayed(std::chrono::milliseconds(600)));
+    server->server().hookNext("base.QiniuService.getToken", devserver::Hook::heldBack());
     ASSERT_EQ(platform::PickerAnswering::visiblePicker()->pickPositions({1, 2}), "");
+    ASSERT_TRUE(walkUntil([&] { return received->images.size() == 1; }));
+    server->server().releaseHeld();
     ASSERT_TRUE(walkUntil([&] { return received->images.size() == 2; }));
     EXPECT_EQ(received->images[0]->pixelWidth(), 60) << "the second photo first";
     EXPECT_EQ(received->images[1]->pixelWidth(), 50);

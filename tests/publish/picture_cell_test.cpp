@@ -167,20 +167,25 @@ TEST_F(PictureCellTest, APickUploadsEachPictureAndTellsWhileUploadsArePending) {
     support::writeCameraRoll(3);
     auto form = open(false);
     // The first picture's token comes late: the second and third are stored first.
-    server->server().hookNext("base.QiniuService.getToken",
-                              devserver::Hook::delayed(std::chrono::milliseconds(500)));
+    server->server().hookNext("base.QiniuService.getToken", devserver::Hook::heldBack());
     ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("add-picture"));
     ASSERT_TRUE(window->tapViewWithText("从相册选择"));
     settle();
     ASSERT_EQ(platform::PickerAnswering::visiblePicker()->pickPositions({1, 2, 3}), "");
     EXPECT_TRUE(form->cell->hasPendingUploads());
     EXPECT_EQ(form->cell->pendingUploadCount(), 3);
-    for (int step = 0; step < 400 && form->cell->imageArr().size() < 3; ++step) {
-        platform::RunLoop::main().advance(platform::Duration(0.05));
-        platform::RunLoop::main().runUntil([&] { return form->cell->imageArr().size() == 3; },
-                                           platform::Duration(0.025));
-    }
-    ASSERT_EQ(form->cell->imageArr().size(), 3u);
+    // The uploads' steps run on the manual clock.
+    auto walkUntilStored = [&](std::size_t n) {
+        for (int step = 0; step < 400 && form->cell->imageArr().size() < n; ++step) {
+            platform::RunLoop::main().advance(platform::Duration(0.05));
+            platform::RunLoop::main().runUntil([&] { return form->cell->imageArr().size() == n; },
+                                               platform::Duration(0.025));
+        }
+        return form->cell->imageArr().size() == n;
+    };
+    ASSERT_TRUE(walkUntilStored(2));
+    server->server().releaseHeld();
+    ASSERT_TRUE(walkUntilStored(3));
     EXPECT_FALSE(form->cell->hasPendingUploads());
     EXPECT_EQ(form->cell->imageArr().back()->pixelWidth(), 50) << "the late first picture stands last";
     // Each hash is the store's name for the bytes of its own picture.

@@ -269,8 +269,7 @@ TEST_F(PublishForms, NothingIsSentWhilePicturesAreStillUploading) {
     support::writeCameraRoll(2);
     auto form = open(kReportForm);
     fill(*form, {true, "标题", "内容", 1});
-    server->server().hookNext("base.QiniuService.getToken",
-                              devserver::Hook::delayed(std::chrono::milliseconds(600)));
+    server->server().hookNext("base.QiniuService.getToken", devserver::Hook::heldBack());
     ASSERT_TRUE(window->tapViewWithAccessibilityIdentifier("add-picture"));
     ASSERT_TRUE(window->tapViewWithText("从相册选择"));
     settle();
@@ -279,6 +278,7 @@ TEST_F(PublishForms, NothingIsSentWhilePicturesAreStillUploading) {
     form->onCommandButtonClick();
     EXPECT_TRUE(shows("图片还在上传，请稍候再提交"));
     EXPECT_TRUE(sent(kReport).empty());
+    server->server().releaseHeld();
     for (int step = 0; step < 400 && form->picsCell()->hasPendingUploads(); ++step) {
         platform::RunLoop::main().advance(platform::Duration(0.05));
         platform::RunLoop::main().runUntil([&] { return !form->picsCell()->hasPendingUploads(); },

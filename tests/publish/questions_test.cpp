@@ -97,13 +97,16 @@ TEST_F(Questions, AReplyOnTheOpenPageRemovesThatQuestionByItsIdentifier) {
     EXPECT_EQ(main->repliedController(), nullptr) << "made when first shown";
     type(*open, 1, "明天修好");
     // While the reply is under way the list is refreshed and 702 moves to the fourth row.
-    server->server().hookNext(kReply, devserver::Hook::delayed(std::chrono::milliseconds(300)));
+    server->server().hookNext(kReply, devserver::Hook::heldBack());
     send(*open);
     auto rows = Json::array();
     for (int id : {701, 703, 705, 702, 706})
         rows.push_back({{"questionId", id}, {"content", "q"}, {"canReply", 1}});
     answer(kQuestions, 0, "", {{"infos", rows}});
     open->requestDataForUpdatePageWithCompletionBlock({});
+    ASSERT_TRUE(
+        pumpUntil([&] { return ids(*open).size() == 5 && ids(*open)[3] == 702; }, "the refreshed list"));
+    server->server().releaseHeld();
     ASSERT_TRUE(waitFor(kReply, 1));
     EXPECT_EQ(lastParams(kReply)["questionId"], 702);
     EXPECT_EQ(lastParams(kReply)["content"], "明天修好");

@@ -353,13 +353,13 @@ TEST_F(Advice, TheReplyRefusesWhileAPictureUploadsAndKeepsItsTextOnFailure) {
     ASSERT_TRUE(reply);
     reply->textPicCell()->infoTextView()->setText("马上处理");
     // A picked picture on its way: the helper is still uploading for the cell.
-    server->server().hookNext("base.QiniuService.getToken",
-                              devserver::Hook::delayed(std::chrono::milliseconds(500)));
+    server->server().hookNext("base.QiniuService.getToken", devserver::Hook::heldBack());
     pick(1);
     ASSERT_TRUE(reply->textPicCell()->hasPendingUploads());
     reply->onReplyClick();
     EXPECT_TRUE(shows("图片正在上传，请稍候再提交"));
     EXPECT_EQ(count(kSaveReply), 0u);
+    server->server().releaseHeld();
     waitForPictures(*reply, 1);
     letAlertGo();
     // A refusal by the server keeps the screen with its text and picture.

@@ -17,7 +17,7 @@ using platform::Json;
 
 namespace {
 
-const char* kList = "property.stewardComplaintAdvice.getData";
+const char* kEnquiryList = "property.stewardComplaintAdvice.getData";
 const char* kReplies = "property.complaintAdvice.findReplys";
 const char* kSave = "property.complaintAdviceReply.saveData";
 
@@ -54,8 +54,8 @@ class Enquiries : public SignedInScreenTest {
 
 TEST_F(Enquiries, ListShowsEveryEnquiryInOnePageOfNineHundredNinetyNine) {
     openList();
-    EXPECT_EQ(lastParams(kList)["pageSize"], 999);
-    EXPECT_EQ(lastParams(kList)["pageIndex"], "1");
+    EXPECT_EQ(lastParams(kEnquiryList)["pageSize"], 999);
+    EXPECT_EQ(lastParams(kEnquiryList)["pageIndex"], "1");
     EXPECT_TRUE(shows("公告问询"));
     auto card = std::dynamic_pointer_cast<CommonalityEnquireListCell>(
         list->tableView_cellForRowAtIndexPath(*list->dataTableView(), {0, 0}));
@@ -186,7 +186,7 @@ TEST_F(Enquiries, TheRepliedEnquiryTurnsToRepliedAtOnce) {
     settle();
     EXPECT_EQ(detail->contentCell()->statuslabel()->text(), "未回复");
 
-    const auto listRequests = count(kList);
+    const auto listRequests = count(kEnquiryList);
     typeReply("一月开始");
     ASSERT_TRUE(waitFor(kSave, 2));
     settle();
@@ -196,7 +196,7 @@ TEST_F(Enquiries, TheRepliedEnquiryTurnsToRepliedAtOnce) {
     window->layoutIfNeeded();
     ASSERT_TRUE(row());
     EXPECT_EQ(row()->statuslabel()->text(), "已回复");
-    EXPECT_EQ(count(kList), listRequests) << "without asking the server again";
+    EXPECT_EQ(count(kEnquiryList), listRequests) << "without asking the server again";
 }
 
 TEST_F(Enquiries, AFailedReplyStaysInTheBar) {

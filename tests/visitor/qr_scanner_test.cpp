@@ -188,12 +188,13 @@ TEST_F(QrScanner, RefusalsAndUnknownTargetsShowATipAndScanningRestartsWhenItHasG
 
 TEST_F(QrScanner, ACodeParsedWhileTheScreenIsOutOfViewIsDropped) {
     open();
-    server->server().hookNext(kParse, devserver::Hook::delayed(std::chrono::milliseconds(300)));
+    server->server().hookNext(kParse, devserver::Hook::heldBack());
     show("VP7001-3F9A2C");
     ASSERT_TRUE(support::waitUntil([&] { return scanner->sendRequest(); }, "the parse request"));
     // The steward opens the history before the answer comes.
     auto history = push(VistorVisitHistoryViewController::create());
     EXPECT_FALSE(scanner->isInView());
+    server->server().releaseHeld();
     waitForParses(1);
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(top(), history) << "nothing opened over the history";

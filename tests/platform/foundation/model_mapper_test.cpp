@@ -31,16 +31,16 @@ struct Sample {
     }
 };
 
-struct Base {
+struct MappedBase {
     std::int32_t communityId = 7;
-    static constexpr auto fields() { return std::tuple{field("communityId", &Base::communityId)}; }
+    static constexpr auto fields() { return std::tuple{field("communityId", &MappedBase::communityId)}; }
 };
-struct Derived : Base {
+struct MappedDerived : MappedBase {
     std::int32_t appId = 2;
     std::optional<std::string> note;
     static constexpr auto fields() {
-        return std::tuple_cat(Base::fields(),
-                              std::tuple{field("appId", &Derived::appId), field("note", &Derived::note)});
+        return std::tuple_cat(MappedBase::fields(), std::tuple{field("appId", &MappedDerived::appId),
+                                                               field("note", &MappedDerived::note)});
     }
 };
 
@@ -92,7 +92,7 @@ TEST(ModelMapper, HostileValuesClampInsteadOfOverflowing) {
 }
 
 TEST(ModelMapper, BeanToParametersLeavesOutUnsetObjectsAndKeepsNumbers) {
-    Derived d;
+    MappedDerived d;
     auto params = toJson(d);
     EXPECT_EQ(params, (Json{{"communityId", 7}, {"appId", 2}}));
     d.note = "";

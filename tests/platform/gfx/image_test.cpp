@@ -14,7 +14,8 @@ using namespace platform;
 
 namespace {
 
-const Color red = Color::fromHex(0xff0000), green = Color::fromHex(0x00ff00), blue = Color::fromHex(0x0000ff);
+const Color kRed = Color::fromHex(0xff0000), kGreen = Color::fromHex(0x00ff00),
+            kBlue = Color::fromHex(0x0000ff);
 
 void expectColorNear(Color actual, Color expected, double tolerance) {
     EXPECT_NEAR(actual.r, expected.r, tolerance);
@@ -27,9 +28,9 @@ void expectColorNear(Color actual, Color expected, double tolerance) {
 std::shared_ptr<Image> quadrants(int width = 40, int height = 30) {
     Canvas canvas(width, height);
     double w = width / 2.0, h = height / 2.0;
-    canvas.fillRect({0, 0, w, h}, red);
-    canvas.fillRect({w, 0, w, h}, green);
-    canvas.fillRect({0, h, w, h}, blue);
+    canvas.fillRect({0, 0, w, h}, kRed);
+    canvas.fillRect({w, 0, w, h}, kGreen);
+    canvas.fillRect({0, h, w, h}, kBlue);
     canvas.fillRect({w, h, w, h}, Color::white().withAlpha(0.5));
     return canvas.image();
 }
@@ -125,9 +126,9 @@ TEST(Image, JpegRoundTripKeepsSizeAndColours) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixelWidth(), 64);
     EXPECT_EQ(decoded->pixelHeight(), 48);
-    expectColorNear(decoded->pixel(10, 10), red, 0.08);
-    expectColorNear(decoded->pixel(50, 10), green, 0.08);
-    expectColorNear(decoded->pixel(10, 40), blue, 0.08);
+    expectColorNear(decoded->pixel(10, 10), kRed, 0.08);
+    expectColorNear(decoded->pixel(50, 10), kGreen, 0.08);
+    expectColorNear(decoded->pixel(10, 40), kBlue, 0.08);
 }
 
 TEST(Image, LowerJpegQualityMakesSmallerFiles) {
@@ -147,10 +148,10 @@ TEST(Image, AnimatedGifGivesEveryFrameWithItsDelay) {
     EXPECT_EQ(image->frameDurations(), (std::vector<double>{0.1, 0.2, 0.5}));
     EXPECT_DOUBLE_EQ(image->duration(), 0.8);
     EXPECT_EQ(image->pixelWidth(), 8);
-    EXPECT_EQ(image->pixel(1, 1), red);
-    EXPECT_EQ(image->frames()[1]->pixel(1, 1), red);
-    EXPECT_EQ(image->frames()[1]->pixel(6, 1), green);
-    EXPECT_EQ(image->frames()[2]->pixel(1, 1), blue);
+    EXPECT_EQ(image->pixel(1, 1), kRed);
+    EXPECT_EQ(image->frames()[1]->pixel(1, 1), kRed);
+    EXPECT_EQ(image->frames()[1]->pixel(6, 1), kGreen);
+    EXPECT_EQ(image->frames()[2]->pixel(1, 1), kBlue);
 
     auto still = Image::decode(writeGif(5, 5, {{3, 0, 5, 0}}));
     ASSERT_TRUE(still);
@@ -211,7 +212,7 @@ TEST(Image, ResizedHasTheNewSizeAndTheSameColours) {
     EXPECT_EQ(small->pixelWidth(), 144);
     EXPECT_EQ(small->pixelHeight(), 108);
     EXPECT_EQ(small->size(), (Size{72, 54}));
-    expectColorNear(small->pixel(30, 30), red, 0.01);
+    expectColorNear(small->pixel(30, 30), kRed, 0.01);
     expectColorNear(small->pixel(110, 80), Color::white().withAlpha(0.5), 0.01);
     EXPECT_EQ(big->resized({0, 10}), nullptr);
 }
@@ -229,13 +230,13 @@ TEST(Image, NamedPrefersTheDoubleScaleFileAndIsCached) {
     std::filesystem::create_directories(resources.path() / "images");
     auto write = [&](const std::string& file, int pixels) {
         std::ofstream(resources.path() / "images" / file)
-            << Image::withColor(red, {double(pixels), 1})->pngData();
+            << Image::withColor(kRed, {double(pixels), 1})->pngData();
     };
     write("kzq_back.png", 10);
     write("kzq_back@2x.png", 20);
     write("plain.png", 7);
     std::ofstream(resources.path() / "images" / "launch@2x.jpg")
-        << Image::withColor(red, {12, 8}, 2)->jpegData(0.9);
+        << Image::withColor(kRed, {12, 8}, 2)->jpegData(0.9);
     const char* previous = std::getenv("VUVAR_RESOURCES");
     std::string saved = previous ? previous : "";
     setenv("VUVAR_RESOURCES", resources.path().c_str(), 1);

@@ -19,8 +19,8 @@ using namespace platform;
 
 namespace {
 
-// Four quadrants of colour, half-transparent at the bottom right.
-std::shared_ptr<Image> quadrants(int width, int height) {
+// Four quadrantPicture of colour, half-transparent at the bottom right.
+std::shared_ptr<Image> quadrantPicture(int width, int height) {
     Canvas canvas(width, height);
     const double w = width / 2.0, h = height / 2.0;
     canvas.fillRect({0, 0, w, h}, Color::fromHex(0xff0000));
@@ -82,8 +82,8 @@ TEST(ShownSizeDecode, APictureLargerThanItIsShownCostsAtMostTwiceThePictureAsSho
     const std::string hugePng = support::hugePng(3000, 3000);
     ASSERT_FALSE(hugePng.empty());
     const std::string widePng = support::hugePng(6000, 500);
-    const std::string jpeg = quadrants(1600, 1200)->jpegData(0.9);
-    const std::string png = quadrants(1600, 1200)->pngData();
+    const std::string jpeg = quadrantPicture(1600, 1200)->jpegData(0.9);
+    const std::string png = quadrantPicture(1600, 1200)->pngData();
     struct Row {
         const char* comment;
         const std::string& bytes;
@@ -120,7 +120,8 @@ TEST(ShownSizeDecode, APictureLargerThanItIsShownCostsAtMostTwiceThePictureAsSho
 }
 
 TEST(ShownSizeDecode, AReducedPictureKeepsItsColoursAndTransparency) {
-    for (const std::string& bytes : {quadrants(1600, 1200)->pngData(), quadrants(1600, 1200)->jpegData(1)}) {
+    for (const std::string& bytes :
+         {quadrantPicture(1600, 1200)->pngData(), quadrantPicture(1600, 1200)->jpegData(1)}) {
         const auto image = Image::decode(bytes, 1, Image::ShownSize{200, 150, true});
         ASSERT_TRUE(image);
         ASSERT_LE(image->pixelWidth(), 300);
@@ -173,7 +174,7 @@ TEST(ShownSizeDecode, EveryKindOfPngIsReducedToThePixelsOfTheWholePictureReduced
 }
 
 TEST(ShownSizeDecode, APictureShownAtItsOwnSizeOrLargerIsDecodedWhole) {
-    const std::string png = quadrants(300, 200)->pngData();
+    const std::string png = quadrantPicture(300, 200)->pngData();
     for (Image::ShownSize shown : {Image::ShownSize{}, Image::ShownSize{300, 200, true},
                                    Image::ShownSize{250, 160, true}, Image::ShownSize{1000, 1000, false}}) {
         const auto image = Image::decode(png, 2, shown);
@@ -205,10 +206,10 @@ TEST(ShownSizeDecode, TheHeaderAloneGivesTheKindAndSize) {
         std::string bytes;
         std::optional<Image::Header> header;
     };
-    const std::string png = quadrants(30, 20)->pngData();
+    const std::string png = quadrantPicture(30, 20)->pngData();
     const Row rows[] = {
         {"PNG", png, Image::Header{Image::Format::png, 30, 20}},
-        {"JPEG", quadrants(30, 20)->jpegData(0.8), Image::Header{Image::Format::jpeg, 30, 20}},
+        {"JPEG", quadrantPicture(30, 20)->jpegData(0.8), Image::Header{Image::Format::jpeg, 30, 20}},
         {"a PNG cut after its signature", png.substr(0, 12), std::nullopt},
         {"a PNG claiming 40000 pixels across",
          png.substr(0, 16) + std::string("\x00\x00\x9c\x40\x00\x00\x00\x14", 8) + png.substr(24),

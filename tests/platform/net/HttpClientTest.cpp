@@ -291,7 +291,9 @@ TEST_F(HttpClientTest, RepliesOverTheBoundAreErrorsAtTheBoundItself) {
         SCOPED_TRACE(std::to_string(c.size) + (c.chunked ? " chunked" : ""));
         client.setMaxBodyBytes(c.bound);
         std::string query = "?n=" + std::to_string(c.size) + (c.chunked ? "&chunked=1" : "");
-        Outcome out = sendAndWait(getRequest(peer.url("/bytes" + query), false));
+        // 33 MiB through a sanitized build on a loaded machine takes seconds: only the bound may
+        // end these transfers, not the request's time limit.
+        Outcome out = sendAndWait(getRequest(peer.url("/bytes" + query), false, 60s));
         EXPECT_EQ(out.calls, 1);
         EXPECT_EQ(out.response.error.kind, c.kind);
         EXPECT_EQ(out.response.error.message, c.message);

@@ -16,7 +16,7 @@ using namespace platform;
 namespace {
 
 // Twenty rows of 60 points; rows from `firstEditable` on may be deleted.
-struct Rows : TableViewDataSource, TableViewDelegate {
+struct RowHandlers : TableViewDataSource, TableViewDelegate {
     int firstEditable = 0;
     bool menus = false;
     bool copies = true;
@@ -61,7 +61,7 @@ class TableRowGestures : public support::WindowTest {
     using support::WindowTest::window;
     void SetUp() override {
         support::WindowTest::SetUp();
-        rows = std::make_shared<Rows>();
+        rows = std::make_shared<RowHandlers>();
         table = TableView::create({0, 64, 375, 603});
         table->setDataSource(std::weak_ptr<TableViewDataSource>(rows));
         table->setDelegate(std::weak_ptr<TableViewDelegate>(rows));
@@ -84,7 +84,7 @@ class TableRowGestures : public support::WindowTest {
     double cellX(int row) { return table->cellForRowAtIndexPath({0, row})->frame().x; }
     bool showsDelete() { return window->findViewWithText(TableView::kDeleteTitle) != nullptr; }
 
-    std::shared_ptr<Rows> rows;
+    std::shared_ptr<RowHandlers> rows;
     std::shared_ptr<TableView> table;
 };
 
