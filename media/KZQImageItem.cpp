@@ -131,13 +131,15 @@ void KZQImageItem::loadHdImage(bool firstShow) {
     auto& cache = platform::PictureCache::shared();
     const std::string& url = *model->HDURL();
     if (cache.isCached(url)) {
+        // Kept in memory: shown at once. Kept on disk: the thumbnail opens the page while the
+        // picture is read and decoded away from the main loop, then takes its place.
         auto full = cache.cachedImage(url);
-        if (!full) full = cache.imageFromDiskCache(url);
         imageView()->setImage(full ? full : shown);
         if (firstShow)
             open(to);
         else
             imageView()->setFrame(to);
+        if (!full) cache.loadImage(url, platform::weakCall(this, &KZQImageItem::downloadFinished, model));
         return;
     }
     imageView()->setImage(shown);

@@ -30,6 +30,15 @@ std::shared_ptr<Image> decodePng(std::string_view bytes, double scale, std::stri
         error = "PNG too large: " + std::to_string(png.width) + " x " + std::to_string(png.height);
         return nullptr;
     }
+    // libpng's simple reader takes 16-bit samples for linear light and brightens them on the way
+    // to 8 bits, where browsers (and our row reader, which shows pictures reduced) take them as the
+    // screen's colours: such a picture is read by rows, so it looks the same at every size. An
+    // interlaced one only the simple reader reads.
+    const bool interlaced = bytes.size() > 28 && bytes[28] != 0; // the IHDR's interlace method
+    if ((png.format & PNG_FORMAT_FLAG_LINEAR) && !interlaced) {
+        png_image_free(&png);
+        return decodePngReduced(bytes, scale, 1, error);
+    }
     png.format = kNativePngFormat;
     auto image = Image::create(int(png.width), int(png.height), scale);
     if (!png_image_finish_read(&png, nullptr, image->mutableData(), image->stride(), nullptr)) {

@@ -120,6 +120,29 @@ TEST_F(ImagePageTest, TheOpeningAnimationGrowsOutOfTheThumbnailOrFadesIn) {
     EXPECT_EQ(albumPage->imageView()->frame(), (Rect{0, 183.5, 375, 300}));
 }
 
+TEST_F(ImagePageTest, AFullPictureKeptOnlyOnDiskIsReadAwayFromTheMainLoopAndReplacesTheThumbnail) {
+    servePictures({{"full.png", support::markedPicture(800, 400)->pngData()}});
+    auto& cache = platform::PictureCache::shared();
+    bool cached = false;
+    cache.loadImage(pictureUrl("full.png"),
+                    [&](std::shared_ptr<platform::Image>, const std::string&) { cached = true; });
+    ASSERT_TRUE(pumpUntil([&] { return cached; }));
+    cache.clearMemory();
+    ASSERT_TRUE(cache.isCached(pictureUrl("full.png")));
+    auto thumbnail = platform::ImageView::create({40, 100, 70, 70});
+    thumbnail->setImage(support::markedPicture(140, 140));
+    screen->view()->addSubview(thumbnail);
+    window->layoutIfNeeded();
+
+    auto item = page(KZQImageBrowserShowAnimationStyleScale, true);
+    item->setImageModel(
+        KZQBrowserModel::initWithThumbnailURL(std::nullopt, pictureUrl("full.png"), thumbnail, 0));
+    EXPECT_EQ(item->imageView()->image()->pixelWidth(), 140) << "the thumbnail while the disk is read";
+    EXPECT_GT(cache.loadsInFlight(), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return item->imageView()->image()->pixelWidth() == 800; }));
+    EXPECT_EQ(item->imageModel()->useImage()->pixelWidth(), 800);
+}
+
 TEST_F(ImagePageTest, AFullPictureThatIsNotCachedComesWithARingAndReplacesTheThumbnail) {
     servePictures(
         {{"big.png", vuvar::test::noisePng(800, 600)}, {"other.png", vuvar::test::noisePng(600, 800)}});

@@ -56,20 +56,24 @@ std::string withSize(std::string png, std::uint32_t width, std::uint32_t height)
 
 // An 8-bit PNG of the colour type: a pattern of colours, its alpha (where it has one) falling
 // from opaque at the left to clear at the right.
-std::string patternPng(int width, int height, int colorType) {
+// 16-bit samples repeat their 8-bit value in the low byte, so both depths mean the same colours.
+std::string patternPng(int width, int height, int colorType, int depth = 8) {
     const int channels =
         (colorType & PNG_COLOR_MASK_COLOR ? 3 : 1) + (colorType & PNG_COLOR_MASK_ALPHA ? 1 : 0);
-    return support::rowWrittenPng(width, height, colorType, 8, false, [&](int y, std::vector<png_byte>& row) {
-        for (int x = 0; x < width; ++x) {
-            const int values[] = {(x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y) % 256,
-                                  255 - x * 255 / (width - 1)};
-            for (int c = 0; c < channels; ++c) {
-                const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) && c == channels - 1;
-                const int v = alpha ? values[3] : values[c];
-                row[std::size_t(x * channels + c)] = png_byte(v);
+    const int bytes = depth / 8;
+    return support::rowWrittenPng(
+        width, height, colorType, depth, false, [&](int y, std::vector<png_byte>& row) {
+            for (int x = 0; x < width; ++x) {
+                const int values[] = {(x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y) % 256,
+                                      255 - x * 255 / (width - 1)};
+                for (int c = 0; c < channels; ++c) {
+                    const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) && c == channels - 1;
+                    const int v = alpha ? values[3] : values[c];
+                    for (int b = 0; b < bytes; ++b)
+                        row[std::size_t((x * channels + c) * bytes + b)] = png_byte(v);
+                }
             }
-        }
-    });
+        });
 }
 
 double pixelsOf(const Image& image) {
@@ -145,22 +149,31 @@ TEST(ShownSizeDecode, AReducedPictureKeepsItsColoursAndTransparency) {
 
 // A PNG reduced as it is decoded has exactly the pixels of the whole picture reduced afterwards,
 // whatever its colour type: those read straight from the file (8-bit colour, with or without
-// alpha) and those libpng converts first (grey).
+// alpha) and those libpng converts first (grey, 16-bit). A 16-bit picture means the colours of
+// its 8-bit twin, whether it is decoded whole or reduced.
 TEST(ShownSizeDecode, EveryKindOfPngIsReducedToThePixelsOfTheWholePictureReduced) {
     struct Row {
         const char* comment;
         int colorType;
+        int depth;
     };
     const Row rows[] = {
-        {"8-bit colour", PNG_COLOR_TYPE_RGB},
-        {"8-bit colour and alpha", PNG_COLOR_TYPE_RGB_ALPHA},
-        {"8-bit grey", PNG_COLOR_TYPE_GRAY},
-        {"8-bit grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA},
+        {"8-bit colour", PNG_COLOR_TYPE_RGB, 8},   {"8-bit colour and alpha", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"8-bit grey", PNG_COLOR_TYPE_GRAY, 8},    {"8-bit grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"16-bit colour", PNG_COLOR_TYPE_RGB, 16}, {"16-bit colour and alpha", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"16-bit grey", PNG_COLOR_TYPE_GRAY, 16},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.comment);
         // 98 x 66 with a factor of 4: the blocks at the right and bottom edges are partial.
-        const std::string png = patternPng(98, 66, row.colorType);
+        const std::string png = patternPng(98, 66, row.colorType, row.depth);
+        if (row.depth == 16) {
+            const auto whole = Image::decode(png), twin = Image::decode(patternPng(98, 66, row.colorType));
+            ASSERT_TRUE(whole && twin);
+            EXPECT_TRUE(std::equal(whole->data(), whole->data() + whole->stride() * whole->pixelHeight(),
+                                   twin->data()))
+                << "the 16-bit picture decoded whole has its 8-bit twin's pixels";
+        }
         ASSERT_FALSE(png.empty());
         const auto reduced = Image::decode(png, 1, Image::ShownSize{24, 16, true});
         const auto whole = Image::decode(png);
