@@ -351,6 +351,7 @@ struct HttpClient::Impl {
     std::thread thread;                                // started by the first request
     bool started = false;                              // guarded by core->mutex
     std::map<CURL*, std::shared_ptr<Transfer>> active; // network thread only
+    const CurlLibrary* (*loadCurl)() = curlLibrary;
 
     void run();
     void drive(CURLM* multi);
@@ -380,7 +381,7 @@ struct HttpClient::Impl {
 
 // Network thread. libcurl is loaded here, by the first request, so that no launch waits for it.
 void HttpClient::Impl::run() {
-    const CurlLibrary* lib = curlLibrary();
+    const CurlLibrary* lib = loadCurl();
     if (!lib) return failEveryRequest(kCurlMissing);
     CURLM* multi = lib->curl_multi_init();
     if (!multi) return failEveryRequest("the HTTP library could not be started");
@@ -482,6 +483,10 @@ HttpClient& HttpClient::shared() {
 }
 
 HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {}
+
+HttpClient::HttpClient(const CurlLibrary* (*loadCurl)()) : HttpClient() {
+    m_impl->loadCurl = loadCurl;
+}
 
 HttpClient::~HttpClient() {
     Core& core = *m_impl->core;

@@ -44,6 +44,7 @@ struct MultipartPart {
 };
 
 struct HttpResponse;
+struct CurlLibrary;
 
 struct HttpRequest {
     enum class Method { Get, Post };
@@ -84,6 +85,8 @@ class HttpClient {
     static constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
 
     HttpClient();
+    // A client whose network thread gets libcurl from `loadCurl` (a test's that finds none).
+    explicit HttpClient(const CurlLibrary* (*loadCurl)());
     // Stops the network thread; requests still running are dropped as if cancelled.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
