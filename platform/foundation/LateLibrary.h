@@ -58,14 +58,20 @@ template <class Table, class Fill> std::optional<Table> lateTable(const char* so
 // A table member for a function declared at global scope (MEMBER may declare it otherwise).
 #define VUVAR_LATE_MEMBER(name) decltype(&::name) name = nullptr;
 #define VUVAR_LATE_FIND(name) find(#name, table.name);
-// The table `Type` of the functions FUNCTIONS lists, and `const Type* accessor()`, which loads the
-// library on its first call (from any thread) and gives nullptr when it cannot be used.
-#define VUVAR_LATE_LIBRARY(Type, accessor, soname, FUNCTIONS, MEMBER)                                        \
+// The table `Type` of the functions FUNCTIONS lists (a header may declare it for several sources).
+#define VUVAR_LATE_TABLE(Type, FUNCTIONS, MEMBER)                                                            \
     struct Type {                                                                                            \
         FUNCTIONS(MEMBER)                                                                                    \
-    };                                                                                                       \
+    };
+// `const Type* accessor()`, which loads the library on its first call (from any thread; other
+// callers wait meanwhile) and gives nullptr when it cannot be used.
+#define VUVAR_LATE_ACCESSOR(Type, accessor, soname, FUNCTIONS)                                               \
     const Type* accessor() {                                                                                 \
         static const auto table = ::platform::lateTable<Type>(                                               \
             soname, [](Type& table, ::platform::LateSymbols& find) { FUNCTIONS(VUVAR_LATE_FIND) });          \
         return table ? &*table : nullptr;                                                                    \
     }
+// Both at once, for a library used by one source.
+#define VUVAR_LATE_LIBRARY(Type, accessor, soname, FUNCTIONS, MEMBER)                                        \
+    VUVAR_LATE_TABLE(Type, FUNCTIONS, MEMBER)                                                                \
+    VUVAR_LATE_ACCESSOR(Type, accessor, soname, FUNCTIONS)

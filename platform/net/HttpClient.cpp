@@ -3,13 +3,13 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/UrlCodec.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -71,18 +71,23 @@ bool hasHeader(const Fields& headers, const std::string& name) {
                        [&](const auto& h) { return lowerAscii(h.first) == wanted; });
 }
 
+// libcurl once the network thread has loaded it; only code that holds a curl handle calls this.
+const CurlLibrary& curl() {
+    return *curlLibrary();
+}
+
 // Every curl handle is owned by one of these, so no path can leak or free one twice.
 struct CurlEasyDeleter {
-    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+    void operator()(CURL* e) const { curl().curl_easy_cleanup(e); }
 };
 struct CurlMultiDeleter {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM* m) const { curl().curl_multi_cleanup(m); }
 };
 struct CurlSlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { curl().curl_slist_free_all(l); }
 };
 struct CurlMimeDeleter {
-    void operator()(curl_mime* m) const { curl_mime_free(m); }
+    void operator()(curl_mime* m) const { curl().curl_mime_free(m); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
@@ -91,15 +96,10 @@ using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
 
 // Appends one line; on failure curl leaves the list as it was.
 void appendHeader(CurlHeaders& list, const std::string& line) {
-    if (curl_slist* grown = curl_slist_append(list.get(), line.c_str())) {
+    if (curl_slist* grown = curl().curl_slist_append(list.get(), line.c_str())) {
         (void)list.release(); // the same list, grown (or a new one when it was empty)
         list.reset(grown);
     }
-}
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct Core;
@@ -137,16 +137,26 @@ struct Transfer {
 // What the client shares with its requests and operations; outlives the client if they do.
 struct Core {
     std::mutex mutex;
-    CurlMulti multi; // null once the client is gone
+    // Made by the network thread once it has loaded libcurl; null before, when libcurl cannot be
+    // loaded, and once the client is gone.
+    CurlMulti multi;
+    // Wakes the network thread while it has no multi handle to wake.
+    std::condition_variable noCurlWakeup;
     std::vector<std::shared_ptr<Transfer>> added;
     bool stopping = false;
     std::atomic<std::size_t> inFlight{0};
     std::atomic<std::size_t> maxBody{HttpClient::kMaxBodyBytes};
 
-    // Wakes the network thread out of curl_multi_poll.
+    // Wakes the network thread out of curl_multi_poll (or its wait without libcurl).
     void wake() {
         std::lock_guard lock(mutex);
-        if (multi) curl_multi_wakeup(multi.get());
+        wakeLocked();
+    }
+    void wakeLocked() {
+        if (multi)
+            curl().curl_multi_wakeup(multi.get());
+        else
+            noCurlWakeup.notify_all();
     }
 };
 
@@ -160,7 +170,7 @@ Transfer::~Transfer() {
 // 64 KiB when the size is unknown); the report is dropped once the request has ended.
 void reportProgress(Transfer& t) {
     curl_off_t announced = -1;
-    curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl().curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     std::size_t expected = announced > 0 ? std::size_t(announced) : 0;
     std::size_t received = t.body.size();
     std::size_t step = expected ? std::max<std::size_t>(1, expected / 100) : 64 * 1024;
@@ -194,45 +204,47 @@ std::shared_ptr<OnceOperation> makeOperation(const std::shared_ptr<Transfer>& tr
     });
 }
 
-// Builds the curl side of a request. Returns an error message when it cannot be started.
+// Network thread: builds the curl side of a request. Returns an error message when it cannot be
+// started.
 std::string prepare(Transfer& t) {
+    const CurlLibrary& lib = curl();
     const HttpRequest& r = t.request;
-    t.easy.reset(curl_easy_init());
+    t.easy.reset(lib.curl_easy_init());
     if (!t.easy) return "could not start a request to " + t.safeUrl;
     CURL* e = t.easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L); // "/a/../b" goes out as written
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl can decode
+    lib.curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    lib.curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L); // "/a/../b" goes out as written
+    lib.curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    lib.curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl can decode
     double ms = std::ceil(r.timeout.count() * 1000.0);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms > 0 ? static_cast<long>(std::min(ms, 2.0e9)) : 0L);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    lib.curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms > 0 ? static_cast<long>(std::min(ms, 2.0e9)) : 0L);
+    lib.curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+    lib.curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     // A declared length over the bound is refused before any of the body is read.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
+    lib.curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
 
     Fields headers = r.headers;
     if (!r.multipart.empty()) {
-        t.mime.reset(curl_mime_init(e));
+        t.mime.reset(lib.curl_mime_init(e));
         if (!t.mime) return "could not start a request to " + t.safeUrl;
         for (const MultipartPart& p : r.multipart) {
-            curl_mimepart* part = curl_mime_addpart(t.mime.get());
-            curl_mime_name(part, p.name.c_str());
-            curl_mime_data(part, p.data.data(), p.data.size());
-            if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
-            if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
+            curl_mimepart* part = lib.curl_mime_addpart(t.mime.get());
+            lib.curl_mime_name(part, p.name.c_str());
+            lib.curl_mime_data(part, p.data.data(), p.data.size());
+            if (!p.fileName.empty()) lib.curl_mime_filename(part, p.fileName.c_str());
+            if (!p.contentType.empty()) lib.curl_mime_type(part, p.contentType.c_str());
         }
-        curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime.get());
+        lib.curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime.get());
     } else if (r.method == HttpRequest::Method::Post) {
         t.postBody = formEncode(r.form);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+        lib.curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+        lib.curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
         if (!hasHeader(headers, "Content-Type"))
             headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
     } else {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        lib.curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
     for (const auto& [name, value] : headers) {
         // curl drops a header written "Name:"; "Name;" is how it sends one empty.
@@ -241,7 +253,7 @@ std::string prepare(Transfer& t) {
     }
     if (r.method == HttpRequest::Method::Post || !r.multipart.empty())
         appendHeader(t.headers, "Expect:"); // no 100-continue round trip
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers.get());
+    lib.curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers.get());
     return {};
 }
 
@@ -278,15 +290,16 @@ HttpError transportError(const Transfer& t, CURLcode code) {
     default:
         break;
     }
-    return {Kind::Other, std::string(curl_easy_strerror(code)) + " (" + url + ")"};
+    return {Kind::Other, std::string(curl().curl_easy_strerror(code)) + " (" + url + ")"};
 }
 
 // Reads a finished transfer into the reply the completion gets.
 HttpResponse finish(Transfer& t, CURLcode code) {
     HttpResponse r;
-    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &r.status);
+    curl().curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &r.status);
     char* contentType = nullptr;
-    if (curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    if (curl().curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
+        contentType)
         r.contentType = contentType;
     r.body = std::move(t.body);
     if (code != CURLE_OK) {
@@ -338,8 +351,11 @@ struct HttpClient::Impl {
     std::thread thread;                                // started by the first request
     bool started = false;                              // guarded by core->mutex
     std::map<CURL*, std::shared_ptr<Transfer>> active; // network thread only
+    const CurlLibrary* (*loadCurl)() = curlLibrary;
 
     void run();
+    void drive(CURLM* multi);
+    void failEveryRequest(const std::string& why);
     static void post(std::shared_ptr<Transfer> t, HttpResponse response) {
         t->releaseCurl();
         if (response.ok() && t->request.process && t->operation->isRunning()) {
@@ -356,10 +372,47 @@ struct HttpClient::Impl {
         // completion included) is destroyed on this thread.
         RunLoop::main().post([t = std::move(t), response = std::move(response)]() { deliver(*t, response); });
     }
+    static void postError(std::shared_ptr<Transfer> t, HttpError error) {
+        HttpResponse r;
+        r.error = std::move(error);
+        post(std::move(t), std::move(r));
+    }
 };
 
+// Network thread. libcurl is loaded here, by the first request, so that no launch waits for it.
 void HttpClient::Impl::run() {
-    CURLM* multi = nullptr;
+    const CurlLibrary* lib = loadCurl();
+    if (!lib) return failEveryRequest(kCurlMissing);
+    CURLM* multi = lib->curl_multi_init();
+    if (!multi) return failEveryRequest("the HTTP library could not be started");
+    {
+        std::lock_guard lock(core->mutex);
+        core->multi.reset(multi);
+    }
+    drive(multi);
+}
+
+// Network thread without libcurl: every request fails as one that cannot connect, until the
+// client is gone.
+void HttpClient::Impl::failEveryRequest(const std::string& why) {
+    for (;;) {
+        std::vector<std::shared_ptr<Transfer>> added;
+        {
+            std::unique_lock lock(core->mutex);
+            core->noCurlWakeup.wait(lock, [&] { return core->stopping || !core->added.empty(); });
+            if (core->stopping) return;
+            added.swap(core->added);
+        }
+        for (auto& t : added) {
+            if (!t->operation->isRunning()) continue;
+            std::string message = "could not connect to " + t->safeUrl + ": " + why;
+            postError(std::move(t), {HttpError::Kind::Connection, std::move(message)});
+        }
+    }
+}
+
+void HttpClient::Impl::drive(CURLM* multi) {
+    const CurlLibrary& lib = curl();
     // Right after any activity the thread keeps polling without sleeping for a moment: replies
     // on a fast link come back within that time, and waking a sleeping thread costs more than
     // the round trip itself. Idle, it sleeps in curl_multi_poll until woken.
@@ -370,15 +423,15 @@ void HttpClient::Impl::run() {
         {
             std::lock_guard lock(core->mutex);
             if (core->stopping) return;
-            multi = core->multi.get();
             added.swap(core->added);
         }
         for (auto& t : added) {
             if (!t->operation->isRunning()) continue;
-            if (curl_multi_add_handle(multi, t->easy.get()) != CURLM_OK) {
-                HttpResponse r;
-                r.error = {HttpError::Kind::Other, "could not start a request to " + t->safeUrl};
-                post(std::move(t), std::move(r));
+            std::string problem = prepare(*t);
+            if (problem.empty() && lib.curl_multi_add_handle(multi, t->easy.get()) != CURLM_OK)
+                problem = "could not start a request to " + t->safeUrl;
+            if (!problem.empty()) {
+                postError(std::move(t), {HttpError::Kind::Other, std::move(problem)});
                 continue;
             }
             active.emplace(t->easy.get(), t);
@@ -386,7 +439,7 @@ void HttpClient::Impl::run() {
         // Cancelled requests leave the multi handle here, on the only thread that drives it.
         for (auto it = active.begin(); it != active.end();) {
             if (it->second->operation->isCancelled()) {
-                curl_multi_remove_handle(multi, it->first);
+                lib.curl_multi_remove_handle(multi, it->first);
                 it->second->releaseCurl();
                 it = active.erase(it);
             } else {
@@ -394,16 +447,16 @@ void HttpClient::Impl::run() {
             }
         }
         int running = 0;
-        curl_multi_perform(multi, &running);
+        lib.curl_multi_perform(multi, &running);
         bool busy = !added.empty();
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = lib.curl_multi_info_read(multi, &left)) {
             busy = true;
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             CURLcode code = msg->data.result;
             auto it = active.find(easy);
-            curl_multi_remove_handle(multi, easy);
+            lib.curl_multi_remove_handle(multi, easy);
             if (it == active.end()) continue;
             std::shared_ptr<Transfer> t = std::move(it->second);
             active.erase(it);
@@ -414,10 +467,10 @@ void HttpClient::Impl::run() {
         if (busy) hotUntil = now + kHotFor;
         int events = 0;
         if (now < hotUntil) {
-            curl_multi_poll(multi, nullptr, 0, 0, &events);
+            lib.curl_multi_poll(multi, nullptr, 0, 0, &events);
             if (events == 0) std::this_thread::yield();
         } else {
-            curl_multi_poll(multi, nullptr, 0, 1000, &events);
+            lib.curl_multi_poll(multi, nullptr, 0, 1000, &events);
         }
         if (events > 0) hotUntil = std::chrono::steady_clock::now() + kHotFor;
     }
@@ -429,9 +482,10 @@ HttpClient& HttpClient::shared() {
     return client;
 }
 
-HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {
-    initCurlOnce();
-    m_impl->core->multi.reset(curl_multi_init());
+HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {}
+
+HttpClient::HttpClient(const CurlLibrary* (*loadCurl)()) : HttpClient() {
+    m_impl->loadCurl = loadCurl;
 }
 
 HttpClient::~HttpClient() {
@@ -439,7 +493,7 @@ HttpClient::~HttpClient() {
     {
         std::lock_guard lock(core.mutex);
         core.stopping = true;
-        if (core.multi) curl_multi_wakeup(core.multi.get());
+        core.wakeLocked();
     }
     if (m_impl->thread.joinable()) m_impl->thread.join();
 
@@ -451,7 +505,7 @@ HttpClient::~HttpClient() {
         dropped.swap(core.added);
     }
     for (auto& [easy, t] : m_impl->active) {
-        curl_multi_remove_handle(multi.get(), easy);
+        curl().curl_multi_remove_handle(multi.get(), easy); // only there when libcurl is loaded
         dropped.push_back(std::move(t));
     }
     m_impl->active.clear();
@@ -473,22 +527,15 @@ std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, Completion 
     m_impl->core->inFlight.fetch_add(1);
     std::shared_ptr<HttpOperation> operation = t->operation;
 
-    std::string problem = prepare(*t);
+    // The network thread builds the curl side (the first request loads libcurl there).
     Core& core = *m_impl->core;
-    if (!problem.empty() || !core.multi) {
-        HttpResponse r;
-        r.error = {HttpError::Kind::Other,
-                   problem.empty() ? "could not start a request to " + t->safeUrl : problem};
-        m_impl->post(std::move(t), std::move(r));
-        return operation;
-    }
     std::lock_guard lock(core.mutex);
     core.added.push_back(std::move(t));
     if (!m_impl->started) {
         m_impl->started = true;
         m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
     } else {
-        curl_multi_wakeup(core.multi.get());
+        core.wakeLocked();
     }
     return operation;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// HTTP on libcurl: one multi handle driven by one network thread; every completion is posted to
-// the main run loop. A reply expected as JSON counts only with a 2xx status, a JSON content type
+// HTTP on libcurl: one multi handle driven by one network thread, which loads libcurl for the
+// first request (CurlLibrary.h); every completion is posted to the main run loop. Without libcurl
+// every request fails as one that cannot connect, saying the HTTP library could not be loaded. A reply
+// expected as JSON counts only with a 2xx status, a JSON content type
 // ("application/json", "text/json", "text/javascript") and a body that parses within the JSON
 // nesting bound; anything else is a transport error with a clear message.
 #include "platform/foundation/Clock.h"
@@ -42,6 +44,7 @@ struct MultipartPart {
 };
 
 struct HttpResponse;
+struct CurlLibrary;
 
 struct HttpRequest {
     enum class Method { Get, Post };
@@ -82,6 +85,8 @@ class HttpClient {
     static constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
 
     HttpClient();
+    // A client whose network thread gets libcurl from `loadCurl` (a test's that finds none).
+    explicit HttpClient(const CurlLibrary* (*loadCurl)());
     // Stops the network thread; requests still running are dropped as if cancelled.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;

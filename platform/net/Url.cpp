@@ -1,6 +1,6 @@
 #include "platform/net/Url.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <memory>
 
@@ -9,16 +9,16 @@ namespace platform {
 namespace {
 
 struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+    void operator()(CURLU* handle) const { curlLibrary()->curl_url_cleanup(handle); }
 };
 struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { curlLibrary()->curl_free(text); }
 };
 
 // The part, or none when the URL has none.
-std::optional<std::string> part(CURLU* handle, CURLUPart which) {
+std::optional<std::string> part(const CurlLibrary& curl, CURLU* handle, CURLUPart which) {
     char* raw = nullptr;
-    if (curl_url_get(handle, which, &raw, 0) != CURLUE_OK || raw == nullptr) return std::nullopt;
+    if (curl.curl_url_get(handle, which, &raw, 0) != CURLUE_OK || raw == nullptr) return std::nullopt;
     std::unique_ptr<char, CurlStringDeleter> owned(raw);
     return std::string(owned.get());
 }
@@ -37,22 +37,25 @@ bool readDifferentlyByBrowsers(std::string_view url) {
 
 std::optional<UrlParts> parseUrl(std::string_view url) {
     if (url.empty() || readDifferentlyByBrowsers(url)) return std::nullopt;
-    std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
+    // Without the parser no address can be read, so none counts as any host's.
+    const CurlLibrary* curl = curlLibrary();
+    if (!curl) return std::nullopt;
+    std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl->curl_url());
     if (!handle) return std::nullopt;
     const std::string text(url);
-    if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (curl->curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
     UrlParts parts;
-    auto scheme = part(handle.get(), CURLUPART_SCHEME);
-    auto host = part(handle.get(), CURLUPART_HOST);
+    auto scheme = part(*curl, handle.get(), CURLUPART_SCHEME);
+    auto host = part(*curl, handle.get(), CURLUPART_HOST);
     if (!scheme || !host || host->empty()) return std::nullopt;
     parts.scheme = *scheme;
     parts.host = *host;
-    parts.user = part(handle.get(), CURLUPART_USER).value_or("");
-    parts.port = part(handle.get(), CURLUPART_PORT);
-    parts.path = part(handle.get(), CURLUPART_PATH).value_or("");
-    parts.query = part(handle.get(), CURLUPART_QUERY);
-    parts.fragment = part(handle.get(), CURLUPART_FRAGMENT);
+    parts.user = part(*curl, handle.get(), CURLUPART_USER).value_or("");
+    parts.port = part(*curl, handle.get(), CURLUPART_PORT);
+    parts.path = part(*curl, handle.get(), CURLUPART_PATH).value_or("");
+    parts.query = part(*curl, handle.get(), CURLUPART_QUERY);
+    parts.fragment = part(*curl, handle.get(), CURLUPART_FRAGMENT);
     return parts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The parts of an absolute URL, read by libcurl's URL parser.
+// The parts of an absolute URL, read by libcurl's URL parser (loaded by the first address read:
+// CurlLibrary.h).
 //
 // A decision about where an address leads (whose host it is, whether a token may go with it) is
 // only sound when it agrees with what the browser engine will load. Browsers read a few inputs

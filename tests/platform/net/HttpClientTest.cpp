@@ -270,6 +270,30 @@ TEST_F(HttpClientTest, FailuresReachTheCompletionOnceWithTheirKind) {
     }
 }
 
+TEST_F(HttpClientTest, WithoutItsLibraryEveryRequestFailsAsOneThatCannotConnect) {
+    HttpClient unloaded([]() -> const CurlLibrary* { return nullptr; });
+    const std::string url = peer.url("/json");
+    // The second request finds the network thread already waiting without the library.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Outcome out;
+        unloaded.send(getRequest(url + "?token=SECRET"), [&out](const HttpResponse& r) {
+            ++out.calls;
+            out.onMainThread = RunLoop::main().isCurrentThread();
+            out.response = r;
+        });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, 60s));
+        runLoopFor(50ms);
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_TRUE(out.onMainThread);
+        EXPECT_EQ(out.response.error.kind, Kind::Connection);
+        EXPECT_EQ(out.response.error.message,
+                  "could not connect to " + url + ": the HTTP library could not be loaded");
+        EXPECT_EQ(unloaded.inFlight(), 0u);
+    }
+    EXPECT_EQ(peer.arrived(), 0);
+}
+
 TEST_F(HttpClientTest, RepliesOverTheBoundAreErrorsAtTheBoundItself) {
     // A small bound stands for the 32 MiB one in most rows; the last row uses the real one.
     const std::size_t kDefault = HttpClient::kMaxBodyBytes;
