@@ -7,12 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <unordered_map>
 
 namespace platform {
+
+void Image::FreeBytes::operator()(std::uint8_t* bytes) const noexcept {
+    std::free(bytes);
+}
 
 namespace {
 
@@ -83,8 +89,10 @@ void unpremultiply(std::uint8_t* p, std::size_t count) {
 Image::Image(Private, int width, int height, double scale, bool clear)
     : m_width(width), m_height(height), m_scale(scale > 0 ? scale : 1) {
     m_pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    m_pixels = std::make_unique_for_overwrite<std::uint8_t[]>(m_pixelBytes);
-    if (clear && m_pixelBytes > 0) std::memset(m_pixels.get(), 0, m_pixelBytes);
+    if (m_pixelBytes == 0) return;
+    void* bytes = clear ? std::calloc(m_pixelBytes, 1) : std::malloc(m_pixelBytes);
+    if (!bytes) throw std::bad_alloc();
+    m_pixels.reset(static_cast<std::uint8_t*>(bytes));
 }
 
 namespace {

@@ -128,9 +128,13 @@ class Image {
     int m_width;
     int m_height;
     double m_scale;
-    // Plain bytes: a picture its decoder fills whole is not cleared first, and nothing walks the
-    // bytes one by one to make or free them.
-    std::unique_ptr<std::uint8_t[]> m_pixels;
+    // Plain bytes from the C heap: a picture its decoder fills whole is not cleared first, a clear
+    // one of some size comes as the system's zeroed pages instead of being cleared byte by byte,
+    // and nothing walks the bytes one by one to make or free them.
+    struct FreeBytes {
+        void operator()(std::uint8_t* bytes) const noexcept;
+    };
+    std::unique_ptr<std::uint8_t[], FreeBytes> m_pixels;
     std::size_t m_pixelBytes = 0;
     std::vector<std::shared_ptr<Image>> m_frames;
     std::vector<double> m_durations;

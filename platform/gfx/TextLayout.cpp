@@ -767,10 +767,13 @@ void showText(cairo_t* cr, std::string_view text, const Rect& rect, const TextSt
 #endif
 #endif
 #ifdef VUVAR_GFX_ASAN
-// Fontconfig loses a few hundred bytes once, while parsing the system's font configuration the
-// first time text is laid out. That is not ours to fix; tell LeakSanitizer so that our own leaks
-// still stand out in every program that sets text.
+// What system libraries lose that is not ours to fix, told to LeakSanitizer so that our own leaks
+// still stand out in every program that sets text (a program has one such list, so it lives here):
+// - fontconfig loses a few hundred bytes once, parsing the system's font configuration the first
+//   time text is laid out;
+// - OpenSSL keeps each thread's error state in thread-local storage, which for a library opened
+//   after start (libcurl and OpenSSL are) is dynamic storage LeakSanitizer does not look into.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libcrypto.so\n";
 }
 #endif
