@@ -206,8 +206,7 @@ std::shared_ptr<OnceOperation> makeOperation(const std::shared_ptr<Transfer>& tr
 
 // Network thread: builds the curl side of a request. Returns an error message when it cannot be
 // started.
-std::string prepare(Transfer& t) {
-    const CurlLibrary& lib = curl();
+std::string prepare(const CurlLibrary& lib, Transfer& t) {
     const HttpRequest& r = t.request;
     t.easy.reset(lib.curl_easy_init());
     if (!t.easy) return "could not start a request to " + t.safeUrl;
@@ -354,7 +353,7 @@ struct HttpClient::Impl {
     const CurlLibrary* (*loadCurl)() = curlLibrary;
 
     void run();
-    void drive(CURLM* multi);
+    void drive(const CurlLibrary& lib, CURLM* multi);
     void failEveryRequest(const std::string& why);
     static void post(std::shared_ptr<Transfer> t, HttpResponse response) {
         t->releaseCurl();
@@ -389,7 +388,7 @@ void HttpClient::Impl::run() {
         std::lock_guard lock(core->mutex);
         core->multi.reset(multi);
     }
-    drive(multi);
+    drive(*lib, multi);
 }
 
 // Network thread without libcurl: every request fails as one that cannot connect, until the
@@ -411,8 +410,7 @@ void HttpClient::Impl::failEveryRequest(const std::string& why) {
     }
 }
 
-void HttpClient::Impl::drive(CURLM* multi) {
-    const CurlLibrary& lib = curl();
+void HttpClient::Impl::drive(const CurlLibrary& lib, CURLM* multi) {
     // Right after any activity the thread keeps polling without sleeping for a moment: replies
     // on a fast link come back within that time, and waking a sleeping thread costs more than
     // the round trip itself. Idle, it sleeps in curl_multi_poll until woken.
@@ -427,7 +425,7 @@ void HttpClient::Impl::drive(CURLM* multi) {
         }
         for (auto& t : added) {
             if (!t->operation->isRunning()) continue;
-            std::string problem = prepare(*t);
+            std::string problem = prepare(lib, *t);
             if (problem.empty() && lib.curl_multi_add_handle(multi, t->easy.get()) != CURLM_OK)
                 problem = "could not start a request to " + t->safeUrl;
             if (!problem.empty()) {

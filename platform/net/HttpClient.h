@@ -1,10 +1,10 @@
 #pragma once
 // HTTP on libcurl: one multi handle driven by one network thread, which loads libcurl for the
 // first request (CurlLibrary.h); every completion is posted to the main run loop. Without libcurl
-// every request fails as one that cannot connect, saying the HTTP library could not be loaded. A reply
-// expected as JSON counts only with a 2xx status, a JSON content type
-// ("application/json", "text/json", "text/javascript") and a body that parses within the JSON
-// nesting bound; anything else is a transport error with a clear message.
+// every request fails as one that cannot connect, saying the HTTP library could not be loaded.
+// A reply expected as JSON counts only with a 2xx status, a JSON content type ("application/json",
+// "text/json", "text/javascript") and a body that parses within the JSON nesting bound; anything
+// else is a transport error with a clear message.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/HttpOperation.h"

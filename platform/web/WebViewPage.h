@@ -23,8 +23,9 @@
 
 namespace platform::webview {
 
-// Real time an answer from the page counts as on its way: answers come in milliseconds, so a page
-// past this is busy with itself and waiting for it gains nothing.
+// Real time an answer from the page counts as on its way: answers come in milliseconds, and in a
+// few seconds on a loaded machine, so a page past this is busy with itself and waiting for it
+// gains nothing.
 constexpr double kAnswerPatience = 10;
 
 // Real time a load asked for counts as on its way before the engine says it started (the page's
