@@ -182,9 +182,7 @@ void setText(PangoLayout* layout, const std::string& text) {
 }
 
 // The style's runs as pango attributes (a run past the text's end is cut by pango).
-void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
-    if (runs.empty()) return;
-    PangoAttrList* list = pango_attr_list_new();
+void addRunAttributes(PangoAttrList* list, const std::vector<TextRun>& runs) {
     auto add = [list](PangoAttribute* attribute, const TextRun& run) {
         attribute->start_index = static_cast<guint>(std::min<std::size_t>(run.start, G_MAXUINT));
         attribute->end_index = static_cast<guint>(std::min<std::size_t>(run.start + run.length, G_MAXUINT));
@@ -203,6 +201,12 @@ void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
                     static_cast<int>(std::clamp(*run.fontSize, 1.0, 1000.0) * PANGO_SCALE)),
                 run);
     }
+}
+
+void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
+    if (runs.empty()) return;
+    PangoAttrList* list = pango_attr_list_new();
+    addRunAttributes(list, runs);
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
 }
@@ -247,22 +251,39 @@ struct LineStart {
 std::vector<LineStart> stretchLines(const std::string& text, std::size_t begin, std::size_t end,
                                     const std::vector<TextRun>& runs, const std::vector<bool>& hyphenAt,
                                     const Font& font, int width) {
-    GPtr<PangoLayout> probe = newLayout(font);
-    applyRuns(probe.get(), runsWithin(runs, begin, end));
-    setText(probe.get(), text.substr(begin, end - begin));
+    // Shaped as a layout shapes it (same font, runs and context), without laying out a line.
+    const char* stretch = text.c_str() + begin;
+    const int length = static_cast<int>(end - begin);
+    PangoAttrList* attributes = pango_attr_list_new();
+    const FontDescription description = describe(font);
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(description.get()));
+    addRunAttributes(attributes, runsWithin(runs, begin, end));
+    GList* items = pango_itemize(pangoState().context.get(), stretch, 0, length, attributes, nullptr);
+    pango_attr_list_unref(attributes);
+    ++tWork.layouts;
+    tWork.characters += static_cast<std::size_t>(g_utf8_strlen(stretch, length));
     struct Cluster {
         std::size_t at;
         int width;
     };
     std::vector<Cluster> clusters;
-    PangoLayoutIter* iter = pango_layout_get_iter(probe.get());
-    do {
-        PangoRectangle logical;
-        pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
-        clusters.push_back(
-            {begin + static_cast<std::size_t>(pango_layout_iter_get_index(iter)), logical.width});
-    } while (pango_layout_iter_next_cluster(iter));
-    pango_layout_iter_free(iter);
+    clusters.reserve(end - begin);
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_shape_with_flags(stretch + item->offset, item->length, stretch, length, &item->analysis, glyphs,
+                               PANGO_SHAPE_NONE);
+        // Glyphs run right to left in a right-to-left item; clusters are wanted in text order.
+        const bool rtl = item->analysis.level % 2 != 0;
+        for (int g = 0; g < glyphs->num_glyphs; ++g) {
+            const int i = rtl ? glyphs->num_glyphs - 1 - g : g;
+            const auto at = begin + static_cast<std::size_t>(item->offset + glyphs->log_clusters[i]);
+            if (clusters.empty() || clusters.back().at != at) clusters.push_back({at, 0});
+            clusters.back().width += glyphs->glyphs[i].geometry.width;
+        }
+    }
+    pango_glyph_string_free(glyphs);
+    g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
 
     const int hyphen = metricsFor(font).hyphenWidth;
     std::vector<LineStart> starts;
@@ -271,11 +292,13 @@ std::vector<LineStart> stretchLines(const std::string& text, std::size_t begin, 
     for (std::size_t k = 0; k < clusters.size(); ++k) {
         const auto [at, clusterWidth] = clusters[k];
         const std::size_t next = k + 1 < clusters.size() ? clusters[k + 1].at : end;
-        // Spaces hang past a line's end rather than start the next one, as pango has them.
+        // A space that ends a line hangs past its end: pango leaves the width of the one white
+        // character before a break out of the line's. A run of spaces longer than that is broken
+        // into lines like letters.
         const bool space = at < text.size() && g_unichar_isspace(g_utf8_get_char(text.c_str() + at));
         // Pango ends a line before the first cluster that, with the hyphen a break after it would
         // need, no longer fits.
-        if (at != lineStart && !space && used + clusterWidth + (hyphenAt[next] ? hyphen : 0) > width) {
+        if (at != lineStart && used + (space ? 0 : clusterWidth) + (hyphenAt[next] ? hyphen : 0) > width) {
             // A line too narrow for even one cluster and its hyphen gets the cluster alone, with
             // no place for a hyphen.
             starts.push_back({at, hyphenAt[at] && used + hyphen <= width});
@@ -288,9 +311,12 @@ std::vector<LineStart> stretchLines(const std::string& text, std::size_t begin, 
 }
 
 // What goes in where a line starts inside a stretch: a soft hyphen where the line before ends in a
-// hyphen (pango shows it only there), else a space of no width.
+// hyphen (pango shows it only there), else a space of no width. No line may break before a space,
+// not even after a space of no width, so before a space it is a non-joiner of no width instead: a
+// line may break after spaces and before it, as after the spaces that end a word.
 constexpr std::string_view kSoftHyphen = "\u00ad";
 constexpr std::string_view kZeroWidthSpace = "\u200b";
+constexpr std::string_view kZeroWidthNonJoiner = "\u200c";
 
 // The bytes put into a text, each before the byte offset of the text given.
 using Insertions = std::vector<std::pair<std::size_t, std::size_t>>;
@@ -344,25 +370,22 @@ BrokenText withLineBreaks(std::string text, std::vector<TextRun> runs, const Tex
     for (std::size_t i = 1; i < byteOf.size(); ++i) {
         if (i + 1 < byteOf.size() && !attrs[i].is_line_break) continue;
         std::size_t longest = i - stretchStart;
-        // Spaces alone hang past the line's end: nothing to break there.
-        const bool blank =
-            std::all_of(attrs.begin() + std::ptrdiff_t(stretchStart), attrs.begin() + std::ptrdiff_t(i),
-                        [](const PangoLogAttr& a) { return a.is_white; });
-        if (double(longest) > capacity && longest > kLongStretch && !blank) {
+        if (double(longest) > capacity && longest > kLongStretch) {
+            // Counted in characters; a line starts at a character, so its byte offset is in byteOf.
+            auto characterAt = [&](std::size_t byte) {
+                return static_cast<std::size_t>(std::lower_bound(byteOf.begin(), byteOf.end(), byte) -
+                                                byteOf.begin());
+            };
             std::size_t lineStart = stretchStart;
             longest = 0;
-            auto lengthTo = [&](std::size_t byte) {
-                const auto chars = g_utf8_strlen(t.data() + byteOf[lineStart],
-                                                 static_cast<gssize>(byte - byteOf[lineStart]));
-                return static_cast<std::size_t>(chars);
-            };
             for (const LineStart& start :
                  stretchLines(t, byteOf[stretchStart], byteOf[i], result.runs, hyphenAt, style.font, width)) {
-                longest = std::max(longest, lengthTo(start.at));
+                const std::size_t at = characterAt(start.at);
+                longest = std::max(longest, at - lineStart);
                 starts.push_back(start);
-                lineStart = static_cast<std::size_t>(g_utf8_pointer_to_offset(t.data(), t.data() + start.at));
+                lineStart = at;
             }
-            longest = std::max(longest, lengthTo(byteOf[i]));
+            longest = std::max(longest, i - lineStart);
         }
         tWork.longestUnbroken = std::max(tWork.longestUnbroken, longest);
         stretchStart = i;
@@ -373,7 +396,11 @@ BrokenText withLineBreaks(std::string text, std::vector<TextRun> runs, const Tex
     std::size_t from = 0;
     for (const LineStart& start : starts) {
         broken.append(t, from, start.at - from);
-        const std::string_view mark = start.hyphen ? kSoftHyphen : kZeroWidthSpace;
+        const bool beforeSpace =
+            g_unichar_break_type(g_utf8_get_char(t.c_str() + start.at)) == G_UNICODE_BREAK_SPACE;
+        const std::string_view mark = start.hyphen  ? kSoftHyphen
+                                      : beforeSpace ? kZeroWidthNonJoiner
+                                                    : kZeroWidthSpace;
         broken += mark;
         result.inserted.emplace_back(start.at, mark.size());
         from = start.at;

@@ -266,9 +266,10 @@ TEST(TextLayout, ATextDrawnAgainKeepsItsLayout) {
     EXPECT_GT(TextLayout::work().layouts, second.layouts) << "another width";
 }
 
-// A long stretch without a place to break (letters, a link) costs pango as much as ordinary words:
-// it is handed over already broken where its lines start, never in stretches longer than a line,
-// and drawn on the very lines pango's own breaking between characters gives it, hyphens included.
+// A long stretch without a place to break (letters, a link, spaces) costs pango as much as ordinary
+// words: it is handed over already broken where its lines start, never in stretches longer than a
+// line, and drawn on the very lines pango's own breaking between characters gives it, hyphens
+// included.
 TEST(TextLayout, AStretchWithoutAPlaceToBreakIsLaidOutALineAtATime) {
     struct Case {
         const char* name;
@@ -284,6 +285,9 @@ TEST(TextLayout, AStretchWithoutAPlaceToBreakIsLaidOutALineAtATime) {
         {"letters of two widths", pairs, 150, true},
         {"digits in a narrow column", std::string(3000, '7'), 40, true},
         {"a long word between short ones", "Hello " + std::string(5000, 'x') + " world 满意", 120, false},
+        // A line may not break before a space, and the one space that ends a line hangs past it.
+        {"a word, a long run of spaces, a letter", "Hello" + std::string(3000, ' ') + "x", 100, true},
+        {"spaces first", std::string(130, ' ') + "Hello", 150, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
