@@ -395,11 +395,9 @@ void KZQBaseViewController::goLogin(const Json& params, std::int64_t loginType,
                                     const std::optional<std::string>& staffNo,
                                     const std::optional<std::string>& password) {
     clearHistoryRequests();
-    auto weak = weakSelf();
     addPostRequestWithUrl(KZQAPIUrl::urlForMainLogin(), params,
                           {.success =
-                               [weak, loginType, staffNo, password](const Json& data, const Message&) {
-                                   auto self = weak.lock();
+                               [this, loginType, staffNo, password](const Json& data, const Message&) {
                                    if (loginType == kLoginTypeStaff) {
                                        KZQRule::setLoginUser(staffNo);
                                        KZQRule::setLoginPassword(password);
@@ -410,13 +408,12 @@ void KZQBaseViewController::goLogin(const Json& params, std::int64_t loginType,
                                    KZQRule::setUid(reply.uid);
                                    KZQRule::setAccessToken(reply.accessToken);
                                    KZQRule::setLoginCount(reply.loginCount);
-                                   if (!self) return;
-                                   self->netToTagPush();
-                                   self->threadToGetAppAdver();
-                                   self->goMain();
+                                   netToTagPush();
+                                   threadToGetAppAdver();
+                                   goMain();
                                },
                            .dataError =
-                               [weak](std::int64_t code, const Message& msg) {
+                               [weak = weakSelf()](std::int64_t code, const Message& msg) {
                                    ZIZAlertView::showAlertCaution(msg, [weak, code] {
                                        if (code != 4) return;
                                        if (auto self = weak.lock()) self->didShowCaptcha();

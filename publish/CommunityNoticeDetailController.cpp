@@ -76,15 +76,13 @@ void CommunityNoticeDetailController::loadComponent() {
 void CommunityNoticeDetailController::loadNetData() {
     ReqCommunityNoticeDetail bean;
     bean.noticeId = m_noticeId;
-    auto weak = platform::weakFrom<CommunityNoticeDetailController>(this);
     addPostRequestWithUrl(KZQAPIUrl::urlForCommunityNoticeDetail(), bean,
-                          {.success = [weak](const Json& data, const Message&) {
-                              auto self = weak.lock();
-                              if (!self || !data.is_object()) return;
+                          {.success = [this](const Json& data, const Message&) {
+                              if (!data.is_object()) return;
                               auto notice = data.find("manageNotice");
                               if (notice == data.end() || !notice->is_object()) return;
-                              self->setModel(platform::fromJson<CommunityNoticeDetailModel>(*notice));
-                              self->refreshData();
+                              setModel(platform::fromJson<CommunityNoticeDetailModel>(*notice));
+                              refreshData();
                           }});
     startFirstRequest(true, loadingBackground);
 }

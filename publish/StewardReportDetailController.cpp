@@ -75,20 +75,17 @@ void StewardReportDetailController::takeLikes(const Json& data) {
 }
 
 void StewardReportDetailController::netToGetTopicData() {
-    auto weak = platform::weakFrom<StewardReportDetailController>(this);
     addPostRequestWithUrl(KZQAPIUrl::urlForStewardReportLikeList(),
                           Json{{"reportId", m_reportID}, {"pageIndex", 1}, {"pageSize", kLikePageSize}},
                           {.success = [this](const Json& data, const Message&) { takeLikes(data); }});
     ReqStewardReportDetail bean;
     bean.reportId = m_reportID;
     addPostRequestWithUrl(KZQAPIUrl::urlForStewardReportDetail(), bean,
-                          {.success = [weak](const Json& data, const Message&) {
-                              auto self = weak.lock();
-                              if (!self) return;
-                              self->m_topicModel = platform::fromJson<StewardReportListItemModel>(data);
-                              self->dataTableView()->reloadData();
-                              self->refreshTableViewData();
-                              self->loadRefreshToNet();
+                          {.success = [this](const Json& data, const Message&) {
+                              m_topicModel = platform::fromJson<StewardReportListItemModel>(data);
+                              dataTableView()->reloadData();
+                              refreshTableViewData();
+                              loadRefreshToNet();
                           }});
     startFirstRequest(true, loadingBackground);
 }

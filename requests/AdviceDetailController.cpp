@@ -76,13 +76,11 @@ void AdviceDetailController::loadTableView() {
 void AdviceDetailController::loadNetData() {
     addPostRequestWithUrl(KZQAPIUrl::urlForPropertyAdviceDetail(),
                           platform::Json{{"suggestionId", m_detailID}},
-                          {.success = [weak = platform::weakFrom<AdviceDetailController>(this)](
-                                          const platform::Json& data, const Message&) {
-                              auto self = weak.lock();
+                          {.success = [this](const platform::Json& data, const Message&) {
                               // Data that is no complaint loads none: nothing to show or answer.
-                              if (!self || !data.is_object()) return;
-                              self->m_model = platform::fromJson<AdviceModel>(data);
-                              self->refreshData();
+                              if (!data.is_object()) return;
+                              m_model = platform::fromJson<AdviceModel>(data);
+                              refreshData();
                           }});
     startFirstRequest(true, loadingBackground);
 }

@@ -49,15 +49,13 @@ void AuthorizationVisiterViewController::viewDidLoad() {
 void AuthorizationVisiterViewController::loadNetData() {
     addPostRequestWithUrl(KZQAPIUrl::urlForPropertyAuthorizationDetail(),
                           platform::Json{{"id", m_authorizationID}},
-                          {.success = [weak = platform::weakFrom<AuthorizationVisiterViewController>(this)](
-                                          const platform::Json& data, const Message&) {
-                              auto self = weak.lock();
-                              if (!self || !data.is_object()) return;
+                          {.success = [this](const platform::Json& data, const Message&) {
+                              if (!data.is_object()) return;
                               // A reply without the authorisation leaves the screen empty.
                               auto auth = data.find("visitorAuth");
                               if (auth == data.end() || !auth->is_object()) return;
-                              self->m_model = platform::fromJson<AuthorizationDetailModel>(*auth);
-                              self->loadScrollView();
+                              m_model = platform::fromJson<AuthorizationDetailModel>(*auth);
+                              loadScrollView();
                           }});
     startFirstRequest(true, loadingBackground);
 }

@@ -113,15 +113,12 @@ void VisitServeHandleViewController::viewDidLayoutSubviews() {
 
 void VisitServeHandleViewController::loadNetData() {
     addPostRequestWithUrl(KZQAPIUrl::urlForPropertyAuthorizationQRDetail(), platform::Json{{"key1", m_ID}},
-                          {.success = [weak = platform::weakFrom<VisitServeHandleViewController>(this)](
-                                          const platform::Json& data, const Message&) {
-                              auto self = weak.lock();
-                              if (!self) return;
+                          {.success = [this](const platform::Json& data, const Message&) {
                               // A reply without the visitor leaves the rows empty, as before it came.
                               const auto visitor = data.is_object() ? data.find("visitor") : data.end();
                               if (visitor == data.end() || !visitor->is_object()) return;
-                              self->m_model = platform::fromJson<VistorStewardModel>(*visitor);
-                              self->refreshData();
+                              m_model = platform::fromJson<VistorStewardModel>(*visitor);
+                              refreshData();
                           }});
     startFirstRequest(true, loadingBackground);
 }
