@@ -5,6 +5,7 @@
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/TableView.h"
@@ -60,6 +61,10 @@ class Screen : public KZQPlainViewController, public platform::TableViewDataSour
         auto cell = platform::TableViewCell::create(platform::TableViewCellStyle::defaultStyle, "row");
         cell->textLabel()->setText("row " + std::to_string(ip.row));
         return cell;
+    }
+    // A swipe to the left shows a row's "删除".
+    bool tableView_canEditRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
+        return true;
     }
 
     std::shared_ptr<platform::TableView> table;
@@ -232,6 +237,19 @@ TEST_F(BackSwipe, ADragAwayFromTheEdgeScrollsTheList) {
     EXPECT_EQ(navigation->topViewController(), below);
 }
 
+TEST_F(BackSwipe, ARowSwipesAsideAwayFromTheEdge) {
+    ASSERT_TRUE(top->table);
+    window->drag({300, 400}, {150, 400});
+    EXPECT_TRUE(top->table->isShowingDeleteConfirmation());
+    EXPECT_TRUE(window->findViewWithText(platform::TableView::kDeleteTitle));
+    // Back to the right from the middle, the open row closes and the screen stays.
+    window->drag({100, 400}, {250, 400});
+    EXPECT_FALSE(top->table->isShowingDeleteConfirmation());
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(navigation->topViewController(), top);
+    EXPECT_EQ(log, Log{});
+}
+
 TEST_F(BackSwipe, APushedPhotoBrowserLeavesFromTheEdgeAndPagesFromAnywhereElse) {
     struct Case {
         const char* name;
@@ -277,4 +295,20 @@ TEST_F(BackSwipe, APushedPhotoBrowserLeavesFromTheEdgeAndPagesFromAnywhereElse) 
         TearDown();
     }
     SetUp();
+}
+
+TEST_F(BackSwipe, APushedPhotoBrowserZoomsOnADoubleTapAtTheEdge) {
+    navigation->popViewControllerAnimated(false);
+    auto browser = platform::PhotoBrowser::create({{1, "http://x/1.jpg"}, {2, "http://x/2.jpg"}}, 1);
+    navigation->pushViewController(browser, false);
+    window->layoutIfNeeded();
+    for (int i = 0; i < 2; ++i) {
+        window->tap({10, 300});
+        platform::RunLoop::main().advance(platform::Duration(0.1));
+    }
+    platform::RunLoop::main().advance(platform::TapGestureRecognizer::kDoubleTapInterval);
+    ASSERT_TRUE(support::letMotionFinish());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_DOUBLE_EQ(browser->pages()[1]->zoomScale(), 2);
+    EXPECT_EQ(navigation->topViewController(), browser);
 }
