@@ -1,7 +1,9 @@
 #pragma once
 // Gesture recognisers watch the touches on their view (and its subviews) before the views get
 // them. The Window feeds them and decides: the deepest recogniser that recognises wins, the others
-// fail; if the winner cancelsTouchesInView, the hit view's touches are cancelled. A tap
+// fail; if the winner cancelsTouchesInView, the hit view's touches are cancelled. A recogniser that
+// precedes its subviews' recognisers is fed before them, so it wins a touch it recognises over any
+// of them (the screen-edge back swipe over the pans of the scroll views in its screens). A tap
 // recogniser on an ancestor of a control does not take a single tap from that control.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Lifetime.h"
@@ -46,6 +48,10 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool cancelsTouchesInView() const { return m_cancelsTouchesInView; }
     void setCancelsTouchesInView(bool c) { m_cancelsTouchesInView = c; }
+    // Fed before the recognisers of the views inside its view: a touch that both this one and one
+    // of those would recognise goes to this one; one it does not recognise goes on to them.
+    bool precedesSubviewRecognizers() const { return m_precedesSubviews; }
+    void setPrecedesSubviewRecognizers(bool p) { m_precedesSubviews = p; }
     void setDelegate(std::weak_ptr<GestureRecognizerDelegate> d) { m_delegate = std::move(d); }
     std::shared_ptr<GestureRecognizerDelegate> delegate() const { return m_delegate.lock(); }
     // Where the (last) touch is, in a view's coordinates; nullptr: the window's.
@@ -91,6 +97,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     State m_state = State::possible;
     bool m_enabled = true;
     bool m_cancelsTouchesInView = true;
+    bool m_precedesSubviews = false;
     std::vector<Action> m_actions;
     std::weak_ptr<GestureRecognizerDelegate> m_delegate;
     std::function<void(GestureRecognizer&)> m_observer;

@@ -377,6 +377,9 @@ PanGestureRecognizer& NavigationController::interactivePopGestureRecognizer() {
             Point moved = pan.rawTranslation();
             return now.x - moved.x <= kPopEdgeWidth && moved.x > std::abs(moved.y);
         });
+        // A finger from the edge to the right leaves the screen whatever it shows: a paging or
+        // sideways scrolling area in it, or a row, does not take that drag.
+        m_popGesture->setPrecedesSubviewRecognizers(true);
         if (isViewLoaded()) viewIfLoaded()->addGestureRecognizer(m_popGesture);
     }
     return *m_popGesture;

@@ -65,7 +65,9 @@ class NavigationController : public ViewController {
     // that shows its back button, and when its delegate (GestureRecognizer::setDelegate) agrees.
     // The pop it starts follows the finger: the top screen moves with it over the screen below;
     // let go past half the width, or flicked to the right, the pop finishes, otherwise the top
-    // screen returns and the stack is as it was.
+    // screen returns and the stack is as it was. It goes before the recognisers inside the stack's
+    // view: a drag from the edge to the right is the swipe's even over a paging or sideways
+    // scrolling area or a row; any other drag goes on to them.
     PanGestureRecognizer& interactivePopGestureRecognizer();
 
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) {

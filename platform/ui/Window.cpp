@@ -234,6 +234,10 @@ bool Window::touchDown(Point point) {
         }
         if (auto* control = dynamic_cast<Control*>(v); control && control->isEnabled()) underControl = true;
     }
+    // Those that precede their subviews' recognisers hear the touch first (the deeper of two
+    // such first), ahead of the ones found below them on the way up from the hit view.
+    std::stable_partition(active->recognizers.begin(), active->recognizers.end(),
+                          [](const auto& r) { return r->precedesSubviewRecognizers(); });
     m_active = std::move(active);
     std::weak_ptr<View> weakSelf = weak_from_this();
     for (auto& r : m_active->recognizers) {

@@ -5,7 +5,9 @@
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/Motion.h"
@@ -59,6 +61,10 @@ class Screen : public KZQPlainViewController, public platform::TableViewDataSour
         auto cell = platform::TableViewCell::create(platform::TableViewCellStyle::defaultStyle, "row");
         cell->textLabel()->setText("row " + std::to_string(ip.row));
         return cell;
+    }
+    // A swipe to the left shows a row's "删除".
+    bool tableView_canEditRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
+        return true;
     }
 
     std::shared_ptr<platform::TableView> table;
@@ -229,4 +235,80 @@ TEST_F(BackSwipe, ADragAwayFromTheEdgeScrollsTheList) {
     // From the edge the same list is carried away.
     swipe(250, 300);
     EXPECT_EQ(navigation->topViewController(), below);
+}
+
+TEST_F(BackSwipe, ARowSwipesAsideAwayFromTheEdge) {
+    ASSERT_TRUE(top->table);
+    window->drag({300, 400}, {150, 400});
+    EXPECT_TRUE(top->table->isShowingDeleteConfirmation());
+    EXPECT_TRUE(window->findViewWithText(platform::TableView::kDeleteTitle));
+    // Back to the right from the middle, the open row closes and the screen stays.
+    window->drag({100, 400}, {250, 400});
+    EXPECT_FALSE(top->table->isShowingDeleteConfirmation());
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(navigation->topViewController(), top);
+    EXPECT_EQ(log, Log{});
+}
+
+TEST_F(BackSwipe, APushedPhotoBrowserLeavesFromTheEdgeAndPagesFromAnywhereElse) {
+    struct Case {
+        const char* name;
+        Point from;
+        double distance;
+        double speed;
+        bool pops;
+        int page; // the page the browser shows afterwards
+    };
+    const Case cases[] = {
+        {"from the edge to the right", {5, 400}, 200, 300, true, 1},
+        {"flicked from the edge to the right", {5, 400}, 80, 2000, true, 1},
+        {"from the middle to the right", {100, 400}, 200, 300, false, 0},
+        {"flicked from the edge to the left", {28, 400}, -20, 2000, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        navigation->popViewControllerAnimated(false);
+        auto browser = platform::PhotoBrowser::create(
+            {{1, "http://x/1.jpg"}, {2, "http://x/2.jpg"}, {3, "http://x/3.jpg"}}, 1);
+        navigation->pushViewController(browser, false);
+        window->layoutIfNeeded();
+        log.clear();
+        swipe(c.distance, c.speed, c.from);
+        EXPECT_EQ(browser->currentIndex(), c.page);
+        if (c.pops) {
+            // As a back tap leaves it: the screen below is back and the browser let go.
+            EXPECT_EQ(navigation->viewControllers().size(), 1u);
+            EXPECT_EQ(navigation->topViewController(), below);
+            EXPECT_EQ(log, (Log{"A willAppear", "A didAppear"}));
+            EXPECT_TRUE(showing(below));
+            EXPECT_EQ(below->view()->presentationFrame().x, 0);
+            EXPECT_FALSE(browser->parentViewController());
+            EXPECT_EQ(browser->appearance(), platform::ViewController::Appearance::disappeared);
+        } else {
+            EXPECT_EQ(navigation->topViewController(), browser);
+            EXPECT_EQ(log, Log{});
+            EXPECT_EQ(browser->view()->presentationFrame().x, 0);
+            EXPECT_EQ(browser->positionLabel()->text(), std::to_string(c.page + 1) + "/3");
+        }
+        EXPECT_FALSE(navigation->isTransitioning());
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(BackSwipe, APushedPhotoBrowserZoomsOnADoubleTapAtTheEdge) {
+    navigation->popViewControllerAnimated(false);
+    auto browser = platform::PhotoBrowser::create({{1, "http://x/1.jpg"}, {2, "http://x/2.jpg"}}, 1);
+    navigation->pushViewController(browser, false);
+    window->layoutIfNeeded();
+    for (int i = 0; i < 2; ++i) {
+        window->tap({10, 300});
+        platform::RunLoop::main().advance(platform::Duration(0.1));
+    }
+    platform::RunLoop::main().advance(platform::TapGestureRecognizer::kDoubleTapInterval);
+    ASSERT_TRUE(support::letMotionFinish());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_DOUBLE_EQ(browser->pages()[1]->zoomScale(), 2);
+    EXPECT_EQ(navigation->topViewController(), browser);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -436,11 +437,18 @@ TEST_F(Controllers, EdgeSwipePopsWhenEnabledAndAllowed) {
         SCOPED_TRACE(c.name);
         show(NavigationController::create(probe("A")));
         stack()->pushViewController(probe("B"), false);
+        // B is a sideways scrolling area, shown from the middle: what does not pop scrolls it.
+        const Rect b = probe("B")->view()->bounds();
+        auto sideways = ScrollView::create(b);
+        sideways->setContentSize({b.width * 3, b.height});
+        sideways->setContentOffset({b.width, 0});
+        probe("B")->view()->addSubview(sideways);
         auto gate = std::make_shared<SwipeGate>();
         gate->allow = c.allowed;
         stack()->interactivePopGestureRecognizer().setEnabled(c.enabled);
         stack()->interactivePopGestureRecognizer().setDelegate(gate);
         window->drag(c.from, {c.from.x + 200, c.from.y});
+        EXPECT_EQ(sideways->contentOffset().x < b.width, !c.pops);
         settle();
         EXPECT_EQ(stack()->viewControllers().size(), c.pops ? 1u : 2u);
         probes.clear();
