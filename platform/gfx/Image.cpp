@@ -4,9 +4,12 @@
 #include "platform/gfx/ImageCodec.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,7 +20,10 @@
 namespace platform {
 
 void Image::FreeBytes::operator()(std::uint8_t* bytes) const noexcept {
-    std::free(bytes);
+    if (mapped > 0)
+        munmap(bytes, mapped);
+    else
+        std::free(bytes);
 }
 
 namespace {
@@ -86,10 +92,44 @@ void unpremultiply(std::uint8_t* p, std::size_t count) {
 
 } // namespace detail
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Zeroed bytes in a mapping of their own that starts on a huge page, its whole huge pages advised
+// as such; nullptr when the system refuses the mapping. `mapped` is what to unmap.
+std::uint8_t* mapHugePages(std::size_t bytes, std::size_t& mapped) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    mapped = (bytes + page - 1) / page * page;
+    void* raw = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const auto aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    if (const std::size_t tail = start + kHugePage - aligned; tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + mapped), tail);
+    // The part past the last whole huge page stays in ordinary pages: nothing is backed that the
+    // picture does not use.
+    madvise(reinterpret_cast<void*>(aligned), mapped / kHugePage * kHugePage, MADV_HUGEPAGE);
+    return reinterpret_cast<std::uint8_t*>(aligned);
+}
+
+} // namespace
+
 Image::Image(Private, int width, int height, double scale, bool clear)
     : m_width(width), m_height(height), m_scale(scale > 0 ? scale : 1) {
     m_pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (m_pixelBytes == 0) return;
+    // A picture of megabytes (a full-screen frame, a decoded photo) takes huge pages where the
+    // system has them: its first touch would otherwise fault once for every 4 KiB, a thousand times
+    // for a full-screen frame, which on a virtual machine costs more than drawing it.
+    if (m_pixelBytes >= kHugePage) {
+        std::size_t mapped = 0;
+        if (std::uint8_t* bytes = mapHugePages(m_pixelBytes, mapped)) {
+            m_pixels = std::unique_ptr<std::uint8_t[], FreeBytes>(bytes, FreeBytes{mapped});
+            return;
+        }
+    }
     void* bytes = clear ? std::calloc(m_pixelBytes, 1) : std::malloc(m_pixelBytes);
     if (!bytes) throw std::bad_alloc();
     m_pixels.reset(static_cast<std::uint8_t*>(bytes));

@@ -128,10 +128,14 @@ class Image {
     int m_width;
     int m_height;
     double m_scale;
-    // Plain bytes from the C heap: a picture its decoder fills whole is not cleared first, a clear
-    // one of some size comes as the system's zeroed pages instead of being cleared byte by byte,
-    // and nothing walks the bytes one by one to make or free them.
+    // Plain bytes from the C heap, or a mapping of their own for a picture of megabytes: a picture
+    // its decoder fills whole is not cleared first, a clear one of some size comes as the system's
+    // zeroed pages instead of being cleared byte by byte, and nothing walks the bytes one by one to
+    // make or free them.
     struct FreeBytes {
+        FreeBytes() noexcept : mapped(0) {}
+        explicit FreeBytes(std::size_t length) noexcept : mapped(length) {}
+        std::size_t mapped; // the length to unmap; 0 for bytes of the C heap
         void operator()(std::uint8_t* bytes) const noexcept;
     };
     std::unique_ptr<std::uint8_t[], FreeBytes> m_pixels;

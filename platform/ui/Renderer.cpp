@@ -50,13 +50,32 @@ void Renderer::drawView(View& view, Canvas& canvas) {
     canvas.restore();
 }
 
+namespace {
+
+// Whether the window's own background paints every pixel of an area of that size opaquely.
+bool paintsWhole(const Window& window, Size size) {
+    const auto bg = window.backgroundColor();
+    const Rect f = window.presentationFrame();
+    const AffineTransform t = window.presentationTransform();
+    return !window.isHidden() && window.presentationAlpha() >= 1 && bg && bg->a >= 1 && t.sx == 1 &&
+           t.sy == 1 && window.layer().cornerRadius() <= 0 && f.x <= 0 && f.y <= 0 &&
+           f.x + f.width >= size.width && f.y + f.height >= size.height;
+}
+
+} // namespace
+
 void Renderer::renderInto(Window& window, const std::shared_ptr<Image>& target, const Options& options) {
     if (!target) return;
     window.layoutIfNeeded();
     Canvas canvas(target);
-    canvas.setBlendMode(BlendMode::copy);
-    canvas.fillRect({0, 0, canvas.size().width, canvas.size().height}, options.background);
-    canvas.setBlendMode(BlendMode::normal);
+    // A frame is megabytes: where the window paints all of it, clearing it first would only write
+    // every pixel twice.
+    const Size size = canvas.size();
+    if (!paintsWhole(window, size)) {
+        canvas.setBlendMode(BlendMode::copy);
+        canvas.fillRect({0, 0, size.width, size.height}, options.background);
+        canvas.setBlendMode(BlendMode::normal);
+    }
     // The window's own frame places it on the screen.
     drawView(window, canvas);
     if (options.drawStatusBar && !window.isHidden() && !Screen::main().statusBarHidden()) {
