@@ -14,6 +14,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -159,6 +161,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // What a phone has running before any app starts: its network stack and its fonts. Both load
+    // on threads of their own while the app builds its first screen.
+    platform::HttpClient::shared().start();
+    platform::TextLayout::prepareFonts();
     if (options->home) platform::setAppDataDir(*options->home);
     const int status = options->headless ? runHeadless(*options) : runWindow(*options);
     // A background task still running (the start-advert download is started from one) would meet

@@ -1,8 +1,12 @@
 #include "platform/foundation/Digest.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+// GLib's checksums and base64 rather than OpenSSL's: GLib is loaded at start anyway (the text and
+// picture libraries need it), while libcrypto is then only loaded with libcurl, after the first
+// screen is up.
+#include <glib.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
@@ -10,12 +14,15 @@ namespace platform {
 
 namespace {
 
-std::string digestHex(const EVP_MD* md, std::string_view bytes) {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), out, &len, md, nullptr) != 1)
-        throw std::runtime_error("digest failed");
-    return hexEncode(std::string_view(reinterpret_cast<const char*>(out), len));
+struct GFree {
+    void operator()(void* p) const { g_free(p); }
+};
+
+std::string digestHex(GChecksumType type, std::string_view bytes) {
+    std::unique_ptr<gchar, GFree> hex(
+        g_compute_checksum_for_data(type, reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
+    if (!hex) throw std::runtime_error("digest failed");
+    return hex.get(); // lower-case hexadecimal
 }
 
 } // namespace
@@ -32,25 +39,24 @@ std::string hexEncode(std::string_view bytes) {
 }
 
 std::string md5Hex(std::string_view bytes) {
-    return digestHex(EVP_md5(), bytes);
+    return digestHex(G_CHECKSUM_MD5, bytes);
 }
 std::string sha1Hex(std::string_view bytes) {
-    return digestHex(EVP_sha1(), bytes);
+    return digestHex(G_CHECKSUM_SHA1, bytes);
 }
 std::string sha256Hex(std::string_view bytes) {
-    return digestHex(EVP_sha256(), bytes);
+    return digestHex(G_CHECKSUM_SHA256, bytes);
 }
 
 std::string base64Encode(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    if (bytes.empty()) return {};
+    std::unique_ptr<gchar, GFree> text(
+        g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
+    return text.get();
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
+    // GLib skips what is not of the alphabet; a text that is not strictly base64 is refused here.
     if (text.size() % 4 != 0) return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -60,21 +66,23 @@ std::optional<std::string> base64Decode(std::string_view text) {
         if (!alpha && !pad) return std::nullopt;
     }
     std::string out(3 * (text.size() / 4), '\0');
-    int n =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    // EVP_DecodeBlock counts padding as zero bytes; drop them.
-    std::size_t pad = 0;
-    if (!text.empty() && text.back() == '=') pad = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-    out.resize(static_cast<std::size_t>(n) - pad);
+    gint state = 0;
+    guint save = 0;
+    const gsize n =
+        g_base64_decode_step(text.data(), text.size(), reinterpret_cast<guchar*>(out.data()), &state, &save);
+    out.resize(n);
     return out;
 }
 
 std::string randomBytes(std::size_t count) {
+    // The kernel's generator: it blocks only until it is seeded, once, early in boot.
     std::string out(count, '\0');
-    if (count && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1)
-        throw std::runtime_error("no random bytes");
+    for (std::size_t got = 0; got < count;) {
+        const ssize_t n = getrandom(out.data() + got, count - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("no random bytes");
+        got += static_cast<std::size_t>(n);
+    }
     return out;
 }
 

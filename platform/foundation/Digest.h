@@ -1,5 +1,5 @@
 #pragma once
-// Digests and codecs (OpenSSL's libcrypto).
+// Digests and codecs (GLib), and random bytes from the kernel.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -686,6 +687,24 @@ std::string_view TextLayout::layoutInput(std::string_view text) {
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return text.substr(0, end);
+}
+
+void TextLayout::prepareFonts() {
+    // Joined at exit: a process never ends inside the font library.
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    static Joined preparing;
+    if (preparing.thread.joinable()) return;
+    preparing.thread = std::thread([] {
+        // The font configuration is the whole process's, and the font files opened here stay open
+        // in the drawing library's font caches after this thread ends.
+        metricsFor(Font::system(15));
+        metricsFor(Font::boldSystem(15));
+    });
 }
 
 TextLayout::Work TextLayout::work() {

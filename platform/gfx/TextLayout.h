@@ -58,6 +58,11 @@ class TextLayout {
     };
     static Work work();
 
+    // Loads the system's font configuration and the fonts text is drawn with on a thread of its own
+    // (joined at exit), so that the first text laid out on the main thread does not wait for them:
+    // a launch calls it first, and the fonts load while the app builds its first screen.
+    static void prepareFonts();
+
     // How many characters of the text no font on the system can show (they would be drawn as
     // boxes). 0 for text the app can show.
     static int unknownGlyphs(std::string_view text, const Font& font);

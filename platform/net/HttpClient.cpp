@@ -347,7 +347,7 @@ void deliver(Transfer& t, const HttpResponse& response) {
 
 struct HttpClient::Impl {
     std::shared_ptr<Core> core = std::make_shared<Core>();
-    std::thread thread;                                // started by the first request
+    std::thread thread;                                // started by start() or the first request
     bool started = false;                              // guarded by core->mutex
     std::map<CURL*, std::shared_ptr<Transfer>> active; // network thread only
     const CurlLibrary* (*loadCurl)() = curlLibrary;
@@ -378,7 +378,8 @@ struct HttpClient::Impl {
     }
 };
 
-// Network thread. libcurl is loaded here, by the first request, so that no launch waits for it.
+// Network thread. libcurl is loaded here, at start() or the first request, so that no launch waits
+// for it.
 void HttpClient::Impl::run() {
     const CurlLibrary* lib = loadCurl();
     if (!lib) return failEveryRequest(kCurlMissing);
@@ -529,13 +530,20 @@ std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, Completion 
     Core& core = *m_impl->core;
     std::lock_guard lock(core.mutex);
     core.added.push_back(std::move(t));
-    if (!m_impl->started) {
-        m_impl->started = true;
-        m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
-    } else {
-        core.wakeLocked();
-    }
+    if (!startLocked()) core.wakeLocked();
     return operation;
+}
+
+void HttpClient::start() {
+    std::lock_guard lock(m_impl->core->mutex);
+    startLocked();
+}
+
+bool HttpClient::startLocked() {
+    if (m_impl->started) return false;
+    m_impl->started = true;
+    m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+    return true;
 }
 
 std::shared_ptr<HttpOperation> HttpClient::get(const std::string& url, Duration timeout,

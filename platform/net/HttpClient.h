@@ -92,6 +92,9 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // Starts the network thread, which loads libcurl, ahead of the first request: a launch calls it
+    // first, so the library loads while the app builds its first screen. Requests start it anyway.
+    void start();
     // Starts the request; the completion runs later on the main run loop, exactly once unless
     // the operation is cancelled first.
     std::shared_ptr<HttpOperation> send(HttpRequest request, Completion completion);
@@ -105,6 +108,9 @@ class HttpClient {
     void setMaxBodyBytes(std::size_t bytes);
 
   private:
+    // Under the core's lock: starts the network thread unless it runs; true when it started it.
+    bool startLocked();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

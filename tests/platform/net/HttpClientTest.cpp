@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/UrlCodec.h"
 #include "tests/support/NestedJson.h"
 #include "tests/support/PlatformTest.h"
@@ -292,6 +293,33 @@ TEST_F(HttpClientTest, WithoutItsLibraryEveryRequestFailsAsOneThatCannotConnect)
         EXPECT_EQ(unloaded.inFlight(), 0u);
     }
     EXPECT_EQ(peer.arrived(), 0);
+}
+
+// A launch starts the client first: libcurl loads on the network thread before any request, once,
+// and the first request then goes out on it.
+TEST_F(HttpClientTest, AStartedClientLoadsItsLibraryBeforeTheFirstRequest) {
+    static std::atomic<int> loads{0};
+    static std::atomic<bool> loadedOnMainThread{false};
+    loads = 0;
+    HttpClient client([]() -> const CurlLibrary* {
+        loadedOnMainThread = RunLoop::main().isCurrentThread();
+        const CurlLibrary* lib = curlLibrary();
+        ++loads;
+        RunLoop::main().post([] {}); // wakes the test's wait
+        return lib;
+    });
+    client.start();
+    client.start();
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return loads > 0; }, 60s)) << "loaded without a request";
+    Outcome out;
+    client.send(getRequest(peer.url("/json?type=application/json")), [&out](const HttpResponse& r) {
+        ++out.calls;
+        out.response = r;
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, 60s));
+    EXPECT_TRUE(out.response.ok()) << out.response.error.message;
+    EXPECT_EQ(loads, 1);
+    EXPECT_FALSE(loadedOnMainThread);
 }
 
 TEST_F(HttpClientTest, RepliesOverTheBoundAreErrorsAtTheBoundItself) {
