@@ -28,6 +28,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
     // What a phone has running before any app starts: its network stack and its fonts. Both load
     // on threads of their own while the app builds its first screen.
     platform::HttpClient::shared().start();
-    platform::TextLayout::prepareFonts();
+    const std::jthread fonts = platform::TextLayout::prepareFonts();
     if (options->home) platform::setAppDataDir(*options->home);
     const int status = options->headless ? runHeadless(*options) : runWindow(*options);
     // A background task still running (the start-advert download is started from one) would meet

@@ -689,17 +689,8 @@ std::string_view TextLayout::layoutInput(std::string_view text) {
     return text.substr(0, end);
 }
 
-void TextLayout::prepareFonts() {
-    // Joined at exit: a process never ends inside the font library.
-    struct Joined {
-        std::thread thread;
-        ~Joined() {
-            if (thread.joinable()) thread.join();
-        }
-    };
-    static Joined preparing;
-    if (preparing.thread.joinable()) return;
-    preparing.thread = std::thread([] {
+std::jthread TextLayout::prepareFonts() {
+    return std::jthread([] {
         // The font configuration is the whole process's, and the font files opened here stay open
         // in the drawing library's font caches after this thread ends.
         metricsFor(Font::system(15));

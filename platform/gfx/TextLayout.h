@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <thread>
 
 namespace platform {
 
@@ -58,10 +59,11 @@ class TextLayout {
     };
     static Work work();
 
-    // Loads the system's font configuration and the fonts text is drawn with on a thread of its own
-    // (joined at exit), so that the first text laid out on the main thread does not wait for them:
-    // a launch calls it first, and the fonts load while the app builds its first screen.
-    static void prepareFonts();
+    // Loads the system's font configuration and the fonts text is drawn with on a thread of its own,
+    // so that the first text laid out on the main thread does not wait for them: a launch calls it
+    // first, and the fonts load while the app builds its first screen. The thread is joined when
+    // dropped; the launch keeps it to the end, so the process never exits inside the font library.
+    [[nodiscard]] static std::jthread prepareFonts();
 
     // How many characters of the text no font on the system can show (they would be drawn as
     // boxes). 0 for text the app can show.
