@@ -43,6 +43,8 @@ class Questions : public SignedInScreenTest {
     }
     std::shared_ptr<CommunityStewardListViewController> page(int index, std::size_t rows) {
         if (index == 1) {
+            // The unanswered page's request first, so that the answered page's is the last one.
+            EXPECT_TRUE(waitFor(kQuestions, 1));
             EXPECT_TRUE(window->tapViewWithText("已回复"));
         }
         auto list = index == 0 ? main->unReplyController() : main->repliedController();
