@@ -15,7 +15,6 @@
 #include "devserver/Posts.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace devserver {
@@ -23,9 +22,6 @@ namespace devserver {
 namespace {
 
 using platform::Json;
-
-// Stands for this server's pictures folder in the fixtures' texts.
-constexpr const char* kPicturesMark = "{pictures}";
 
 // Per-server state: made from the fixtures on first use, then changed by the methods.
 struct DetailState {
@@ -53,34 +49,6 @@ struct DetailState {
     }
 };
 
-// The value with every "{pictures}" in its texts made the address of this server's pictures.
-Json pointedHere(const Json& value, const std::string& host) {
-    std::string text = value.dump();
-    const std::string folder = "http://" + host + "/pictures";
-    for (auto at = text.find(kPicturesMark); at != std::string::npos;
-         at = text.find(kPicturesMark, at + folder.size()))
-        text.replace(at, std::strlen(kPicturesMark), folder);
-    return Json::parse(text);
-}
-
-// A whole number given as a number or as its decimal text; none for anything else.
-std::optional<std::int64_t> wholeNumber(const Json& params, const char* name) {
-    auto it = params.find(name);
-    if (it == params.end()) return std::nullopt;
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    if (it->is_string()) {
-        const auto& text = it->get_ref<const std::string&>();
-        if (text.empty() || text.size() > 18) return std::nullopt;
-        std::int64_t value = 0;
-        for (char c : text) {
-            if (c < '0' || c > '9') return std::nullopt;
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    }
-    return std::nullopt;
-}
-
 // The page "pageIndex" (from 1) of "pageSize" rows; refused for anything but positive numbers.
 std::optional<Json> pageOf(const Json& rows, const Json& params, const std::string& host) {
     const auto page = wholeNumber(params, "pageIndex");
@@ -105,11 +73,6 @@ Json* enquiryById(DetailState& state, std::int64_t id) {
     for (auto& row : state.enquiries)
         if (row.value("id", std::int64_t(-1)) == id) return &row;
     return nullptr;
-}
-
-std::string stewardName(const Call& call) {
-    const Steward* steward = call.store.stewardByUid(call.uid);
-    return steward ? steward->name : std::string();
 }
 
 Reply noReport() {

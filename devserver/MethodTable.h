@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,14 @@ class MethodTable {
 // The fixture with every "{host}" in its texts replaced by this server's host, so the addresses
 // it holds point back here; null when the folder has no such fixture.
 platform::Json withHost(const platform::Json* fixture, const std::string& host);
+
+// A whole number given as a number or as its decimal text (at most 18 digits); none for anything
+// else, and for a field that is not there.
+std::optional<std::int64_t> wholeNumber(const platform::Json& value);
+std::optional<std::int64_t> wholeNumber(const platform::Json& params, const char* name);
+
+// The signed-in steward's name; empty for a steward the server does not know.
+std::string stewardName(const Call& call);
 
 // Every method the server answers.
 MethodTable standardMethods();

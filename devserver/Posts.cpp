@@ -8,7 +8,7 @@ namespace devserver {
 
 namespace {
 
-// Stands for this server's pictures folder in the detail fixtures' texts.
+// Stands for this server's pictures folder in the fixtures' texts.
 constexpr const char* kPicturesMark = "{pictures}";
 
 const platform::Json* listedPost(Store& store, PostKind kind, std::int64_t id) {
@@ -39,7 +39,11 @@ std::optional<platform::Json> storedPost(Store& store, PostKind kind, std::int64
     const platform::Json* row = listedPost(store, kind, id);
     if (!row) row = detailPost(store, kind, id);
     if (!row) return std::nullopt;
-    std::string text = withHost(row, host).dump();
+    return pointedHere(withHost(row, host), host);
+}
+
+platform::Json pointedHere(const platform::Json& value, const std::string& host) {
+    std::string text = value.dump();
     const std::string folder = "http://" + host + "/pictures";
     for (auto at = text.find(kPicturesMark); at != std::string::npos;
          at = text.find(kPicturesMark, at + folder.size()))

@@ -18,4 +18,7 @@ enum class PostKind { report, notice };
 std::optional<platform::Json> storedPost(Store& store, PostKind kind, std::int64_t id,
                                          const std::string& host);
 
+// The value with every "{pictures}" in its texts made the address of this server's pictures.
+platform::Json pointedHere(const platform::Json& value, const std::string& host);
+
 } // namespace devserver

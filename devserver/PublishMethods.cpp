@@ -43,20 +43,9 @@ std::optional<std::string> textParam(const Call& call, const char* name) {
     return it->get<std::string>();
 }
 
-// A whole number given as a number or as its whole decimal text.
-std::optional<std::int64_t> wholeNumber(const platform::Json& value) {
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (!value.is_string()) return std::nullopt;
-    const auto text = value.get<std::string>();
-    if (text.empty() || text.size() > 18 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return std::stoll(text);
-}
-
 // "12,7" -> {12, 7}, when every identifier is one of the steward's communities (as their community
 // list gives them); none otherwise.
-std::optional<std::vector<std::int64_t>> communitiesOf(const Call& call) {
+std::optional<std::vector<std::int64_t>> communitiesAsked(const Call& call) {
     const auto text = textParam(call, "communityIds");
     if (!text || text->empty()) return std::nullopt;
     std::vector<std::int64_t> own;
@@ -123,7 +112,7 @@ struct Publication {
 };
 
 std::optional<Reply> readPublication(const Call& call, const Kind& kind, bool needsTitle, Publication& out) {
-    auto communities = communitiesOf(call);
+    auto communities = communitiesAsked(call);
     if (!communities) return refused("请选择小区");
     out.communities = std::move(*communities);
     auto title = textParam(call, "title");
@@ -156,11 +145,6 @@ Reply store(Call& call, const Kind& kind, platform::Json row, const Publication&
     row["communityIds"] = post.communities;
     rows.insert(rows.begin(), std::move(row));
     return Reply::ok({{"id", id}});
-}
-
-std::string stewardName(const Call& call) {
-    const Steward* steward = call.store.stewardByUid(call.uid);
-    return steward ? steward->name : std::string();
 }
 
 Reply saveReport(Call& call) {

@@ -22,18 +22,6 @@ struct RequestState {
     std::map<std::int64_t, std::vector<platform::Json>> questionReplies;   // by questionId
 };
 
-// A whole number given as a number or as its decimal text; nullopt for anything else.
-std::optional<std::int64_t> wholeNumber(const platform::Json& params, const char* name) {
-    auto it = params.find(name);
-    if (it == params.end()) return std::nullopt;
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    if (!it->is_string()) return std::nullopt;
-    const auto& text = it->get_ref<const std::string&>();
-    if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), ::isdigit))
-        return std::nullopt;
-    return std::stoll(text);
-}
-
 std::int64_t idOf(const platform::Json& row, const char* key) {
     auto it = row.find(key);
     return it != row.end() && it->is_number_integer() ? it->get<std::int64_t>() : -1;

@@ -130,7 +130,7 @@ std::optional<std::int64_t> idOf(const httplib::Request& req) {
 void addWebPages(httplib::Server& http, const std::string& dataDir, PostLookup post) {
     for (const auto& [path, kind] : {std::pair{"/h5/report\\.html", PostKind::report},
                                      std::pair{"/h5/notice\\.html", PostKind::notice}}) {
-        http.Get(path, [post, kind](const httplib::Request& req, httplib::Response& res) {
+        http.Get(path, [post, kind = kind](const httplib::Request& req, httplib::Response& res) {
             const auto id = idOf(req);
             auto found = id ? post(kind, *id, req.get_header_value("Host")) : std::nullopt;
             if (!found || !found->is_object()) return notFound(res);

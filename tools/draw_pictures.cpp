@@ -563,13 +563,13 @@ std::vector<Picture> pictures() {
                                                     {"frontpage_arrow_down_press", Color{1, 1, 1, 0.5}},
                                                     {"frontpage_arrow_down_black", kNavText}};
     for (const auto& [name, color] : arrows)
-        list.push_back({name, {12, 12}, [color](Canvas& c, Size) {
+        list.push_back({name, {12, 12}, [color = color](Canvas& c, Size) {
                             line(c, {{2, 4}, {6, 8}, {10, 4}}, 1.6, color);
                         }});
     const std::pair<const char*, Color> envelopes[] = {{"frontpage_msg_button_white", Color::white()},
                                                        {"frontpage_msg_button_black", kNavText}};
     for (const auto& [name, color] : envelopes)
-        list.push_back({name, {30, 30}, [color](Canvas& c, Size) {
+        list.push_back({name, {30, 30}, [color = color](Canvas& c, Size) {
                             c.strokeRoundedRect(Rect{4, 7.5, 22, 15}, 2, 1.6, color);
                             line(c, {{5, 9}, {15, 16.5}, {25, 9}}, 1.6, color);
                         }});

@@ -7,6 +7,12 @@
 
 namespace platform {
 
+namespace {
+
+constexpr std::chrono::milliseconds kLookAgain{10};
+
+} // namespace
+
 RunLoop& RunLoop::main() {
     static RunLoop* loop = new RunLoop(); // never destroyed: other threads may still post at exit
     return *loop;
@@ -233,10 +239,13 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
             if (cond()) return true;
         }
         if (cond()) return true;
+        // What another thread changes wakes nothing here: cond() is looked at again after a short
+        // wait even when nothing was posted.
+        const auto lookAgain = std::min(deadline, std::chrono::steady_clock::now() + kLookAgain);
         if (auto source = this->source()) {
             if (source->dispatchReady() > 0) continue;
             if (std::chrono::steady_clock::now() >= deadline) return cond();
-            waitOnSource(*source, deadline);
+            waitOnSource(*source, lookAgain);
             continue;
         }
         // A reply is usually a moment away: watch for it briefly before sleeping, which saves
@@ -250,7 +259,7 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
             if (m_postCount.load(std::memory_order_acquire) != seen) continue;
         }
         std::unique_lock lock(m_mutex);
-        auto wakeAt = deadline;
+        auto wakeAt = lookAgain;
         if (!m_clock->isManual() && !m_delayed.empty()) {
             double wait = m_delayed.begin()->first.first - m_clock->uptime();
             auto due = std::chrono::steady_clock::now() +

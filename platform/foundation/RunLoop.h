@@ -103,6 +103,8 @@ class RunLoop {
     std::size_t runUntilIdle();
     // Keeps running ready tasks and waiting for new ones until cond() holds or `realLimit` of
     // real time has passed. With a manual clock, delayed tasks fire only through advance().
+    // cond() is looked at after every task and at least every 10 ms, so a condition another thread
+    // makes true ends the wait without posting anything.
     bool runUntil(const std::function<bool()>& cond, Duration realLimit);
     // Manual clock only: moves time forward by d, firing due tasks in order of their due time,
     // each with the clock set to its due time, then runs what is ready.

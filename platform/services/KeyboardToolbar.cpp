@@ -51,7 +51,7 @@ KeyboardToolbar::KeyboardToolbar(CreateKey key) : View(key, {0, 0, 320, kHeight}
          {std::pair{m_previous, &KeyboardToolbar::onPrevious}, std::pair{m_next, &KeyboardToolbar::onNext},
           std::pair{m_done, &KeyboardToolbar::onDone}})
         button->addTarget(
-            [this, handler] {
+            [this, handler = handler] {
                 if (this->*handler) (this->*handler)();
             },
             ControlEventTouchUpInside);

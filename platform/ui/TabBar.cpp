@@ -14,14 +14,14 @@ namespace platform {
 
 namespace {
 
-const Color kDefaultBarColor = Color::fromHex(0xF7F7F7);
-const Color kHairlineColor = Color::fromHex(0xB2B2B2);
+const Color kTabBarColor = Color::fromHex(0xF7F7F7);
+const Color kTabHairlineColor = Color::fromHex(0xB2B2B2);
 const Color kUnselectedColor = Color::fromHex(0x929292);
 const Color kBadgeColor = Color::fromHex(0xFF3B30);
-const Font kTitleFont = Font::system(10);
+const Font kTabTitleFont = Font::system(10);
 constexpr double kImageTop = 5;
 constexpr double kMaxImageSide = 30;
-constexpr double kTitleHeight = 12;
+constexpr double kTabTitleHeight = 12;
 constexpr double kTitleBottom = 3;
 
 } // namespace
@@ -103,7 +103,7 @@ class TabBar::ItemView : public Control {
         const TextAttributes& chosen = item.titleTextAttributes(selected);
         Color color = chosen.color.value_or(selected ? tint : normal.color.value_or(unselected));
         m_title->setText(item.title());
-        m_title->setFont(chosen.font.value_or(normal.font.value_or(kTitleFont)));
+        m_title->setFont(chosen.font.value_or(normal.font.value_or(kTabTitleFont)));
         m_title->setTextColor(color);
         auto picture = selected ? item.selectedImage() : item.image();
         m_image->setImage(item.imagesAlwaysOriginal() ? picture
@@ -125,7 +125,7 @@ class TabBar::ItemView : public Control {
         bool titled = !m_title->text().empty();
         double imageTop = titled ? kImageTop : (b.height - shown.height) / 2;
         m_image->setFrame({(b.width - shown.width) / 2, imageTop, shown.width, shown.height});
-        m_title->setFrame({0, b.height - kTitleBottom - kTitleHeight, b.width, kTitleHeight});
+        m_title->setFrame({0, b.height - kTitleBottom - kTabTitleHeight, b.width, kTabTitleHeight});
         m_title->setHidden(!titled);
         // A badge is a pill at the picture's top-right corner; an empty one is a dot.
         Size text = m_badge->sizeThatFits({0, 0});
@@ -165,7 +165,7 @@ TabBar::TabBar(CreateKey key, const Rect& frame)
     m_background->setAutoresizingMask(AutoresizingFlexibleSize);
     addSubview(m_background);
     m_hairline = View::create({0, 0, bounds().width, 0.5});
-    m_hairline->setBackgroundColor(kHairlineColor);
+    m_hairline->setBackgroundColor(kTabHairlineColor);
     m_hairline->setAutoresizingMask(AutoresizingFlexibleWidth);
     addSubview(m_hairline);
     refresh();
@@ -231,7 +231,7 @@ void TabBar::reload() {
 }
 
 void TabBar::refresh() {
-    setBackgroundColor(m_barTint.value_or(kDefaultBarColor));
+    setBackgroundColor(m_barTint.value_or(kTabBarColor));
     m_background->setImage(m_backgroundImage);
     m_background->setHidden(!m_backgroundImage);
     Color tint = tintColor();

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 constexpr double kAccessoryWidth = 33; // room the phone leaves for an accessory
 
 // The content view: a label changing its text there asks the cell to place the labels again.
@@ -100,9 +100,9 @@ void TableViewCell::layoutSubviews() {
     double accessoryWidth = 0;
     if (m_accessoryView) {
         Rect f = m_accessoryView->frame();
-        accessoryWidth = f.width + kMargin;
+        accessoryWidth = f.width + kCellMargin;
         m_accessoryView->setFrame(
-            {b.maxX() - kMargin - f.width, (b.height - f.height) / 2, f.width, f.height});
+            {b.maxX() - kCellMargin - f.width, (b.height - f.height) / 2, f.width, f.height});
     } else if (hasAccessory) {
         accessoryWidth = kAccessoryWidth;
     }
@@ -114,16 +114,16 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::layoutStandardViews() {
     Rect c = m_contentView->bounds();
-    double x = kMargin;
+    double x = kCellMargin;
     if (auto image = m_imageView->image()) {
         Size s = image->size();
         s.height = std::min(s.height, c.height);
-        m_imageView->setFrame({kMargin, (c.height - s.height) / 2, s.width, s.height});
-        x = kMargin + s.width + kMargin;
+        m_imageView->setFrame({kCellMargin, (c.height - s.height) / 2, s.width, s.height});
+        x = kCellMargin + s.width + kCellMargin;
     } else {
         m_imageView->setFrame({});
     }
-    double right = c.maxX() - kMargin;
+    double right = c.maxX() - kCellMargin;
     double width = std::max(0.0, right - x);
     switch (m_style) {
     case TableViewCellStyle::defaultStyle:
@@ -161,7 +161,7 @@ void TableViewCell::draw(Canvas& canvas, const Rect& rect) {
         canvas.setLineCap(LineCap::round);
         canvas.setLineJoin(LineJoin::round);
         canvas.beginPath();
-        double x = rect.maxX() - kMargin - 8, y = rect.midY();
+        double x = rect.maxX() - kCellMargin - 8, y = rect.midY();
         if (m_accessoryType == TableViewCellAccessoryType::disclosureIndicator) {
             canvas.moveTo({x, y - 6.5});
             canvas.lineTo({x + 6.5, y});

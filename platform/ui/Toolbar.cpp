@@ -10,10 +10,10 @@ namespace platform {
 
 namespace {
 
-constexpr double kEdgeMargin = 12;
-constexpr double kItemSpacing = 8;
-constexpr double kMinButtonWidth = 44;
-const Font kItemFont = Font::system(17);
+constexpr double kToolbarEdgeMargin = 12;
+constexpr double kToolbarItemSpacing = 8;
+constexpr double kToolbarMinButtonWidth = 44;
+const Font kToolbarItemFont = Font::system(17);
 
 } // namespace
 
@@ -65,7 +65,7 @@ void Toolbar::reload() {
         if (item->customView())
             view = item->customView();
         else if (!item->isSpace())
-            view = makeBarItemButton(item, kItemFont);
+            view = makeBarItemButton(item, kToolbarItemFont);
         if (view) addSubview(view);
         m_views.emplace_back(item, view);
     }
@@ -100,17 +100,18 @@ void Toolbar::layoutSubviews() {
         else if (item->isFixedSpace())
             w = item->width();
         else if (view) {
-            w = item->customView() ? view->bounds().width
-                                   : std::max(view->sizeThatFits({0, b.height}).width, kMinButtonWidth);
+            w = item->customView()
+                    ? view->bounds().width
+                    : std::max(view->sizeThatFits({0, b.height}).width, kToolbarMinButtonWidth);
             ++shown;
         }
         widths.push_back(w);
         used += w;
     }
-    double spacing = kItemSpacing * std::max(0, shown - 1);
-    double room = std::max(0.0, b.width - 2 * kEdgeMargin - used - spacing);
+    double spacing = kToolbarItemSpacing * std::max(0, shown - 1);
+    double room = std::max(0.0, b.width - 2 * kToolbarEdgeMargin - used - spacing);
     double flexibleWidth = flexible > 0 ? room / flexible : 0;
-    double x = kEdgeMargin;
+    double x = kToolbarEdgeMargin;
     bool first = true;
     for (std::size_t i = 0; i < m_views.size(); ++i) {
         auto& [item, view] = m_views[i];
@@ -122,7 +123,7 @@ void Toolbar::layoutSubviews() {
             x += widths[i];
             continue;
         }
-        if (!first) x += kItemSpacing;
+        if (!first) x += kToolbarItemSpacing;
         first = false;
         double h = item->customView() ? std::min(view->bounds().height, b.height) : b.height;
         view->setFrame({x, (b.height - h) / 2, widths[i], h});

@@ -24,7 +24,7 @@ std::weak_ptr<Window> g_keyWindow;
 constexpr double kMultiTapInterval = 0.35; // seconds between the taps of a double tap
 constexpr double kMultiTapDistance = 20;
 
-double uptime() {
+double windowTime() {
     return RunLoop::main().clock().uptime();
 }
 
@@ -183,7 +183,7 @@ Touch Window::makeTouch(Touch::Phase phase, Point location) {
     t.previousWindowLocation = m_active ? t.windowLocation : location;
     t.windowLocation = location;
     t.phase = phase;
-    t.timestamp = uptime();
+    t.timestamp = windowTime();
     return t;
 }
 
@@ -195,7 +195,7 @@ bool Window::touchDown(Point point) {
     auto hit = hitTest(point);
     if (!hit) return false;
 
-    double now = uptime();
+    double now = windowTime();
     bool repeat = m_lastTapTime >= 0 && now - m_lastTapTime <= kMultiTapInterval &&
                   std::hypot(point.x - m_lastTapPoint.x, point.y - m_lastTapPoint.y) <= kMultiTapDistance;
     int tapCount = repeat ? m_lastTapCount + 1 : 1;
@@ -282,7 +282,7 @@ void Window::touchUp(Point point) {
     }
     deliverToView(Touch::Phase::ended);
     m_lastTapPoint = point;
-    m_lastTapTime = uptime();
+    m_lastTapTime = windowTime();
     m_lastTapCount = m_active ? m_active->touch.tapCount : 1;
     finishTouch();
     layoutIfNeeded();

@@ -12,7 +12,7 @@ using vuvar::test::LoginBean;
 namespace {
 
 // What the three result blocks of one request saw.
-struct Outcome {
+struct RequestOutcome {
     int successes = 0, dataErrors = 0, netErrors = 0;
     Json data;
     Message msg;
@@ -31,7 +31,7 @@ class RoundTrip : public CoreTest {
     }
 
     std::shared_ptr<RequestManager> make(std::int32_t type, const std::string& url, const Json& params,
-                                         Outcome& o) {
+                                         RequestOutcome& o) {
         return RequestManager::create(type, url, params,
                                       {.success =
                                            [&o](const Json& data, const Message& msg) {
@@ -51,8 +51,8 @@ class RoundTrip : public CoreTest {
                                                o.error = e;
                                            }});
     }
-    Outcome run(std::int32_t type, const std::string& url, const Json& params = Json::object()) {
-        Outcome o;
+    RequestOutcome run(std::int32_t type, const std::string& url, const Json& params = Json::object()) {
+        RequestOutcome o;
         make(type, url, params, o)->startRequest();
         EXPECT_TRUE(pumpUntil([&] { return o.total() > 0; }, "the request's outcome"));
         platform::RunLoop::main().runUntilIdle();
@@ -94,7 +94,7 @@ TEST_F(RoundTrip, BeanParametersAndTokenReachTheServer) {
     LoginBean bean;
     bean.staffNo = "10086";
     bean.password = "123456";
-    Outcome o;
+    RequestOutcome o;
     auto r =
         RequestManager::requestWithType(RequestManager::POST, KZQAPIUrl::urlForMainLogin(), bean,
                                         {.success =
@@ -264,7 +264,7 @@ TEST_F(RoundTrip, AKeyRefusalDropsOnlyTheKeyTheRequestWasSignedWith) {
     const auto first = RunSession::shared().connectInfo();
     // The request is signed with the first key; a second key comes before its refusal does.
     server->server().hookNext("base.appRdService.appRd", devserver::Hook::answer(1101, "会话已失效"));
-    Outcome o;
+    RequestOutcome o;
     make(RequestManager::GET, KZQAPIUrl::urlForOperate(), Json::object(), o)->startRequest();
     const auto second = std::make_shared<AuthorityConnect>(*first);
     second->session_key = "newer";
@@ -335,7 +335,7 @@ TEST_F(RoundTrip, RefusedConnectionAndCancelReachTheNetworkErrorBlockOnce) {
     KZQAPIUrl::sharedInstance().setRootDomain(server->host());
     server->server().hookNext("base.appRdService.appRd",
                               devserver::Hook::delayed(std::chrono::milliseconds(300)));
-    Outcome o;
+    RequestOutcome o;
     auto op = make(RequestManager::GET, KZQAPIUrl::urlForOperate(), Json::object(), o)->startRequest();
     op->cancel();
     op->cancel();
@@ -425,7 +425,7 @@ TEST_F(RoundTrip, ParametersThatCannotBeWrittenFailAsARequestErrorAndAreNeverSen
 }
 
 TEST_F(RoundTrip, AnUnsentRequestCancelledBeforeItsFailureHearsOnlyTheCancellation) {
-    Outcome o;
+    RequestOutcome o;
     auto op = make(RequestManager::GET, KZQAPIUrl::urlForOperate(), Json{{"a", NAN}}, o)->startRequest();
     ASSERT_TRUE(op);
     op->cancel();

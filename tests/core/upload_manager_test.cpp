@@ -49,7 +49,7 @@ std::shared_ptr<Image> plain(double width, double height, double scale = 1) {
 }
 
 // What one delegate heard; it outlives the delegate so a test can look after the delegate went.
-struct Heard {
+struct UploadHeard {
     int images = 0;
     int netErrors = 0;
     std::shared_ptr<Image> image;
@@ -60,7 +60,7 @@ struct Heard {
 
 class Recorder : public CallImageNameDelegate {
   public:
-    explicit Recorder(std::shared_ptr<Heard> heard) : m_heard(std::move(heard)) {}
+    explicit Recorder(std::shared_ptr<UploadHeard> heard) : m_heard(std::move(heard)) {}
     void uploadImageDidGetImage(const std::shared_ptr<Image>& image, const std::string& hash) override {
         ++m_heard->images;
         m_heard->image = image;
@@ -72,7 +72,7 @@ class Recorder : public CallImageNameDelegate {
     }
 
   private:
-    std::shared_ptr<Heard> m_heard;
+    std::shared_ptr<UploadHeard> m_heard;
 };
 
 bool samePixels(const Image& a, const Image& b) {
@@ -183,7 +183,7 @@ class UploadFlow : public CoreTest {
         return manager;
     }
     // Pumps until the delegate heard something, then lets what follows run.
-    void finish(const std::shared_ptr<Heard>& heard) {
+    void finish(const std::shared_ptr<UploadHeard>& heard) {
         EXPECT_TRUE(pumpUntil([&] { return heard->total() > 0; }, "the upload's outcome"));
         platform::RunLoop::main().runUntilIdle();
     }
@@ -191,7 +191,7 @@ class UploadFlow : public CoreTest {
 };
 
 TEST_F(UploadFlow, TheStoreGetsTheCompressedBytesAndTheDelegateTheirHashAndPicture) {
-    auto heard = std::make_shared<Heard>();
+    auto heard = std::make_shared<UploadHeard>();
     auto delegate = std::make_shared<Recorder>(heard);
     auto picture = noisy(1000, 800);
     auto screen = KZQBaseViewController::create();
@@ -220,7 +220,7 @@ TEST_F(UploadFlow, TheStoreGetsTheCompressedBytesAndTheDelegateTheirHashAndPictu
 }
 
 TEST_F(UploadFlow, APictureStillTooLargeAtTheLowestQualityIsUploadedAllTheSame) {
-    auto heard = std::make_shared<Heard>();
+    auto heard = std::make_shared<UploadHeard>();
     auto delegate = std::make_shared<Recorder>(heard);
     auto picture = harsh(1280, 1280);
     upload(picture, delegate);
@@ -269,7 +269,7 @@ TEST_F(UploadFlow, AFailedTokenRequestShowsItsTipUploadsNothingAndTellsTheDelega
         ZIZAlertView::reset();
         KZQAPIUrl::sharedInstance().setRootDomain(server->host());
         c.arrange();
-        auto heard = std::make_shared<Heard>();
+        auto heard = std::make_shared<UploadHeard>();
         auto delegate = std::make_shared<Recorder>(heard);
         auto manager = upload(plain(300, 200), delegate);
         finish(heard);
@@ -308,7 +308,7 @@ TEST_F(UploadFlow, AStoreFailureShowsTheUploadTipAndTellsTheDelegate) {
         SCOPED_TRACE(c.what);
         ZIZAlertView::reset();
         c.arrange();
-        auto heard = std::make_shared<Heard>();
+        auto heard = std::make_shared<UploadHeard>();
         auto delegate = std::make_shared<Recorder>(heard);
         auto manager = upload(plain(300, 200), delegate);
         finish(heard);
@@ -334,7 +334,7 @@ TEST_F(UploadFlow, ADelegateThatWentAwayHearsNothingWhileTheUploadStillEnds) {
         SCOPED_TRACE(c.what);
         ZIZAlertView::reset();
         if (c.failStore) server->server().failNextUploads(1);
-        auto heard = std::make_shared<Heard>();
+        auto heard = std::make_shared<UploadHeard>();
         auto delegate = std::make_shared<Recorder>(heard);
         auto picture = noisy(200, 150, c.failStore ? 2 : 3);
         auto manager = upload(picture, delegate);

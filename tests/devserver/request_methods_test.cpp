@@ -13,7 +13,7 @@ namespace {
 
 const char* kSuggestions = "property.steward.suggestionService.suggestions";
 const char* kDetail = "property.steward.suggestionService.detail";
-const char* kSaveReply = "property.steward.suggestionService.saveReply";
+const char* kSaveSuggestionReply = "property.steward.suggestionService.saveReply";
 const char* kQuestions = "property.steward.majordomoQuestion.findQuestions";
 const char* kReply = "property.steward.majordomoQuestion.reply";
 const char* kResident = "property.steward.majordomoQuestion.residentCertificationInfo";
@@ -64,7 +64,7 @@ TEST_F(RequestMethods, ListsComplaintsAndSuggestionsByTypeInPages) {
 TEST_F(RequestMethods, AReplyWithUploadedPicturesShowsInTheNextListAndDetail) {
     const auto hash = uploadPicture();
     ASSERT_FALSE(hash.empty());
-    auto saved = call(kSaveReply,
+    auto saved = call(kSaveSuggestionReply,
                       {{"suggestionId", 503}, {"content", "已安排维修"}, {"images", {{{"imageUrl", hash}}}}});
     ASSERT_EQ(codeOf(saved), 0) << saved;
     EXPECT_EQ(saved["msg_cn"], "回复成功");
@@ -99,7 +99,7 @@ TEST_F(RequestMethods, RefusesRepliesItCannotKeep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NE(codeOf(call(kSaveReply, c.params)), 0);
+        EXPECT_NE(codeOf(call(kSaveSuggestionReply, c.params)), 0);
     }
     EXPECT_EQ(call(kDetail, {{"suggestionId", 503}})["data"].value("status", -1), 0);
     EXPECT_NE(codeOf(call(kDetail, {{"suggestionId", 999}})), 0);
