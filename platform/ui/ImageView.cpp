@@ -6,13 +6,6 @@
 
 namespace platform {
 
-namespace {
-// The clock the frames of an animated picture are timed by.
-double animationTime() {
-    return RunLoop::main().clock().uptime();
-}
-} // namespace
-
 std::shared_ptr<ImageView> ImageView::create(const Rect& frame) {
     return platform::make<ImageView>(frame);
 }
@@ -31,13 +24,13 @@ ImageView::ImageView(CreateKey key, const Rect& frame) : View(key, frame) {
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
     m_image = std::move(image);
-    m_imageSetAt = animationTime();
+    m_imageSetAt = RunLoop::main().clock().uptime();
 }
 
 void ImageView::startAnimating() {
     if (m_animationImages.empty()) return;
     m_animating = true;
-    m_animationStart = animationTime();
+    m_animationStart = RunLoop::main().clock().uptime();
 }
 
 void ImageView::stopAnimating() {
@@ -49,21 +42,21 @@ bool ImageView::isAnimating() const {
     if (m_repeatCount <= 0) return true;
     double cycle =
         m_animationDuration.count() > 0 ? m_animationDuration.count() : m_animationImages.size() / 30.0;
-    return animationTime() - m_animationStart < cycle * m_repeatCount;
+    return RunLoop::main().clock().uptime() - m_animationStart < cycle * m_repeatCount;
 }
 
 std::shared_ptr<Image> ImageView::currentImage() const {
     if (isAnimating()) {
         std::size_t n = m_animationImages.size();
         double cycle = m_animationDuration.count() > 0 ? m_animationDuration.count() : n / 30.0;
-        double t = std::fmod(animationTime() - m_animationStart, cycle);
+        double t = std::fmod(RunLoop::main().clock().uptime() - m_animationStart, cycle);
         auto index = std::min(n - 1, std::size_t(t / cycle * double(n)));
         return m_animationImages[index];
     }
     auto image = m_highlighted && m_highlightedImage ? m_highlightedImage : m_image;
     // An animated picture plays on from when it was set, looping.
     if (image && image->isAnimated() && image->duration() > 0) {
-        double t = std::fmod(animationTime() - m_imageSetAt, image->duration());
+        double t = std::fmod(RunLoop::main().clock().uptime() - m_imageSetAt, image->duration());
         const auto& durations = image->frameDurations();
         for (std::size_t i = 0; i < durations.size() && i < image->frames().size(); ++i) {
             if (t < durations[i]) return image->frames()[i];

@@ -24,10 +24,6 @@ std::weak_ptr<Window> g_keyWindow;
 constexpr double kMultiTapInterval = 0.35; // seconds between the taps of a double tap
 constexpr double kMultiTapDistance = 20;
 
-double windowTime() {
-    return RunLoop::main().clock().uptime();
-}
-
 // What a view shows as text, and whether its subviews are part of that (a button's label is).
 struct Shown {
     std::string kind;
@@ -183,7 +179,7 @@ Touch Window::makeTouch(Touch::Phase phase, Point location) {
     t.previousWindowLocation = m_active ? t.windowLocation : location;
     t.windowLocation = location;
     t.phase = phase;
-    t.timestamp = windowTime();
+    t.timestamp = RunLoop::main().clock().uptime();
     return t;
 }
 
@@ -195,7 +191,7 @@ bool Window::touchDown(Point point) {
     auto hit = hitTest(point);
     if (!hit) return false;
 
-    double now = windowTime();
+    double now = RunLoop::main().clock().uptime();
     bool repeat = m_lastTapTime >= 0 && now - m_lastTapTime <= kMultiTapInterval &&
                   std::hypot(point.x - m_lastTapPoint.x, point.y - m_lastTapPoint.y) <= kMultiTapDistance;
     int tapCount = repeat ? m_lastTapCount + 1 : 1;
@@ -282,7 +278,7 @@ void Window::touchUp(Point point) {
     }
     deliverToView(Touch::Phase::ended);
     m_lastTapPoint = point;
-    m_lastTapTime = windowTime();
+    m_lastTapTime = RunLoop::main().clock().uptime();
     m_lastTapCount = m_active ? m_active->touch.tapCount : 1;
     finishTouch();
     layoutIfNeeded();

@@ -279,9 +279,8 @@ TEST_F(QrScanner, APictureFileNotShapedLikeTheScreenIsHeldWithinTheScanFrame) {
         ASSERT_TRUE(platform::CameraFrameSource::shared().showPictureFile(file, &error)) << error;
         if (!c.read) {
             // A code read would stop the scanner at once; a frame without one leaves it scanning.
-            // The reader works off the main thread, and its end posts nothing to wake a main-loop wait.
-            ASSERT_TRUE(platform::DispatchQueue::waitForBackgroundWork(support::kWaitLimit))
-                << "the frame read";
+            ASSERT_TRUE(support::waitUntil([] { return !platform::DispatchQueue::hasBackgroundWork(); },
+                                           "the frame read"));
             platform::RunLoop::main().runUntilIdle();
             EXPECT_TRUE(scanning());
             continue;

@@ -127,6 +127,27 @@ TEST_F(RunLoopTest, InvalidatedTimerNeverFires) {
     EXPECT_EQ(fired, 1);
 }
 
+// A condition another thread makes true, with nothing posted, ends the wait well before its limit:
+// the thread takes the condition back if the wait has not seen it within a third of the limit, so
+// a wait that only looks at its limit ends false.
+TEST_F(RunLoopTest, AWaitSeesAConditionAnotherThreadMakesTrueWithoutAPost) {
+    std::atomic<bool> ready{false}, seen{false};
+    std::jthread other([&] {
+        ready = true;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!seen && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!seen) ready = false;
+    });
+    EXPECT_TRUE(loop.runUntil(
+        [&] {
+            if (!ready) return false;
+            seen = true;
+            return true;
+        },
+        Duration(30)));
+}
+
 TEST_F(RunLoopTest, QueuesHandResultsBackToMain) {
     loop.useManualClock();
     std::atomic<int> background{0};
