@@ -127,20 +127,24 @@ TEST_F(RunLoopTest, InvalidatedTimerNeverFires) {
     EXPECT_EQ(fired, 1);
 }
 
-// A condition another thread makes true, with nothing posted, ends the wait well before its limit:
-// the thread takes the condition back if the wait has not seen it within a third of the limit, so
-// a wait that only looks at its limit ends false.
+// A condition another thread makes true, with nothing posted, ends the wait well before its limit.
+// The thread waits until the wait has looked once and found it false, so the wait has gone to sleep
+// on a false condition; it takes the condition back if the wait has not seen it within a third of
+// the limit, so a wait that only looks at its limit ends false.
 TEST_F(RunLoopTest, AWaitSeesAConditionAnotherThreadMakesTrueWithoutAPost) {
-    std::atomic<bool> ready{false}, seen{false};
+    std::atomic<bool> looked{false}, ready{false}, seen{false};
     std::jthread other([&] {
-        ready = true;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!looked && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ready = true;
         while (!seen && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!seen) ready = false;
     });
     EXPECT_TRUE(loop.runUntil(
         [&] {
+            looked = true;
             if (!ready) return false;
             seen = true;
             return true;
