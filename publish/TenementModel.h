@@ -1,8 +1,8 @@
 #pragma once
 // A resident's house certification, with the resident's house records. "images" and "imageUrls"
 // keep the reply's elements as they are. Nothing maps a reply into it.
-#include "account/UserCommuntlyModel.h"
 #include "platform/foundation/ModelMapper.h"
+#include "publish/UserCommuntlyModel.h"
 
 #include <optional>
 #include <string>

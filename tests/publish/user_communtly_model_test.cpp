@@ -1,5 +1,5 @@
 // The resident's house record, as the element of a resident record's certification list.
-#include "account/UserCommuntlyModel.h"
+#include "publish/UserCommuntlyModel.h"
 
 #include <gtest/gtest.h>
 
