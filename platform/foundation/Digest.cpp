@@ -1,5 +1,7 @@
 #include "platform/foundation/Digest.h"
 
+#include "platform/foundation/GObjectHandle.h"
+
 // GLib's checksums and base64 rather than OpenSSL's: GLib is loaded at start anyway (the text and
 // picture libraries need it), while libcrypto is then only loaded with libcurl, after the first
 // screen is up.
@@ -14,12 +16,8 @@ namespace platform {
 
 namespace {
 
-struct GFree {
-    void operator()(void* p) const { g_free(p); }
-};
-
 std::string digestHex(GChecksumType type, std::string_view bytes) {
-    std::unique_ptr<gchar, GFree> hex(
+    GMemory<gchar> hex(
         g_compute_checksum_for_data(type, reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
     if (!hex) throw std::runtime_error("digest failed");
     return hex.get(); // lower-case hexadecimal
@@ -50,8 +48,7 @@ std::string sha256Hex(std::string_view bytes) {
 
 std::string base64Encode(std::string_view bytes) {
     if (bytes.empty()) return {};
-    std::unique_ptr<gchar, GFree> text(
-        g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
+    GMemory<gchar> text(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
     return text.get();
 }
 

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 #include "platform/foundation/Clock.h"
-#include "platform/web/GObjectHandle.h"
+#include "platform/foundation/GObjectHandle.h"
 
 #include <memory>
 #include <string>

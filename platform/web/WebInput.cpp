@@ -1,6 +1,6 @@
 #include "platform/web/WebInput.h"
 
-#include "platform/web/GObjectHandle.h"
+#include "platform/foundation/GObjectHandle.h"
 #include "platform/web/WebKitLibrary.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 //
 // Include only in those sources (it pulls in the engine's headers). Main thread only.
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/GObjectHandle.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/web/GObjectHandle.h"
 #include "platform/web/WebView.h"
 
 #include "platform/web/WebKitLibrary.h"

@@ -1,8 +1,9 @@
 #pragma once
-// Owning handles for what GLib and the engine's GObject-based libraries hand out, each freed when
-// its handle goes: an object reference (g_object_unref), a GLib string (g_free), an error
-// (g_error_free). A handle made from nullptr holds nothing and frees nothing. The header needs no
-// GLib headers, so that the engine's own headers can hold such handles.
+// Owning handles for what GLib and the libraries built on GObject (pango for text, the web engine)
+// hand out, each freed when its handle goes: an object reference (g_object_unref), a GLib string
+// (g_free), an error (g_error_free). A handle made from nullptr holds nothing and frees nothing.
+// The header needs no GLib headers, so that headers of ours that hold such handles stay free of
+// them.
 //
 // Any thread; the objects themselves keep their own threading rules.
 #include <memory>

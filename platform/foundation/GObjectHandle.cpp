@@ -1,4 +1,4 @@
-#include "platform/web/GObjectHandle.h"
+#include "platform/foundation/GObjectHandle.h"
 
 #include <glib-object.h>
 
