@@ -48,7 +48,9 @@ platform::Json pointedHere(const platform::Json& value, const std::string& host)
     for (auto at = text.find(kPicturesMark); at != std::string::npos;
          at = text.find(kPicturesMark, at + folder.size()))
         text.replace(at, std::strlen(kPicturesMark), folder);
-    return platform::Json::parse(text);
+    // Only the insides of strings changed, and only to the folder's address: the text parses as
+    // the value did.
+    return platform::parseJson(text).value_or(value);
 }
 
 } // namespace devserver
