@@ -2,6 +2,7 @@
 
 #include "core/KZQAPIUrl.h"
 #include "platform/foundation/Lifetime.h"
+#include "platform/ui/NavigationBar.h"
 #include "uikit/UIColorCommon.h"
 #include "uikit/UIImageViewCommon.h"
 
@@ -23,7 +24,8 @@ void ModuleFunctionsViewController::viewDidLoad() {
     setNaviBarTitle(m_title);
 
     const auto bounds = view()->bounds();
-    m_dataTableView = platform::TableView::create({0, 64, bounds.width, bounds.height - 64});
+    m_dataTableView = platform::TableView::create({0, platform::NavigationBar::kTopBarsHeight, bounds.width,
+                                                   bounds.height - platform::NavigationBar::kTopBarsHeight});
     m_dataTableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_dataTableView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
     auto self = platform::sharedFrom<ModuleFunctionsViewController>(this);

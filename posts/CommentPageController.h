@@ -10,6 +10,7 @@
 #include "core/KZQPageViewController.h"
 #include "core/KeyboardViewController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -25,7 +26,7 @@ class CommentPageController : public KeyboardViewController,
   public:
     static constexpr const char* kSpeakTitle = "我来说几句";
     static constexpr const char* kBarPlaceholder = "评论";
-    static constexpr double kBarTop = 64;
+    static constexpr double kBarTop = platform::NavigationBar::kTopBarsHeight;
     static constexpr double kSectionHeaderHeight = 10;
     static constexpr double kSectionFooterHeight = 0.1;
 

@@ -2,6 +2,7 @@
 
 #include "core/KZQAPIUrl.h"
 #include "platform/foundation/Lifetime.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "uikit/LocalizedText.h"
 #include "uikit/UIButtonCommon.h"
@@ -26,7 +27,8 @@ void AdviceReplyController::viewDidLoad() {
 
 void AdviceReplyController::loadTableView() {
     const auto bounds = view()->bounds();
-    m_dataTableView = platform::TableView::create({0, 64, bounds.width, bounds.height - 64});
+    m_dataTableView = platform::TableView::create({0, platform::NavigationBar::kTopBarsHeight, bounds.width,
+                                                   bounds.height - platform::NavigationBar::kTopBarsHeight});
     m_dataTableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_dataTableView->setBackgroundColor(UIColorCommon::colorForR(247, 247, 247));
     m_dataTableView->setDataSource(platform::weakFrom<AdviceReplyController>(this));

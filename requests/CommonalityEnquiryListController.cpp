@@ -3,6 +3,7 @@
 #include "core/KZQAPIUrl.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/LayoutConstraints.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "requests/CommonalityEnquireListCell.h"
 #include "requests/CommonalityEnquiryDetailController.h"
@@ -37,7 +38,8 @@ void CommonalityEnquiryListController::viewDidLoad() {
 void CommonalityEnquiryListController::loadTableView() {
     // Placed at once as well: the empty view takes the table's frame when the first page comes.
     const platform::Rect bounds = view()->bounds();
-    m_dataTableView = platform::TableView::create({0, 64, bounds.width, bounds.height - 64},
+    m_dataTableView = platform::TableView::create({0, platform::NavigationBar::kTopBarsHeight, bounds.width,
+                                                   bounds.height - platform::NavigationBar::kTopBarsHeight},
                                                   platform::TableViewStyle::grouped);
     m_dataTableView->setBackgroundColor(UIColorCommon::colorForR(247, 247, 247));
     auto self = platform::sharedFrom<CommonalityEnquiryListController>(this);
@@ -47,7 +49,8 @@ void CommonalityEnquiryListController::loadTableView() {
         CommonalityEnquireListCell::kReuseIdentifier,
         [](const std::string& identifier) { return CommonalityEnquireListCell::create(identifier); });
     view()->addSubview(m_dataTableView);
-    m_dataTableView->constraints().leftTo(nullptr).rightTo(nullptr).bottomTo(nullptr).topTo(nullptr, 64);
+    m_dataTableView->constraints().leftTo(nullptr).rightTo(nullptr).bottomTo(nullptr).topTo(
+        nullptr, platform::NavigationBar::kTopBarsHeight);
 
     setPageSize(kPageSize);
     setRequestUrl(KZQAPIUrl::urlForCommunityEnquireMine());

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/services/KeyboardManager.h"
+#include "platform/ui/NavigationBar.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIColorCommon.h"
 
@@ -32,7 +33,8 @@ void FeedbackViewController::viewDidDisappear(bool animated) {
 
 void FeedbackViewController::loadTableView() {
     const auto bounds = view()->bounds();
-    m_dataTableView = platform::TableView::create({0, 64, bounds.width, bounds.height - 64});
+    m_dataTableView = platform::TableView::create({0, platform::NavigationBar::kTopBarsHeight, bounds.width,
+                                                   bounds.height - platform::NavigationBar::kTopBarsHeight});
     m_dataTableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_dataTableView->setBackgroundColor(UIColorCommon::colorForR(247, 247, 247));
     m_dataTableView->setDataSource(platform::weakFrom<FeedbackViewController>(this));
