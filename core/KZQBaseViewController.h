@@ -13,8 +13,9 @@
 // Lifetime: the queued requests refer to the screen weakly, so a screen that leaves its navigation
 // stack or window goes away; its destructor cancels the running transfer and drops the queue. A
 // one-off request keeps its screen until its reply has arrived. So the blocks a screen gives either
-// kind run only while it lives, and it is kept through the call: they may capture `this`. Main
-// thread only.
+// kind run only while it lives, and it is kept through the call: they may capture `this`, a one-off
+// request's blocks too (a screen that is closed before the reply is let go after it). A weak
+// capture there is not needed, only harmless. Main thread only.
 #include "core/AppConfReq.h"
 #include "core/ConnectKeyFetch.h"
 #include "core/KZQPageRouter.h"

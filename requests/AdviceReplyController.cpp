@@ -84,6 +84,7 @@ void AdviceReplyController::onReplyClick() {
             images.push_back(ImageModel{.imageUrl = hash});
         }
     if (!images.empty()) bean.images = std::move(images);
+    // A one-off request keeps the screen until its reply, so its block may capture `this`.
     requestPostWithUrl(KZQAPIUrl::urlForPropertyAdviceReply(), bean, true,
                        {.success = [this](const platform::Json& data, const Message& message) {
                            didSend(data, message.value_or(""));
