@@ -55,7 +55,6 @@ class InputRouter {
     void setClipboard(Clipboard clipboard) { m_clipboard = std::move(clipboard); }
 
     bool isComposing() const { return m_composing; }
-    bool isPressed() const { return m_pressed; }
 
   private:
     bool edit(platform::Window& window, const std::function<bool(platform::KeyInput&)>& action);
