@@ -33,8 +33,8 @@ class RunLoopSourceTest : public support::PlatformTest {
     }
     // Runs fn on another thread once the loop has begun to wait.
     void fromAnotherThread(std::function<void()> fn) {
-        later = std::thread([fn = std::move(fn)] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        later = std::thread([fn = std::move(fn), source = source] {
+            source->untilWaiting(support::kWaitLimit);
             fn();
         });
     }
