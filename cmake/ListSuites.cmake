@@ -6,7 +6,7 @@ execute_process(
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE errors
   RESULT_VARIABLE status
-  TIMEOUT 120)
+  TIMEOUT 600)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${BINARY} --gtest_list_tests failed (${status}):\n${errors}${listing}")
 endif()

@@ -2,14 +2,16 @@
 # spares the suite a process start (and the sanitizers' start-up) per test. After the binary is
 # built its suites are listed (ListSuites.cmake); ctest reads the list when it runs, so a new test
 # needs no new configure. A suite's time limit grows with its number of tests, and the number is
-# the entry's cost, so ctest starts the long suites first.
+# the entry's cost, so ctest starts the long suites first. Time limits are bounds for a hang only:
+# a suite of tests that take a second each on an idle machine must still pass with four times as
+# many entries running as there are processors, beside other builds.
 #   vuvar_add_suites(target TIMEOUT seconds [ENVIRONMENT value] [ENVIRONMENT_MODIFICATION value])
 set(VUVAR_LIST_SUITES "${CMAKE_CURRENT_LIST_DIR}/ListSuites.cmake")
 
 function(vuvar_add_suites target)
   cmake_parse_arguments(arg "" "TIMEOUT;ENVIRONMENT;ENVIRONMENT_MODIFICATION" "" ${ARGN})
   if(NOT arg_TIMEOUT)
-    set(arg_TIMEOUT 120)
+    set(arg_TIMEOUT 600)
   endif()
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.txt")
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
@@ -44,7 +46,7 @@ if(EXISTS "@LIST_FILE@")
     string(REPLACE " " ";" vuvar_parts "${vuvar_entry}")
     list(GET vuvar_parts 0 vuvar_suite)
     list(GET vuvar_parts 1 vuvar_count)
-    math(EXPR vuvar_timeout "@BASE_TIMEOUT@ + 20 * ${vuvar_count}")
+    math(EXPR vuvar_timeout "@BASE_TIMEOUT@ + 60 * ${vuvar_count}")
     add_test("@TARGET@/${vuvar_suite}" @COMMAND@ "--gtest_filter=${vuvar_suite}.*")
     set_tests_properties("@TARGET@/${vuvar_suite}" PROPERTIES TIMEOUT ${vuvar_timeout} COST ${vuvar_count}@PROPERTIES@)
   endforeach()

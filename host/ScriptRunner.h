@@ -43,12 +43,13 @@ class ScriptRunner {
         std::ostream* err = nullptr; // failures; std::cerr when null
         // The manual clock moves in steps of this size during `wait`.
         platform::Duration waitStep{0.05};
-        // Real time a `settle` may take at most.
-        platform::Duration settleLimit{10};
+        // Real time a `settle` may take at most. Each limit bounds a server or a page that never
+        // answers: a busy machine may take a minute over what an idle one does in a second.
+        platform::Duration settleLimit{120};
         // Real time the transfers still on their way at the end may take at most.
-        platform::Duration finishLimit{10};
+        platform::Duration finishLimit{120};
         // Real time a `wait` may spend, over all its steps, on replies still on the way.
-        platform::Duration replyLimit{10};
+        platform::Duration replyLimit{120};
         // What `route` does with its JSON text: the app's router opens the function; the answer
         // says why it could not (empty when it routed). Without it `route` fails.
         std::function<std::string(const std::string& function)> route;

@@ -23,14 +23,15 @@
 
 namespace platform::webview {
 
-// Real time an answer from the page counts as on its way: answers come in milliseconds, and in a
-// few seconds on a loaded machine, so a page past this is busy with itself and waiting for it
-// gains nothing.
-constexpr double kAnswerPatience = 10;
+// Real time an answer from the page counts as on its way: answers come in milliseconds, and in
+// tens of seconds on a machine running several times as many processes as it has processors, so a
+// page past this is busy with itself and waiting for it gains nothing.
+constexpr double kAnswerPatience = 60;
 
 // Real time a load asked for counts as on its way before the engine says it started (the page's
-// process may have to start first).
-constexpr double kStartPatience = 10;
+// process may have to start first: a second idle, over a minute on a loaded machine). The engine
+// says at once when it refuses or fails a load, so only a page that never starts waits it out.
+constexpr double kStartPatience = 120;
 
 // Real time an approved navigation counts as on its way (a frame's navigation never starts a load
 // of the view's own).

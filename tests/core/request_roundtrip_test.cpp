@@ -295,7 +295,7 @@ TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce) {
         const char* name;
         std::optional<devserver::Hook> hook;
         platform::HttpError::Kind kind;
-        double timeout = 45;
+        double timeout = support::kWaitLimit.count(); // only the timeout's own case is short
     };
     std::vector<Case> cases = {
         {"status 500", devserver::Hook::raw(500, "application/json", R"({"code":0})"),

@@ -58,7 +58,7 @@ class TestScreen : public ViewController {
         });
         addButton("Ask", {160, 140, 120, 44}, [this] {
             status->setText("Asking");
-            HttpClient::shared().get(serverUrl, Duration(10),
+            HttpClient::shared().get(serverUrl, support::kWaitLimit,
                                      [weak = weak_from_this(), this](const HttpResponse&) {
                                          if (weak.lock()) status->setText("Answered");
                                      });
@@ -103,7 +103,7 @@ class ScriptRunnerTest : public support::WindowTest {
         window->layoutIfNeeded();
     }
     void TearDown() override {
-        RunLoop::main().runUntil([] { return HttpClient::shared().inFlight() == 0; }, Duration(5));
+        RunLoop::main().runUntil([] { return HttpClient::shared().inFlight() == 0; }, support::kWaitLimit);
         WindowTest::TearDown();
         screen.reset();
     }

@@ -127,7 +127,7 @@ TEST_F(PhoneBook, TheAccessStatesOfTheAddressBook) {
             EXPECT_TRUE(window->findViewWithText("13800138000"));
         } else {
             // Whatever the address book answers has been handled.
-            ASSERT_TRUE(platform::DispatchQueue::waitForBackgroundWork(platform::Duration(30)));
+            ASSERT_TRUE(platform::DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
             platform::RunLoop::main().runUntilIdle();
             EXPECT_FALSE(book->didLoadEntries());
             EXPECT_EQ(book->tableView()->numberOfRowsInSection(0), 0);

@@ -194,7 +194,7 @@ TEST_F(PictureCellTest, APickUploadsEachPictureAndTellsWhileUploadsArePending) {
         std::string bytes;
         bool fetched = false;
         platform::HttpClient::shared().get(server->baseUrl() + "/store/" + (*form->cell->hashArr())[i],
-                                           platform::Duration(5), [&](const platform::HttpResponse& r) {
+                                           support::kWaitLimit, [&](const platform::HttpResponse& r) {
                                                bytes = r.body;
                                                fetched = true;
                                            });

@@ -36,7 +36,10 @@ class FakeSource : public platform::RunLoopSource {
         {
             std::unique_lock lock(m_mutex);
             timeouts.push_back(timeout.count());
+            m_waiting = true;
+            m_cv.notify_all(); // a thread in untilWaiting() may go on
             m_cv.wait_for(lock, timeout, [&] { return !m_events.empty() || m_woken; });
+            m_waiting = false;
             if (m_woken) ++wakes;
             m_woken = false;
         }
@@ -50,6 +53,12 @@ class FakeSource : public platform::RunLoopSource {
         m_cv.notify_all();
     }
     bool isBusy() const override { return busy; }
+    // Any other thread: returns once the loop is asleep in a wait of this source (or the limit, a
+    // bound for a hang, has passed), so what the thread does next has to wake it.
+    void untilWaiting(platform::Duration limit) {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, limit, [&] { return m_waiting; });
+    }
 
     std::atomic<bool> busy{false};
     int wakes = 0;                // waits that wake() ended
@@ -60,6 +69,7 @@ class FakeSource : public platform::RunLoopSource {
     std::condition_variable m_cv;
     std::deque<std::function<void()>> m_events;
     bool m_woken = false;
+    bool m_waiting = false;
 };
 
 } // namespace support

@@ -43,9 +43,13 @@ inline std::vector<ReplyFault> replyFaults() {
          [](DevServer& server, const std::string& method) {
              const double before = vuvar::RequestManager::defaultTimeInterval();
              vuvar::RequestManager::setDefaultTimeInterval(0.2);
-             server.server().hookNext(method, Hook::delayed(std::chrono::seconds(2)));
-             return std::function<void()>(
-                 [before] { vuvar::RequestManager::setDefaultTimeInterval(before); });
+             // Held, not delayed: however slow the machine, no answer comes within the limit, and
+             // once the fault is undone no later request of the method is held.
+             server.server().hookNext(method, Hook::heldBack());
+             return std::function<void()>([before, &server] {
+                 vuvar::RequestManager::setDefaultTimeInterval(before);
+                 server.server().releaseHeld();
+             });
          }},
         {"HTTP 503", raw(503, R"({"code":0,"data":{}})")},
         {"wrong content type", raw(200, R"({"code":0,"data":{}})", "text/html; charset=utf-8")},

@@ -17,12 +17,14 @@
 
 namespace support {
 
-// Generous on purpose: it only matters when something is wrong, and a loaded machine (sanitizers,
-// every test binary at once) must not trip it.
-inline constexpr platform::Duration kWaitLimit{30};
+// The one bound on a real-time wait in the tests. It is for a hang only, never a pace: it only
+// matters when something is wrong, so it is wide enough for a sanitized build on a machine with
+// four times as many tests running as it has processors (a web page that starts in a second idle
+// has taken over a minute there). Every other real-time bound of the tests is this one.
+inline constexpr platform::Duration kWaitLimit{180};
 
 // Runs the main loop until cond() holds. Use as ASSERT_TRUE(waitUntil(...)): when the limit passes
-// first, the failure reads "timed out after 30 s waiting for <what>".
+// first, the failure reads "timed out after 180 s waiting for <what>".
 [[nodiscard]] inline ::testing::AssertionResult
 waitUntil(const std::function<bool()>& cond, const std::string& what, platform::Duration limit = kWaitLimit) {
     if (platform::RunLoop::main().runUntil(cond, limit)) return ::testing::AssertionSuccess();

@@ -17,8 +17,8 @@
 
 namespace support::web {
 
-// Real time a page may take.
-inline constexpr platform::Duration kPatience{30};
+// Real time a page may take: the tests' one bound for a hang.
+inline constexpr platform::Duration kPatience = kWaitLimit;
 
 // Until no page has work under way (a load, a script's answer, a picture, the engine starting) and
 // the tasks it posted ran.

@@ -19,7 +19,7 @@ mkfifo "$work/ready"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
 xvfb=$!
 number=
-read -r -t 30 number <"$work/ready"
+read -r -t 120 number <"$work/ready"
 if [ -z "$number" ]; then
   echo "with-display.sh: Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2

@@ -3,13 +3,15 @@
 # start_devserver BINARY LOGFILE [OPTION...]: starts the server on a free loopback port in the
 # background, with the further options given (--uploads DIR, --notice NAME ...), and sets
 # DEVSERVER_PID and DEVSERVER_HOST ("127.0.0.1:PORT", read from the line it prints when it
-# listens). Returns non-zero when it does not come up within 10 seconds.
+# listens). Returns non-zero when it does not come up within two minutes (a bound for a hang: a
+# sanitized server on a loaded machine may take seconds).
 start_devserver() {
   local binary="$1" log="$2" line=""
   shift 2
   "$binary" --port 0 "$@" >"$log" 2>&1 &
   DEVSERVER_PID=$!
-  for _ in $(seq 1 200); do
+  local until=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$until" ]; do
     line=$(grep -m1 -o 'listening on http://[0-9.]*:[0-9]*' "$log" || true)
     [ -n "$line" ] && break
     kill -0 "$DEVSERVER_PID" 2>/dev/null || break

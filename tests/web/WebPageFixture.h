@@ -139,7 +139,8 @@ class WebPageTest : public CoreTest, protected PageHands {
         navigation.reset();
         // The pages go, and with them the engine, before the server they talk to.
         window.reset();
-        EXPECT_TRUE(platform::WebEngine::shared().shutdown()) << "engine processes left behind";
+        EXPECT_TRUE(platform::WebEngine::shared().shutdown(support::kWaitLimit))
+            << "engine processes left behind";
         CoreTest::TearDown();
     }
     static void resetSharing() {

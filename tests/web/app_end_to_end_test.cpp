@@ -42,7 +42,8 @@ class AppThroughWebPages : public LaunchTest, protected PageHands {
         ShareView::reset();
         ShareHelper::reset();
         LaunchTest::TearDown();
-        EXPECT_TRUE(platform::WebEngine::shared().shutdown()) << "engine processes left behind";
+        EXPECT_TRUE(platform::WebEngine::shared().shutdown(support::kWaitLimit))
+            << "engine processes left behind";
     }
     using PageHands::transition;
     void signIn() {

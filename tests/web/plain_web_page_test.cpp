@@ -160,7 +160,7 @@ TEST_F(WebPageTest, TheProgressBarLiesOnTheBarWhileTheScreenShows) {
 // The first page of a run opens at once, its progress bar showing from the tap while the engine
 // starts; left with back before the engine runs, it never shows over the screen below.
 TEST_F(WebPageTest, BackWhileTheFirstPageOfARunWaitsForTheEngineLeavesTheScreenBelow) {
-    ASSERT_TRUE(platform::WebEngine::shared().shutdown());
+    ASSERT_TRUE(platform::WebEngine::shared().shutdown(support::kWaitLimit));
     ASSERT_FALSE(platform::WebEngine::shared().isRunning()) << "as at the start of a run";
     const auto below = platform::Renderer::render(*window);
     const int x = 2 * 187, y = 2 * (64 + 40); // where the page's header would show

@@ -33,8 +33,8 @@ class RunLoopSourceTest : public support::PlatformTest {
     }
     // Runs fn on another thread once the loop has begun to wait.
     void fromAnotherThread(std::function<void()> fn) {
-        later = std::thread([fn = std::move(fn)] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        later = std::thread([fn = std::move(fn), source = source] {
+            source->untilWaiting(support::kWaitLimit);
             fn();
         });
     }
@@ -48,21 +48,21 @@ TEST_F(RunLoopSourceTest, AnEventOfTheSourceEndsTheWaitWithoutATask) {
     loop.useManualClock();
     bool seen = false;
     fromAnotherThread([&] { source->fire([&] { seen = true; }); });
-    EXPECT_TRUE(loop.runUntil([&] { return seen; }, 10s));
+    EXPECT_TRUE(loop.runUntil([&] { return seen; }, support::kWaitLimit));
 }
 
 TEST_F(RunLoopSourceTest, ATaskPostedFromAnotherThreadWakesTheSource) {
     loop.useManualClock();
     bool ran = false;
     fromAnotherThread([&] { loop.post([&] { ran = true; }); });
-    EXPECT_TRUE(loop.runUntil([&] { return ran; }, 10s));
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }, support::kWaitLimit));
     EXPECT_GE(source->wakes, 1);
 }
 
 TEST_F(RunLoopSourceTest, OnTheRealClockTheWaitEndsWhenTheNextTaskIsDue) {
     bool fired = false;
     loop.postAfterDetached(0.05s, [&] { fired = true; });
-    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 10s));
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, support::kWaitLimit));
     ASSERT_FALSE(source->timeouts.empty());
     EXPECT_LE(source->timeouts.front(), 0.05);
 }

@@ -134,7 +134,7 @@ TEST_F(RunLoopTest, InvalidatedTimerNeverFires) {
 TEST_F(RunLoopTest, AWaitSeesAConditionAnotherThreadMakesTrueWithoutAPost) {
     std::atomic<bool> looked{false}, ready{false}, seen{false};
     std::jthread other([&] {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto giveUp = std::chrono::steady_clock::now() + support::kWaitLimit / 3;
         while (!looked && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ready = true;
@@ -149,7 +149,7 @@ TEST_F(RunLoopTest, AWaitSeesAConditionAnotherThreadMakesTrueWithoutAPost) {
             seen = true;
             return true;
         },
-        Duration(30)));
+        support::kWaitLimit));
 }
 
 TEST_F(RunLoopTest, QueuesHandResultsBackToMain) {
@@ -197,7 +197,7 @@ TEST_F(RunLoopTest, TheEndOfTheProcessWaitsForBackgroundTasks) {
     });
     EXPECT_FALSE(DispatchQueue::waitForBackgroundWork(Duration(0.01))) << "tasks still run";
     release.set_value();
-    EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(Duration(30)));
+    EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
     EXPECT_EQ(finished, 2);
 }
 

@@ -509,8 +509,8 @@ TEST(HostileDataFolder, AFifoInPlaceOfAStoreFileNeitherBlocksTheStartNorIsMoved)
             platform::RunLoop::main().runUntilIdle();
             return store.openReadWrite(file, &wrote);
         });
-        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            ADD_FAILURE() << "opening the store did not return within 10 s: it waits on the FIFO";
+        if (opened.wait_for(support::kWaitLimit) != std::future_status::ready) {
+            ADD_FAILURE() << "opening the store did not return in time: it waits on the FIFO";
             // Let the blocked reader go: a writer that comes and leaves gives it an end of file.
             int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) ::close(fd);

@@ -29,6 +29,9 @@ void PrintTo(HttpError::Kind kind, std::ostream* os) {
 using namespace platform;
 using Kind = HttpError::Kind;
 using Fields = std::vector<std::pair<std::string, std::string>>;
+// Every request that is not about its own timeout gets the tests' bound for a hang: a loaded machine
+// may take long over a reply, and only a reply that never comes may fail the test.
+constexpr Duration kHang = support::kWaitLimit;
 
 namespace {
 
@@ -94,7 +97,7 @@ class Peer {
         };
         auto hold = [this] {
             std::unique_lock lock(m_mutex);
-            m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+            m_cv.wait_for(lock, kHang, [this] { return m_released; });
         };
         m_server.Get("/json", [=](const httplib::Request& req, httplib::Response& res) {
             record(req);
@@ -200,9 +203,7 @@ class HttpClientTest : public support::PlatformTest {
             out.response = r;
         });
         EXPECT_EQ(client.inFlight(), 1u);
-        EXPECT_TRUE(RunLoop::main().runUntil(
-            [&] { return out.calls > 0; },
-            60s)); // a bound for a hang, not a pace: large replies are slow under load
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, kHang));
         runLoopFor(50ms);
         // Cancelling a delivered request changes nothing.
         op->cancel();
@@ -212,7 +213,7 @@ class HttpClientTest : public support::PlatformTest {
         return out;
     }
 
-    static HttpRequest getRequest(std::string url, bool expectJson = true, Duration timeout = 5s) {
+    static HttpRequest getRequest(std::string url, bool expectJson = true, Duration timeout = kHang) {
         HttpRequest r;
         r.url = std::move(url);
         r.expectJson = expectJson;
@@ -250,15 +251,15 @@ TEST_F(HttpClientTest, FailuresReachTheCompletionOnceWithTheirKind) {
         Kind kind;
         std::string message;
     } cases[] = {
-        {refused, true, 5s, Kind::Connection, "could not connect to " + refused},
+        {refused, true, kHang, Kind::Connection, "could not connect to " + refused},
         {peer.url("/slow"), true, 0.3s, Kind::Timeout, "timed out after 0.3 s (" + peer.url("/slow") + ")"},
-        {peer.url("/status500"), true, 5s, Kind::Status, "HTTP 500 from " + peer.url("/status500")},
-        {peer.url("/moved"), true, 5s, Kind::Status, "HTTP 302 from " + peer.url("/moved")},
-        {peer.url("/html"), true, 5s, Kind::ContentType,
+        {peer.url("/status500"), true, kHang, Kind::Status, "HTTP 500 from " + peer.url("/status500")},
+        {peer.url("/moved"), true, kHang, Kind::Status, "HTTP 302 from " + peer.url("/moved")},
+        {peer.url("/html"), true, kHang, Kind::ContentType,
          "unexpected content type text/html from " + peer.url("/html")},
-        {peer.url("/notjson"), true, 5s, Kind::Parse,
+        {peer.url("/notjson"), true, kHang, Kind::Parse,
          "reply is not JSON (from " + peer.url("/notjson") + ")"},
-        {peer.url("/missing"), false, 5s, Kind::Status, "HTTP 404 from " + peer.url("/missing")},
+        {peer.url("/missing"), false, kHang, Kind::Status, "HTTP 404 from " + peer.url("/missing")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -283,7 +284,7 @@ TEST_F(HttpClientTest, WithoutItsLibraryEveryRequestFailsAsOneThatCannotConnect)
             out.onMainThread = RunLoop::main().isCurrentThread();
             out.response = r;
         });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, 60s));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, kHang));
         runLoopFor(50ms);
         EXPECT_EQ(out.calls, 1);
         EXPECT_TRUE(out.onMainThread);
@@ -310,13 +311,13 @@ TEST_F(HttpClientTest, AStartedClientLoadsItsLibraryBeforeTheFirstRequest) {
     });
     client.start();
     client.start();
-    ASSERT_TRUE(RunLoop::main().runUntil([] { return loads > 0; }, 60s)) << "loaded without a request";
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return loads > 0; }, kHang)) << "loaded without a request";
     Outcome out;
     client.send(getRequest(peer.url("/json?type=application/json")), [&out](const HttpResponse& r) {
         ++out.calls;
         out.response = r;
     });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, 60s));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, kHang));
     EXPECT_TRUE(out.response.ok()) << out.response.error.message;
     EXPECT_EQ(loads, 1);
     EXPECT_FALSE(loadedOnMainThread);
@@ -345,7 +346,7 @@ TEST_F(HttpClientTest, RepliesOverTheBoundAreErrorsAtTheBoundItself) {
         std::string query = "?n=" + std::to_string(c.size) + (c.chunked ? "&chunked=1" : "");
         // 33 MiB through a sanitized build on a loaded machine takes seconds: only the bound may
         // end these transfers, not the request's time limit.
-        Outcome out = sendAndWait(getRequest(peer.url("/bytes" + query), false, 60s));
+        Outcome out = sendAndWait(getRequest(peer.url("/bytes" + query), false, kHang));
         EXPECT_EQ(out.calls, 1);
         EXPECT_EQ(out.response.error.kind, c.kind);
         EXPECT_EQ(out.response.error.message, c.message);
@@ -422,7 +423,7 @@ TEST_F(HttpClientTest, WorkOnAReplyRunsOffTheMainLoopBeforeItsCompletion) {
             std::lock_guard lock(mutex);
             return started;
         },
-        5s));
+        kHang));
     EXPECT_NE(worker, std::this_thread::get_id());
     EXPECT_EQ(client.inFlight(), 1u) << "still in flight while its reply is worked on";
     EXPECT_EQ(calls, 0);
@@ -432,7 +433,7 @@ TEST_F(HttpClientTest, WorkOnAReplyRunsOffTheMainLoopBeforeItsCompletion) {
     }
     cv.notify_all();
     // Waiting for the network to go quiet is waiting for the completion.
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return client.inFlight() == 0; }, 5s));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return client.inFlight() == 0; }, kHang));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(got.body, "worked on 11 bytes");
 
@@ -451,10 +452,10 @@ TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
         peer.holdReplies();
         int calls = 0;
         const int before = peer.arrived();
-        auto op = client.get(peer.url("/hold"), 5s, [&](const HttpResponse&) { ++calls; });
+        auto op = client.get(peer.url("/hold"), kHang, [&](const HttpResponse&) { ++calls; });
         EXPECT_EQ(client.inFlight(), 1u);
         if (when == When::AfterThePeerGotIt) {
-            ASSERT_TRUE(RunLoop::main().runUntil([&] { return peer.arrived() > before; }, 5s));
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return peer.arrived() > before; }, kHang));
         }
         op->cancel();
         op->cancel();
@@ -478,7 +479,7 @@ TEST_F(HttpClientTest, ARequestWhoseOperationIsDroppedStillCompletes) {
         ++calls;
         got = r;
     });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls > 0; }, 5s));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls > 0; }, kHang));
     EXPECT_TRUE(got.ok()) << got.error.message;
     EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
 }
@@ -488,8 +489,8 @@ TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
     std::shared_ptr<HttpOperation> op;
     {
         HttpClient local;
-        op = local.get(peer.url("/hold"), 5s, [&](const HttpResponse&) { ++calls; });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return peer.arrived() > 0; }, 5s));
+        op = local.get(peer.url("/hold"), kHang, [&](const HttpResponse&) { ++calls; });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return peer.arrived() > 0; }, kHang));
     }
     EXPECT_TRUE(op->isCancelled());
     peer.release();

@@ -45,11 +45,12 @@ class PictureServer {
             }();
             res.set_content(png, "image/png");
         });
-        // 4000 x 4000 pixels in a few dozen kilobytes.
+        // 4000 x 4000 pixels in a few dozen kilobytes. Made before any request: compressing them
+        // takes a loaded machine long enough to run out a download's time.
+        static const std::string hugePng = support::hugePng(4000, 4000);
         m_server.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
-            static const std::string png = support::hugePng(4000, 4000);
-            res.set_content(png, "image/png");
+            res.set_content(hugePng, "image/png");
         });
         m_server.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);

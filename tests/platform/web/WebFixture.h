@@ -74,7 +74,8 @@ class RecordingDelegate : public WebViewDelegate {
 
 class WebViewTest : public support::WindowTest {
   protected:
-    static constexpr Duration kPatience = Duration(30); // real time a page may take
+    static constexpr Duration kPatience =
+        support::kWaitLimit; // real time a page may take: a bound for a hang
 
     void SetUp() override {
         support::WindowTest::SetUp();
@@ -86,7 +87,7 @@ class WebViewTest : public support::WindowTest {
         web.reset();
         extra.clear();
         support::WindowTest::TearDown();
-        EXPECT_TRUE(WebEngine::shared().shutdown()) << "engine processes left behind";
+        EXPECT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit)) << "engine processes left behind";
         EXPECT_TRUE(WebEngine::shared().helperProcesses().empty());
         server.reset();
     }

@@ -18,7 +18,7 @@ TEST_F(WebViewTest, TheFirstPageOfARunDoesNotWaitForTheEngine) {
     web->removeFromSuperview();
     delegates.erase(web.get());
     web.reset();
-    ASSERT_TRUE(WebEngine::shared().shutdown());
+    ASSERT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit));
     ASSERT_FALSE(WebEngine::shared().isRunning()) << "as at the start of a run";
 
     struct Bar : WebViewProgressDelegate {

@@ -139,7 +139,7 @@ TEST_F(WebViewTest, AViewThatGoesAwayWhileItsPageStartsLeavesNothingBehind) {
     }
     web->removeFromSuperview();
     web.reset();
-    EXPECT_TRUE(WebEngine::shared().shutdown()) << "engine processes left behind";
+    EXPECT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit)) << "engine processes left behind";
 }
 
 } // namespace

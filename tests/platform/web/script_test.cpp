@@ -102,7 +102,7 @@ TEST_F(WebViewTest, AScriptOfAViewThatWentAwayIsNotAnswered) {
     web->removeFromSuperview();
     web.reset();
     RunLoop::main().advance(WebView::kScriptTimeLimit);
-    EXPECT_TRUE(WebEngine::shared().shutdown());
+    EXPECT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit));
     EXPECT_FALSE(answered);
 }
 
