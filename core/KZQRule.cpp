@@ -60,8 +60,8 @@ void KZQRule::setLoginUser(const OptString& v) {
 OptString KZQRule::loginPassword() {
     return keychain().get(kPassword);
 }
-void KZQRule::setLoginPassword(const OptString& v) {
-    keychain().set(kPassword, v);
+bool KZQRule::setLoginPassword(const OptString& v) {
+    return keychain().set(kPassword, v);
 }
 OptString KZQRule::loginPhone() {
     return getString("KZQ_loginPhone");
@@ -78,8 +78,11 @@ void KZQRule::setUid(const OptString& v) {
 OptString KZQRule::accessToken() {
     return keychain().get(kAccessToken);
 }
-void KZQRule::setAccessToken(const OptString& v) {
-    keychain().set(kAccessToken, v);
+bool KZQRule::setAccessToken(const OptString& v) {
+    return keychain().set(kAccessToken, v);
+}
+bool KZQRule::removedSignInLeftOnDisk() {
+    return keychain().removedItemLeftOnDisk(kPassword) || keychain().removedItemLeftOnDisk(kAccessToken);
 }
 std::int64_t KZQRule::loginCount() {
     return defaults().integerForKey("KZQ_loginCount");

@@ -31,16 +31,22 @@ class KZQRule {
     // ---- Session and sign-in ----
     static OptString loginUser();
     static void setLoginUser(const OptString& v);
-    // Kept in the keychain, never in the user defaults.
+    // Kept in the keychain, never in the user defaults. The setters answer false when the keychain
+    // could not be written as usual; a removal then still takes the secret off the disk where
+    // anything can (see removedSignInLeftOnDisk).
     static OptString loginPassword();
-    static void setLoginPassword(const OptString& v);
+    static bool setLoginPassword(const OptString& v);
     static OptString loginPhone();
     static void setLoginPhone(const OptString& v);
     static OptString uid();
     static void setUid(const OptString& v);
     // Kept in the keychain, never in the user defaults.
     static OptString accessToken();
-    static void setAccessToken(const OptString& v);
+    static bool setAccessToken(const OptString& v);
+    // Whether a password or access token removed in this run may still stand in the keychain's
+    // file, because neither the file nor its folder can be written: the next launch could sign in
+    // with it.
+    static bool removedSignInLeftOnDisk();
     static std::int64_t loginCount();
     static void setLoginCount(std::int64_t v);
     // The copy of the last connect key; its secret is kept in the keychain. No key (null or an

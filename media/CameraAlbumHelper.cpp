@@ -44,10 +44,12 @@ class CameraAlbumHelper::UploadListener : public CallImageNameDelegate {
 };
 
 std::shared_ptr<CameraAlbumHelper> CameraAlbumHelper::instanceSingleton() {
-    static const auto instance = platform::make<CameraAlbumHelper>();
-    instance->m_maxImageCount = kDefaultMaxImageCount;
-    instance->m_imageSize = {};
-    return instance;
+    // Never destroyed: a pick's walk over its items may still be on a background queue when the
+    // process exits.
+    static const auto* instance = new std::shared_ptr<CameraAlbumHelper>(platform::make<CameraAlbumHelper>());
+    (*instance)->m_maxImageCount = kDefaultMaxImageCount;
+    (*instance)->m_imageSize = {};
+    return *instance;
 }
 
 void CameraAlbumHelper::reset() {
@@ -205,15 +207,15 @@ void CameraAlbumHelper::multiImagePickerController_didFinishPickingMedia(
         m_pick = pick;
         showShortLoading();
     }
-    platform::DispatchQueue::global().async([weak = weak_from_this(), pick, media] {
-        if (auto self = weak.lock()) self->walk(pick, media, 0);
-    });
+    platform::DispatchQueue::global().async(
+        [helper = weak_from_this(), pick, media] { walk(helper, pick, media, 0); });
 }
 
 // Background queue: one item, then the next one 0.1 seconds later. The walk never waits for an
-// upload; it only spaces out the starts.
-void CameraAlbumHelper::walk(std::shared_ptr<Pick> pick, std::vector<platform::PickedMedia> items,
-                             std::size_t next) {
+// upload; it only spaces out the starts. It never touches the helper: what it read is handed to
+// the main loop, and only there is the helper looked up.
+void CameraAlbumHelper::walk(std::weak_ptr<CameraAlbumHelper> helper, std::shared_ptr<Pick> pick,
+                             std::vector<platform::PickedMedia> items, std::size_t next) {
     if (next >= items.size()) return;
     const auto& item = items[next];
     std::shared_ptr<platform::Image> picture;
@@ -226,9 +228,8 @@ void CameraAlbumHelper::walk(std::shared_ptr<Pick> pick, std::vector<platform::P
             });
         if (!picture) picture = item.originalImage;
     }
-    auto weak = weak_from_this();
-    platform::DispatchQueue::main().async([weak, pick, picture, photo] {
-        auto self = weak.lock();
+    platform::DispatchQueue::main().async([helper, pick, picture, photo] {
+        auto self = helper.lock();
         if (!self) return;
         if (picture)
             self->reloadDelegateGetImage(pick, picture);
@@ -239,11 +240,10 @@ void CameraAlbumHelper::walk(std::shared_ptr<Pick> pick, std::vector<platform::P
             if (pick) self->itemEnded(pick, nullptr, std::nullopt);
         }
     });
-    platform::DispatchQueue::global().asyncAfter(kWalkGap,
-                                                 [weak, pick, items = std::move(items), next]() mutable {
-                                                     if (auto self = weak.lock())
-                                                         self->walk(pick, std::move(items), next + 1);
-                                                 });
+    platform::DispatchQueue::global().asyncAfter(
+        kWalkGap, [helper = std::move(helper), pick, items = std::move(items), next]() mutable {
+            walk(std::move(helper), std::move(pick), std::move(items), next + 1);
+        });
 }
 
 // ---- each picture ----

@@ -55,7 +55,8 @@ class CameraAlbumHelper : public std::enable_shared_from_this<CameraAlbumHelper>
     static constexpr double kNoUploadQuality = 0.3;
     static constexpr double kOverlayAlpha = 0.3;
 
-    // The one helper; every call sets the maximum back to 9 and the picture size to zero.
+    // The one helper, never destroyed; every call sets the maximum back to 9 and the picture size
+    // to zero.
     static std::shared_ptr<CameraAlbumHelper> instanceSingleton();
     explicit CameraAlbumHelper(platform::CreateKey) {}
 
@@ -111,7 +112,8 @@ class CameraAlbumHelper : public std::enable_shared_from_this<CameraAlbumHelper>
   private:
     struct Pick;
     class UploadListener;
-    void walk(std::shared_ptr<Pick> pick, std::vector<platform::PickedMedia> items, std::size_t next);
+    static void walk(std::weak_ptr<CameraAlbumHelper> helper, std::shared_ptr<Pick> pick,
+                     std::vector<platform::PickedMedia> items, std::size_t next);
     void reloadDelegateGetImage(std::shared_ptr<Pick> pick, std::shared_ptr<platform::Image> image);
     void itemEnded(const std::shared_ptr<Pick>& pick, const std::shared_ptr<platform::Image>& image,
                    const std::optional<std::string>& hash);

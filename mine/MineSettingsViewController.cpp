@@ -12,6 +12,7 @@
 #include "uikit/KzqUI.h"
 #include "uikit/UIButtonCommon.h"
 #include "uikit/UIColorCommon.h"
+#include "uikit/ZIZAlertView.h"
 
 #include <algorithm>
 
@@ -86,13 +87,18 @@ void MineSettingsViewController::onLogoutClick() {
 }
 
 void MineSettingsViewController::didLogout() {
-    KZQRule::setAccessToken(std::nullopt);
-    KZQRule::setLoginPassword(std::nullopt);
+    const bool tokenWritten = KZQRule::setAccessToken(std::nullopt);
+    const bool passwordWritten = KZQRule::setLoginPassword(std::nullopt);
     platform::AnalyticsClient::shared().profileSignOff();
     // Nothing of this steward may reach the next one's requests.
     resetSignedInSession();
     // Clears the push tags and alias and makes a new login screen the root at once.
     turnFromLogin();
+    // Said over the login screen, and it waits for 确定: the steward must not miss it.
+    if (!tokenWritten || !passwordWritten)
+        ZIZAlertView::showAlertCautionTitle(
+            std::nullopt,
+            std::string(KZQRule::removedSignInLeftOnDisk() ? kStorageKeptText : kStorageClearedText));
 }
 
 int MineSettingsViewController::tableView_numberOfRowsInSection(TableView&, int) {

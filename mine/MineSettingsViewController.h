@@ -6,7 +6,12 @@
 // login screen), the analytics profile is signed off, the held token and the rest of the steward's
 // run-time state are dropped (resetSignedInSession), the push tags and alias are cleared, and a
 // new login screen without automatic sign-in replaces the tab bar at once. On a failure the toast
-// says so and nothing changes. Main thread only.
+// says so and nothing changes.
+//
+// When the data folder is full or read-only, the keychain takes the removed secrets off the disk
+// by other means (see Keychain::set) and the steward is told over the login screen: that the saved
+// sign-in is gone, or, when nothing in the folder can be written, that the password is still saved
+// and the next launch may sign in with it. Main thread only.
 #include "core/KZQPlainViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -29,6 +34,9 @@ class MineSettingsViewController : public KZQPlainViewController,
     static constexpr const char* kHotlineTitle = "APP服务热线";
     static constexpr const char* kLogoutTitle = "退出登录";
     static constexpr double kRowHeight = 49;
+    static constexpr const char* kStorageClearedText = "本机存储已满或无法写入，已清除本机保存的登录信息";
+    static constexpr const char* kStorageKeptText =
+        "本机存储已满或无法写入，本机保存的登录密码未能清除，下次打开时可能自动登录";
 
     static std::shared_ptr<MineSettingsViewController> create();
     MineSettingsViewController(platform::CreateKey);

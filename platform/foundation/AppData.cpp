@@ -20,8 +20,16 @@ namespace platform {
 
 namespace {
 
-std::mutex g_dirMutex;
-std::optional<fs::path> g_override;
+// Background work reads the data directory (picture files, the address book) up to the last moment
+// of the process: what it reads is never destroyed.
+struct DirOverride {
+    std::mutex mutex;
+    std::optional<fs::path> dir;
+};
+DirOverride& dirOverride() {
+    static auto* state = new DirOverride();
+    return *state;
+}
 std::atomic<unsigned> g_generation{0};
 
 std::optional<std::string> env(const char* name) {
@@ -132,8 +140,9 @@ fs::path defaultAppDataDir() {
 fs::path appDataDir() {
     fs::path dir;
     {
-        std::lock_guard lock(g_dirMutex);
-        dir = g_override ? *g_override : defaultAppDataDir();
+        DirOverride& o = dirOverride();
+        std::lock_guard lock(o.mutex);
+        dir = o.dir ? *o.dir : defaultAppDataDir();
     }
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) ensureDirectory(dir);
@@ -142,19 +151,21 @@ fs::path appDataDir() {
 
 void setAppDataDir(const fs::path& dir) {
     {
-        std::lock_guard lock(g_dirMutex);
+        DirOverride& o = dirOverride();
+        std::lock_guard lock(o.mutex);
         if (dir.empty())
-            g_override.reset();
+            o.dir.reset();
         else
-            g_override = dir;
+            o.dir = dir;
     }
     if (!dir.empty()) ensureDirectory(dir);
     ++g_generation;
 }
 
 std::optional<fs::path> appDataDirOverride() {
-    std::lock_guard lock(g_dirMutex);
-    return g_override;
+    DirOverride& o = dirOverride();
+    std::lock_guard lock(o.mutex);
+    return o.dir;
 }
 
 unsigned appDataGeneration() {

@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -29,6 +34,19 @@ std::string makeDeviceIdentifier() {
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) +
            "-" + hex.substr(20, 12);
+}
+
+// Writes all of bytes at the start of the file.
+bool writeAllAtStart(int fd, std::string_view bytes) {
+    off_t offset = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return true;
 }
 
 } // namespace
@@ -60,12 +78,16 @@ void Keychain::load() {
         m_items[key] = value.get<std::string>();
 }
 
-bool Keychain::save() {
-    if (m_readOnly) return false;
+std::string Keychain::fileText() const {
     Json object = Json::object();
     for (const auto& [key, value] : m_items)
         object[key] = value;
-    return writeFileAtomically(m_file, storeFileText(object), kKeychainMode);
+    return storeFileText(object);
+}
+
+bool Keychain::save() {
+    if (m_readOnly) return false;
+    return writeFileAtomically(m_file, fileText(), kKeychainMode);
 }
 
 std::optional<std::string> Keychain::get(const std::string& key) const {
@@ -79,7 +101,41 @@ bool Keychain::set(const std::string& key, const std::optional<std::string>& val
         m_items[key] = *value;
     else
         m_items.erase(key);
-    return save();
+    if (save()) {
+        m_leftOnDisk.clear();
+        return true;
+    }
+    // A file this store could not read at the start is none of its business; nothing it removes
+    // was read from there.
+    if (!value && !m_readOnly) {
+        m_leftOnDisk.insert(key);
+        if (eraseRemovedFromDisk()) m_leftOnDisk.clear();
+    }
+    return false;
+}
+
+// When the usual write (a temporary file renamed over the file) fails, a removed secret would
+// otherwise stay on the disk and sign the steward in again at the next launch. Writing over the
+// file itself needs neither a new file in the folder nor room for a second copy: emptying it first
+// frees its blocks for the shorter text. If even that text does not fit, the file is left as an
+// empty store; if it cannot be opened for writing, it is deleted. True when the file no longer
+// holds what was removed. (Not atomic: a crash in between leaves a damaged file, which the next
+// launch moves aside; that loses the device identifier, never a secret kept by mistake.)
+bool Keychain::eraseRemovedFromDisk() const {
+    const int fd = ::open(m_file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        return ::unlink(m_file.c_str()) == 0 || errno == ENOENT;
+    }
+    struct stat st {};
+    // Once emptied, whatever the file holds comes from what is kept now.
+    const bool erased = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+    if (erased && (!writeAllAtStart(fd, fileText()) || ::fsync(fd) != 0)) {
+        // Part of the text may be there: an empty store instead, or an empty file at worst.
+        if (::ftruncate(fd, 0) == 0 && writeAllAtStart(fd, storeFileText(Json::object()))) ::fsync(fd);
+    }
+    ::close(fd);
+    return erased;
 }
 
 std::string Keychain::deviceIdentifier() {

@@ -8,21 +8,22 @@ namespace platform {
 
 namespace {
 
+// Any thread logs, up to the last moment of the process: the sink is never destroyed.
 std::mutex& sinkMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex();
+    return *m;
 }
 
 LogSink& currentSink() {
-    static LogSink sink = [](const std::string& line) {
+    static auto* sink = new LogSink([](const std::string& line) {
     // The debug log speaks only in debug builds, as on the phone.
 #ifndef NDEBUG
         std::fprintf(stderr, "%s\n", line.c_str());
 #else
         (void)line;
 #endif
-    };
-    return sink;
+    });
+    return *sink;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -476,9 +477,15 @@ void HttpClient::Impl::drive(const CurlLibrary& lib, CURLM* multi) {
 }
 
 HttpClient& HttpClient::shared() {
-    // Destroyed at exit, which stops the network thread before the process goes away.
-    static HttpClient client;
-    return client;
+    // Never destroyed: background work (a picture download that a failed decode starts, a reply's
+    // process step) may reach it up to the last moment of the process. Its network thread is
+    // stopped at exit all the same, before the process goes away.
+    static HttpClient* client = [] {
+        auto* made = new HttpClient();
+        std::atexit([] { HttpClient::shared().stop(); });
+        return made;
+    }();
+    return *client;
 }
 
 HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {}
@@ -488,10 +495,15 @@ HttpClient::HttpClient(const CurlLibrary* (*loadCurl)()) : HttpClient() {
 }
 
 HttpClient::~HttpClient() {
+    stop();
+}
+
+void HttpClient::stop() {
     Core& core = *m_impl->core;
     {
         std::lock_guard lock(core.mutex);
         core.stopping = true;
+        m_impl->started = true; // and no thread starts again
         core.wakeLocked();
     }
     if (m_impl->thread.joinable()) m_impl->thread.join();
@@ -528,9 +540,16 @@ std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, Completion 
 
     // The network thread builds the curl side (the first request loads libcurl there).
     Core& core = *m_impl->core;
-    std::lock_guard lock(core.mutex);
-    core.added.push_back(std::move(t));
-    if (!startLocked()) core.wakeLocked();
+    {
+        std::lock_guard lock(core.mutex);
+        if (!core.stopping) {
+            core.added.push_back(std::move(t));
+            if (!startLocked()) core.wakeLocked();
+            return operation;
+        }
+    }
+    // The client has stopped (the process is ending): dropped as if cancelled.
+    operation->cancel();
     return operation;
 }
 

@@ -87,7 +87,7 @@ class HttpClient {
     HttpClient();
     // A client whose network thread gets libcurl from `loadCurl` (a test's that finds none).
     explicit HttpClient(const CurlLibrary* (*loadCurl)());
-    // Stops the network thread; requests still running are dropped as if cancelled.
+    // Stops the network thread (see stop()).
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -102,6 +102,9 @@ class HttpClient {
     std::shared_ptr<HttpOperation> post(const std::string& url,
                                         std::vector<std::pair<std::string, std::string>> form,
                                         Duration timeout, Completion completion);
+    // Stops the network thread for good; requests still running, and any sent afterwards, are
+    // dropped as if cancelled. The shared client does this at exit.
+    void stop();
     // Requests started and not yet delivered (the headless driver waits for 0).
     std::size_t inFlight() const;
     // Lowers (or raises) the reply bound for requests sent afterwards; tests use a small one.

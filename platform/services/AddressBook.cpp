@@ -19,8 +19,9 @@ std::string textOf(const Json& person, const char* key) {
 } // namespace
 
 AddressBook& AddressBook::shared() {
-    static AddressBook book;
-    return book;
+    // Never destroyed: the book is read on background queues.
+    static auto* book = new AddressBook();
+    return *book;
 }
 
 void AddressBook::reset() {

@@ -31,9 +31,10 @@ struct Settings {
     std::map<std::string, std::shared_ptr<Image>> thumbnails;
 };
 
+// Never destroyed: album walks and thumbnails run on background queues.
 Settings& settings() {
-    static Settings s;
-    return s;
+    static auto* s = new Settings();
+    return *s;
 }
 
 std::string lower(std::string s) {
@@ -192,8 +193,8 @@ Asset::Asset(std::filesystem::path path, AssetType type, std::string url)
 
 std::shared_ptr<Image> Asset::thumbnail() const {
     if (m_type == AssetType::video) {
-        static const auto picture = videoThumbnail();
-        return picture;
+        static const auto* picture = new std::shared_ptr<Image>(videoThumbnail());
+        return *picture;
     }
     std::error_code ec;
     auto stamp = std::filesystem::last_write_time(m_path, ec);

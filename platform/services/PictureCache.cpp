@@ -53,8 +53,10 @@ void deliver(std::vector<PictureCache::Completion> waiters, std::shared_ptr<Imag
 } // namespace
 
 PictureCache& PictureCache::shared() {
-    static PictureCache instance;
-    return instance;
+    // Never destroyed: its reads, downloads and decodes run on background queues that may still be
+    // at work when the process exits.
+    static auto* instance = new PictureCache();
+    return *instance;
 }
 
 void PictureCache::reset() {
@@ -272,12 +274,12 @@ PictureCache::decodeForWaiters(Pending& pending,
                                const std::function<Decoded(const Image::ShownSize&)>& decode) {
     // Two at a time at most: each huge picture being decoded holds its reduced picture and its
     // rows besides what is kept, and a screenful of them at once would pass what they may cost.
-    static std::counting_semaphore<> gate(2);
-    gate.acquire();
+    static auto* gate = new std::counting_semaphore<>(2);
+    gate->acquire();
     struct Release {
         std::counting_semaphore<>& gate;
         ~Release() { gate.release(); }
-    } release{gate};
+    } release{*gate};
     for (;;) {
         Image::ShownSize shown;
         {

@@ -9,6 +9,9 @@
 // <appDataDir>/Library/Caches/pictures/<md5 of key> and keeps what the server sent; in memory a picture is
 // kept decoded only as large as it is shown (a load that names no size gets one that fills the screen), so a
 // picture far larger than its view costs about what the view shows.
+//
+// The shared cache is never destroyed, so its background steps may still run while the process
+// exits.
 #include "platform/gfx/Image.h"
 
 #include <cstddef>

@@ -6,12 +6,16 @@
 #include "core/RemotePushModel.h"
 #include "mine/AboutViewController.h"
 #include "mine/MineSettingsViewController.h"
+#include "platform/foundation/AppData.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/support/Motion.h"
+#include "tests/support/Unreadable.h"
+
+#include <functional>
 
 using namespace vuvar;
 using vuvar::test::MineTest;
@@ -41,6 +45,20 @@ class SignOut : public MineTest {
                            [](const platform::Json& e) { return e.value("event", "") == "profileSignOff"; });
     }
 
+    // Taps "退出登录" and waits for the login screen it leads to.
+    [[nodiscard]] ::testing::AssertionResult signOutToLogin() {
+        if (!window->tapViewWithText("退出登录"))
+            return ::testing::AssertionFailure() << "no 退出登录 to tap";
+        auto shown = support::waitUntil(
+            [&] {
+                return std::dynamic_pointer_cast<LoginViewController>(window->rootViewController()) !=
+                       nullptr;
+            },
+            "the login screen after the sign-out");
+        platform::RunLoop::main().runUntilIdle();
+        return shown;
+    }
+
     std::shared_ptr<MineSettingsViewController> settings;
 };
 
@@ -64,13 +82,7 @@ TEST_F(SignOut, SuccessForgetsTheStewardAndReturnsToAnEmptyLoginScreen) {
     rule.staticsticsinfo = StatisticsinfoModel{};
     rule.questionOption = QuestionOptionModel{};
 
-    ASSERT_TRUE(window->tapViewWithText("退出登录"));
-    ASSERT_TRUE(support::waitUntil(
-        [&] {
-            return std::dynamic_pointer_cast<LoginViewController>(window->rootViewController()) != nullptr;
-        },
-        "the login screen after the sign-out"));
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(signOutToLogin());
     EXPECT_EQ(requestsFor("property.login.doLogout"), 1u);
 
     // What is stored: the token and the password are gone, the staff number stays.
@@ -182,3 +194,98 @@ TEST_F(SignOut, TheSettingsRowsLeadToAboutAndCallTheHotline) {
     EXPECT_EQ(about->scrollView()->contentSize().height, label->frame().height + 258);
     EXPECT_EQ(label->frame().y, AboutViewController::kLogoHeight + 42 + 18 + 34);
 }
+
+namespace {
+
+// A data folder the sign-out cannot write as usual.
+struct HostileFolder {
+    const char* name;
+    // Makes the folder so for as long as the returned object lives; null when it cannot here.
+    std::function<std::shared_ptr<void>(const std::filesystem::path& folder)> make;
+    // Nothing in the folder can be written: the password stays, and the steward is told so.
+    bool secretsStay;
+    friend void PrintTo(const HostileFolder& c, std::ostream* out) { *out << c.name; }
+};
+
+std::shared_ptr<void> readOnly(const std::filesystem::path& path) {
+    auto guard = std::make_shared<support::ReadOnlyPath>(path);
+    return guard->active() ? guard : nullptr;
+}
+
+class SignOutOnHostileFolder : public SignOut, public ::testing::WithParamInterface<HostileFolder> {};
+
+} // namespace
+
+TEST_P(SignOutOnHostileFolder, LeavesNoSecretForTheNextLaunchOrSaysSo) {
+    const HostileFolder& c = GetParam();
+    const std::filesystem::path keychain = home->path() / "keychain.json";
+    const auto token = KZQRule::accessToken();
+    ASSERT_TRUE(token);
+    // The device identifier stays in the keychain beside the secrets, as on any phone.
+    const std::string device = KZQRule::deviceId();
+    ASSERT_FALSE(device.empty());
+    const std::size_t logins = requestsFor("property.login.doLogin");
+    // The folder stays so up to and through the next launch, as a full disk would.
+    auto hostile = c.make(home->path());
+    if (!hostile) GTEST_SKIP() << "cannot make the data folder read-only here";
+    // The tab bar goes with the sign-out: only the window holds it (its pages' later requests
+    // would meet the old token and say "未登录" in place of any alert).
+    tabs.reset();
+    mine.reset();
+    settings.reset();
+    ASSERT_TRUE(signOutToLogin());
+    // The steward is told, over the login screen, until they take it away.
+    const char* told = c.secretsStay ? MineSettingsViewController::kStorageKeptText
+                                     : MineSettingsViewController::kStorageClearedText;
+    EXPECT_TRUE(window->findViewWithText(told));
+    platform::RunLoop::main().advance(platform::Duration(3));
+    EXPECT_TRUE(window->findViewWithText(told)) << "a tip would be gone before it is read";
+    ASSERT_TRUE(window->tapViewWithText("确定"));
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_FALSE(window->findViewWithText(told));
+
+    // What the disk keeps of the steward.
+    const std::string onDisk = platform::readFile(keychain).value_or("");
+    EXPECT_EQ(onDisk.find("123456") != std::string::npos, c.secretsStay) << onDisk;
+    EXPECT_EQ(onDisk.find(*token) != std::string::npos, c.secretsStay) << onDisk;
+    EXPECT_EQ(KZQRule::loginUser(), "10086");
+
+    // The next launch: the stores read again from the folder, a login screen with automatic sign-in.
+    window->setRootViewController(nullptr);
+    platform::RunLoop::main().runUntilIdle();
+    support::resetAppState();
+    platform::setAppDataDir(home->path());
+    KZQBaseViewController::setLoginScreenFactory([] { return LoginViewController::create(); });
+    EXPECT_EQ(KZQRule::loginPassword().has_value(), c.secretsStay);
+    auto login = LoginViewController::create();
+    login->setAutoLogin(true);
+    window->setRootViewController(login);
+    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                                   "the login screen's requests answered"));
+    EXPECT_EQ(requestsFor("property.login.doLogin") - logins, c.secretsStay ? 1u : 0u);
+    EXPECT_EQ(login->passwordCell()->infoTextFiled()->text(), c.secretsStay ? "123456" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SignOut, SignOutOnHostileFolder,
+    ::testing::Values(
+        // The keychain is written over in place: the secrets go, the rest stays.
+        HostileFolder{"ReadOnlyFolder", [](const auto& folder) { return readOnly(folder); }, false},
+        // Room for a few bytes only, not for what is left (the device identifier): the keychain is
+        // left as an empty store.
+        HostileFolder{
+            "FullFolder",
+            [](const auto&) -> std::shared_ptr<void> { return std::make_shared<support::FileSizeLimit>(16); },
+            false},
+        // Nothing can be changed: the honest answer is to say the password stays.
+        HostileFolder{"ReadOnlyFolderAndFile",
+                      [](const auto& folder) -> std::shared_ptr<void> {
+                          auto file = readOnly(folder / "keychain.json");
+                          auto dir = file ? readOnly(folder) : nullptr;
+                          if (!dir) return nullptr;
+                          return std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
+                              file, dir);
+                      },
+                      true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -19,7 +18,6 @@
 #include <pwd.h>
 #include <regex>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,27 +50,6 @@ class EnvGuard {
 
   private:
     std::map<std::string, std::optional<std::string>> m_saved;
-};
-
-// Limits the size of files this process may write, for one scope. Writing past it fails with
-// EFBIG (even for root), which is how a full disk looks to the writer.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-  private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 std::set<std::string> namesIn(const fs::path& dir) {
@@ -188,7 +165,7 @@ TEST(WriteFileAtomically, AFailedWriteReturnsFalseAndLeavesThePreviousFileIntact
     const fs::path file = tmp.path() / "data.json";
     writeRaw(file, "old content");
     {
-        FileSizeLimit limit(64);
+        support::FileSizeLimit limit(64);
         EXPECT_FALSE(writeFileAtomically(file, std::string(4096, 'x')));
     }
     EXPECT_EQ(contentOf(file), "old content");
@@ -347,7 +324,7 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValueInMemoryAndThePreviousFile) {
     ASSERT_TRUE(defaults.setString("kept", "on disk"));
     const std::string before = contentOf(file);
     {
-        FileSizeLimit limit(before.size() + 8);
+        support::FileSizeLimit limit(before.size() + 8);
         EXPECT_FALSE(defaults.setString("big", std::string(4096, 'x')));
     }
     EXPECT_EQ(defaults.stringForKey("big"), std::string(4096, 'x'));
@@ -605,5 +582,71 @@ TEST(KeychainStore, ADamagedFileIsMovedAsideAndNotOverwritten) {
         }
         EXPECT_EQ(aside, 1) << bytes;
         EXPECT_EQ(Keychain(file).get("token"), "new");
+    }
+}
+
+TEST(KeychainStore, ARemovalOnAFullOrReadOnlyFolderStillTakesTheSecretOffTheDisk) {
+    struct Case {
+        const char* name;
+        // Makes the folder hostile for as long as the returned object lives.
+        std::function<std::shared_ptr<void>(const fs::path& folder, const fs::path& file)> hostile;
+        bool othersKept; // the items not removed are still in the file
+        bool leftOnDisk; // nothing could change the file
+    };
+    const auto readOnly = [](const fs::path& path) -> std::shared_ptr<void> {
+        auto guard = std::make_shared<support::ReadOnlyPath>(path);
+        return guard->active() ? guard : nullptr;
+    };
+    const Case cases[] = {
+        {"a read-only folder", [&](const fs::path& folder, const fs::path&) { return readOnly(folder); },
+         true, false},
+        // Room for a few bytes only: not for a second copy, nor for the shorter text.
+        {"a full disk",
+         [](const fs::path&, const fs::path&) { return std::make_shared<support::FileSizeLimit>(16); }, false,
+         false},
+        {"a read-only folder and file",
+         [&](const fs::path& folder, const fs::path& file) -> std::shared_ptr<void> {
+             auto f = readOnly(file);
+             auto d = f ? readOnly(folder) : nullptr;
+             return d ? std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(f, d)
+                      : nullptr;
+         },
+         true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempHome home;
+        const fs::path file = home.path() / "keychain.json";
+        Keychain keychain(file);
+        const std::string device = keychain.deviceIdentifier();
+        ASSERT_TRUE(keychain.set("password", "secret-password"));
+        ASSERT_TRUE(keychain.set("token", "secret-token"));
+        {
+            auto guard = c.hostile(home.path(), file);
+            if (!guard)
+                GTEST_SKIP() << "cannot make a folder read-only here (no way to drop the file capabilities)";
+            EXPECT_FALSE(keychain.set("password", std::nullopt));
+            EXPECT_FALSE(keychain.set("token", std::nullopt));
+            EXPECT_EQ(keychain.removedItemLeftOnDisk("password"), c.leftOnDisk);
+            EXPECT_EQ(keychain.removedItemLeftOnDisk("token"), c.leftOnDisk);
+        }
+        // This run forgot them whatever the disk did, and keeps the rest.
+        EXPECT_EQ(keychain.get("password"), std::nullopt);
+        EXPECT_EQ(keychain.deviceIdentifier(), device);
+
+        const std::string onDisk = contentOf(file);
+        EXPECT_EQ(onDisk.find("secret-password") != std::string::npos, c.leftOnDisk) << onDisk;
+        EXPECT_EQ(onDisk.find("secret-token") != std::string::npos, c.leftOnDisk) << onDisk;
+        EXPECT_EQ(onDisk.find(device) != std::string::npos, c.othersKept) << onDisk;
+        EXPECT_EQ(modeOf(file), 0600u);
+        // The next run reads what is there as a store, no damaged file to move aside.
+        Keychain next(file);
+        EXPECT_EQ(next.get("password").has_value(), c.leftOnDisk);
+        EXPECT_EQ(namesIn(home.path()), std::set<std::string>{"keychain.json"});
+
+        // A write that reaches the file again ends the doubt.
+        ASSERT_TRUE(keychain.set("other", "x"));
+        EXPECT_FALSE(keychain.removedItemLeftOnDisk("password"));
+        EXPECT_EQ(contentOf(file).find("secret-password"), std::string::npos);
     }
 }
