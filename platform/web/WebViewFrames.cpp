@@ -48,8 +48,9 @@ KeyboardType keyboardTypeOf(const std::string& field) {
 } // namespace
 
 void WebView::inputTaken(const std::string& report) {
-    const Json said = Json::parse(report, nullptr, false);
-    if (!said.is_object()) return;
+    const auto parsed = parseJson(report);
+    if (!parsed || !parsed->is_object()) return;
+    const Json& said = *parsed;
     Page& page = *m_page;
     const bool main = said.value("main", false);
     page.inputToMainFrame = main;
