@@ -186,13 +186,16 @@ struct KeyboardManager::Behaviour : GestureRecognizerDelegate, std::enable_share
 
     void adjust() {
         auto& keyboard = Keyboard::shared();
-        auto* inputView = dynamic_cast<View*>(keyboard.input());
+        auto* keyInput = keyboard.input();
+        auto* inputView = dynamic_cast<View*>(keyInput);
         if (!manager.m_enable || !keyboard.isVisible() || !inputView) return;
         auto window = inputView->window();
         if (!window) return;
         const double keyboardTop = keyboard.frame().y - window->frame().y - kKeyboardDistanceFromTextField;
         const double topLimit = (Screen::main().statusBarHidden() ? 0 : Screen::kStatusBarHeight) + 5;
-        Rect input = inputView->convertRectToView(inputView->bounds(), nullptr);
+        // Only the part being edited needs to be in sight: a web page's field, not the whole page.
+        Rect input =
+            inputView->convertRectToView(keyInput->editedRect().value_or(inputView->bounds()), nullptr);
         // How far up the input must go: enough to clear the keyboard, never past the top.
         double move = std::min(input.y - topLimit, input.maxY() - keyboardTop);
 

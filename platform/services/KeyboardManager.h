@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard-avoidance manager: four global switches, and what they do to every text input
 // (field or view) of the app while it is edited:
-//   enable                     the screen moves so that the input stays above the keyboard: its
+//   enable                     the screen moves so that the input (or, in a web page, its focused
+//                              field) stays above the keyboard: its
 //                              scroll view scrolls (with room added below for the keyboard),
 //                              then, if that is not enough, the top screen's view moves up; all
 //                              goes back when the keyboard hides

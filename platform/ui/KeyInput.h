@@ -2,6 +2,8 @@
 // What the keyboard talks to: a view that takes typed text (text fields and text views), with the
 // traits that choose the keyboard. Besides the phone's keys it takes the editing keys of a desktop
 // keyboard (the window host): the caret keys, forward delete, select all and the clipboard.
+#include "platform/gfx/Geometry.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +49,10 @@ class KeyInput {
     virtual ReturnKeyType returnKeyType() const { return ReturnKeyType::defaultKey; }
     // What the keyboard shows above its keys while this input is edited (a toolbar), if anything.
     virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+    // Where the text being edited is, in the input's own coordinates, when that is only part of
+    // the input (a web page's focused field): what the keyboard must leave in sight. Nothing for
+    // the whole input.
+    virtual std::optional<Rect> editedRect() const { return std::nullopt; }
 
     // ---- desktop editing keys ----
     // The character after the cursor (or the selection).

@@ -113,8 +113,13 @@ void WebEngine::preloadEnded() {
     m_preloading = false;
     // A failure to start is kept; asking start() once more gives every waiting view the same answer.
     if (!m_context) start();
-    for (auto* view : std::exchange(m_waiting, {}))
+    // A view's start runs what it was asked meanwhile, and its delegate may take other waiting
+    // views down (they leave the list as they go): each leaves the list just before it hears.
+    while (!m_waiting.empty()) {
+        WebView* view = m_waiting.front();
+        m_waiting.erase(m_waiting.begin());
         view->engineStarted();
+    }
 }
 
 void WebEngine::startFor(WebView* view) {
@@ -216,8 +221,9 @@ bool WebEngine::shutdown(Duration limit) {
         m_retireSource = 0;
     }
     endRetiredPages(true);
-    for (auto* view : m_views)
-        view->endPage();
+    // A page that ends tells its delegate, which may take views down: each view is looked for anew.
+    for (auto* view : std::vector<WebView*>(m_views))
+        if (std::find(m_views.begin(), m_views.end(), view) != m_views.end()) view->endPage();
     if (m_context && m_views.empty()) m_context.reset();
     RealClock clock;
     const double end = clock.uptime() + limit.count();

@@ -22,7 +22,8 @@ bool loadWebKit(std::string& error) {
     // Loaded ahead of need on a worker thread (WebEngine::preload), or by the first page; whoever
     // comes second waits for the first.
     static std::once_flag once;
-    static std::string failure;
+    // Never destroyed: a preload's worker thread may still be loading when the process exits.
+    static std::string& failure = *new std::string();
     std::call_once(once, [] {
 #ifdef VUVAR_WEBKIT_LOADED_AT_START
         // Loaded late, the engine's libraries crash LeakSanitizer's scan at exit: only what was

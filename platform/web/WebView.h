@@ -147,6 +147,9 @@ class WebView : public View, public KeyInput {
     void returnKeyPressed() override;
     // The focused field's keyboard: an address, e-mail, telephone or number field gets its own.
     KeyboardType keyboardType() const override { return m_keyboardType; }
+    // The page's focused field (the caret, in an editable element), as the page placed it when the
+    // keyboard came up for it.
+    std::optional<Rect> editedRect() const override { return m_fieldRect; }
     // The desktop's editing keys go to the page as the keys themselves. The page's selection
     // cannot be read without waiting for the page, so nothing is copied or cut from it; a paste
     // types the text into the focused field.
@@ -219,6 +222,7 @@ class WebView : public View, public KeyInput {
     bool m_bounces = true;
     bool m_scalesPageToFit = false;
     KeyboardType m_keyboardType = KeyboardType::defaultType;
+    std::optional<Rect> m_fieldRect; // in the view, while the keyboard types into the page
 };
 
 } // namespace platform

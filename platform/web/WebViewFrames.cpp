@@ -19,20 +19,36 @@ namespace {
 // A finger that moves this far is dragging, not tapping.
 constexpr double kDragSlop = 4;
 
-// Which of the page's fields has the focus, looking into the page's own frames: its input type
-// ("text", "email", "url", "tel", "number", "password", "search"), "text" for a text area or an
-// editable element, or "" when no field that takes typing has it.
+// Which of the page's fields has the focus, looking into the page's own frames, and where it is:
+// {"type", "x", "y", "width", "height"} in the page's pixels from the top left of what it shows.
+// The type is the field's input type ("text", "email", "url", "tel", "number", "password",
+// "search"), "text" for a text area or an editable element; the place is the field's, or the
+// caret's in an editable element (which may be as tall as the page). "" when no field that takes
+// typing has the focus.
 constexpr const char* kFocusedField = R"JS(
 (() => {
-  let e = document.activeElement;
+  let e = document.activeElement, x = 0, y = 0;
   try {
-    while (e && e.contentDocument && e.contentDocument.activeElement)
+    while (e && e.contentDocument && e.contentDocument.activeElement) {
+      const frame = e.getBoundingClientRect();
+      x += frame.left + e.clientLeft;
+      y += frame.top + e.clientTop;
       e = e.contentDocument.activeElement;
+    }
   } catch (_) { return ""; }
   if (!e || e.disabled || e.readOnly) return "";
-  if (e.isContentEditable || e.tagName === "TEXTAREA") return "text";
-  if (e.tagName !== "INPUT") return "";
-  return ["text", "search", "email", "url", "tel", "number", "password"].includes(e.type) ? e.type : "";
+  let type = "";
+  if (e.isContentEditable || e.tagName === "TEXTAREA") type = "text";
+  else if (e.tagName === "INPUT" &&
+           ["text", "search", "email", "url", "tel", "number", "password"].includes(e.type)) type = e.type;
+  if (!type) return "";
+  let r = e.getBoundingClientRect();
+  const selection = e.isContentEditable ? e.ownerDocument.getSelection() : null;
+  if (selection && selection.rangeCount > 0) {
+    const caret = selection.getRangeAt(0).getBoundingClientRect();
+    if (caret.height > 0) r = caret;
+  }
+  return JSON.stringify({ type, x: x + r.left, y: y + r.top, width: r.width, height: r.height });
 })()
 )JS";
 
@@ -48,8 +64,9 @@ KeyboardType keyboardTypeOf(const std::string& field) {
 } // namespace
 
 void WebView::inputTaken(const std::string& report) {
-    const Json said = Json::parse(report, nullptr, false);
-    if (!said.is_object()) return;
+    const auto parsed = parseJson(report);
+    if (!parsed || !parsed->is_object()) return;
+    const Json& said = *parsed;
     Page& page = *m_page;
     const bool main = said.value("main", false);
     page.inputToMainFrame = main;
@@ -107,8 +124,12 @@ void WebView::checkFocusedField() {
                                           const std::optional<std::string>& field, const std::string&) {
         auto self = weak.lock();
         if (!self) return;
-        if (field && !field->empty() && self->isFirstResponder()) {
-            self->m_keyboardType = keyboardTypeOf(*field);
+        const auto said = field ? parseJson(*field) : std::nullopt;
+        if (said && said->is_object() && self->isFirstResponder()) {
+            self->m_keyboardType = keyboardTypeOf(said->value("type", ""));
+            const double scale = self->pageScale();
+            self->m_fieldRect = Rect{scale * said->value("x", 0.0), scale * said->value("y", 0.0),
+                                     scale * said->value("width", 0.0), scale * said->value("height", 0.0)};
             Keyboard::shared().show(self.get());
         } else {
             self->hideKeyboard();
@@ -118,6 +139,7 @@ void WebView::checkFocusedField() {
 
 void WebView::hideKeyboard() {
     if (Keyboard::shared().input() == this) Keyboard::shared().hide(this);
+    m_fieldRect.reset();
 }
 
 void WebView::didResignFirstResponder() {

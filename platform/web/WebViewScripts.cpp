@@ -142,10 +142,10 @@ void WebView::readPageText() {
                                       const std::optional<std::string>& result, const std::string&) {
         auto self = weak.lock();
         if (!self || !self->m_page || !result) return;
-        const Json lines = Json::parse(*result, nullptr, false);
-        if (!lines.is_array()) return;
+        const auto lines = parseJson(*result);
+        if (!lines || !lines->is_array()) return;
         self->m_page->texts.clear();
-        for (const auto& line : lines)
+        for (const auto& line : *lines)
             if (line.is_string()) self->m_page->texts.push_back(line.get<std::string>());
     });
 }

@@ -101,6 +101,14 @@ class WebViewTest : public support::WindowTest {
         window->addSubview(view);
         return view;
     }
+    // Takes the fixture's view down and ends the engine: the next view is the first of a run.
+    void stopEngine() {
+        web->removeFromSuperview();
+        delegates.erase(web.get());
+        web.reset();
+        ASSERT_TRUE(WebEngine::shared().shutdown());
+        ASSERT_FALSE(WebEngine::shared().isRunning()) << "as at the start of a run";
+    }
     RecordingDelegate& delegateOf(const std::shared_ptr<WebView>& view) { return *delegates.at(view.get()); }
     RecordingDelegate& delegate() { return delegateOf(web); }
 

@@ -2,8 +2,10 @@
 // text reaches the focused field, a drag scrolls the page by the finger's distance.
 #include "tests/platform/web/WebFixture.h"
 
+#include "platform/services/KeyboardManager.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardView.h"
+#include "platform/ui/ViewController.h"
 
 #include <cmath>
 
@@ -106,6 +108,68 @@ TEST_F(WebViewTest, ATapOnAButtonClicksIt) {
     tapElement("field");
     tapElement("field");
     EXPECT_EQ(run("String(window.clicks)"), "2");
+}
+
+// The keyboard manager moves the screen only as far as the page's focused field needs, as it does
+// for a field of the app's own: a field high on the page leaves the screen (and its navigation bar)
+// where it is, one the keyboard would cover comes up to just above the keyboard. In a field of a
+// frame and in an editable element, its place in the page is what counts as well.
+TEST_F(WebViewTest, TheKeyboardMovesTheScreenOnlyAsFarAsThePagesFieldNeeds) {
+    auto screen = ViewController::create();
+    window->setRootViewController(screen);
+    web->removeFromSuperview();
+    web->setFrame({0, 64, window->bounds().width, window->bounds().height - 64}); // under a bar
+    screen->view()->addSubview(web);
+    KeyboardManager::shared().setSwitches(true);
+    // What shows of the page is 603 pixels high; the keyboard covers it from 387 down.
+    web->loadHTMLString(
+        "<body style='margin:0;height:2000px'>"
+        "<input id=high style='position:absolute;top:40px;width:300px;height:40px'>"
+        "<input id=low style='position:absolute;top:390px;width:300px;height:40px'>"
+        "<iframe id=frame style='position:absolute;top:440px;left:0;width:320px;"
+        "height:80px;border:0' srcdoc=\"<body style='margin:0'><input "
+        "style='position:absolute;top:20px;width:300px;height:40px;box-sizing:border-box'></body>\"></iframe>"
+        "<div id=note contenteditable style='position:absolute;top:530px;width:300px;"
+        "height:70px;font-size:16px'>x</div></body>",
+        page("/h5/"));
+    ASSERT_TRUE(settle());
+    const double top = screen->view()->frame().y;
+    auto fieldBottom = [&](const std::string& id) {
+        if (id != "inner") return elementRect(id).maxY();
+        return elementRect("frame").y + 60; // the field's bottom in the frame
+    };
+    const struct {
+        const char* field;
+        bool moves;
+    } rows[] = {{"high", false}, {"low", true}, {"frame", true}, {"note", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        if (std::string(row.field) == "frame") {
+            const Rect frame = elementRect("frame");
+            ASSERT_TRUE(window->tap({frame.x + 100, frame.y + 40}));
+            ASSERT_TRUE(settle());
+        } else {
+            tapElement(row.field);
+        }
+        ASSERT_TRUE(Keyboard::shared().isVisible());
+        RunLoop::main().runUntilIdle(); // the manager looks once the screen has heard of the keyboard
+        const double keyboardTop = Keyboard::shared().frame().y;
+        if (!row.moves) {
+            EXPECT_EQ(screen->view()->frame().y, top) << "the field is in sight already";
+        } else {
+            const std::string id = std::string(row.field) == "frame" ? "inner" : row.field;
+            EXPECT_LT(screen->view()->frame().y, top);
+            if (id == "note") // the caret on its first line comes up, not the element's bottom
+                EXPECT_NEAR(elementRect(id).y + 20,
+                            keyboardTop - KeyboardManager::kKeyboardDistanceFromTextField, 10);
+            else
+                EXPECT_NEAR(fieldBottom(id), keyboardTop - KeyboardManager::kKeyboardDistanceFromTextField,
+                            1);
+        }
+        ASSERT_TRUE(web->resignFirstResponder());
+        EXPECT_FALSE(Keyboard::shared().isVisible());
+        EXPECT_EQ(screen->view()->frame().y, top) << "back in place when the keyboard goes";
+    }
 }
 
 } // namespace

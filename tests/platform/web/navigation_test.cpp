@@ -15,11 +15,7 @@ using support::closedPort;
 // progress shows from the start, and the load and the settings asked for go to the engine once it
 // runs.
 TEST_F(WebViewTest, TheFirstPageOfARunDoesNotWaitForTheEngine) {
-    web->removeFromSuperview();
-    delegates.erase(web.get());
-    web.reset();
-    ASSERT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit));
-    ASSERT_FALSE(WebEngine::shared().isRunning()) << "as at the start of a run";
+    ASSERT_NO_FATAL_FAILURE(stopEngine());
 
     struct Bar : WebViewProgressDelegate {
         void webViewProgress_updateProgress(WebViewProgress&, double value) override {
@@ -42,6 +38,49 @@ TEST_F(WebViewTest, TheFirstPageOfARunDoesNotWaitForTheEngine) {
     EXPECT_FALSE(first->isJavaScriptEnabled()) << "the setting waited for the engine as well";
     EXPECT_EQ(run("document.title", first), "分享页");
     EXPECT_EQ(bar->values.back(), 1);
+}
+
+// Views that wait for the engine to start may go away meanwhile: before it runs, or while another
+// waiting view's page is made (its delegate hears of the load it asked for, and drops a view).
+// The engine then neither reaches them nor forgets the others.
+TEST_F(WebViewTest, AViewThatGoesAwayWhileTheEngineStartsIsNotReached) {
+    ASSERT_NO_FATAL_FAILURE(stopEngine());
+
+    struct Dropping : RecordingDelegate {
+        void webViewDidRequestLoad(WebView&) override {
+            if (++requests == 2) dropped.reset(); // the load asked for before the engine ran goes ahead
+        }
+        int requests = 0;
+        std::shared_ptr<WebView> dropped;
+    };
+    auto first = WebView::create(window->bounds());
+    auto second = WebView::create(window->bounds());
+    auto third = WebView::create(window->bounds());
+    auto last = WebView::create(window->bounds());
+    auto dropping = std::make_shared<Dropping>();
+    first->setDelegate(dropping);
+    auto lastDelegate = std::make_shared<RecordingDelegate>();
+    last->setDelegate(lastDelegate);
+    for (const auto& view : {first, second, third, last})
+        window->addSubview(view);
+    first->loadRequest(page("/h5/share.html"));
+    last->loadRequest(page("/h5/links.html"));
+    ASSERT_FALSE(first->hasEngine()) << "the engine starts after this";
+
+    third->removeFromSuperview();
+    third.reset(); // before the engine runs
+    second->removeFromSuperview();
+    dropping->dropped = std::move(second); // as the first view's page is made
+
+    ASSERT_TRUE(waitUntil([&] { return dropping->ended() == 1 && lastDelegate->ended() == 1; },
+                          "the pages of the views left to load"));
+    EXPECT_EQ(dropping->finished, 1);
+    EXPECT_EQ(lastDelegate->finished, 1);
+    EXPECT_FALSE(dropping->dropped);
+    EXPECT_EQ(run("document.title", first), "分享页");
+    EXPECT_EQ(run("document.title", last), "链接页");
+    for (const auto& view : {first, last})
+        view->removeFromSuperview();
 }
 
 TEST_F(WebViewTest, EveryRedirectHopIsAskedAboutOnItsOwn) {
