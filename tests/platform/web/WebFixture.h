@@ -106,7 +106,7 @@ class WebViewTest : public support::WindowTest {
         web->removeFromSuperview();
         delegates.erase(web.get());
         web.reset();
-        ASSERT_TRUE(WebEngine::shared().shutdown());
+        ASSERT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit));
         ASSERT_FALSE(WebEngine::shared().isRunning()) << "as at the start of a run";
     }
     RecordingDelegate& delegateOf(const std::shared_ptr<WebView>& view) { return *delegates.at(view.get()); }
