@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -77,11 +78,14 @@ class AppWindow {
         if (m_damage) XDamageDestroy(m_display, m_damage);
     }
 
-    // Waits for a top-level window titled "vuvar"; false when none came within the limit.
-    bool find(double limitSeconds) {
+    // Waits for the window of the process: its largest one titled "vuvar" (the web engine opens
+    // small ones of its own); false when none came within the limit.
+    bool find(pid_t pid, double limitSeconds) {
         const auto end = Clock::now() + std::chrono::duration<double>(limitSeconds);
         while (Clock::now() < end) {
-            if ((m_window = search(DefaultRootWindow(m_display)))) break;
+            long largest = 0;
+            search(DefaultRootWindow(m_display), pid, largest);
+            if (m_window) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (!m_window || !m_hasDamage) return false;
@@ -130,21 +134,41 @@ class AppWindow {
     }
 
   private:
-    Window search(Window parent) {
+    pid_t ownerOf(Window window) {
+        const Atom property = XInternAtom(m_display, "_NET_WM_PID", True);
+        Atom type;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t owner = 0;
+        if (property != None &&
+            XGetWindowProperty(m_display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success &&
+            data && items == 1 && format == 32)
+            owner = pid_t(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return owner;
+    }
+
+    void search(Window parent, pid_t pid, long& largest) {
         Window root, up, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(m_display, parent, &root, &up, &children, &count)) return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
+        if (!XQueryTree(m_display, parent, &root, &up, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
             char* name = nullptr;
             if (XFetchName(m_display, children[i], &name) && name) {
-                if (std::string(name) == "vuvar") found = children[i];
+                XWindowAttributes attributes;
+                if (std::string(name) == "vuvar" && ownerOf(children[i]) == pid &&
+                    XGetWindowAttributes(m_display, children[i], &attributes) &&
+                    long(attributes.width) * attributes.height > largest) {
+                    largest = long(attributes.width) * attributes.height;
+                    m_window = children[i];
+                }
                 XFree(name);
             }
-            if (!found) found = search(children[i]);
+            search(children[i], pid, largest);
         }
         if (children) XFree(children);
-        return found;
     }
 
     Display* m_display;
@@ -156,6 +180,8 @@ class AppWindow {
 
 void BM_IdleWindow(benchmark::State& state) {
     Display* display = XOpenDisplay(nullptr);
+    // Windows come and go while the tree is searched; a window gone meanwhile is simply not it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (!display) {
         state.SkipWithError("no display: run it under tests/support/with-display.sh");
         return;
@@ -179,7 +205,7 @@ void BM_IdleWindow(benchmark::State& state) {
     for (auto _ : state) {
         const pid_t pid = support::spawnQuietly({binary, "--home", home.string()}, log);
         AppWindow window(display);
-        if (pid <= 0 || !window.find(30)) {
+        if (pid <= 0 || !window.find(pid, 30)) {
             state.SkipWithError("the window did not open (or the X server has no XDamage)");
             break;
         }
