@@ -7,6 +7,8 @@
 #include "core/RunSession.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/NavigationBar.h"
 #include "uikit/UIColorCommon.h"
 
 #include <algorithm>
@@ -80,7 +82,10 @@ void KZQServerSwitchViewController::loadNav() {
     const auto& bar = plainNavigationBar();
     if (!bar) return;
     bar->setTitle("切换环境");
-    auto close = platform::Button::create(platform::ButtonType::custom, {0, 0, 50, 50});
+    // In the bar's row under the status bar, where the bar's own buttons and title stand.
+    const double top = platform::Screen::kStatusBarHeight;
+    const double height = platform::NavigationBar::kHeight;
+    auto close = platform::Button::create(platform::ButtonType::custom, {0, top, 50, height});
     close->setTitle("关闭");
     close->setTitleColor(UIColorCommon::colorForTextPrincipalColor());
     close->titleLabel()->setFont(rowFont());
@@ -93,7 +98,7 @@ void KZQServerSwitchViewController::loadNav() {
         const double chevronRight =
             back->imageView()->convertRectToView(back->imageView()->bounds(), bar.get()).maxX();
         const double titleInset = (50 - close->titleLabel()->sizeThatFits({}).width) / 2;
-        close->setFrame({std::max(0.0, chevronRight + 4 - titleInset), 0, 50, 50});
+        close->setFrame({std::max(0.0, chevronRight + 4 - titleInset), top, 50, height});
     }
     bar->addSubview(close);
 }

@@ -7,7 +7,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/services/CameraFrameSource.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/RedrawScheduler.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -39,7 +40,9 @@ using platform::RunLoop;
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 60; // at most ~60 pictures a second
-constexpr double kAnimationInterval = 1.0 / 30;
+// How long a still window waits for input before it looks for tasks again (tasks posted from other
+// threads, such as network replies, do not end the wait for input).
+constexpr int kIdleWaitMs = 10;
 // Long enough for the launch's first change of screen (the splash waits 1 s), with room to spare.
 constexpr double kSmokeSeconds = 3;
 
@@ -127,16 +130,6 @@ bool openInBrowser(const std::string& url) {
     return true;
 }
 
-// Whether anything on screen animates by itself (busy pictures, animated images), so that the
-// host keeps drawing while nothing else happens.
-bool animates(const platform::View& view) {
-    if (view.isHidden() || view.alpha() < 0.01) return false;
-    if (auto* image = dynamic_cast<const platform::ImageView*>(&view))
-        if (image->isAnimating() || (image->image() && image->image()->isAnimated())) return true;
-    return std::any_of(view.subviews().begin(), view.subviews().end(),
-                       [](const auto& sub) { return animates(*sub); });
-}
-
 class Host {
   public:
     Host(const AppHooks& hooks, const WindowHostOptions& options) : m_hooks(hooks), m_options(options) {}
@@ -152,36 +145,37 @@ class Host {
         platform::Application::shared().setWebLinkOpener(openInBrowser);
         auto& loop = RunLoop::main();
         const double started = loop.clock().uptime();
-        double lastFrame = -1;
-        bool dirty = true;
+        double nextLook = 0;
         int frames = 0;
         while (m_running) {
             const double now = loop.clock().uptime();
-            const double untilFrame = lastFrame < 0 ? 0 : lastFrame + kFrameInterval - now;
-            const bool moving = dirty || platform::View::animationsInFlight();
-            const int timeout = moving ? std::max(1, int(untilFrame * 1000)) : 10;
+            // While something moves the host comes back for every display frame; otherwise only
+            // input or a task can change the picture, and the wait is for those.
+            const bool moving =
+                m_redraw.needsDisplay() || m_redraw.isMoving() || platform::View::animationsInFlight();
+            const int timeout = moving ? std::max(1, int(std::ceil((nextLook - now) * 1000))) : kIdleWaitMs;
+            bool changed = false;
             SDL_Event event;
             if (sdl().SDL_WaitEventTimeout(&event, timeout)) {
-                dirty |= handle(event);
+                changed |= handle(event);
                 while (m_running && sdl().SDL_PollEvent(&event))
-                    dirty |= handle(event);
+                    changed |= handle(event);
             }
-            if (loop.runUntilIdle() > 0) dirty = true;
-            if (m_options.smokeTest) dirty = true;
+            if (loop.runUntilIdle() > 0) changed = true;
+            if (m_options.smokeTest) changed = true;
+            if (changed) m_redraw.setNeedsDisplay();
 
-            auto window = m_hooks.window ? m_hooks.window() : platform::Window::keyWindow();
+            auto window = appWindow();
             if (!window) continue;
             const double t = loop.clock().uptime();
-            if (!dirty && animates(*window) && t - lastFrame >= kAnimationInterval) dirty = true;
-            // Moving views are drawn at the display's rate until they arrive.
-            if (platform::View::animationsInFlight()) dirty = true;
-            if (dirty && t - lastFrame >= kFrameInterval) {
-                present(*window);
-                lastFrame = t;
-                dirty = false;
-                ++frames;
-                if (frames == 1 && m_hooks.firstFrameShown) m_hooks.firstFrameShown();
-                followFirstResponder(*window);
+            if (t >= nextLook) {
+                nextLook = t + kFrameInterval;
+                if (auto area = m_redraw.takeArea(*window)) {
+                    present(*window, *area);
+                    ++frames;
+                    if (frames == 1 && m_hooks.firstFrameShown) m_hooks.firstFrameShown();
+                    followFirstResponder(*window);
+                }
             }
             if (m_options.smokeTest && frames >= 3 && t - started >= kSmokeSeconds)
                 return checkSmoke(*window);
@@ -252,16 +246,32 @@ class Host {
         return true;
     }
 
-    void draw(platform::Window& window) {
-        platform::Renderer::renderInto(window, m_frame);
-        sdl().SDL_UpdateTexture(m_sdl.texture.get(), nullptr, m_frame->data(), m_frame->stride());
+    // Draws the part of the screen (points) into the frame and puts the frame in the window.
+    void draw(platform::Window& window, const std::optional<platform::Rect>& area = std::nullopt) {
+        platform::RenderOptions options;
+        options.area = area;
+        platform::Renderer::renderInto(window, m_frame, options);
+        const double k = m_frame->scale();
+        SDL_Rect pixels{0, 0, m_pixelWidth, m_pixelHeight};
+        if (area) {
+            const int left = std::clamp(int(std::floor(area->x * k)), 0, m_pixelWidth);
+            const int top = std::clamp(int(std::floor(area->y * k)), 0, m_pixelHeight);
+            const int right = std::clamp(int(std::ceil(area->maxX() * k)), left, m_pixelWidth);
+            const int bottom = std::clamp(int(std::ceil(area->maxY() * k)), top, m_pixelHeight);
+            pixels = {left, top, right - left, bottom - top};
+        }
+        if (pixels.w > 0 && pixels.h > 0)
+            sdl().SDL_UpdateTexture(m_sdl.texture.get(), &pixels,
+                                    m_frame->data() + std::size_t(pixels.y) * m_frame->stride() +
+                                        pixels.x * 4,
+                                    m_frame->stride());
         sdl().SDL_SetRenderDrawColor(m_sdl.renderer.get(), 0, 0, 0, 255);
         sdl().SDL_RenderClear(m_sdl.renderer.get());
         sdl().SDL_RenderCopy(m_sdl.renderer.get(), m_sdl.texture.get(), nullptr, nullptr);
     }
 
-    void present(platform::Window& window) {
-        draw(window);
+    void present(platform::Window& window, const platform::Rect& area) {
+        draw(window, area);
         sdl().SDL_RenderPresent(m_sdl.renderer.get());
     }
 
@@ -458,6 +468,7 @@ class Host {
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
     bool m_running = true;
+    platform::RedrawScheduler m_redraw;
     InputRouter m_input;
     std::weak_ptr<platform::View> m_lastResponder;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "uikit/NSTimerAddition.h"
@@ -154,7 +155,7 @@ void CycleScrollView::setTotalPagesCount(std::int64_t count) {
         m_pageControl->setCurrentPage(0);
     }
     configContentViews();
-    if (m_animationTimer) NSTimerAddition::resumeTimerAfterTimeInterval(*m_animationTimer, m_changeDuration);
+    resumeFlipTimer();
 }
 
 std::int64_t CycleScrollView::getValidNextPageIndexWithPageIndex(std::int64_t pageIndex) const {
@@ -193,6 +194,7 @@ void CycleScrollView::configContentViews() {
 
 void CycleScrollView::setChangeDuration(double seconds) {
     m_changeDuration = seconds;
+    m_flipRunning = m_flipHeld = false;
     if (m_animationTimer) {
         m_animationTimer->invalidate();
         m_animationTimer.reset();
@@ -206,11 +208,58 @@ void CycleScrollView::setChangeDuration(double seconds) {
 }
 
 void CycleScrollView::startFlip() {
-    if (m_animationTimer) NSTimerAddition::resumeTimerAfterTimeInterval(*m_animationTimer, m_changeDuration);
+    resumeFlipTimer();
 }
 
 void CycleScrollView::pauseFlip() {
+    pauseFlipTimer();
+}
+
+void CycleScrollView::resumeFlipTimer() {
+    if (!m_animationTimer) return;
+    if (!m_backgroundObserver) {
+        auto& center = platform::NotificationCenter::defaultCenter();
+        auto follow = platform::ignoreArgs(platform::weakCall(this, &CycleScrollView::followShowing));
+        m_backgroundObserver =
+            center.addObserver(platform::Application::didEnterBackgroundNotification, follow);
+        m_foregroundObserver =
+            center.addObserver(platform::Application::willEnterForegroundNotification, follow);
+    }
+    m_flipRunning = true;
+    m_flipHeld = !isShowing();
+    if (m_flipHeld)
+        NSTimerAddition::pauseTimer(*m_animationTimer);
+    else
+        NSTimerAddition::resumeTimerAfterTimeInterval(*m_animationTimer, m_changeDuration);
+}
+
+void CycleScrollView::pauseFlipTimer() {
+    m_flipRunning = m_flipHeld = false;
     if (m_animationTimer) NSTimerAddition::pauseTimer(*m_animationTimer);
+}
+
+bool CycleScrollView::isShowing() const {
+    return window() != nullptr &&
+           platform::Application::shared().applicationState() != platform::ApplicationState::background;
+}
+
+// A flip nobody sees would only make the window draw again; the picture shown stays, so the
+// carousel goes on from it.
+void CycleScrollView::followShowing() {
+    if (!m_animationTimer || !m_flipRunning) return;
+    const bool showing = isShowing();
+    if (!showing && !m_flipHeld) {
+        m_flipHeld = true;
+        NSTimerAddition::pauseTimer(*m_animationTimer);
+    } else if (showing && m_flipHeld) {
+        m_flipHeld = false;
+        NSTimerAddition::resumeTimerAfterTimeInterval(*m_animationTimer, m_changeDuration);
+    }
+}
+
+void CycleScrollView::didMoveToWindow() {
+    View::didMoveToWindow();
+    followShowing();
 }
 
 void CycleScrollView::animationTimerDidFired(platform::Timer&) {
@@ -236,11 +285,11 @@ void CycleScrollView::resetPosition() {
 }
 
 void CycleScrollView::scrollViewWillBeginDragging(platform::ScrollView&) {
-    if (m_animationTimer) NSTimerAddition::pauseTimer(*m_animationTimer);
+    pauseFlipTimer();
 }
 
 void CycleScrollView::scrollViewDidEndDragging(platform::ScrollView&, bool) {
-    if (m_animationTimer) NSTimerAddition::resumeTimerAfterTimeInterval(*m_animationTimer, m_changeDuration);
+    resumeFlipTimer();
 }
 
 void CycleScrollView::scrollViewDidScroll(platform::ScrollView& scrollView) {

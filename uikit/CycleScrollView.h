@@ -2,7 +2,11 @@
 // An endless carousel of web pictures: one picture at a time, paging sideways (or up and down)
 // without end in both directions, flipping to the next picture by itself while it holds more than
 // one, with page dots, and a tap block told the index shown. Only three page slots stand in the
-// scroll area (previous, current, next); they are refilled whenever a whole page moves.
+// scroll area (previous, current, next); they are refilled whenever a whole page moves. The flipping
+// holds while the carousel is off screen (out of the window: its page covered by another screen or
+// in a tab not shown; or the app in the background) and goes on from the same picture, one
+// interval after it shows again.
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
@@ -78,10 +82,20 @@ class CycleScrollView : public platform::View, public platform::ScrollViewDelega
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
 
+    void didMoveToWindow() override;
+
   private:
     std::shared_ptr<platform::ImageView> makePictureView(const std::string& url) const;
     double pageLength() const;
     platform::Point offsetAlongAxis(double length) const;
+    // The flip timer as the carousel's steps run it: resumed one interval from now, or paused.
+    // While the carousel is off screen a resume is kept for when it shows again.
+    void resumeFlipTimer();
+    void pauseFlipTimer();
+    // Whether anyone can see the carousel: in a window, the app not in the background.
+    bool isShowing() const;
+    // Holds a running timer while the carousel is off screen, and resumes it when it shows again.
+    void followShowing();
 
     std::shared_ptr<platform::PageControl> m_pageControl;
     bool m_didAspectFill = false;
@@ -97,6 +111,10 @@ class CycleScrollView : public platform::View, public platform::ScrollViewDelega
     std::vector<std::shared_ptr<platform::View>> m_contentViews;
     std::shared_ptr<platform::Timer> m_animationTimer;
     double m_changeDuration = 0;
+    bool m_flipRunning = false; // the steps have the timer running
+    bool m_flipHeld = false;    // running, but held while off screen
+    std::shared_ptr<platform::NotificationCenter::Token> m_backgroundObserver;
+    std::shared_ptr<platform::NotificationCenter::Token> m_foregroundObserver;
 };
 
 } // namespace vuvar

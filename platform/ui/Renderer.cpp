@@ -71,9 +71,20 @@ void Renderer::renderInto(Window& window, const std::shared_ptr<Image>& target, 
     // A frame is megabytes: where the window paints all of it, clearing it first would only write
     // every pixel twice.
     const Size size = canvas.size();
+    Rect area{0, 0, size.width, size.height};
+    if (options.area) {
+        // Whole pixels: a clip through the middle of one would blend the old picture into the new.
+        const double k = target->scale() > 0 ? target->scale() : 1;
+        const double left = std::floor(options.area->x * k) / k, top = std::floor(options.area->y * k) / k;
+        area = Rect{left, top, std::ceil(options.area->maxX() * k) / k - left,
+                    std::ceil(options.area->maxY() * k) / k - top}
+                   .intersection(area);
+        if (area.isEmpty()) return;
+        canvas.clipToRect(area);
+    }
     if (!paintsWhole(window, size)) {
         canvas.setBlendMode(BlendMode::copy);
-        canvas.fillRect({0, 0, size.width, size.height}, options.background);
+        canvas.fillRect(area, options.background);
         canvas.setBlendMode(BlendMode::normal);
     }
     // The window's own frame places it on the screen.

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -24,6 +25,9 @@ struct RenderOptions {
     bool drawStatusBar = true;
     // The colour under everything (the screen behind the window).
     Color background = Color::black();
+    // Only this part of the screen (points, widened to whole pixels) is drawn again; the target's
+    // other pixels keep what they show. The whole screen when absent.
+    std::optional<Rect> area;
 };
 
 class Renderer {

@@ -119,3 +119,14 @@ TEST_F(ServerSwitch, ATypedHostIsUsedForTheNextSignInAfterANewKey) {
     EXPECT_EQ(log[1].method, "property.login.doLogin");
     EXPECT_TRUE(log[1].signatureValid);
 }
+
+TEST_F(ServerSwitch, CloseStandsInTheBarsRowUnderTheStatusBar) {
+    ASSERT_NE(openSwitch(), nullptr);
+    auto close = window->findViewWithText("关闭");
+    auto title = window->findViewWithText("切换环境");
+    ASSERT_TRUE(close && title);
+    const platform::Rect closeText = window->visibleRect(*close);
+    const platform::Rect titleText = window->visibleRect(*title);
+    EXPECT_GE(closeText.minY(), platform::Screen::kStatusBarHeight);
+    EXPECT_NEAR(closeText.midY(), titleText.midY(), 1);
+}

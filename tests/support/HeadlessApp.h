@@ -23,27 +23,34 @@ inline std::string measuredBinary(const std::string& built) {
     return other && *other ? other : built;
 }
 
+// Starts the program (args[0]) with its arguments, its output to /dev/null and its errors to
+// `errors` (also /dev/null when empty); its process id, or -1 when it could not start.
+inline pid_t spawnQuietly(std::vector<std::string> args, const std::filesystem::path& errors = {}) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.empty() ? "/dev/null" : errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 class HeadlessApp {
   public:
     // Starts `binary --headless --script SCRIPT --shots SHOTS --home HOME`, its output to /dev/null
     // and its errors to `errors` (also /dev/null when empty).
     HeadlessApp(const std::string& binary, const std::filesystem::path& home,
                 const std::filesystem::path& script, const std::filesystem::path& shots,
-                const std::filesystem::path& errors = {}) {
-        std::vector<std::string> args{binary,    "--headless",   "--script", script.string(),
-                                      "--shots", shots.string(), "--home",   home.string()};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.empty() ? "/dev/null" : errors.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
+                const std::filesystem::path& errors = {})
+        : m_pid(spawnQuietly({binary, "--headless", "--script", script.string(), "--shots", shots.string(),
+                              "--home", home.string()},
+                             errors)) {}
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
     ~HeadlessApp() {
