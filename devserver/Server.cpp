@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -282,6 +283,13 @@ Connections::Limits limitsOf(const Options& options) {
     limits.workers = static_cast<std::size_t>(std::max(1, options.workers));
     limits.silence = options.readTimeout;
     limits.headDeadline = options.headDeadline;
+    // Every connection holds a descriptor: a table the process cannot open would leave new clients
+    // queued with no room made for them.
+    std::size_t connections = std::max<std::size_t>(1, options.maxConnections);
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY)
+        connections = std::min<std::size_t>(connections, std::max<rlim_t>(1, descriptors.rlim_cur / 2));
+    limits.maxConnections = connections;
     return limits;
 }
 
