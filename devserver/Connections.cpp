@@ -63,6 +63,7 @@ struct Connection {
     std::size_t headSize = 0;    // once the head is in
     std::size_t requestSize = 0; // head and body, once the head is in
     bool streamed = false;       // the worker reads the body from the socket
+    Clock::time_point since;     // when the request being read (or awaited) began
     Clock::time_point deadline;  // for the request being read
     Clock::time_point heard;     // last bytes received
     bool lingering = false;      // answered with an error: its rest is read and dropped until it closes
@@ -175,6 +176,7 @@ struct Connections::Loop {
 
     void run();
     void accept();
+    bool makeRoom();
     void receive(Connection& c);
     void progress(std::unique_ptr<Connection>& c);
     void refuse(Connection& c, int status, const char* reason);
@@ -190,8 +192,8 @@ struct Connections::Loop {
     }
     void expect(Connection& c) {
         c.headSize = c.requestSize = 0;
-        c.deadline = Clock::now() + limits.headDeadline;
-        c.heard = Clock::now();
+        c.since = c.heard = Clock::now();
+        c.deadline = c.since + limits.headDeadline;
     }
 };
 
@@ -289,14 +291,16 @@ void Connections::Loop::run() {
     waiting.clear();
 }
 
+// Takes the connections that are queued, a bounded number at a time: clients that connect again
+// as fast as they are let go must not keep the loop from reading what the others have sent.
 void Connections::Loop::accept() {
-    for (;;) {
+    for (int taken = 0; taken < 64; ++taken) {
         sockaddr_storage peer{};
         socklen_t size = sizeof peer;
         const int fd =
             accept4(listener, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        if (waiting.size() + answering >= limits.maxConnections) {
+        if (waiting.size() + answering >= limits.maxConnections && !makeRoom()) {
             ::close(fd);
             continue;
         }
@@ -313,6 +317,35 @@ void Connections::Loop::accept() {
         watch(*c);
         waiting.emplace(fd, std::move(c));
     }
+}
+
+// With every connection taken, a new client still gets in: the one that has waited longest for
+// its request goes (one already refused first, then one whose head is still coming or that sits
+// idle between requests, then one whose body is still coming). A client that never finishes its
+// request so loses its place to those that do, however many such clients come back, while a
+// normal request, read as soon as it arrives, is long answered before its turn to go could come.
+// False when all are at a worker.
+bool Connections::Loop::makeRoom() {
+    auto rank = [](const Connection& c) { return c.lingering ? 0 : c.requestSize == 0 ? 1 : 2; };
+    auto chosen = waiting.end();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        if (chosen == waiting.end() || rank(*it->second) < rank(*chosen->second) ||
+            (rank(*it->second) == rank(*chosen->second) && it->second->since < chosen->second->since))
+            chosen = it;
+    }
+    if (chosen == waiting.end()) return false;
+    Connection& c = *chosen->second;
+    if (!c.lingering && !c.in.empty()) {
+        // Read what is pending so that the close does not reset the answer away.
+        char buffer[4096];
+        for (int i = 0; i < 16 && ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0; ++i) {
+        }
+        const std::string text = errorAnswer(503, "service unavailable");
+        [[maybe_unused]] auto sent = ::send(c.fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    close(c.fd);
+    waiting.erase(chosen);
+    return true;
 }
 
 // Reads what the socket holds, up to the end of the request being read.

@@ -4,7 +4,8 @@
 // answers it on the connection and gives the connection back for its next request. So a client
 // that sends slowly holds no worker, however many such clients there are. A large body (an
 // upload) is read by the worker as it arrives, within a deadline by its size, and only a few such
-// requests are taken at once.
+// requests are taken at once. When the connections are all taken, the one that has waited longest
+// for its request makes room for a new one, so slow clients cannot lock the others out.
 #include <httplib.h>
 
 #include <chrono>
@@ -26,6 +27,8 @@ class Connections {
         std::chrono::milliseconds headDeadline{10000};
         std::size_t minBodyRate = 64 * 1024; // bytes a second
         std::size_t maxHeadBytes = 16 * 1024;
+        // With this many open, a new connection takes the place of the one that has waited
+        // longest for its request (none while every one is at a worker).
         std::size_t maxConnections = 512;
         // Larger bodies are read by the worker; this many such requests at once (503 beyond).
         std::size_t maxBufferedBody = 64 * 1024;

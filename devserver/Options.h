@@ -21,6 +21,10 @@ struct Options {
     std::size_t uploadLimit = 20 * 1024 * 1024;
     // Requests answered at the same time (each is read whole before it takes a worker).
     int workers = 32;
+    // Connections kept open at once, at most half the descriptors the process may open (the rest
+    // are for files); with all of them taken, a new one takes the place of the one that has waited
+    // longest for its request.
+    std::size_t maxConnections = 4096;
     // A connection whose client sends nothing for this long is closed.
     std::chrono::seconds readTimeout{5};
     // A request's head arrives whole within this, however it trickles in; its body within this

@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -75,8 +76,9 @@ struct Incoming {
     std::map<std::string, std::string> fields;
 };
 
-// GET carries every field in the query; POST carries them in the form (the URL only names the method).
-Incoming readIncoming(const httplib::Request& req, const std::string& rawQuery) {
+// GET carries every field in the query; POST carries them in the form `body` (the URL only names
+// the method).
+Incoming readIncoming(const httplib::Request& req, const std::string& body, const std::string& rawQuery) {
     Incoming in;
     auto query = parseForm(rawQuery);
     if (!query) {
@@ -87,10 +89,10 @@ Incoming readIncoming(const httplib::Request& req, const std::string& rawQuery) 
     FormFields source = *query;
     if (req.method == "POST") {
         source.clear();
-        if (!req.body.empty()) {
+        if (!body.empty()) {
             auto form =
                 startsWithNoCase(req.get_header_value("Content-Type"), "application/x-www-form-urlencoded")
-                    ? parseForm(req.body)
+                    ? parseForm(body)
                     : std::nullopt;
             if (!form) {
                 in.malformed = true;
@@ -281,6 +283,13 @@ Connections::Limits limitsOf(const Options& options) {
     limits.workers = static_cast<std::size_t>(std::max(1, options.workers));
     limits.silence = options.readTimeout;
     limits.headDeadline = options.headDeadline;
+    // Every connection holds a descriptor: a table the process cannot open would leave new clients
+    // queued with no room made for them.
+    std::size_t connections = std::max<std::size_t>(1, options.maxConnections);
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY)
+        connections = std::min<std::size_t>(connections, std::max<rlim_t>(1, descriptors.rlim_cur / 2));
+    limits.maxConnections = connections;
     return limits;
 }
 
@@ -325,7 +334,9 @@ struct Server::Impl {
     }
 
     void addRoutes();
-    void serviceCall(const httplib::Request& req, httplib::Response& res);
+    void serviceCall(const httplib::Request& req, const std::string& body, httplib::Response& res);
+    void postedServiceCall(const httplib::Request& req, httplib::Response& res,
+                           const httplib::ContentReader& content);
     Reply answer(const Incoming& in, LoggedRequest& entry);
     void upload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content);
     void storedObject(const httplib::Request& req, httplib::Response& res);
@@ -334,9 +345,10 @@ struct Server::Impl {
 
 void Server::Impl::addRoutes() {
     http.Get("/app\\.do",
-             [this](const httplib::Request& req, httplib::Response& res) { serviceCall(req, res); });
+             [this](const httplib::Request& req, httplib::Response& res) { serviceCall(req, {}, res); });
     http.Post("/app\\.do",
-              [this](const httplib::Request& req, httplib::Response& res) { serviceCall(req, res); });
+              [this](const httplib::Request& req, httplib::Response& res,
+                     const httplib::ContentReader& content) { postedServiceCall(req, res, content); });
     // Uploads are read part by part, the file straight into the store's folder.
     http.Post("/store/upload", [this](const httplib::Request& req, httplib::Response& res,
                                       const httplib::ContentReader& content) { upload(req, res, content); });
@@ -362,12 +374,42 @@ void Server::Impl::addRoutes() {
     http.set_payload_max_length(options.uploadLimit + 1024 * 1024);
 }
 
-void Server::Impl::serviceCall(const httplib::Request& req, httplib::Response& res) {
+// The form is read here, not by the HTTP library: the system's copy of the library has its own
+// cap on forms built in (8 KiB), far below what a long notice takes, and the limit that counts is
+// the server's own.
+void Server::Impl::postedServiceCall(const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& content) {
+    std::string body;
+    bool tooLarge = false;
+    auto keep = [&](const char* data, std::size_t size) {
+        tooLarge = tooLarge || body.size() + size > serviceCallBodyLimit;
+        if (!tooLarge) body.append(data, size);
+        return !tooLarge;
+    };
+    // A multipart body is no form: its bytes are kept only so that it is refused as one.
+    const bool read = req.is_multipart_form_data()
+                          ? content([](const httplib::MultipartFormData&) { return true; }, keep)
+                          : content(keep);
+    if (tooLarge) {
+        // The connection loop refuses a longer body by its length before it is read; a compressed
+        // one can still grow past the limit here.
+        res.status = 413;
+        res.set_content(errorBody(statusText(413)), jsonType);
+        return;
+    }
+    if (!read) {
+        if (res.status < 400) res.status = 400;
+        return;
+    }
+    serviceCall(req, body, res);
+}
+
+void Server::Impl::serviceCall(const httplib::Request& req, const std::string& body, httplib::Response& res) {
     LoggedRequest entry;
     entry.verb = req.method;
     entry.rawQuery = queryOf(req.target);
-    if (req.method == "POST") entry.rawBody = req.body.substr(0, loggedBodyLimit);
-    Incoming in = readIncoming(req, entry.rawQuery);
+    if (req.method == "POST") entry.rawBody = body.substr(0, loggedBodyLimit);
+    Incoming in = readIncoming(req, body, entry.rawQuery);
     entry.method = in.method;
     entry.fields = in.fields;
 

@@ -2,6 +2,8 @@
 // the stand-in company server for local runs.
 #include "devserver/Server.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -64,6 +66,14 @@ int main(int argc, char** argv) {
         } else {
             return usage();
         }
+    }
+
+    // Each client connection takes a descriptor: allow as many as the system lets this process
+    // have, so that the server keeps its whole connection table.
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur < descriptors.rlim_max) {
+        descriptors.rlim_cur = descriptors.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &descriptors);
     }
 
     // Block the stop signals in every thread (the server's threads inherit this mask) and take

@@ -45,6 +45,25 @@ std::string joined(const std::vector<std::string>& items) {
     return text;
 }
 
+// The recipients typed in one line: separated by commas (either width), semicolons or blanks.
+std::vector<std::string> splitRecipients(const std::string& text) {
+    std::string spaced = text;
+    for (const std::string wide : {"，", "；"})
+        for (auto at = spaced.find(wide); at != std::string::npos; at = spaced.find(wide, at))
+            spaced.replace(at, wide.size(), " ");
+    std::vector<std::string> items;
+    std::string item;
+    for (char c : spaced + " ") {
+        if (c == ',' || c == ';' || c == ' ' || c == '\t') {
+            if (!item.empty()) items.push_back(std::move(item));
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    return items;
+}
+
 } // namespace
 
 std::shared_ptr<MessageComposeViewController> MessageComposeViewController::create() {
@@ -105,26 +124,36 @@ void MessageComposeViewController::viewDidLoad() {
     titleLabel->setAutoresizingMask(AutoresizingFlexibleWidth);
     bar->addSubview(titleLabel);
 
-    auto makeButton = [&](const char* text, Rect frame, MessageComposeResult result) {
+    auto makeButton = [&](const char* text, Rect frame, std::function<void()> action) {
         auto button = Button::create(ButtonType::custom, frame);
         button->setTitle(text);
         button->setTitleColor(m_barTint);
+        button->setTitleColor(Color::fromHex(0xC7C7CC), ControlStateDisabled);
         button->titleLabel()->setFont(Font::system(17));
-        button->addTarget(platform::weakCall(this, &MessageComposeViewController::finish, result),
-                          ControlEventTouchUpInside);
+        button->addTarget(std::move(action), ControlEventTouchUpInside);
         bar->addSubview(button);
         return button;
     };
-    m_cancelButton = makeButton(kCancelTitle, {5, 20, 60, 44}, MessageComposeResult::cancelled);
-    m_sendButton = makeButton(kSendTitle, {width - 65, 20, 60, 44}, MessageComposeResult::sent);
+    m_cancelButton = makeButton(
+        kCancelTitle, {5, 20, 60, 44},
+        platform::weakCall(this, &MessageComposeViewController::finish, MessageComposeResult::cancelled));
+    m_sendButton = makeButton(kSendTitle, {width - 65, 20, 60, 44},
+                              platform::weakCall(this, &MessageComposeViewController::send));
     m_sendButton->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
     root->addSubview(bar);
 
-    m_recipientsLabel = Label::create(Rect{kMargin, kBarHeight + 10, width - 2 * kMargin, 24});
-    m_recipientsLabel->setFont(Font::system(15));
-    m_recipientsLabel->setTextColor(Color::fromHex(0x666666));
-    m_recipientsLabel->setAutoresizingMask(AutoresizingFlexibleWidth);
-    root->addSubview(m_recipientsLabel);
+    auto prefix = Label::create("收件人：", Font::system(15));
+    prefix->setTextColor(Color::fromHex(0x666666));
+    prefix->sizeToFit();
+    m_recipientsField = TextField::create({kMargin, kBarHeight + 10, width - 2 * kMargin, 24});
+    m_recipientsField->setFont(Font::system(15));
+    m_recipientsField->setLeftView(prefix);
+    m_recipientsField->setLeftViewMode(TextFieldViewMode::always);
+    m_recipientsField->setKeyboardType(KeyboardType::phonePad);
+    m_recipientsField->setAutoresizingMask(AutoresizingFlexibleWidth);
+    m_recipientsField->addTarget(platform::weakCall(this, &MessageComposeViewController::recipientsEdited),
+                                 ControlEventEditingChanged);
+    root->addSubview(m_recipientsField);
     m_bodyLabel = Label::create(Rect{kMargin, kBarHeight + 44, width - 2 * kMargin, 200});
     m_bodyLabel->setFont(Font::system(16));
     m_bodyLabel->setNumberOfLines(0);
@@ -135,7 +164,8 @@ void MessageComposeViewController::viewDidLoad() {
 
 void MessageComposeViewController::showContent() {
     if (!m_bodyLabel) return;
-    m_recipientsLabel->setText("收件人：" + joined(m_recipients));
+    m_recipientsField->setText(joined(m_recipients));
+    m_sendButton->setEnabled(!m_recipients.empty());
     m_bodyLabel->setText(m_body);
     m_bodyLabel->sizeToFit();
 }
@@ -147,6 +177,16 @@ void MessageComposeViewController::viewDidAppear(bool animated) {
     const MessageComposeResult result = scripts.front();
     scripts.pop_front();
     finish(result);
+}
+
+void MessageComposeViewController::recipientsEdited() {
+    m_recipients = splitRecipients(m_recipientsField->text());
+    m_sendButton->setEnabled(!m_recipients.empty());
+}
+
+// A message goes to somebody: without a recipient there is nothing to send.
+void MessageComposeViewController::send() {
+    if (!m_recipients.empty()) finish(MessageComposeResult::sent);
 }
 
 void MessageComposeViewController::finish(MessageComposeResult result) {

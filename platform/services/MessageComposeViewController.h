@@ -2,9 +2,10 @@
 // The system's text-message composer. Nothing leaves the machine: the composer shows the
 // recipients and the body it was given, and ends in one of three ways: the result a test
 // scripted (one per composer, in order; it ends by itself once it has appeared), or, without a
-// script, the person's "发送" (sent) or "取消" (cancelled). Its delegate hears the result once and
-// dismisses it. Each composed message is appended with its result as one JSON line to shares.log
-// in the app data directory, and kept for tests.
+// script, the person's "发送" (sent) or "取消" (cancelled). As on a phone, the person may type the
+// recipients (separated by commas or blanks), and "发送" is off while there is none. Its delegate
+// hears the result once and dismisses it. Each composed message is appended with its result as one JSON line
+// to shares.log in the app data directory, and kept for tests.
 //
 // Whether the device can send text messages at all is a switch (on unless a test turns it off);
 // a caller asks canSendText() before making a composer. Main thread only.
@@ -12,6 +13,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -67,6 +69,7 @@ class MessageComposeViewController : public ViewController {
     std::optional<MessageComposeResult> result() const { return m_result; }
     const std::shared_ptr<Button>& sendButton() const { return m_sendButton; }
     const std::shared_ptr<Button>& cancelButton() const { return m_cancelButton; }
+    const std::shared_ptr<TextField>& recipientsField() const { return m_recipientsField; }
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -75,6 +78,8 @@ class MessageComposeViewController : public ViewController {
     // Records the message and tells the delegate on the next turn of the main loop; only once.
     void finish(MessageComposeResult result);
     void showContent();
+    void send();
+    void recipientsEdited();
 
     std::vector<std::string> m_recipients;
     std::string m_body;
@@ -83,7 +88,7 @@ class MessageComposeViewController : public ViewController {
     std::optional<MessageComposeResult> m_result;
     std::shared_ptr<Button> m_sendButton;
     std::shared_ptr<Button> m_cancelButton;
-    std::shared_ptr<Label> m_recipientsLabel;
+    std::shared_ptr<TextField> m_recipientsField;
     std::shared_ptr<Label> m_bodyLabel;
 };
 

@@ -176,6 +176,63 @@ TEST(SlowClients, AHeadThatTricklesPastItsDeadlineIsCut) {
     EXPECT_TRUE(drippers.clients()[0]->closedByServer(30s));
 }
 
+// With every connection taken by clients that never finish their heads, a normal request still
+// gets in: the client that has waited longest is told 503 and let go, the others keep their place.
+TEST(Crowding, ANewClientTakesThePlaceOfTheLongestWaitingHead) {
+    devserver::Options options;
+    options.maxConnections = 8;
+    options.readTimeout = 300s; // nothing else lets the slow clients go
+    options.headDeadline = 300s;
+    auto dev = support::DevServer::start(options);
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (std::size_t i = 0; i < options.maxConnections; ++i) {
+        slow.push_back(std::make_unique<RawClient>(dev->server().port()));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send(requestHead));
+    }
+
+    // Queued behind them, it is taken once they all are: the table is full when it comes.
+    Client client{*dev};
+    client.http.set_read_timeout(30s); // only so that a stalled server fails the test instead of hanging it
+    EXPECT_EQ(codeOf(client.get(Client::unsignedCall("account.authority.getkey"))), 0)
+        << "a request was locked out by clients that never finish";
+
+    const std::string answer = slow[0]->answer(30s);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 503 ")) << answer;
+    EXPECT_TRUE(slow[0]->closedByServer(30s));
+    for (std::size_t i = 1; i < slow.size(); ++i) {
+        EXPECT_FALSE(slow[i]->hearsFromServerWithin(0ms)) << "client " << i << " lost its place";
+        ASSERT_TRUE(slow[i]->send(requestRest));
+        EXPECT_NE(slow[i]->answer(30s).find("\"code\":0"), std::string::npos) << "client " << i;
+    }
+}
+
+// A connection whose request is being answered keeps its place: with all of them at a worker, a new
+// client is turned away, and the answers still go out.
+TEST(Crowding, NoConnectionThatIsBeingAnsweredMakesRoom) {
+    devserver::Options options;
+    options.maxConnections = 2;
+    auto dev = support::DevServer::start(options);
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 2; ++i) {
+        dev->server().hookNext("account.authority.getkey", devserver::Hook::heldBack());
+        held.push_back(std::make_unique<RawClient>(dev->server().port()));
+        ASSERT_TRUE(held.back()->send(requestHead + requestRest));
+    }
+    for (int tries = 0; dev->server().answersHeld() < 2; ++tries) {
+        ASSERT_LT(tries, 3000) << "the two requests never reached their worker";
+        std::this_thread::sleep_for(10ms);
+    }
+    RawClient late(dev->server().port());
+    ASSERT_TRUE(late.connected()); // by the system, before the server looks at it
+    late.send(requestHead + requestRest);
+    EXPECT_EQ(late.answer(30s), "") << "no answer";
+    EXPECT_TRUE(late.closedByServer(30s));
+    dev->server().releaseHeld();
+    for (auto& c : held)
+        EXPECT_NE(c->answer(30s).find("\"code\":0"), std::string::npos);
+}
+
 TEST(Bodies, ARequestIsRefusedABodyItCannotTake) {
     auto dev = support::DevServer::start();
     const std::string big(100 * 1024, 'x');

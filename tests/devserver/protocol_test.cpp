@@ -221,6 +221,48 @@ TEST_F(Protocol, ASignedPublicationSentFiveTimesIsPublishedOnce) {
     EXPECT_EQ(codeOf(client->call("GET", read)), 0);
 }
 
+// A long notice makes a long form: each Chinese character is nine bytes of it, escaped. Forms up
+// to the server's own limit of 64 KiB are read whole; a longer one is refused with a JSON answer.
+TEST_F(Protocol, AFormIsReadUpToTheServersOwnLimit) {
+    ConnectKey key = client->getkey();
+    const std::string token = client->signIn(key);
+    const struct {
+        std::size_t characters;
+        bool taken;
+    } cases[] = {{100, true}, {1'000, true}, {6'600, true}, {7'500, false}};
+    for (const auto& c : cases) {
+        std::string content;
+        for (std::size_t i = 0; i < c.characters; ++i)
+            content += "停";
+        const Json params = {{"accessToken", token},
+                             {"communityIds", "3001"},
+                             {"title", "停水"},
+                             {"content", content},
+                             {"contentThumb", "停水"}};
+        const Fields publication =
+            Client::signedCall("property.steward.manageNoticeService.saveManageNotice", params, key);
+        const std::size_t formSize = devserver_test::encodeForm(publication).size();
+        SCOPED_TRACE(std::to_string(formSize) + " bytes of form");
+        ASSERT_EQ(formSize <= 64 * 1024, c.taken) << "the case is on the side of the limit it means";
+        auto res = client->send("POST", publication);
+        ASSERT_TRUE(res) << "no answer: " << httplib::to_string(res.error());
+        if (c.taken) {
+            EXPECT_EQ(res->status, 200) << res->body;
+            EXPECT_EQ(codeOf(platform::parseJson(res->body).value_or(nullptr)), 0) << res->body;
+            const auto logged = server().requestLog().back();
+            EXPECT_TRUE(
+                platform::parseJson(logged.fields.at("params")).value_or(nullptr).value("content", "") ==
+                content)
+                << "the whole text arrived";
+        } else {
+            EXPECT_EQ(res->status, 413);
+            EXPECT_EQ(res->body, R"({"error":"payload too large"})");
+            // The refused connection is gone; the next call gets a new one, and is answered.
+            EXPECT_EQ(codeOf(client->get(Client::unsignedCall("account.authority.getkey"))), 0);
+        }
+    }
+}
+
 TEST(ProtocolWindow, TheWindowIsAServerOption) {
     devserver::Options options;
     options.timestampWindow = 30s;
@@ -370,6 +412,8 @@ TEST_F(Protocol, MalformedRequestsGetAJsonError) {
         {"POST", "/app.do?method=property.login.doLogin", "application/x-www-form-urlencoded", "params=%zz",
          1400},
         {"POST", "/app.do?method=property.login.doLogin", "application/json", R"({"params":{}})", 1400},
+        {"POST", "/app.do?method=property.login.doLogin", "multipart/form-data; boundary=b",
+         "--b\r\nContent-Disposition: form-data; name=\"params\"\r\n\r\n{}\r\n--b--\r\n", 1400},
     };
     for (const auto& c : cases) {
         auto res = std::string(c.verb) == "GET" ? client->http.Get(c.target)

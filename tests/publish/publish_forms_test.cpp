@@ -8,6 +8,7 @@
 #include "core/KZQRule.h"
 #include "home/ChooseCommunityViewController.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/UrlCodec.h"
 #include "platform/services/PickerAnswering.h"
 #include "publish/CommunityNoticeAddViewController.h"
 #include "publish/CommunityWindowAddViewController.h"
@@ -263,6 +264,30 @@ TEST_F(PublishForms, TheToastTakesTheTouchesSoNothingIsSentTwice) {
     answered();
     EXPECT_EQ(sent(kNotice).size(), 1u);
     EXPECT_EQ(listTold, 1);
+}
+
+// A notice of several thousand Chinese characters makes a form of about 60 KiB (nine bytes a
+// character, escaped): the stand-in server takes it whole, as the company's server does.
+TEST_F(PublishForms, ALongNoticeIsPublishedWhole) {
+    std::string content;
+    for (int i = 0; i < 1'600; ++i)
+        content += "明天停水";
+    auto form = open(kNoticeForm);
+    fill(*form, {true, "停水", content.c_str()});
+    submit(*form);
+    answered();
+    EXPECT_TRUE(shows("发布成功！"));
+    EXPECT_FALSE(shows("网络错误"));
+    EXPECT_EQ(listTold, 1);
+    const auto all = sent(kNotice);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(all[0]["content"] == content) << "the whole text arrived";
+    const auto logged = server->server().requestLog().back();
+    EXPECT_EQ(logged.verb, "POST");
+    const std::size_t formSize = platform::formEncode({logged.fields.begin(), logged.fields.end()}).size();
+    EXPECT_GT(formSize, 56u * 1024) << "the form is as long as the test means it to be";
+    EXPECT_LE(formSize, 64u * 1024);
+    letTipGo();
 }
 
 TEST_F(PublishForms, NothingIsSentWhilePicturesAreStillUploading) {

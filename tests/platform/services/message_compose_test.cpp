@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST_F(MessageComposer, AScriptedEndingIsToldOnceAfterItAppeared) {
         MessageComposeViewController::scriptNextResult(c.result);
         auto composer = present({"13800138000"});
         EXPECT_TRUE(window->findViewWithText("停水通知 http://h/p"));
-        EXPECT_TRUE(window->findViewWithText("收件人：13800138000"));
+        EXPECT_EQ(composer->recipientsField()->text(), "13800138000");
         EXPECT_FALSE(composer->result().has_value()) << "it ends once it has appeared";
         RunLoop::main().advance(ViewController::transitionDuration);
         EXPECT_EQ(composer->result(), c.result);
@@ -96,22 +97,65 @@ TEST_F(MessageComposer, AScriptedEndingIsToldOnceAfterItAppeared) {
     EXPECT_EQ(MessageComposeViewController::composed().size(), 3u);
 }
 
-TEST_F(MessageComposer, WithoutAScriptThePersonSendsOrCancels) {
+// As on a phone, "发送" is off until there is a recipient: one the caller gave, or one the person
+// types (commas, semicolons or blanks between several). "取消" always ends it.
+TEST_F(MessageComposer, WithoutAScriptThePersonSendsToARecipientOrCancels) {
     struct Case {
+        const char* what;
+        std::vector<std::string> given;
+        const char* typed; // into the recipients' field; null: the field is left alone
         const char* button;
-        MessageComposeResult result;
+        std::optional<MessageComposeResult> result; // none: the tap does nothing
+        std::vector<std::string> recorded;
     };
-    const Case cases[] = {{"发送", MessageComposeResult::sent}, {"取消", MessageComposeResult::cancelled}};
+    const Case cases[] = {
+        {"a recipient given", {"13800138000"}, nullptr, "发送", MessageComposeResult::sent, {"13800138000"}},
+        {"no recipient", {}, nullptr, "发送", std::nullopt, {}},
+        {"only blanks typed", {}, " ，  ", "发送", std::nullopt, {}},
+        {"recipients typed",
+         {},
+         "13800138000，13900139000; 10086",
+         "发送",
+         MessageComposeResult::sent,
+         {"13800138000", "13900139000", "10086"}},
+        {"the given recipient typed away", {"13800138000"}, "", "发送", std::nullopt, {}},
+        {"cancelled without a recipient", {}, nullptr, "取消", MessageComposeResult::cancelled, {}},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.what);
         listener->heard.clear();
-        auto composer = present({});
+        const auto before = MessageComposeViewController::composed().size();
+        auto composer = present(c.given);
         RunLoop::main().advance(ViewController::transitionDuration);
         EXPECT_FALSE(composer->result().has_value()) << "it waits for the person";
         EXPECT_TRUE(window->findViewWithText("收件人："));
-        ASSERT_TRUE(window->tapViewWithText(c.button));
+        if (c.typed) {
+            ASSERT_TRUE(window->tapView(composer->recipientsField()));
+            composer->recipientsField()->selectAll();
+            if (*c.typed)
+                ASSERT_TRUE(window->typeText(c.typed));
+            else
+                ASSERT_TRUE(window->deleteBackward());
+        }
+        EXPECT_EQ(composer->sendButton()->isEnabled(), !c.recorded.empty());
+        window->tapViewWithText(c.button);
         RunLoop::main().runUntilIdle();
-        EXPECT_EQ(listener->heard, std::vector<MessageComposeResult>{c.result});
+        if (!c.result) {
+            EXPECT_TRUE(listener->heard.empty()) << "nothing was sent";
+            EXPECT_FALSE(composer->sendButton()->isEnabled());
+            EXPECT_EQ(MessageComposeViewController::composed().size(), before);
+            // Nor does a tap that reaches the button some other way.
+            composer->sendButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
+            RunLoop::main().runUntilIdle();
+            EXPECT_TRUE(listener->heard.empty());
+            ASSERT_TRUE(window->tapViewWithText("取消"));
+            RunLoop::main().runUntilIdle();
+            EXPECT_EQ(listener->heard, std::vector<MessageComposeResult>{MessageComposeResult::cancelled});
+            continue;
+        }
+        EXPECT_EQ(listener->heard, std::vector<MessageComposeResult>{*c.result});
+        ASSERT_EQ(MessageComposeViewController::composed().size(), before + 1);
+        EXPECT_EQ(MessageComposeViewController::composed().back()["recipients"], Json(c.recorded));
     }
 }
 
