@@ -8,6 +8,7 @@
 #include "platform/services/CameraFrameSource.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
@@ -137,6 +138,22 @@ bool animates(const platform::View& view) {
                        [](const auto& sub) { return animates(*sub); });
 }
 
+// While the window is open, the app's pasteboard is the desktop's clipboard: what the app copies
+// pastes anywhere on the desktop and the other way round. Afterwards it keeps its text itself.
+struct DesktopClipboard {
+    DesktopClipboard() {
+        platform::Pasteboard::general().setStore(
+            {[] {
+                 SdlPtr<char> text(sdl().SDL_GetClipboardText());
+                 return text ? std::string(text.get()) : std::string();
+             },
+             [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }});
+    }
+    ~DesktopClipboard() { platform::Pasteboard::general().setStore({}); }
+    DesktopClipboard(const DesktopClipboard&) = delete;
+    DesktopClipboard& operator=(const DesktopClipboard&) = delete;
+};
+
 class Host {
   public:
     Host(const AppHooks& hooks, const WindowHostOptions& options) : m_hooks(hooks), m_options(options) {}
@@ -144,11 +161,7 @@ class Host {
     int run() {
         if (!open()) return WindowHost::kCannotOpenWindow;
         sdl().SDL_StartTextInput();
-        m_input.setClipboard({[] {
-                                  SdlPtr<char> text(sdl().SDL_GetClipboardText());
-                                  return text ? std::string(text.get()) : std::string();
-                              },
-                              [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }});
+        DesktopClipboard clipboard;
         platform::Application::shared().setWebLinkOpener(openInBrowser);
         auto& loop = RunLoop::main();
         const double started = loop.clock().uptime();

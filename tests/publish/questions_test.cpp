@@ -6,6 +6,7 @@
 #include "tests/support/SignedIn.h"
 
 #include "core/KZQPlainNavgationController.h"
+#include "host/InputRouter.h"
 #include "media/PattemPictureView.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/MenuController.h"
@@ -236,6 +237,36 @@ TEST_F(Questions, ALongPressOnAQuestionOrAReplyLineShowsTheMenuThatCopies) {
     // A short touch is no long press: no menu.
     window->longPress(window->visibleRect(*row->contentLabel()).center(), platform::Duration(0.2));
     EXPECT_FALSE(shows("复制"));
+}
+
+// A question copied with its menu pastes into the reply bar, with the desktop's paste key as with
+// "粘贴" from the bar's own menu.
+TEST_F(Questions, ACopiedQuestionPastesIntoTheReplyBar) {
+    auto open = page(0, 10);
+    ASSERT_TRUE(open);
+    auto row = cell(*open, 2);
+    ASSERT_TRUE(row);
+    window->longPress(window->visibleRect(*row->contentLabel()).center(), platform::Duration(1));
+    ASSERT_TRUE(window->tapViewWithText("复制"));
+    type(*open, 1, "");
+    auto& box = *open->inputView()->messageTextView();
+    InputRouter keys;
+    EXPECT_TRUE(keys.paste(*window)) << "ctrl+v";
+    EXPECT_EQ(box.text(), "车位租赁还有空位吗？");
+
+    box.setText("您好，");
+    EXPECT_FALSE(shows("粘贴"));
+    window->longPress(window->visibleRect(box).center(), platform::Duration(1));
+    ASSERT_TRUE(shows("粘贴"));
+    EXPECT_TRUE(box.isFirstResponder());
+    ASSERT_TRUE(window->tapViewWithText("粘贴"));
+    EXPECT_FALSE(shows("粘贴")) << "the menu goes once used";
+    EXPECT_TRUE(box.isFirstResponder()) << "still replying";
+    EXPECT_EQ(box.text(), "您好，车位租赁还有空位吗？");
+    send(*open);
+    ASSERT_TRUE(waitFor(kReply, 1));
+    EXPECT_EQ(lastParams(kReply)["questionId"], 702);
+    EXPECT_EQ(lastParams(kReply)["content"], "您好，车位租赁还有空位吗？");
 }
 
 TEST_F(Questions, TheResidentCardShowsTheQuestionsNameAndTheAddresses) {
