@@ -143,6 +143,27 @@ TEST_F(Questions, ReplyingToTheLastQuestionOnThePageAsksForPageOneAMomentLater) 
     EXPECT_FALSE(open->dataArray().empty()) << "the next unanswered questions";
 }
 
+// The server writes a question's time in seconds (10 digits) or in milliseconds (13 digits).
+TEST_F(Questions, TheAskedTimeIsSecondsOrMillisecondsByItsLength) {
+    auto open = page(0, 10);
+    ASSERT_TRUE(open);
+    const auto now = static_cast<std::int64_t>(platform::RunLoop::main().clock().now());
+    answer(
+        kQuestions, 0, "",
+        {{"infos",
+          Json::array({{{"questionId", 801}, {"content", "秒"}, {"createTime", now - 120}},
+                       {{"questionId", 802}, {"content", "毫秒"}, {"createTime", (now - 7200) * 1000}}})}});
+    open->requestDataForUpdatePageWithCompletionBlock({});
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return ids(*open) == std::vector<std::int64_t>{801, 802};
+        },
+        "the two questions"));
+    settle();
+    EXPECT_EQ(cell(*open, 0)->tipsLabel()->text(), "2分钟前");
+    EXPECT_EQ(cell(*open, 1)->tipsLabel()->text(), "2小时前");
+}
+
 TEST_F(Questions, AFailedReplyKeepsTheTextUntilAnotherQuestionIsChosen) {
     auto open = page(0, 10);
     ASSERT_TRUE(open);
