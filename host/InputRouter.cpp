@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/KeyInput.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInputOrder.h"
 #include "platform/ui/Window.h"
@@ -124,16 +125,16 @@ bool InputRouter::selectAll(platform::Window& window) {
 }
 
 bool InputRouter::copy(platform::Window& window) {
-    return edit(window, [this](platform::KeyInput& input) { return toClipboard(input.copySelection()); });
+    return edit(window, [](platform::KeyInput& input) { return toClipboard(input.copySelection()); });
 }
 
 bool InputRouter::cut(platform::Window& window) {
-    return edit(window, [this](platform::KeyInput& input) { return toClipboard(input.cutSelection()); });
+    return edit(window, [](platform::KeyInput& input) { return toClipboard(input.cutSelection()); });
 }
 
 bool InputRouter::paste(platform::Window& window) {
-    return edit(window, [this](platform::KeyInput& input) {
-        input.paste(m_clipboard.read ? m_clipboard.read() : m_ownClipboard);
+    return edit(window, [](platform::KeyInput& input) {
+        input.paste(platform::Pasteboard::general().string());
         return true;
     });
 }
@@ -148,10 +149,7 @@ bool InputRouter::edit(platform::Window& window, const std::function<bool(platfo
 
 bool InputRouter::toClipboard(const std::optional<std::string>& text) {
     if (!text) return false;
-    if (m_clipboard.write)
-        m_clipboard.write(*text);
-    else
-        m_ownClipboard = *text;
+    platform::Pasteboard::general().setString(*text);
     return true;
 }
 

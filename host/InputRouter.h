@@ -6,7 +6,7 @@
 // a press on it presses its keys. The desktop's editing keys edit the text being edited: Tab and
 // Shift+Tab move to the next and the previous input of the screen, the arrows, Home and End move
 // the caret (with Shift they select), Delete deletes forward, and select all, copy, cut and
-// paste go through the clipboard given.
+// paste go through the platform's pasteboard (in the window, the desktop's clipboard).
 #include "platform/gfx/Geometry.h"
 
 #include <functional>
@@ -24,12 +24,6 @@ namespace vuvar {
 class InputRouter {
   public:
     enum class EditKey { tab, left, right, up, down, home, end, deleteForward };
-    // Where copied text goes and pasted text comes from; the router keeps its own text when none
-    // is given.
-    struct Clipboard {
-        std::function<std::string()> read;
-        std::function<void(const std::string&)> write;
-    };
 
     static constexpr double kTapSlop = 4;    // points a press may wander and still be a tap
     static constexpr double kWheelStep = 40; // points scrolled per wheel notch
@@ -52,21 +46,18 @@ class InputRouter {
     bool copy(platform::Window& window);
     bool cut(platform::Window& window);
     bool paste(platform::Window& window);
-    void setClipboard(Clipboard clipboard) { m_clipboard = std::move(clipboard); }
 
     bool isComposing() const { return m_composing; }
 
   private:
     bool edit(platform::Window& window, const std::function<bool(platform::KeyInput&)>& action);
-    bool toClipboard(const std::optional<std::string>& text);
+    static bool toClipboard(const std::optional<std::string>& text);
 
     bool m_pressed = false;
     bool m_moved = false;
     bool m_composing = false;
     platform::Point m_downAt;
     platform::Point m_pointer;
-    Clipboard m_clipboard;
-    std::string m_ownClipboard;
 };
 
 } // namespace vuvar

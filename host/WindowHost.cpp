@@ -7,6 +7,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/services/CameraFrameSource.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/RedrawScheduler.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -130,6 +131,22 @@ bool openInBrowser(const std::string& url) {
     return true;
 }
 
+// While the window is open, the app's pasteboard is the desktop's clipboard: what the app copies
+// pastes anywhere on the desktop and the other way round. Afterwards it keeps its text itself.
+struct DesktopClipboard {
+    DesktopClipboard() {
+        platform::Pasteboard::general().setStore(
+            {[] {
+                 SdlPtr<char> text(sdl().SDL_GetClipboardText());
+                 return text ? std::string(text.get()) : std::string();
+             },
+             [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }});
+    }
+    ~DesktopClipboard() { platform::Pasteboard::general().setStore({}); }
+    DesktopClipboard(const DesktopClipboard&) = delete;
+    DesktopClipboard& operator=(const DesktopClipboard&) = delete;
+};
+
 class Host {
   public:
     Host(const AppHooks& hooks, const WindowHostOptions& options) : m_hooks(hooks), m_options(options) {}
@@ -137,11 +154,7 @@ class Host {
     int run() {
         if (!open()) return WindowHost::kCannotOpenWindow;
         sdl().SDL_StartTextInput();
-        m_input.setClipboard({[] {
-                                  SdlPtr<char> text(sdl().SDL_GetClipboardText());
-                                  return text ? std::string(text.get()) : std::string();
-                              },
-                              [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }});
+        DesktopClipboard clipboard;
         platform::Application::shared().setWebLinkOpener(openInBrowser);
         auto& loop = RunLoop::main();
         const double started = loop.clock().uptime();

@@ -75,10 +75,11 @@ void TopicPictureGrid::collectionView_didSelectItemAtIndexPath(platform::Collect
 void TopicPictureGrid::openPictureAtIndex(std::size_t index) {
     auto owner = m_superVC.lock();
     if (!owner || index >= m_pictures.size()) return;
-    // The browser's items: the full pictures, numbered from 1.
+    // The browser's items: the full pictures, numbered from 1, each growing out of and going back
+    // into its own thumbnail in the grid.
     std::vector<platform::BrowserPhoto> photos;
     for (std::size_t k = 0; k < m_pictures.size(); ++k)
-        photos.push_back({static_cast<int>(k + 1), m_pictures[k].imageUrl.value_or("")});
+        photos.push_back({static_cast<int>(k + 1), m_pictures[k].imageUrl.value_or(""), thumbnailAt(k)});
     auto browser = platform::PhotoBrowser::create(std::move(photos), static_cast<int>(index));
     browser->setSaver(savePictureToAlbum);
     browser->setStyle(platform::PhotoBrowserStyle::zoom);
@@ -86,11 +87,14 @@ void TopicPictureGrid::openPictureAtIndex(std::size_t index) {
     browser->setLoader([](platform::ImageView& view, const std::string& url) {
         UIImageViewCommon::loadImageWithUrl(view, url);
     });
-    if (m_pictureView)
-        if (auto cell = std::dynamic_pointer_cast<TopicPictureCell>(
-                m_pictureView->cellForItemAtIndexPath({0, static_cast<int>(index)})))
-            browser->setSourceView(cell->pictures());
     browser->showOver(*owner);
+}
+
+std::shared_ptr<platform::View> TopicPictureGrid::thumbnailAt(std::size_t index) const {
+    if (!m_pictureView) return nullptr;
+    auto cell = std::dynamic_pointer_cast<TopicPictureCell>(
+        m_pictureView->cellForItemAtIndexPath({0, static_cast<int>(index)}));
+    return cell ? cell->pictures() : nullptr;
 }
 
 std::optional<platform::Size>

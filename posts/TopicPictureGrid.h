@@ -1,7 +1,8 @@
 #pragma once
 // The picture grid of an enquiry card and of a report's content row: square pictures four to a
 // row (10 points apart and 10 in from both sides) in a collection view that does not scroll; a tap
-// opens the full-screen photo browser over the host screen at that picture, growing out of it.
+// opens the full-screen photo browser over the host screen at that picture, growing out of it. The
+// browser closes into the thumbnail of the picture it shows then.
 //
 // The grid is the collection view's data source and delegate; the row that shows it owns both.
 #include "media/ImageModel.h"
@@ -63,6 +64,9 @@ class TopicPictureGrid : public platform::CollectionViewDataSource,
     collectionView_layout_minimumInteritemSpacingForSectionAtIndex(platform::CollectionView&, int) override;
 
   private:
+    // The picture view of the grid's cell at the index, if it is made.
+    std::shared_ptr<platform::View> thumbnailAt(std::size_t index) const;
+
     double m_pictureSize;
     Shows m_shows;
     std::vector<ImageModel> m_pictures;

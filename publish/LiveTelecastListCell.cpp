@@ -94,8 +94,7 @@ void LiveTelecastListCell::layoutSubviews() {
     const double width = UIDeviceCommon::deviceWidth();
     UIImageViewCommon::loadHeadImageWithUrl(*m_headView, model.portrait);
     m_nameLabel->setText(model.title);
-    m_timeLabel->setText(
-        DateHelper::relativeFromServerTime(DateHelper::serverMilliseconds(model.createTime)));
+    m_timeLabel->setText(DateHelper::relativeFromServerTime(model.createTime));
     m_contentLabel->setText(model.content);
     m_contentLabel->setFrame({10, kTextTop, width - 20, getContentLabelHeight(model.content)});
     // A row without pictures keeps no strip of an earlier news.

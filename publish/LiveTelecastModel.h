@@ -9,7 +9,7 @@
 namespace vuvar {
 
 struct LiveTelecastModel {
-    platform::Json createTime; // milliseconds since 1970, as the server wrote it (null: none)
+    platform::Json createTime; // since 1970, as the server wrote it (null: none): see DateHelper
     std::string title;         // shown where the publisher's name stands
     std::string content;
     std::vector<std::string> newsImgKeyUrls;

@@ -166,7 +166,8 @@ void StewardListCell::setDataModel(const CommunityStewardModel& model) {
         y = m_pictureView->frame().maxY() + kGap;
     }
     m_tipsLabel->setFrame({kLeft, y, 180, 20});
-    m_tipsLabel->setText(DateHelper::relativeFromServerTime(model.createTime));
+    m_tipsLabel->setText(DateHelper::relativeFromServerTime(
+        model.createTime ? platform::Json(*model.createTime) : platform::Json()));
     m_commentButton->setFrame({W - 50, y - 10, 40, 40});
     y = m_tipsLabel->frame().maxY() + kGap;
     if (!model.replies.empty()) {

@@ -119,10 +119,25 @@ std::string DateHelper::dateFromServerTime(std::optional<double> milliseconds, s
     return formatMilliseconds(*milliseconds, pattern, timeZone);
 }
 
-std::string DateHelper::relativeFromServerTime(std::optional<double> milliseconds,
-                                               std::optional<double> now) {
-    if (!milliseconds || !std::isfinite(*milliseconds)) return {};
-    return relativeText(now.value_or(clockNow()) - *milliseconds / 1000.0);
+std::optional<std::string> DateHelper::serverTimeText(const platform::Json& value) {
+    if (value.is_string()) {
+        if (!serverMilliseconds(value)) return std::nullopt;
+        return value.get<std::string>();
+    }
+    if (value.is_number_integer()) return value.dump();
+    if (!value.is_number_float()) return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) return std::nullopt;
+    // A whole number read into a double: its digits, as the server wrote them.
+    if (number == std::trunc(number) && std::fabs(number) < 9e18)
+        return std::to_string(static_cast<std::int64_t>(number));
+    return value.dump();
+}
+
+std::string DateHelper::relativeFromServerTime(const platform::Json& time, std::optional<double> now) {
+    const auto text = serverTimeText(time);
+    if (!text) return {};
+    return timestampBySecond(*text, now.value_or(clockNow()));
 }
 
 std::string DateHelper::dateByTimestamp(std::string_view timestamp, int timeType) {

@@ -1,12 +1,12 @@
 #pragma once
 // Date texts from server times, relative times ("3分钟前") and Chinese month names.
 //
-// The one way to write a server time for a row: the server sends its times as milliseconds since
-// 1970, and dateFromServerTime() / relativeFromServerTime() write them, in a time zone and
-// counted to a "now" that tests may give (the device's zone, ICU's default, and the main run
-// loop's clock otherwise). The older timestamp texts (dateByTimestamp, timestampBySecond) are
-// seconds or milliseconds by their length (more than 11 characters: milliseconds) and keep that
-// rule for the texts that really come either way.
+// The one way to write a server time for a row: dateFromServerTime() writes a time the server
+// sends as milliseconds since 1970, in a time zone that tests may give (the device's zone, ICU's
+// default, otherwise). The relative times ("3分钟前": relativeFromServerTime, timestampBySecond)
+// read a time as seconds or milliseconds by the length of its text (more than 11 characters:
+// milliseconds), as the live room and the questions send them either way, counted to a "now"
+// that tests may give (the main run loop's clock otherwise); dateByTimestamp keeps the same rule.
 #include "platform/foundation/Json.h"
 
 #include <optional>
@@ -34,9 +34,13 @@ class DateHelper {
     // device's); the empty text for no time.
     static std::string dateFromServerTime(std::optional<double> milliseconds, std::string_view pattern,
                                           const std::string& timeZone = {});
-    // The time since the server time, as the relative-time table writes it, counted to `now`
-    // (seconds since 1970; none: the main run loop's clock); the empty text for no time.
-    static std::string relativeFromServerTime(std::optional<double> milliseconds,
+    // A server time (a number, or a number's text) as the timestamp text the length rule reads: a
+    // number's decimal text, a whole number without a fraction ("1500000000"); a text as the server
+    // sent it. None for anything else.
+    static std::optional<std::string> serverTimeText(const platform::Json& value);
+    // The time since the server time, as timestampBySecond writes it, counted to `now` (seconds
+    // since 1970; none: the main run loop's clock); the empty text for no time.
+    static std::string relativeFromServerTime(const platform::Json& time,
                                               std::optional<double> now = std::nullopt);
 
     // The date pattern of a format code 0-9 ("yyyy-MM-dd", "HH:mm", ...); none for other codes.

@@ -122,6 +122,7 @@ MenuController& MenuController::shared() {
 
 std::string MenuController::titleForAction(const std::string& action) {
     if (action == "copy") return "复制";
+    if (action == "paste") return "粘贴";
     return {};
 }
 

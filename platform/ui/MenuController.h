@@ -26,7 +26,8 @@ class MenuController {
     static constexpr double kArrowHeight = 8; // the point towards the target
 
     static MenuController& shared();
-    // The title the menu gives an edit action ("copy": "复制"); empty for one it does not know.
+    // The title the menu gives an edit action ("copy": "复制", "paste": "粘贴"); empty for one it
+    // does not know.
     static std::string titleForAction(const std::string& action);
 
     // Shows the items over the window, pointing at the target (window coordinates), in place of

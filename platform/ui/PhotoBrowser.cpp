@@ -132,7 +132,7 @@ bool PhotoBrowser::presentsItself() const {
 }
 
 std::optional<Rect> PhotoBrowser::thumbnailRect() const {
-    auto source = m_sourceView.lock();
+    auto source = sourceView();
     if (!source || !source->window() || m_pages.empty()) return std::nullopt;
     return source->convertRectToView(source->bounds(),
                                      m_pages[static_cast<std::size_t>(m_currentIndex)].get());

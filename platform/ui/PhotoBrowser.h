@@ -72,7 +72,7 @@ class PhotoBrowser : public ViewController, public ScrollViewDelegate, public Ac
 
   private:
     void showPosition();
-    // The source view's place in the paging area's content, if it is on screen.
+    // The current picture's source view (sourceView()) in its page, if it is on screen.
     std::optional<Rect> thumbnailRect() const;
     // Moves the current picture between its thumbnail and its full place.
     void zoom(bool in);

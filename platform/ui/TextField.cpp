@@ -31,6 +31,7 @@ std::shared_ptr<TextField> TextField::create(const Rect& frame) {
 TextField::TextField(CreateKey key, const Rect& frame) : Control(key, frame) {
     setOpaque(false);
     setContentVerticalAlignment(ControlContentVerticalAlignment::center);
+    addGestureRecognizer(makeEditMenuPress());
 }
 
 TextField::~TextField() = default;

@@ -1,7 +1,13 @@
 #include "platform/ui/TextInput.h"
 
+#include "platform/foundation/Lifetime.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -25,6 +31,41 @@ std::size_t lineEnd(const std::string& text, std::size_t at) {
 // A UTF-16 position moved back to the start of its character.
 std::size_t characterStart(const std::string& text, std::size_t at) {
     return utf16OffsetForUtf8(text, utf8OffsetForUtf16(text, at));
+}
+
+// Half the height of what the edit menu points at: about a line around the finger.
+constexpr double kMenuTargetHalfHeight = 12;
+
+// The input a view is, when it is edited or can be.
+TextInput* editableInput(View* view) {
+    if (!view || (!view->isFirstResponder() && !view->canBecomeFirstResponder())) return nullptr;
+    return dynamic_cast<TextInput*>(view);
+}
+
+// The edit menu for the input the long press is on. Pressing begins editing, which brings up the
+// keyboard and may move the screen: the menu points at where the finger is on the input then.
+void showEditMenu(GestureRecognizer& press) {
+    View* view = press.view();
+    if (press.state() != GestureRecognizer::State::began || !editableInput(view)) return;
+    const Point at = press.locationInView(view);
+    if (!view->becomeFirstResponder()) return;
+    auto shownIn = view->window();
+    if (!shownIn) return;
+    shownIn->layoutIfNeeded();
+    const Rect visible = shownIn->visibleRect(*view);
+    if (visible.isEmpty()) return;
+    const Point inWindow = view->convertPointToView(at, nullptr);
+    const double top = std::clamp(inWindow.y - kMenuTargetHalfHeight, visible.y, visible.maxY());
+    const double bottom = std::clamp(inWindow.y + kMenuTargetHalfHeight, visible.y, visible.maxY());
+    const double x = std::clamp(inWindow.x, visible.x, visible.maxX());
+    MenuController::shared().showMenu(
+        *shownIn, {x, top, 0, bottom - top},
+        {{MenuController::titleForAction("paste"), [weak = weakFrom<View>(view)] {
+              auto self = weak.lock();
+              if (!self || !self->isFirstResponder()) return;
+              if (auto* input = dynamic_cast<TextInput*>(self.get()))
+                  input->paste(Pasteboard::general().string());
+          }}});
 }
 
 std::string withoutLineBreaks(std::string text) {
@@ -60,6 +101,14 @@ void TextInput::setSelection(TextRange r) {
     r.length = std::min(r.length, n - r.location);
     m_buffer.selection = r;
     m_anchor.reset();
+}
+
+std::shared_ptr<GestureRecognizer> TextInput::makeEditMenuPress() {
+    auto press = LongPressGestureRecognizer::create(showEditMenu);
+    // Without text to paste there is nothing to offer, and the touch stays an ordinary one.
+    press->setShouldBeginHook(
+        [](GestureRecognizer& g) { return editableInput(g.view()) && Pasteboard::general().hasStrings(); });
+    return press;
 }
 
 void TextInput::showKeyboard() {

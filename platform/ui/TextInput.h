@@ -4,13 +4,20 @@
 // (typing, deleting, cutting, pasting) is first offered to the view (its delegate may veto it,
 // ranges in UTF-16 units); input-method text is not offered but is announced like any change.
 // The view says what a change means to it through the hooks below.
+//
+// A long press on the input brings up the edit menu with "粘贴" while the pasteboard holds text
+// and the input can be edited: the press begins editing (the keyboard comes up) and the command
+// puts the pasteboard's text in place of the selection, as the desktop's paste key does.
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/TextBuffer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace platform {
+
+class GestureRecognizer;
 
 class TextInput : public KeyInput {
   public:
@@ -57,6 +64,8 @@ class TextInput : public KeyInput {
     void hideKeyboard();
     // Drops the marked text as it stands (editing ended).
     void dropMarkedText() { m_buffer.marked.reset(); }
+    // The long press that brings up the edit menu; the view adds it to itself once made.
+    static std::shared_ptr<GestureRecognizer> makeEditMenuPress();
 
   private:
     // A change a person made, through the view's veto.

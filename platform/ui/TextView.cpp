@@ -21,6 +21,7 @@ std::shared_ptr<TextView> TextView::create(const Rect& frame) {
 TextView::TextView(CreateKey key, const Rect& frame) : ScrollView(key, frame) {
     setBackgroundColor(Color::white());
     setAlwaysBounceVertical(false);
+    addGestureRecognizer(makeEditMenuPress());
 }
 
 TextView::~TextView() = default;

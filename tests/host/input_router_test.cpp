@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardView.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -129,8 +130,10 @@ TEST_F(InputRouterTest, TypedAndComposedTextGoesToTheFirstResponder) {
 
 TEST_F(InputRouterTest, EditingKeysMoveTheCaretSelectAndUseTheClipboard) {
     using Key = InputRouter::EditKey;
+    // The window's pasteboard: the desktop's clipboard.
     std::string clipboard;
-    input.setClipboard({[&] { return clipboard; }, [&](const std::string& text) { clipboard = text; }});
+    Pasteboard::general().setStore(
+        {[&] { return clipboard; }, [&](const std::string& text) { clipboard = text; }});
     EXPECT_FALSE(input.editKey(*window, Key::left, false)); // nothing being edited
     EXPECT_FALSE(input.paste(*window));
     field->becomeFirstResponder();

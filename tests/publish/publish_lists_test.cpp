@@ -304,6 +304,26 @@ TEST_F(PublishLists, LiveRowsGrowWithTheirTextAndPictures) {
     EXPECT_EQ(browser->sourceView(), third->pictures());
 }
 
+// The server writes a piece of news's time in seconds (10 digits) or in milliseconds (13 digits).
+TEST_F(PublishLists, TheLiveRoomsTimesAreSecondsOrMillisecondsByTheirLength) {
+    const auto now = static_cast<std::int64_t>(platform::RunLoop::main().clock().now());
+    server->server().hookNext(
+        "property.steward.liveroomNewsService.query",
+        devserver::Hook::answer(
+            0, "",
+            {{"infos",
+              Json::array(
+                  {{{"title", "王管家"}, {"content", "秒"}, {"createTime", now - 120}},
+                   {{"title", "王管家"}, {"content", "毫秒"}, {"createTime", (now - 7200) * 1000}}})}}));
+    auto list = open<LiveTelecastViewController>();
+    ASSERT_EQ(list->listArray().size(), 2u);
+    auto seconds = cellAt<LiveTelecastListCell>(*list, 0);
+    auto milliseconds = cellAt<LiveTelecastListCell>(*list, 1);
+    ASSERT_TRUE(seconds && milliseconds);
+    EXPECT_EQ(seconds->timeLabel()->text(), "2分钟前");
+    EXPECT_EQ(milliseconds->timeLabel()->text(), "2小时前");
+}
+
 TEST_F(PublishLists, APublicationHeadsTheListReloadedWithoutALoadingView) {
     auto list = open<StewardReportViewController>();
     ASSERT_TRUE(window->tapView(list->editButton()));

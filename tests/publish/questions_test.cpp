@@ -6,6 +6,7 @@
 #include "tests/support/SignedIn.h"
 
 #include "core/KZQPlainNavgationController.h"
+#include "host/InputRouter.h"
 #include "media/PattemPictureView.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/MenuController.h"
@@ -142,6 +143,27 @@ TEST_F(Questions, ReplyingToTheLastQuestionOnThePageAsksForPageOneAMomentLater) 
     EXPECT_FALSE(open->dataArray().empty()) << "the next unanswered questions";
 }
 
+// The server writes a question's time in seconds (10 digits) or in milliseconds (13 digits).
+TEST_F(Questions, TheAskedTimeIsSecondsOrMillisecondsByItsLength) {
+    auto open = page(0, 10);
+    ASSERT_TRUE(open);
+    const auto now = static_cast<std::int64_t>(platform::RunLoop::main().clock().now());
+    answer(
+        kQuestions, 0, "",
+        {{"infos",
+          Json::array({{{"questionId", 801}, {"content", "秒"}, {"createTime", now - 120}},
+                       {{"questionId", 802}, {"content", "毫秒"}, {"createTime", (now - 7200) * 1000}}})}});
+    open->requestDataForUpdatePageWithCompletionBlock({});
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return ids(*open) == std::vector<std::int64_t>{801, 802};
+        },
+        "the two questions"));
+    settle();
+    EXPECT_EQ(cell(*open, 0)->tipsLabel()->text(), "2分钟前");
+    EXPECT_EQ(cell(*open, 1)->tipsLabel()->text(), "2小时前");
+}
+
 TEST_F(Questions, AFailedReplyKeepsTheTextUntilAnotherQuestionIsChosen) {
     auto open = page(0, 10);
     ASSERT_TRUE(open);
@@ -236,6 +258,36 @@ TEST_F(Questions, ALongPressOnAQuestionOrAReplyLineShowsTheMenuThatCopies) {
     // A short touch is no long press: no menu.
     window->longPress(window->visibleRect(*row->contentLabel()).center(), platform::Duration(0.2));
     EXPECT_FALSE(shows("复制"));
+}
+
+// A question copied with its menu pastes into the reply bar, with the desktop's paste key as with
+// "粘贴" from the bar's own menu.
+TEST_F(Questions, ACopiedQuestionPastesIntoTheReplyBar) {
+    auto open = page(0, 10);
+    ASSERT_TRUE(open);
+    auto row = cell(*open, 2);
+    ASSERT_TRUE(row);
+    window->longPress(window->visibleRect(*row->contentLabel()).center(), platform::Duration(1));
+    ASSERT_TRUE(window->tapViewWithText("复制"));
+    type(*open, 1, "");
+    auto& box = *open->inputView()->messageTextView();
+    InputRouter keys;
+    EXPECT_TRUE(keys.paste(*window)) << "ctrl+v";
+    EXPECT_EQ(box.text(), "车位租赁还有空位吗？");
+
+    box.setText("您好，");
+    EXPECT_FALSE(shows("粘贴"));
+    window->longPress(window->visibleRect(box).center(), platform::Duration(1));
+    ASSERT_TRUE(shows("粘贴"));
+    EXPECT_TRUE(box.isFirstResponder());
+    ASSERT_TRUE(window->tapViewWithText("粘贴"));
+    EXPECT_FALSE(shows("粘贴")) << "the menu goes once used";
+    EXPECT_TRUE(box.isFirstResponder()) << "still replying";
+    EXPECT_EQ(box.text(), "您好，车位租赁还有空位吗？");
+    send(*open);
+    ASSERT_TRUE(waitFor(kReply, 1));
+    EXPECT_EQ(lastParams(kReply)["questionId"], 702);
+    EXPECT_EQ(lastParams(kReply)["content"], "您好，车位租赁还有空位吗？");
 }
 
 TEST_F(Questions, TheResidentCardShowsTheQuestionsNameAndTheAddresses) {

@@ -3,13 +3,17 @@
 #include "tests/support/app/CoreTest.h"
 
 #include "core/KZQPlainViewController.h"
+#include "media/TopicPictureCell.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "posts/RunForVoteCommentCell.h"
 #include "requests/CommonalityEnquireKeeperCell.h"
 #include "requests/CommonalityEnquireListCell.h"
+#include "tests/support/Motion.h"
 #include "uikit/NSStringCommon.h"
 
 #include <cmath>
@@ -92,29 +96,77 @@ TEST_F(EnquiryCard, AReusedCardShowsOnlyTheNewEnquirysPictures) {
     EXPECT_EQ(cell->pictureView()->numberOfItemsInSection(0), 2);
 }
 
-TEST_F(EnquiryCard, ATappedPictureOpensTheBrowserThereWithTheFullPictures) {
-    auto window = platform::Window::create();
-    window->makeKeyAndVisible();
-    auto host = KZQPlainViewController::create();
-    window->setRootViewController(host);
-    auto cell = CommonalityEnquireListCell::create();
-    cell->setFrame({0, 0, 375, 300});
-    host->view()->addSubview(cell);
-    cell->setSuperVC(host);
-    cell->setModel(enquiry(5));
-    cell->layoutIfNeeded();
-    cell->pictureView()->layoutIfNeeded();
+// A card with five pictures on a screen of the key window.
+struct ShownCard {
+    ShownCard() {
+        window->makeKeyAndVisible();
+        window->setRootViewController(host);
+        cell->setFrame({0, 0, 375, 300});
+        host->view()->addSubview(cell);
+        cell->setSuperVC(host);
+        cell->setModel(enquiry(5));
+        cell->layoutIfNeeded();
+        cell->pictureView()->layoutIfNeeded();
+    }
+    ~ShownCard() { window->setRootViewController(nullptr); }
+    std::shared_ptr<platform::View> thumbnail(int index) const {
+        auto item = std::dynamic_pointer_cast<TopicPictureCell>(
+            cell->pictureView()->cellForItemAtIndexPath({0, index}));
+        return item ? item->pictures() : nullptr;
+    }
+    std::shared_ptr<platform::PhotoBrowser> browser() const {
+        return std::dynamic_pointer_cast<platform::PhotoBrowser>(host->presentedViewController());
+    }
 
-    cell->pictureGrid()->collectionView_didSelectItemAtIndexPath(*cell->pictureView(), {0, 2});
-    auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(host->presentedViewController());
+    std::shared_ptr<platform::Window> window = platform::Window::create();
+    std::shared_ptr<KZQPlainViewController> host = KZQPlainViewController::create();
+    std::shared_ptr<CommonalityEnquireListCell> cell = CommonalityEnquireListCell::create();
+};
+
+TEST_F(EnquiryCard, ATappedPictureOpensTheBrowserThereWithTheFullPictures) {
+    ShownCard card;
+    card.cell->pictureGrid()->collectionView_didSelectItemAtIndexPath(*card.cell->pictureView(), {0, 2});
+    auto browser = card.browser();
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->currentIndex(), 2);
     EXPECT_EQ(browser->style(), platform::PhotoBrowserStyle::zoom);
     ASSERT_EQ(browser->photos().size(), 5u);
     EXPECT_EQ(browser->photos()[2].index, 3);
     EXPECT_EQ(browser->photos()[2].originalUrl, "http://127.0.0.1:1/p2.png");
-    EXPECT_TRUE(browser->sourceView());
-    window->setRootViewController(nullptr);
+    EXPECT_EQ(browser->sourceView(), card.thumbnail(2));
+}
+
+// Opened at the first picture and paged on to the third, the browser closes into the third's
+// thumbnail.
+TEST_F(EnquiryCard, TheBrowserClosesIntoTheThumbnailOfThePictureItShows) {
+    ShownCard card;
+    ASSERT_TRUE(card.window->tapView(card.thumbnail(0)));
+    auto browser = card.browser();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(support::letMotionFinish());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(browser->photos()[std::size_t(i)].sourceView.lock(), card.thumbnail(i)) << i;
+    for (int page = 1; page <= 2; ++page) {
+        card.window->drag({300, 400}, {40, 400});
+        ASSERT_TRUE(support::letMotionFinish());
+        ASSERT_EQ(browser->currentIndex(), page);
+    }
+    auto third = card.thumbnail(2);
+    ASSERT_TRUE(third);
+    const auto& page = browser->pages()[2];
+    const platform::Rect home = third->convertRectToView(third->bounds(), page.get());
+    ASSERT_NE(home, card.thumbnail(0)->convertRectToView(card.thumbnail(0)->bounds(), page.get()));
+    std::shared_ptr<platform::View> picture;
+    for (const auto& sub : page->subviews())
+        if (!picture && std::dynamic_pointer_cast<platform::ImageView>(sub)) picture = sub;
+    ASSERT_TRUE(picture);
+
+    card.window->tap({187, 333});
+    platform::RunLoop::main().advance(platform::TapGestureRecognizer::kDoubleTapInterval);
+    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(card.host->presentedViewController(), nullptr) << "closed by the tap";
+    EXPECT_EQ(picture->presentationFrame(), home) << "the closing picture lands on its own thumbnail";
 }
 
 TEST_F(EnquiryCard, ReplyRowsGrowWithTheirText) {

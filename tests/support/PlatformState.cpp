@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
@@ -23,6 +24,7 @@ namespace support {
 
 void resetPlatformState() {
     platform::Keyboard::shared().reset();
+    platform::Pasteboard::general().reset();
     platform::PushClient::shared().reset();
     platform::AnalyticsClient::shared().reset();
     platform::AddressBook::shared().reset();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -194,20 +196,52 @@ TEST_F(ServerTimes, RelativeTimesAtTheTablesEdges) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.secondsAgo);
         const double ms = (now - c.secondsAgo) * 1000;
-        EXPECT_EQ(DateHelper::relativeFromServerTime(ms, now), c.text);
-        EXPECT_EQ(DateHelper::relativeFromServerTime(DateHelper::serverMilliseconds(platform::Json(ms)), now),
-                  c.text);
+        EXPECT_EQ(DateHelper::relativeFromServerTime(platform::Json(ms), now), c.text) << "milliseconds";
+        if (c.secondsAgo != std::trunc(c.secondsAgo)) continue;
+        const auto seconds = static_cast<std::int64_t>(now - c.secondsAgo);
+        EXPECT_EQ(DateHelper::relativeFromServerTime(platform::Json(seconds), now), c.text) << "seconds";
+        EXPECT_EQ(DateHelper::relativeFromServerTime(platform::Json(std::to_string(seconds)), now), c.text)
+            << "seconds as text";
     }
-    EXPECT_EQ(DateHelper::relativeFromServerTime(std::nullopt, now), "");
-    // A short value is milliseconds too: 15 days after 1970, not 2011.
-    EXPECT_EQ(DateHelper::relativeFromServerTime(1296000000, now), "56年前");
-    EXPECT_EQ(DateHelper::relativeFromServerTime(DateHelper::serverMilliseconds("1296000000"), now),
-              "56年前");
+}
+
+// A server time of at most 11 characters is seconds, a longer one milliseconds, whether it came as
+// a number (a whole number read as a double keeps its digits) or as a number's text.
+TEST_F(ServerTimes, RelativeTimesReadSecondsOrMillisecondsByTheLengthOfTheTime) {
+    const double now = 1'765'000'000.0;
+    const struct {
+        platform::Json time;
+        const char* text;
+    } cases[] = {
+        {std::int64_t{1'764'999'940}, "60秒前"},
+        {1'764'999'940.0, "60秒前"},
+        {"1764999940", "60秒前"},
+        {std::int64_t{1'764'999'940'000}, "60秒前"},
+        {1'764'999'940'000.0, "60秒前"},
+        {"1764999940000", "60秒前"},
+        {std::int64_t{1'296'000'000}, "15年前"},   // 2011, not 15 days after 1970
+        {std::int64_t{12'960'000'000}, "0秒前"},   // 11 digits: seconds, in the future
+        {std::int64_t{129'600'000'000}, "52年前"}, // 12 digits: milliseconds, 1974
+        {"01764999940", "60秒前"},                 // 11 characters
+        {"001764999940", "56年前"},                // 12 characters: milliseconds
+        {platform::Json(), ""},
+        {"not a time", ""},
+        {platform::Json::object(), ""},
+        {true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time.dump());
+        EXPECT_EQ(DateHelper::relativeFromServerTime(c.time, now), c.text);
+    }
+    EXPECT_EQ(DateHelper::serverTimeText(1'764'999'940.0), "1764999940");
+    EXPECT_EQ(DateHelper::serverTimeText(1'764'999'940.5), "1764999940.5");
 }
 
 TEST_F(ServerTimes, RelativeTimesCountToTheRunLoopsClockUnlessGivenNow) {
-    const double posted = clock->now() * 1000;
+    const double posted = clock->now();
+    EXPECT_EQ(DateHelper::relativeFromServerTime(posted * 1000), "0秒前");
     EXPECT_EQ(DateHelper::relativeFromServerTime(posted), "0秒前");
     platform::RunLoop::main().advance(platform::Duration(61));
+    EXPECT_EQ(DateHelper::relativeFromServerTime(posted * 1000), "1分钟前");
     EXPECT_EQ(DateHelper::relativeFromServerTime(posted), "1分钟前");
 }

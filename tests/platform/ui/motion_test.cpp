@@ -329,6 +329,41 @@ TEST_F(MotionTest, AZoomingPhotoBrowserGrowsOutOfItsThumbnailAndShrinksBackIntoI
     EXPECT_EQ(owner->presentedViewController(), nullptr);
 }
 
+// Each picture names its own thumbnail: paged on from the first, the browser closes into the
+// thumbnail of the picture it shows, not into the one it was opened from.
+TEST_F(MotionTest, AZoomingPhotoBrowserClosesIntoTheShownPicturesOwnThumbnail) {
+    auto owner = ViewController::create();
+    window->setRootViewController(owner);
+    std::vector<std::shared_ptr<View>> thumbnails;
+    std::vector<BrowserPhoto> photos;
+    for (int i = 0; i < 3; ++i) {
+        thumbnails.push_back(View::create({20 + 80.0 * i, 300, 60, 60}));
+        owner->view()->addSubview(thumbnails.back());
+        photos.push_back({i + 1, "http://x/" + std::to_string(i + 1) + ".jpg", thumbnails.back()});
+    }
+    auto browser = PhotoBrowser::create(std::move(photos), 0);
+    browser->setStyle(PhotoBrowserStyle::zoom);
+    ASSERT_TRUE(browser->showOver(*owner));
+    ASSERT_TRUE(support::letMotionFinish());
+    for (int page = 1; page <= 2; ++page) {
+        window->drag({300, 400}, {40, 400});
+        ASSERT_TRUE(support::letMotionFinish());
+        ASSERT_EQ(browser->currentIndex(), page);
+    }
+    EXPECT_EQ(browser->sourceView(), thumbnails[2]);
+    std::shared_ptr<View> picture;
+    for (auto& sub : browser->pages()[2]->subviews())
+        if (!picture && std::dynamic_pointer_cast<ImageView>(sub)) picture = sub;
+    ASSERT_TRUE(picture);
+
+    browser->dismissViewControllerAnimated(true);
+    advance(ViewController::transitionDuration.count() / 2);
+    EXPECT_LT(picture->presentationFrame().width, window->bounds().width) << "it shrinks";
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(picture->presentationFrame(), thumbnails[2]->frame()) << "it ends on its own thumbnail";
+    EXPECT_EQ(owner->presentedViewController(), nullptr);
+}
+
 TEST_F(MotionTest, APhotoBrowserZoomsOnADoubleTapAndOffersToSaveOnALongPress) {
     auto owner = ViewController::create();
     window->setRootViewController(owner);

@@ -3,6 +3,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -245,17 +247,8 @@ struct Editor {
     std::function<std::shared_ptr<View>(Window&)> make;
 };
 
-struct RefuseEverything : TextFieldDelegate, TextViewDelegate {
-    bool textField_shouldChangeCharactersInRange(TextField&, TextRange, const std::string&) override {
-        return false;
-    }
-    bool textView_shouldChangeTextInRange(TextView&, TextRange, const std::string&) override { return false; }
-};
-
-} // namespace
-
-TEST_F(TextInputTest, FieldsAndViewsShareOneEditingFlow) {
-    const std::vector<Editor> editors{
+const std::vector<Editor>& fieldAndView() {
+    static const std::vector<Editor> editors{
         {"field",
          [](Window& w) {
              auto f = TextField::create({20, 300, 300, 40});
@@ -269,6 +262,20 @@ TEST_F(TextInputTest, FieldsAndViewsShareOneEditingFlow) {
              return std::static_pointer_cast<View>(v);
          }},
     };
+    return editors;
+}
+
+struct RefuseEverything : TextFieldDelegate, TextViewDelegate {
+    bool textField_shouldChangeCharactersInRange(TextField&, TextRange, const std::string&) override {
+        return false;
+    }
+    bool textView_shouldChangeTextInRange(TextView&, TextRange, const std::string&) override { return false; }
+};
+
+} // namespace
+
+TEST_F(TextInputTest, FieldsAndViewsShareOneEditingFlow) {
+    const auto& editors = fieldAndView();
     for (const auto& editor : editors) {
         SCOPED_TRACE(editor.kind);
         auto view = editor.make(*window);
@@ -336,6 +343,76 @@ TEST_F(TextInputTest, FieldsAndViewsShareOneEditingFlow) {
         view->resignFirstResponder();
         view->removeFromSuperview();
     }
+}
+
+TEST_F(TextInputTest, ThePasteboardKeepsItsTextUnlessAStoreHoldsIt) {
+    auto& board = Pasteboard::general();
+    board.setString("自己的");
+    EXPECT_EQ(board.string(), "自己的");
+    std::string desktop = "桌面的";
+    board.setStore({[&] { return desktop; }, [&](const std::string& text) { desktop = text; }});
+    EXPECT_EQ(board.string(), "桌面的");
+    board.setString("复制的");
+    EXPECT_EQ(desktop, "复制的");
+    desktop = "别的程序复制的";
+    EXPECT_EQ(board.string(), "别的程序复制的");
+    desktop.clear();
+    EXPECT_FALSE(board.hasStrings());
+    // Without the store (or with half of one) the pasteboard's own text is back.
+    board.setStore({[&] { return desktop; }, nullptr});
+    EXPECT_EQ(board.string(), "自己的");
+    board.setStore({});
+    EXPECT_EQ(board.string(), "自己的");
+    EXPECT_TRUE(board.hasStrings());
+}
+
+// A long press on an input that can be edited begins editing and shows "粘贴" while the pasteboard
+// holds text; the command puts the text in place of the selection.
+TEST_F(TextInputTest, ALongPressOffersToPasteThePasteboardsText) {
+    auto& board = Pasteboard::general();
+    for (const auto& editor : fieldAndView()) {
+        SCOPED_TRACE(editor.kind);
+        auto view = editor.make(*window);
+        auto* input = dynamic_cast<TextInput*>(view.get());
+        ASSERT_TRUE(input);
+        const Point at = window->visibleRect(*view).center();
+        // Nothing to paste: no menu, the touch is an ordinary one.
+        board.setString("");
+        window->longPress(at);
+        EXPECT_FALSE(MenuController::shared().isMenuVisible());
+        EXPECT_TRUE(view->isFirstResponder());
+        window->typeText("您好");
+        input->moveCaret(CaretMovement::lineStart, false);
+        view->resignFirstResponder();
+
+        board.setString("物业\n管家");
+        window->longPress(at);
+        EXPECT_TRUE(view->isFirstResponder()) << "the press begins editing";
+        ASSERT_TRUE(MenuController::shared().isMenuVisible());
+        const double tip = MenuController::shared().menuView()->frame().maxY();
+        EXPECT_GE(tip, window->visibleRect(*view).y) << "it points into the input from above";
+        EXPECT_LE(tip, window->visibleRect(*view).maxY());
+        ASSERT_TRUE(window->tapViewWithText("粘贴"));
+        EXPECT_FALSE(MenuController::shared().isMenuVisible());
+        EXPECT_EQ(input->text(), editor.kind == "field" ? "物业 管家您好" : "物业\n管家您好");
+        EXPECT_TRUE(view->isFirstResponder());
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
+    // An input that cannot be edited offers nothing.
+    auto readOnly = TextView::create({20, 300, 300, 100});
+    readOnly->setEditable(false);
+    auto disabled = TextField::create({20, 450, 300, 40});
+    disabled->setEnabled(false);
+    for (const auto& view :
+         {std::static_pointer_cast<View>(readOnly), std::static_pointer_cast<View>(disabled)}) {
+        window->addSubview(view);
+        window->longPress(window->visibleRect(*view).center());
+        EXPECT_FALSE(MenuController::shared().isMenuVisible());
+        EXPECT_FALSE(view->isFirstResponder());
+    }
+    EXPECT_EQ(readOnly->text(), "");
+    EXPECT_EQ(disabled->text(), "");
 }
 
 TEST_F(TextInputTest, ALongTextScrollsSidewaysSoTheCaretStaysInView) {
