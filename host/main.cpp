@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
@@ -59,17 +60,24 @@ vuvar::AppHooks hooksFor(const std::shared_ptr<AppDelegate>& delegate) {
     return hooks;
 }
 
-// The screen the user sees: what is presented, the selected tab, the top of a navigation stack.
-std::shared_ptr<platform::ViewController> topScreen(std::shared_ptr<platform::ViewController> screen) {
+// The screen the user sees: what is presented, the selected tab, the top of a navigation stack;
+// with `above`, the one that screen covers.
+std::shared_ptr<platform::ViewController> topScreen(std::shared_ptr<platform::ViewController> screen,
+                                                    const platform::ViewController* above = nullptr) {
     while (screen) {
-        if (auto presented = screen->presentedViewController())
+        if (auto presented = screen->presentedViewController(); presented && presented.get() != above) {
             screen = presented;
-        else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen))
+        } else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(screen)) {
             screen = tabs->selectedViewController();
-        else if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(screen))
-            screen = stack->topViewController();
-        else
+        } else if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(screen)) {
+            const auto& screens = stack->viewControllers();
+            if (screens.empty()) break;
+            screen = screens.back().get() != above ? screens.back()
+                     : screens.size() > 1          ? screens[screens.size() - 2]
+                                                   : nullptr;
+        } else {
             break;
+        }
     }
     return screen;
 }
@@ -86,13 +94,27 @@ std::string routeFunction(const std::string& functionJson) {
     return "";
 }
 
+std::string titleOf(const std::shared_ptr<platform::ViewController>& screen,
+                    const std::shared_ptr<platform::ViewController>& root);
+
 // The title the screen on top shows: its plain bar's, else its navigation item's, else its own;
 // a tab's first screen without one (the home page) goes by its tab's title.
 std::string screenTitle() {
     auto window = platform::Window::keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
-    auto screen = topScreen(root);
+    return titleOf(topScreen(root), root);
+}
+
+std::string titleOf(const std::shared_ptr<platform::ViewController>& screen,
+                    const std::shared_ptr<platform::ViewController>& root) {
     if (!screen) return "";
+    // A photo browser has no title: it goes by the picture it shows ("2/3"), else by the screen
+    // it was opened over.
+    if (auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(screen)) {
+        if (auto label = browser->positionLabel(); label && !label->isHidden() && !label->text().empty())
+            return label->text();
+        return titleOf(topScreen(root, browser.get()), root);
+    }
     if (auto plain = std::dynamic_pointer_cast<vuvar::KZQPlainViewController>(screen))
         if (auto bar = plain->plainNavigationBar();
             bar && bar->labelTitle() && !bar->labelTitle()->text().empty())

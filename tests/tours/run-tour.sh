@@ -7,7 +7,8 @@
 # stand-in server's "127.0.0.1:PORT" and "{tours}" for the folder the tour lies in. Afterwards no
 # file of the data folder but its keychain, and nothing the app printed, may hold the password,
 # the access token or the session secret; the lines of $VUVAR_TOUR_UNLOGGED (a scanned code, a
-# contact) may be in no log. VUVAR_TOUR_KEEP=1 keeps the temporary folder.
+# contact) may be in no log; with VUVAR_TOUR_TITLED set, every picture has its screen's title on the
+# index page. VUVAR_TOUR_KEEP=1 keeps the temporary folder.
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: run-tour.sh DEVSERVER VUVAR TOUR..." >&2; exit 2; }
 devserver=$1 vuvar=$2
@@ -37,6 +38,16 @@ for tour in "$@"; do
     exit 1
   fi
 done
+
+# With VUVAR_TOUR_TITLED set, every picture on the shots' index page has its screen's title.
+if [ -n "${VUVAR_TOUR_TITLED:-}" ] && [ -f "$shots/index.html" ]; then
+  untitled=$(grep -o 'alt=""></a><figcaption>[0-9]*\. <br><span class="name">[^<]*' "$shots/index.html" |
+    sed 's/.*"name">//' || true)
+  if [ -n "$untitled" ]; then
+    echo "pictures without their screen's title on the index page:" $untitled >&2
+    exit 1
+  fi
+fi
 
 unlogged=()
 if [ -n "${VUVAR_TOUR_UNLOGGED:-}" ]; then
