@@ -1,5 +1,6 @@
 // Parsing a 1000-row list reply and mapping its rows into models, against a bare parse of the same
 // text. Prints the ratio of the two.
+#include "bench/ListReply.h"
 #include "core/StoreModels.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/ModelMapper.h"
@@ -12,29 +13,8 @@ using namespace vuvar;
 
 namespace {
 
-std::string listReply() {
-    platform::Json infos = platform::Json::array();
-    for (int i = 0; i < 1000; ++i) {
-        infos.push_back({{"id", i},
-                         {"name", "管家" + std::to_string(i)},
-                         {"nickname", "nick"},
-                         {"mobile", "138001380" + std::to_string(i % 100)},
-                         {"communityId", std::to_string(100 + i)},
-                         {"communityName", "阳光花园"},
-                         {"communityShortName", "阳光"},
-                         {"gender", 1},
-                         {"locationX", 113.25},
-                         {"locationY", 23.1},
-                         {"portrait", "http://pictures.example/p/" + std::to_string(i) + ".jpg"},
-                         {"createTime", "1765000000000"},
-                         {"isSetPass", 1},
-                         {"roomName", "3-301"}});
-    }
-    return platform::Json{{"code", 0}, {"msg_cn", "成功"}, {"data", {{"infos", infos}}}}.dump();
-}
-
 const std::string& text() {
-    static const std::string t = listReply();
+    static const std::string t = bench::listReplyText(1000);
     return t;
 }
 

@@ -1,18 +1,30 @@
 // One signed GET round trip to the stand-in server through the app's request layer, against the
 // same GET done by a bare libcurl easy handle. Prints the ratio of the two.
+//
+// Then a 50,000-row list reply (about 17 MB) three ways: fetched and parsed by the HTTP client
+// alone (the control: the parse runs on the network thread), through the request layer to a
+// success block, and as a paged list's first page through the screen's queue into its rows. Prints
+// what each costs over the control: the time the main loop spends on the reply.
+#include "bench/ListReply.h"
 #include "core/AuthorityConnect.h"
 #include "core/KZQAPIUrl.h"
+#include "core/KZQPageViewController.h"
 #include "core/RequestManager.h"
 #include "core/RunSession.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 using namespace vuvar;
 
@@ -49,6 +61,8 @@ World& world() {
 }
 
 double g_requestLayer = 0, g_bareCurl = 0;
+// The 50,000-row reply's times by row name.
+std::map<std::string, double> g_bigList;
 
 void BM_RequestManagerSignedGet(benchmark::State& state) {
     world();
@@ -82,10 +96,82 @@ void BM_BareCurlGet(benchmark::State& state) {
     curl_easy_cleanup(easy);
 }
 
+// ---- a 50,000-row list reply ----
+
+constexpr int kBigListRows = 50000;
+constexpr const char* kBigList = "test.bigList";
+
+void hookBigList() {
+    static const std::string body = bench::listReplyText(kBigListRows);
+    world().server->server().hookNext(kBigList,
+                                      devserver::Hook::raw(200, "application/json;charset=UTF-8", body));
+}
+
+// Times the replies: `send` starts one and hands `arrived` the number of rows that came; what it
+// returns (the list screen) is let go of untimed.
+using Arrived = std::function<void(std::size_t rows)>;
+void timeBigList(benchmark::State& state, const std::function<std::shared_ptr<void>(Arrived arrived)>& send) {
+    world();
+    for (auto _ : state) {
+        state.PauseTiming();
+        hookBigList();
+        std::optional<std::size_t> rows;
+        state.ResumeTiming();
+        auto kept = send([&rows](std::size_t n) { rows = n; });
+        platform::RunLoop::main().runUntil([&] { return rows.has_value(); }, platform::Duration(60));
+        state.PauseTiming();
+        if (rows != std::size_t{kBigListRows}) state.SkipWithError("the rows did not all arrive");
+        kept.reset();
+        platform::RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BigListReply_HttpClientAlone(benchmark::State& state) {
+    const std::string url = RequestManager::classBuildParamsUrl(
+        RequestManager::GET, KZQAPIUrl::appBaseUrl() + kBigList, platform::Json::object());
+    timeBigList(state, [&](Arrived arrived) -> std::shared_ptr<void> {
+        platform::HttpClient::shared().get(url, platform::Duration(45),
+                                           [arrived](const platform::HttpResponse& r) {
+                                               arrived(r.ok() ? r.json["data"]["infos"].size() : 0);
+                                           });
+        return nullptr;
+    });
+}
+
+void BM_BigListReply_RequestLayer(benchmark::State& state) {
+    timeBigList(state, [](Arrived arrived) -> std::shared_ptr<void> {
+        RequestManager::create(RequestManager::POST, KZQAPIUrl::appBaseUrl() + kBigList,
+                               platform::Json{{"pageIndex", "1"}, {"pageSize", kBigListRows}},
+                               {.success = [arrived](const platform::Json& data,
+                                                     const Message&) { arrived(data["infos"].size()); },
+                                .dataError = [arrived](std::int64_t, const Message&) { arrived(0); },
+                                .netError = [arrived](const platform::HttpError&) { arrived(0); }})
+            ->startRequest();
+        return nullptr;
+    });
+}
+
+void BM_BigListReply_PagedListFirstPage(benchmark::State& state) {
+    timeBigList(state, [](Arrived arrived) -> std::shared_ptr<void> {
+        auto list = KZQPageViewController::create();
+        list->setRequestUrl(KZQAPIUrl::appBaseUrl() + kBigList);
+        list->setPageSize(kBigListRows);
+        auto failed = [arrived] { arrived(0); };
+        list->requestDataForFirstPageWithSuccessBlock(
+            [arrived, screen = list.get()] { arrived(screen->listArray().size()); }, failed, failed);
+        list->startFirstRequest(false, KZQBaseViewController::loadingNone);
+        return list;
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_RequestManagerSignedGet)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BareCurlGet)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BigListReply_HttpClientAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BigListReply_RequestLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BigListReply_PagedListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Reports the ratio of the two means after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -93,7 +179,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             double perIteration = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("RequestManager") != std::string::npos)
+            if (run.benchmark_name().find("BigListReply") != std::string::npos)
+                g_bigList[run.benchmark_name()] = perIteration;
+            else if (run.benchmark_name().find("RequestManager") != std::string::npos)
                 g_requestLayer = perIteration;
             else if (run.benchmark_name().find("BareCurl") != std::string::npos)
                 g_bareCurl = perIteration;
@@ -109,6 +197,14 @@ int main(int argc, char** argv) {
     if (g_requestLayer > 0 && g_bareCurl > 0)
         std::printf("request layer / bare libcurl: %.2fx (target at most 1.3x)\n",
                     g_requestLayer / g_bareCurl);
+    const auto control = std::find_if(g_bigList.begin(), g_bigList.end(), [](const auto& row) {
+        return row.first.find("HttpClientAlone") != std::string::npos;
+    });
+    if (control != g_bigList.end())
+        for (const auto& [name, ms] : g_bigList)
+            if (name != control->first)
+                std::printf("%s over the control: %.0f ms (target under 500 ms)\n", name.c_str(),
+                            ms - control->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -60,7 +60,7 @@ void ConnectKeyFetch::start() {
                  const HttpError noKey{HttpError::Kind::Parse, "key reply holds no usable connect key"};
                  for (auto& w : shared().finish(generation)) {
                      if (key) {
-                         if (w.blocks.success) w.blocks.success(data, msg);
+                         if (w.blocks.success) w.blocks.success(Json(data), msg);
                      } else if (w.blocks.netError) {
                          w.blocks.netError(noKey);
                      }

@@ -266,13 +266,13 @@ RequestBlocks KZQBaseViewController::oneOffHandlers(bool showLoadingView, Reques
     // The screen is kept until the one reply has been handled, then let go.
     auto hold = std::make_shared<std::shared_ptr<KZQBaseViewController>>(sharedSelf());
     RequestBlocks h;
-    h.success = [hold, showLoadingView, success = std::move(blocks.success)](const Json& data,
+    h.success = [hold, showLoadingView, success = std::move(blocks.success)](Json&& data,
                                                                              const Message& msg) {
         auto self = std::move(*hold);
         if (!self) return;
         if (showLoadingView && self->m_loadingDelegate)
             self->m_loadingDelegate->showSuccessView(self->loadingParentView());
-        if (success) success(data, msg);
+        if (success) success(std::move(data), msg);
     };
     h.dataError = [hold, showLoadingView, dataErrorBlock = std::move(blocks.dataError),
                    connectKey](std::int64_t code, const Message& msg) {

@@ -102,7 +102,8 @@ class KZQBaseViewController : public platform::ViewController,
     void setLoadingParentView(const std::shared_ptr<platform::View>& view) { m_loadingParentView = view; }
 
     // ---- the queue ----
-    // Removes every request from the queue; a transfer already running goes on, unanswered.
+    // Removes every request from the queue. A transfer already running is not cancelled, and its
+    // reply is still handled: its caller's blocks run and the loading view shows the outcome.
     void clearHistoryRequests();
     // Appends a GET or POST (type 0 or 1) to the queue; starts nothing. The bean is a model with
     // fields(), a Json dictionary, or nullptr for none.

@@ -6,7 +6,9 @@
 #include "uikit/KZQRefreshHeader.h"
 #include "uikit/UIViewCommon.h"
 
+#include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 
 namespace vuvar {
@@ -15,11 +17,11 @@ using platform::Json;
 
 namespace {
 
-// The rows of a page: the reply's "infos" when it is an array, no rows otherwise.
-Json rowsOf(const Json& data) {
+// The rows of a page, taken out of the reply: its "infos" when that is an array, no rows otherwise.
+Json takeRows(Json& data) {
     if (data.is_object()) {
         auto it = data.find("infos");
-        if (it != data.end() && it->is_array()) return *it;
+        if (it != data.end() && it->is_array()) return std::move(*it);
     }
     return Json::array();
 }
@@ -40,6 +42,7 @@ void KZQPageViewController::initMethod() {
     m_pageSize = kDefaultPageSize;
     m_listArray = Json::array();
     m_listModels.clear();
+    m_removedRows = 0;
     m_currentPage = 1;
     m_didHideRefresh = true;
 }
@@ -64,13 +67,14 @@ Json KZQPageViewController::pageParams(int page) const {
 RequestBlocks KZQPageViewController::pageBlocks(RowsAction rows, Block success, Block errorBlock,
                                                 Block netErrorBlock) {
     return {.success =
-                [weak = weakPage(), rows, success](const Json& data, const Message&) {
-                    platform::DispatchQueue::main().async([weak, rows, data, success] {
-                        auto self = weak.lock();
-                        if (!self) return;
-                        rows(*self, data);
-                        if (success) success();
-                    });
+                [weak = weakPage(), rows, success](Json&& data, const Message&) {
+                    platform::DispatchQueue::main().async(
+                        [weak, rows, data = std::move(data), success]() mutable {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            rows(*self, std::move(data));
+                            if (success) success();
+                        });
                 },
             .dataError =
                 [errorBlock](std::int64_t, const Message&) {
@@ -96,7 +100,7 @@ void KZQPageViewController::requestDataForFirstPageWithSuccessBlock(Block succes
     }
     addPostRequestWithUrl(
         m_requestUrl, pageParams(1),
-        pageBlocks([](KZQPageViewController& self, const Json& data) { self.replaceRows(data, false); },
+        pageBlocks([](KZQPageViewController& self, Json data) { self.replaceRows(std::move(data), false); },
                    std::move(success), std::move(errorBlock), std::move(netErrorBlock)));
 }
 
@@ -113,7 +117,7 @@ void KZQPageViewController::requestDataForUpdatePageWithSuccessBlock(Block succe
     }
     requestPostWithUrl(
         m_requestUrl, pageParams(1), false,
-        pageBlocks([](KZQPageViewController& self, const Json& data) { self.replaceRows(data, true); },
+        pageBlocks([](KZQPageViewController& self, Json data) { self.replaceRows(std::move(data), true); },
                    std::move(success), std::move(errorBlock), std::move(netErrorBlock)));
 }
 
@@ -123,10 +127,30 @@ void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success
         if (errorBlock) errorBlock();
         return;
     }
-    requestPostWithUrl(
-        m_requestUrl, pageParams(m_currentPage + 1), false,
-        pageBlocks([](KZQPageViewController& self, const Json& data) { self.appendRows(data); },
-                   std::move(success), std::move(errorBlock), std::move(netErrorBlock)));
+    const NextPage next = nextPage();
+    // A page that only made up for deletions, bringing fewer new rows than a page while more
+    // follow, is followed at once by the next one, so that a pull brings a page's worth.
+    auto rows = [next, success, errorBlock, netErrorBlock](KZQPageViewController& self, Json data) {
+        const auto before = self.m_listArray.size();
+        self.appendRows(std::move(data), next);
+        const auto added = static_cast<std::int64_t>(self.m_listArray.size() - before);
+        if (next.removed > 0 && !self.m_didHideRefresh && added < self.m_pageSize)
+            self.requestDataForNextPageWithSuccessBlock(success, errorBlock, netErrorBlock);
+        else if (success)
+            success();
+    };
+    requestPostWithUrl(m_requestUrl, pageParams(next.page), false,
+                       pageBlocks(std::move(rows), {}, std::move(errorBlock), std::move(netErrorBlock)));
+}
+
+KZQPageViewController::NextPage KZQPageViewController::nextPage() const {
+    if (m_removedRows <= 0 || m_pageSize <= 0) return {.page = m_currentPage + 1};
+    // The rows held end at this place of the server's list, which the deletions moved up into a
+    // page already read (or onto its end).
+    const std::int64_t held = std::max<std::int64_t>(0, m_currentPage * m_pageSize - m_removedRows);
+    const std::int64_t page = held / m_pageSize + 1;
+    return {
+        .page = static_cast<int>(page), .listed = held - (page - 1) * m_pageSize, .removed = m_removedRows};
 }
 
 void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block completion) {
@@ -137,19 +161,17 @@ void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block comp
 
 // ---- rows ----
 
-void KZQPageViewController::replaceRows(const Json& data, bool refresh) {
+void KZQPageViewController::replaceRows(Json data, bool refresh) {
     m_currentPage = 1;
-    m_listArray = Json::array();
+    m_removedRows = 0;
+    m_listArray = takeRows(data);
     m_listModels.clear();
-    const Json rows = rowsOf(data);
-    for (const auto& row : rows)
-        m_listArray.push_back(row);
-    mapRows(rows);
-    m_didHideRefresh = static_cast<std::int64_t>(rows.size()) < m_pageSize;
+    mapRows(m_listArray);
+    m_didHideRefresh = static_cast<std::int64_t>(m_listArray.size()) < m_pageSize;
     changeFooterHidden();
 
     const std::array<std::shared_ptr<platform::ScrollView>, 2> views{m_pageTableView, m_pageScrollView};
-    if (rows.empty()) {
+    if (m_listArray.empty()) {
         for (const auto& v : views) {
             if (!v || !m_showEmptView) continue;
             auto superview = v->superview();
@@ -168,16 +190,30 @@ void KZQPageViewController::replaceRows(const Json& data, bool refresh) {
     if (m_pageTableView) m_pageTableView->reloadData();
 }
 
-void KZQPageViewController::appendRows(const Json& data) {
-    m_currentPage += 1;
-    const Json rows = rowsOf(data);
+void KZQPageViewController::appendRows(Json data, const NextPage& next) {
+    m_currentPage = next.page;
+    // Deletions made while the page was on its way are left for the next one.
+    m_removedRows = std::max<std::int64_t>(0, m_removedRows - next.removed);
+    Json rows = takeRows(data);
     m_didHideRefresh = static_cast<std::int64_t>(rows.size()) < m_pageSize;
+    // After deletions the page begins with rows listed already: those with an identity that is
+    // listed, or without one the first `next.listed`.
+    std::set<std::string> listed;
+    if (next.removed > 0)
+        for (const auto& row : m_listArray)
+            if (auto identity = listRowIdentity(row); !identity.empty()) listed.insert(std::move(identity));
     Json added = Json::array();
-    for (const auto& row : rows) {
-        m_listArray.push_back(row);
-        added.push_back(row);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (next.removed > 0) {
+            const auto identity = listRowIdentity(rows[i]);
+            if (identity.empty() ? static_cast<std::int64_t>(i) < next.listed : listed.contains(identity))
+                continue;
+        }
+        added.push_back(std::move(rows[i]));
     }
-    mapRows(rows);
+    for (const auto& row : added)
+        m_listArray.push_back(row);
+    mapRows(added);
     didListArrayAdd(*this, added);
     if (m_didListArrayAddBlock) m_didListArrayAddBlock(*this, added);
     if (m_pageTableView) m_pageTableView->reloadData();
@@ -187,6 +223,20 @@ std::map<std::string, KZQPageViewController::ModelFactory, std::less<>>&
 KZQPageViewController::modelClasses() {
     static std::map<std::string, ModelFactory, std::less<>> classes;
     return classes;
+}
+
+void KZQPageViewController::setListArray(Json rows) {
+    m_listArray = rows.is_array() ? std::move(rows) : Json::array();
+    m_listModels.clear();
+    mapRows(m_listArray);
+}
+
+void KZQPageViewController::removeListRowAt(std::size_t index) {
+    if (index >= m_listArray.size()) return;
+    m_listArray.erase(index);
+    if (index < m_listModels.size())
+        m_listModels.erase(m_listModels.begin() + static_cast<std::ptrdiff_t>(index));
+    m_removedRows += 1;
 }
 
 void KZQPageViewController::mapRows(const Json& rows) {

@@ -85,9 +85,21 @@ class KZQPageViewController : public KZQPlainViewController {
     const std::shared_ptr<platform::TableView>& pageTableView() const { return m_pageTableView; }
     const std::shared_ptr<platform::ScrollView>& pageScrollView() const { return m_pageScrollView; }
     const std::shared_ptr<platform::TableView>& updateTableView() const { return m_updateTableView; }
-    // The rows received so far, a JSON array.
+    // The rows received so far, a JSON array. They change only through the operations below, so
+    // that listModels() stays in step with them.
     const platform::Json& listArray() const { return m_listArray; }
-    platform::Json& listArray() { return m_listArray; }
+    // Puts these rows in place of the rows held (mapped anew to the model class), without asking
+    // the server or changing the paging.
+    void setListArray(platform::Json rows);
+    // Takes out the row at `index` (with its model): a row the server has deleted, so the rows
+    // after it have moved up a place on the server's pages. The next page then starts where the
+    // rows held here end, and leaves out what it brings that is listed already (by
+    // listRowIdentity(), or else by its place), instead of skipping as many rows as were taken out.
+    // Out of range: nothing.
+    void removeListRowAt(std::size_t index);
+    // What tells one row from another, for the next page after a deletion; empty (here, for every
+    // row) when a row has nothing of the kind and its place on the page has to do.
+    virtual std::string listRowIdentity(const platform::Json& /*row*/) const { return {}; }
     const ListBlock& didListArrayAddBlock() const { return m_didListArrayAddBlock; }
     void setDidListArrayAddBlock(ListBlock block) { m_didListArrayAddBlock = std::move(block); }
     const ListBlock& didListArrayUpdateBlock() const { return m_didListArrayUpdateBlock; }
@@ -114,7 +126,10 @@ class KZQPageViewController : public KZQPlainViewController {
     const std::string& modelClassName() const { return m_modelClassName; }
     void setModelClassName(std::string name) { m_modelClassName = std::move(name); }
     // The rows of listArray() mapped to the model class, in the same order; empty while no
-    // registered class is named.
+    // registered class is named. The list blocks and hooks are handed the rows themselves (one
+    // type for every list, whether or not it names a class); a block that wants the models reads
+    // them here from the screen it is handed: all of them after an update, the last
+    // `rows.size()` after a next page.
     const std::vector<std::any>& listModels() const { return m_listModels; }
     // The row at `index` as a Model; none when out of range or mapped to another class.
     template <typename Model> const Model* listModelAt(std::size_t index) const {
@@ -129,12 +144,22 @@ class KZQPageViewController : public KZQPlainViewController {
 
     // The bean's values with "pageIndex" and "pageSize".
     platform::Json pageParams(int page) const;
+    // The page a next-page request asks for, and how it is read.
+    struct NextPage {
+        int page = 2;
+        // Rows of that page listed already: the rows the server moved up by its deletions.
+        std::int64_t listed = 0;
+        // The deletions it makes up for.
+        std::int64_t removed = 0;
+    };
+    NextPage nextPage() const;
     // The first page and the refresh replace the rows.
-    void replaceRows(const platform::Json& data, bool refresh);
-    void appendRows(const platform::Json& data);
+    void replaceRows(platform::Json data, bool refresh);
+    void appendRows(platform::Json data, const NextPage& next);
     // A page request's blocks: the rows are taken on a later turn of the main queue (while the
     // screen lives), then success; a refusal runs errorBlock, a transport failure netErrorBlock.
-    using RowsAction = std::function<void(KZQPageViewController& self, const platform::Json& data)>;
+    // The rows action has the reply's data to itself.
+    using RowsAction = std::function<void(KZQPageViewController& self, platform::Json data)>;
     RequestBlocks pageBlocks(RowsAction rows, Block success, Block errorBlock, Block netErrorBlock);
     std::shared_ptr<KZQPageViewController> sharedPage();
     std::weak_ptr<KZQPageViewController> weakPage();
@@ -150,6 +175,8 @@ class KZQPageViewController : public KZQPlainViewController {
     platform::DelayedTask m_justRefreshEnd; // owned: the task may capture this
     platform::Json m_listArray = platform::Json::array();
     std::int64_t m_pageSize = kDefaultPageSize;
+    // Rows taken out since the pages were read (removeListRowAt), not yet made up for by a page.
+    std::int64_t m_removedRows = 0;
     ListBlock m_didListArrayAddBlock;
     ListBlock m_didListArrayUpdateBlock;
     platform::Json m_requestParamBeanObject;

@@ -220,27 +220,28 @@ std::shared_ptr<platform::HttpOperation> RequestManager::startRequest() {
         platform::RunLoop::main().post([self] {
             platform::HttpResponse r;
             r.error = platform::HttpError::cancelled();
-            self->handleReply(r);
+            self->handleReply(std::move(r));
         });
     });
     auto reply = [self = shared_from_this(),
-                  weak = std::weak_ptr<platform::OnceOperation>(operation)](const platform::HttpResponse& r) {
+                  weak = std::weak_ptr<platform::OnceOperation>(operation)](platform::HttpResponse&& r) {
         // A caller that let go of the operation still hears the reply.
         if (auto op = weak.lock(); op && !op->finish()) return;
-        self->handleReply(r);
+        self->handleReply(std::move(r));
     };
     if (!m_paramsWritten) {
         platform::HttpResponse unsent;
         unsent.error = {platform::HttpError::Kind::Other,
                         "the request's parameters cannot be written as JSON"};
-        platform::RunLoop::main().post([reply = std::move(reply), unsent] { reply(unsent); });
+        platform::RunLoop::main().post(
+            [reply = std::move(reply), unsent = std::move(unsent)]() mutable { reply(std::move(unsent)); });
         return operation;
     }
     *transfer = m_manager->send(std::move(http), std::move(reply));
     return operation;
 }
 
-void RequestManager::handleReply(const platform::HttpResponse& response) {
+void RequestManager::handleReply(platform::HttpResponse&& response) {
     if (!response.ok() || !response.json.is_object()) {
         platform::HttpError error = response.error;
         if (response.ok()) {
@@ -250,15 +251,17 @@ void RequestManager::handleReply(const platform::HttpResponse& response) {
         if (m_blocks.netError) m_blocks.netError(error);
         return;
     }
-    const Json& reply = response.json;
+    Json& reply = response.json;
     const auto code = replyCode(reply);
     if (!code) {
         if (m_blocks.netError)
             m_blocks.netError({platform::HttpError::Kind::Parse, "reply code is not an integer"});
         return;
     }
-    Json data = reply.contains("data") ? reply["data"] : Json();
     const Message msg = replyMessage(reply);
+    // Taken out of the reply, not copied: a list of many rows goes to its block as it was parsed.
+    Json data;
+    if (auto it = reply.find("data"); it != reply.end()) data = std::move(*it);
     // The server no longer knows the key this request was signed with: drop it at once (unless a
     // newer one has come meanwhile), so the next request fetches a key instead of failing alike.
     if (ConnectKeyFetch::isKeyRefusal(*code) && m_signedWith &&
@@ -281,7 +284,7 @@ void RequestManager::handleReply(const platform::HttpResponse& response) {
     if (*code != 0) {
         if (m_blocks.dataError) m_blocks.dataError(*code, msg);
     } else if (m_blocks.success) {
-        m_blocks.success(data, msg);
+        m_blocks.success(std::move(data), msg);
     }
 }
 

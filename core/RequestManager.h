@@ -27,8 +27,9 @@ namespace vuvar {
 using platform::Json;
 using Message = std::optional<std::string>;
 
-// The reply's data as it stands (null when absent) and its msg_cn.
-using RequestSuccessBlock = std::function<void(const Json& data, const Message& msg)>;
+// The reply's data as it stands (null when absent) and its msg_cn. The data is handed over: a block
+// may keep it by moving it (a list of many rows), one that only reads it takes it as `const Json&`.
+using RequestSuccessBlock = std::function<void(Json&& data, const Message& msg)>;
 // The reply's code (not 0) and its msg_cn.
 using RequestDataErrorBlock = std::function<void(std::int64_t code, const Message& msg)>;
 // The transport error.
@@ -111,7 +112,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     explicit RequestManager(platform::CreateKey) {}
 
     // Builds the URL and form fields and sends the request; returns the HTTP operation, which the
-    // caller may keep to cancel it, or nothing for a type other than GET or POST. Parameters that
+    // caller may keep to cancel it, or nothing for a type other than GET or POST. A cancel before
+    // the reply is reported once, later on the main loop, to the network-error block as a transport
+    // error of kind Cancelled (the queue and the screens' one-off handlers pass it over). Parameters that
     // cannot be written as JSON (text that is not UTF-8, a number that is not finite) end the
     // request as a transport error, later, without sending it: sent without them it would also
     // lack the access token, and the server would take the steward for signed out.
@@ -137,7 +140,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     bool paramsWritten() const { return m_paramsWritten; }
 
   private:
-    void handleReply(const platform::HttpResponse& response);
+    void handleReply(platform::HttpResponse&& response);
 
     std::string m_mUrl;
     std::int32_t m_type = GET;

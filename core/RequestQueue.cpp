@@ -71,8 +71,8 @@ RequestBlocks RequestQueue::handlers(const std::shared_ptr<const RequestManager*
     // Replies outlive the queue by design: they bind to it weakly.
     auto weak = weak_from_this();
     RequestBlocks h;
-    h.success = [weak, identity, success = std::move(blocks.success)](const Json& data, const Message& msg) {
-        if (auto self = weak.lock()) self->succeeded(*identity, success, data, msg);
+    h.success = [weak, identity, success = std::move(blocks.success)](Json&& data, const Message& msg) {
+        if (auto self = weak.lock()) self->succeeded(*identity, success, std::move(data), msg);
     };
     h.dataError = [weak, identity, dataErrorBlock = std::move(blocks.dataError),
                    connectKey](std::int64_t code, const Message& msg) {
@@ -89,14 +89,15 @@ void RequestQueue::finishRunning(const RequestManager* request) {
     if (m_running == request) m_running = nullptr;
 }
 
-void RequestQueue::succeeded(const RequestManager* request, const RequestSuccessBlock& success,
-                             const Json& data, const Message& msg) {
+void RequestQueue::succeeded(const RequestManager* request, const RequestSuccessBlock& success, Json&& data,
+                             const Message& msg) {
     // The owner may go away inside the caller's block (a switch of the window's root): it is kept
     // until the queue is done telling it.
     auto owner = m_owner.lock();
     if (!owner) return;
     finishRunning(request);
-    if (success) success(data, msg);
+    if (success) success(std::move(data), msg);
+    // By identity: the reply of a request cleared meanwhile leaves the requests queued since.
     std::erase_if(m_queue, [request](const auto& q) { return q->request.get() == request; });
     if (!m_queue.empty())
         owner->requestQueueGoesOn();

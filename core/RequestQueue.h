@@ -56,8 +56,10 @@ class RequestQueue : public std::enable_shared_from_this<RequestQueue> {
     void addConnectKeyRequest();
     // Sends the head (a key request first when no key is held). Ignored while the head is in flight.
     void start();
-    // Removes every request; a transfer already running goes on, unanswered, and no longer counts
-    // as the head, so a new start may go ahead.
+    // Removes every request. A transfer already running is not cancelled: it no longer counts as
+    // the head, so a new start may go ahead, but its reply is still handled as a head's is. Its
+    // caller's block runs and the owner is told the outcome (finished, going on when requests were
+    // queued since, or failed); it removes nothing from the queue.
     void clear();
 
     // The queued requests, head first.
@@ -75,8 +77,8 @@ class RequestQueue : public std::enable_shared_from_this<RequestQueue> {
     // The caller's blocks wrapped in the queue's own handling of each outcome.
     RequestBlocks handlers(const std::shared_ptr<const RequestManager*>& identity, RequestBlocks blocks,
                            bool connectKey);
-    void succeeded(const RequestManager* request, const RequestSuccessBlock& success,
-                   const platform::Json& data, const Message& msg);
+    void succeeded(const RequestManager* request, const RequestSuccessBlock& success, platform::Json&& data,
+                   const Message& msg);
     void refused(const RequestManager* request, const RequestDataErrorBlock& dataErrorBlock,
                  std::int64_t code, const Message& msg, bool connectKey);
     void failedTransfer(const RequestManager* request, const RequestNetErrorBlock& netErrorBlock,

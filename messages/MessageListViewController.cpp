@@ -51,6 +51,10 @@ std::weak_ptr<MessageListViewController> MessageListViewController::weakSelf() {
     return platform::sharedFrom<MessageListViewController>(this);
 }
 
+std::string MessageListViewController::listRowIdentity(const platform::Json& row) const {
+    return uidOf(modelOf(row));
+}
+
 MessageListModel MessageListViewController::modelOf(const platform::Json& row) {
     return row.is_object() ? platform::fromJson<MessageListModel>(row) : MessageListModel{};
 }
@@ -358,10 +362,8 @@ void MessageListViewController::sendDelete(const platform::Json& ids, bool leave
                        }});
 }
 
-// A short list would leave the footer idle under its last row with nothing left to pull. The
-// messages after the deleted ones have moved up on the server, so the next page by number would
-// skip as many as were deleted: the first page again brings them, and hides the footer when no
-// more follow.
+// A short list would leave the footer idle under its last row with nothing left to pull: the first
+// page again brings the messages that follow, and hides the footer when no more follow.
 void MessageListViewController::loadMoreWhenShort() {
     if (didHideRefresh() || !m_messageTableView || !m_messageTableView->refreshFooter()) return;
     const auto& table = *m_messageTableView;
@@ -382,6 +384,7 @@ void MessageListViewController::removeMessages(const platform::Json& infos) {
         }
         remaining.erase(hit);
         m_messageArray.erase(m_messageArray.begin() + static_cast<std::ptrdiff_t>(i));
+        removeListRowAt(i);
     }
     reloadTable();
 }

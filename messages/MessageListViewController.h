@@ -4,6 +4,10 @@
 // mode chooses rows, all rows, and marks the chosen read or deletes them. The list changes only for
 // the identifiers a successful reply names.
 //
+// The rows of the table and the paged base's rows stay one for one: a deleted message leaves both,
+// so the next page starts after the last message listed and brings those that moved up on the
+// server in place of the deleted ones.
+//
 // The edit mode's choices are kept by message identifier, not by row: a refresh or a further page
 // moves rows, so a row's place says nothing about which message the steward chose. After either,
 // the identifiers no longer listed are dropped and "   全选" shows whether every listed message is
@@ -57,6 +61,9 @@ class MessageListViewController : public KZQPageViewController,
     // Marks the row read (when it is unread and has an identifier) and opens it.
     void readMessage(std::size_t index);
     void openMessage(const MessageListModel& model);
+
+    // A message is known by its identifier (msgUid), also to the paged base.
+    std::string listRowIdentity(const platform::Json& row) const override;
 
     // ---- table ----
     int tableView_numberOfRowsInSection(platform::TableView& tableView, int section) override;

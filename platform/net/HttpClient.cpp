@@ -329,7 +329,7 @@ HttpResponse finish(Transfer& t, CURLcode code) {
 }
 
 // Main thread: hands the reply to the completion unless the request was cancelled meanwhile.
-void deliver(Transfer& t, const HttpResponse& response) {
+void deliver(Transfer& t, HttpResponse&& response) {
     if (!t.operation->finish()) return;
     t.core->inFlight.fetch_sub(1);
     HttpClient::Completion completion = std::move(t.completion);
@@ -341,7 +341,7 @@ void deliver(Transfer& t, const HttpResponse& response) {
                  " (" + std::to_string(response.body.size()) + " bytes)");
     else
         debugLog(std::string("HTTP ") + method + " failed: " + response.error.message);
-    if (completion) completion(response);
+    if (completion) completion(std::move(response));
 }
 
 } // namespace
@@ -370,7 +370,9 @@ struct HttpClient::Impl {
     static void postDelivery(std::shared_ptr<Transfer> t, HttpResponse response) {
         // The run loop's task holds the last reference, so nothing of the request (its
         // completion included) is destroyed on this thread.
-        RunLoop::main().post([t = std::move(t), response = std::move(response)]() { deliver(*t, response); });
+        RunLoop::main().post([t = std::move(t), response = std::move(response)]() mutable {
+            deliver(*t, std::move(response));
+        });
     }
     static void postError(std::shared_ptr<Transfer> t, HttpError error) {
         HttpResponse r;

@@ -77,7 +77,9 @@ struct HttpResponse {
 
 class HttpClient {
   public:
-    using Completion = std::function<void(const HttpResponse&)>;
+    // Handed the reply to keep: a completion may move what it wants out of it (the parsed JSON of a
+    // large list) instead of copying it on the main loop.
+    using Completion = std::function<void(HttpResponse&& response)>;
 
     // The client shared by the whole app (one network thread).
     static HttpClient& shared();

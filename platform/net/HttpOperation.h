@@ -9,7 +9,9 @@ namespace platform {
 class HttpOperation {
   public:
     virtual ~HttpOperation() = default;
-    // Idempotent; safe after completion. After cancel() no callback runs.
+    // Idempotent; safe after completion. What a cancel tells the one who started the work is the
+    // maker's to say: HttpClient drops the completion (nothing runs after cancel()), an
+    // OnceOperation runs its cancel action, which may report the cancel itself.
     virtual void cancel() = 0;
     virtual bool isFinished() const = 0;
     virtual bool isCancelled() const = 0;

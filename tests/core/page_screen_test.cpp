@@ -200,3 +200,100 @@ TEST_F(PageScreen, RowsAreMappedToTheNamedModelClass) {
     ASSERT_EQ(screen->listModels().size(), 2u);
     EXPECT_EQ(screen->listModelAt<PagedRowModel>(0)->ID, 40);
 }
+
+// Rows as these tests write them: their "id"s.
+std::vector<std::int64_t> idsOf(const Json& rows) {
+    std::vector<std::int64_t> ids;
+    for (const auto& row : rows)
+        ids.push_back(row.value("id", std::int64_t{-1}));
+    return ids;
+}
+
+std::vector<std::int64_t> idRange(std::int64_t first, std::int64_t last, std::int64_t without = -1) {
+    std::vector<std::int64_t> ids;
+    for (auto id = first; id <= last; ++id)
+        if (id != without) ids.push_back(id);
+    return ids;
+}
+
+TEST_F(PageScreen, TakingOutARowTakesItsModelWithIt) {
+    KZQPageViewController::registerModelClass<PagedRowModel>("PagedRowModel");
+    auto screen = listScreen();
+    screen->setModelClassName("PagedRowModel");
+    firstPage(screen, 4);
+    auto modelIds = [&] {
+        std::vector<std::int64_t> ids;
+        for (std::size_t i = 0; i < screen->listModels().size(); ++i)
+            ids.push_back(screen->listModelAt<PagedRowModel>(i) ? screen->listModelAt<PagedRowModel>(i)->ID
+                                                                : -1);
+        return ids;
+    };
+    screen->removeListRowAt(1);
+    EXPECT_EQ(idsOf(screen->listArray()), (std::vector<std::int64_t>{0, 2, 3}));
+    EXPECT_EQ(modelIds(), (std::vector<std::int64_t>{0, 2, 3}));
+    screen->removeListRowAt(3); // out of range: nothing
+    EXPECT_EQ(modelIds(), (std::vector<std::int64_t>{0, 2, 3}));
+
+    Json reordered = Json::array({{{"id", 3}}, {{"id", 0}}});
+    screen->setListArray(reordered);
+    EXPECT_EQ(screen->listArray(), reordered);
+    EXPECT_EQ(modelIds(), (std::vector<std::int64_t>{3, 0}));
+}
+
+// The server moves the rows after a deleted one up a place: the next page starts where the rows
+// held end, leaves out the rows it repeats, and a page that brought fewer new rows than a page is
+// followed by the next at once.
+TEST_F(PageScreen, AfterRowsAreTakenOutTheNextPageSkipsNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> takenOut; // indexes, one after another
+        std::vector<std::string> pagesAsked;
+    };
+    const Case cases[] = {
+        {"one row of the first page", {3}, {"1", "2"}},
+        {"a whole page's worth", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {"1"}},
+        {"none", {}, {"2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = listScreen();
+        // The server's list: ids 0..29, ten to a page.
+        std::vector<std::int64_t> onServer = idRange(0, 29);
+        firstPage(screen, 10);
+        for (auto index : c.takenOut) {
+            const auto id = idsOf(screen->listArray())[index];
+            std::erase(onServer, id);
+            screen->removeListRowAt(index);
+        }
+        auto pageOf = [&](int page) {
+            Json rows = Json::array();
+            for (std::size_t i = static_cast<std::size_t>(page - 1) * 10;
+                 i < std::min<std::size_t>(onServer.size(), page * 10u); ++i)
+                rows.push_back({{"id", onServer[i]}});
+            return rows;
+        };
+        const auto before = server->server().requestLog().size();
+        for (const auto& page : c.pagesAsked)
+            answer(kList, 0, "", {{"infos", pageOf(std::stoi(page))}});
+        pull(table->refreshFooter());
+        std::vector<std::string> asked;
+        const auto log = server->server().requestLog();
+        for (auto i = before; i < log.size(); ++i)
+            asked.push_back(
+                platform::parseJson(log[i].fields.at("params")).value_or(Json()).value("pageIndex", ""));
+        EXPECT_EQ(asked, c.pagesAsked);
+        EXPECT_EQ(screen->currentPage(), std::stoi(c.pagesAsked.back()));
+        const auto shown =
+            std::min<std::size_t>(onServer.size(), static_cast<std::size_t>(screen->currentPage()) * 10);
+        EXPECT_EQ(idsOf(screen->listArray()),
+                  std::vector<std::int64_t>(onServer.begin(),
+                                            onServer.begin() + static_cast<std::ptrdiff_t>(shown)))
+            << "every row the server holds up to here, once, in order";
+
+        // The page after that is the next by number.
+        answer(kList, 0, "", {{"infos", pageOf(screen->currentPage() + 1)}});
+        pull(table->refreshFooter());
+        EXPECT_EQ(idsOf(screen->listArray()), onServer);
+        EXPECT_TRUE(table->refreshFooter()->isHidden() || onServer.size() % 10 == 0);
+    }
+}

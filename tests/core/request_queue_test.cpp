@@ -214,6 +214,65 @@ TEST_F(RequestQueueTest, AFailedKeyRequestTellsTheOwnerAndStops) {
               (std::vector<std::string>{KZQAPIUrl::urlForAutorityConnectInfo(), url("test.a")}));
 }
 
+TEST_F(RequestQueueTest, ClearingLeavesTheRunningTransferAloneAndItsAnswerStillComes) {
+    struct Case {
+        const char* name;
+        devserver::Hook answer;
+        std::string heard; // what test.a's caller heard
+        std::string told;  // what the owner heard
+    };
+    const Case cases[] = {
+        {"success", devserver::Hook::answer(0, ""), "a ok", "finished"},
+        {"refused", devserver::Hook::answer(5, "办理失败"), "a 5", "failed, handled"},
+        {"a server error status", devserver::Hook::raw(500, "text/plain", "down"), "a net",
+         "transfer failed"},
+    };
+    holdKey();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->told.clear();
+        Heard heard;
+        auto held = c.answer;
+        held.held = true;
+        server->server().hookNext("test.a", held);
+        queue->add(RequestManager::GET, url("test.a"), nullptr, heard.blocks("a"));
+        queue->start();
+        ASSERT_TRUE(pumpUntil([&] { return server->server().answersHeld() == 1; }, "test.a at the server"));
+        const auto operation = queue->currentOperation();
+
+        queue->clear();
+        EXPECT_TRUE(queue->requests().empty());
+        EXPECT_FALSE(queue->isRunning()) << "a new start may go ahead";
+        EXPECT_FALSE(operation->isCancelled());
+
+        server->server().releaseHeld();
+        ASSERT_TRUE(
+            pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }, "test.a's reply"));
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(heard.events, std::vector<std::string>{c.heard});
+        EXPECT_EQ(owner->told, std::vector<std::string>{c.told});
+    }
+
+    // A request queued after the clear stays queued through the old answer, and goes on after it.
+    owner->told.clear();
+    Heard heard;
+    auto held = devserver::Hook::answer(0, "");
+    held.held = true;
+    server->server().hookNext("test.a", held);
+    answer("test.b", 0);
+    queue->add(RequestManager::GET, url("test.a"), nullptr, heard.blocks("a"));
+    queue->start();
+    ASSERT_TRUE(pumpUntil([&] { return server->server().answersHeld() == 1; }, "test.a at the server"));
+    queue->clear();
+    queue->add(RequestManager::GET, url("test.b"), nullptr, heard.blocks("b"));
+    server->server().releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return heard.events.size() == 2; }, "both answers"));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"a ok", "b ok"}));
+    EXPECT_EQ(owner->told, (std::vector<std::string>{"goes on", "finished"}));
+    EXPECT_TRUE(queue->requests().empty());
+}
+
 TEST_F(RequestQueueTest, DestroyingTheQueueCancelsItsTransferAndNobodyHearsOfIt) {
     holdKey();
     Heard heard;

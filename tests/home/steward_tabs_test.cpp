@@ -171,7 +171,7 @@ TEST_F(StewardTabs, AnAnswerAfterARefreshMarksTheFunctionItWasSentFor) {
     Json reordered = Json::array();
     for (const auto& function : steward->listArray())
         reordered.insert(reordered.begin(), function);
-    steward->listArray() = reordered;
+    steward->setListArray(reordered);
     steward->didListArrayUpdateBlock()(*steward, reordered);
     steward->dataTableView()->reloadData();
     ASSERT_EQ(steward->configDataArray().front().funcName, "缴费账单");

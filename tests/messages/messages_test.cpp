@@ -10,6 +10,7 @@
 #include <unicode/timezone.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 using namespace vuvar;
@@ -81,6 +82,46 @@ class Messages : public SignedInScreenTest {
     // lets them apply.
     void waitFor(const std::string& method, int n) { ASSERT_TRUE(SignedInScreenTest::waitFor(method, n)); }
 
+    // The stand-in server with `count` messages for the steward ("n01" titled "消息 1", and on), in
+    // place of the fixture's, and the steward signed in there.
+    void serveMessages(int count) {
+        server.reset();
+        messageData = std::make_unique<support::TempDir>("vuvar-messages");
+        std::filesystem::copy(devserver::Options{}.dataDir, messageData->path(),
+                              std::filesystem::copy_options::recursive);
+        Json rows = Json::array();
+        for (int i = 1; i <= count; ++i)
+            rows.push_back({{"cmd", {{"openType", 2}}},
+                            {"msg",
+                             {{"msgUid", uidOf(i)},
+                              {"msgTitle", "消息 " + std::to_string(i)},
+                              {"msgContent", "第" + std::to_string(i) + "条"},
+                              {"msgType", 0},
+                              {"isRead", 0},
+                              {"createTime", 1765500000000 - i * 60000}}}});
+        ASSERT_TRUE(
+            platform::writeFileAtomically(messageData->path() / "messages.json",
+                                          platform::writeJson({{KZQRule::uid().value_or(""), rows}})));
+        server = support::DevServer::start(messageData->path());
+        KZQAPIUrl::sharedInstance().setRootDomain(server->host());
+        support::signInAsSteward();
+    }
+    static std::string uidOf(int i) { return (i < 10 ? "n0" : "n") + std::to_string(i); }
+    // The titles of the table's rows, as its cells show them, top to bottom.
+    std::vector<std::string> shownTitles() {
+        std::vector<std::string> titles;
+        auto table = screen->messageTableView();
+        const int rows = table->numberOfRowsInSection(0);
+        for (int row = 0; row < rows; ++row) {
+            table->scrollToRowAtIndexPath({0, row}, platform::TableViewScrollPosition::middle, false);
+            table->layoutIfNeeded();
+            auto cell = std::dynamic_pointer_cast<MessageListCell>(table->cellForRowAtIndexPath({0, row}));
+            titles.push_back(cell ? cell->titleLabel()->text() : "");
+        }
+        return titles;
+    }
+
+    std::unique_ptr<support::TempDir> messageData; // outlives the server serving it
     std::shared_ptr<MessageListViewController> screen;
 };
 
@@ -301,6 +342,55 @@ TEST_F(Messages, AListLeftShortByADeleteBringsTheNextMessagesOrHidesTheFooter) {
     waitFor(kDelete, 2);
     EXPECT_EQ(count(kList), 2);
     EXPECT_EQ(screen->messageArray().size(), 3u);
+}
+
+// Deleting a message moves the later ones up a place on the server; loading more after it shows
+// every message the server holds, each once, in its order.
+TEST_F(Messages, LoadingMoreAfterADeleteShowsEveryMessageOnceInOrder) {
+    struct Case {
+        const char* name;
+        int messages;
+        std::vector<int> deleted; // rows of the first page, swiped one after another
+        int pulls;                // load-mores until the footer goes
+    };
+    const Case cases[] = {
+        {"the fourth of twenty", 20, {3}, 1},
+        {"the first of twenty", 20, {0}, 1},
+        {"the last of the first page of twenty", 20, {9}, 1},
+        {"two of twenty-five", 25, {2, 5}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveMessages(c.messages);
+        open(10, "消息 1");
+        std::vector<std::string> expected;
+        for (int i = 1; i <= c.messages; ++i)
+            expected.push_back("消息 " + std::to_string(i));
+        int deletes = 0;
+        for (int row : c.deleted) {
+            const auto title = shownTitles()[static_cast<std::size_t>(row)];
+            std::erase(expected, title);
+            screen->tableView_commitEditingStyle_forRowAtIndexPath(
+                *screen->messageTableView(), platform::TableViewCellEditingStyle::deleteStyle, {0, row});
+            waitFor(kDelete, ++deletes);
+        }
+        ASSERT_EQ(count(kList), 1) << "the rows left still fill the screen: no first page again";
+
+        auto footer = screen->messageTableView()->refreshFooter();
+        for (int pull = 1; pull <= c.pulls; ++pull) {
+            SCOPED_TRACE(pull);
+            ASSERT_FALSE(footer->isHidden());
+            footer->beginRefreshing();
+            ASSERT_TRUE(pumpUntil([&] { return !footer->isRefreshing(); }, "the end of the load-more"));
+            settle();
+        }
+        EXPECT_EQ(shownTitles(), expected);
+        EXPECT_EQ(screen->listArray().size(), expected.size()) << "the paged base's rows in step";
+        EXPECT_TRUE(footer->isHidden()) << "the last page has come";
+        screen.reset();
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(Messages, FailedDeleteKeepsEditModeAndChoices) {
