@@ -2,6 +2,11 @@
 // frame shown to a running capture session, turned to grey, read on the metadata output's queue
 // and handed to its delegate) against zbar alone scanning the same frame's grey pixels with the
 // same symbologies. Prints the ratio of the two; the stand-in should cost at most 1.2x.
+//
+// Also a camera's photo of a pass shown to the camera from its file (`camera FILE`, a picture
+// dropped on the window): 12 megapixels, shaped like the screen or held up to the camera, until its
+// code is read; with the memory that took at its peak (peak_MB). Goal: no more than the screen's
+// frame decoded twice over and read (32 MB).
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -9,12 +14,18 @@
 #include "platform/services/CameraFrameSource.h"
 #include "platform/services/CaptureDevice.h"
 #include "platform/services/CaptureSession.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <zbar.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 using namespace platform;
@@ -55,8 +66,8 @@ class Waiter : public CaptureMetadataOutputObjectsDelegate {
     std::string m_text;
 };
 
-void BM_MetadataOutput(benchmark::State& state) {
-    auto waiter = std::make_shared<Waiter>();
+// A running session whose output reads the codes to the waiter.
+std::shared_ptr<CaptureSession> runningSession(const std::shared_ptr<Waiter>& waiter) {
     auto session = CaptureSession::create();
     session->addInput(
         CaptureDeviceInput::deviceInputWithDevice(CaptureDevice::defaultDeviceWithMediaTypeVideo()));
@@ -65,6 +76,12 @@ void BM_MetadataOutput(benchmark::State& state) {
     output->setMetadataObjectsDelegate(waiter, DispatchQueue::serial("QRCodeQueue"));
     output->setMetadataObjectTypes(kTypes);
     session->startRunning();
+    return session;
+}
+
+void BM_MetadataOutput(benchmark::State& state) {
+    auto waiter = std::make_shared<Waiter>();
+    auto session = runningSession(waiter);
     const auto frame = cameraFrame();
     int calls = 0;
     for (auto _ : state) {
@@ -74,6 +91,43 @@ void BM_MetadataOutput(benchmark::State& state) {
         RunLoop::main().runUntilIdle();
     }
     session->stopRunning();
+}
+
+void BM_PhotoFileToCode(benchmark::State& state) {
+    const bool screenShaped = state.range(0) == 0;
+    static support::TempDir work("vuvar-qr-bench");
+    const auto file = work.path() / (screenShaped ? "screen.jpg" : "held.jpg");
+    if (!std::filesystem::exists(file)) {
+        // A phone's photo: 2600 x 4624 upright, or 4000 x 3000 across.
+        const Size size = screenShaped ? Size{2600, 4624} : Size{4000, 3000};
+        const auto photo = CameraFrameSource::qrCodeFrame(
+            "VP7001-3F9A2C", size, {size.width / 2, size.height / 2.6}, size.width / 3);
+        std::ofstream(file, std::ios::binary) << photo->jpegData(0.9);
+    }
+    auto waiter = std::make_shared<Waiter>();
+    auto session = runningSession(waiter);
+    int calls = 0;
+    double peak = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const support::PeakMemory memory;
+        std::string error;
+        if (!CameraFrameSource::shared().showPictureFile(file, &error)) state.SkipWithError(error.c_str());
+        if (waiter->waitForCall(++calls) != "VP7001-3F9A2C") state.SkipWithError("read the wrong text");
+        peak = std::max(peak, memory.megabytes());
+        RunLoop::main().runUntilIdle();
+    }
+    session->stopRunning();
+    const double each =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+        std::max(1.0, double(state.iterations()));
+    state.counters["peak_MB"] = peak;
+    if (peak > 32) {
+        // The figures stay in sight: an error hides the counters.
+        const std::string message = "goal missed: " + std::to_string(int(peak)) + " MB at the peak (" +
+                                    std::to_string(int(each)) + " ms a photo)";
+        state.SkipWithError(message.c_str());
+    }
 }
 
 void BM_ZbarAlone(benchmark::State& state) {
@@ -99,6 +153,13 @@ void BM_ZbarAlone(benchmark::State& state) {
 
 BENCHMARK(BM_MetadataOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZbarAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoFileToCode)
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:

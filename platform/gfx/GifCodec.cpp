@@ -1,19 +1,20 @@
-// GIF through giflib, every frame composed onto the logical screen the way browsers show it.
-// Records are read one by one (not with DGifSlurp) so that each frame's size is checked before
-// anything is allocated for it.
+// GIF through giflib. The app shows a GIF still, as its first frame: records are read one by one
+// (not with DGifSlurp) up to the first picture and no further, so an animation of a thousand frames
+// costs what its first does. The frame is composed onto the logical screen (clear where it does not
+// reach, as browsers show it) a row at a time, reduced as the rows come when the picture is shown
+// smaller.
 #include "platform/gfx/ImageCodec.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform::detail {
 
 namespace {
-
-constexpr std::size_t kMaxFrames = 5000;
 
 struct Reader {
     std::string_view bytes;
@@ -36,18 +37,9 @@ struct GifCloser {
     }
 };
 
-// Frames of 0 or 1 hundredths are shown for a tenth of a second, as browsers do.
-double frameDuration(int hundredths) {
-    return hundredths <= 1 ? 0.1 : hundredths / 100.0;
-}
-
-GraphicsControlBlock noControl() {
-    return {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-}
-
 } // namespace
 
-std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error) {
+std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error, int factor) {
     Reader reader{bytes};
     int code = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readFromMemory, &code));
@@ -65,94 +57,83 @@ std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::stri
         error = "GIF too large: " + std::to_string(width) + " x " + std::to_string(height);
         return nullptr;
     }
-    const std::size_t screenPixels = std::size_t(width) * std::size_t(height);
+    factor = std::clamp(factor, 1, std::max(width, height));
 
-    std::vector<std::uint32_t> screen(screenPixels, 0), beforeLastFrame;
-    std::vector<GifPixelType> raster;
-    std::vector<std::shared_ptr<Image>> frames;
-    std::vector<double> durations;
-    GraphicsControlBlock control = noControl();
-    GifImageDesc lastArea{};
-    int lastDisposal = DISPOSAL_UNSPECIFIED;
-
-    for (bool done = false; !done;) {
+    int transparent = NO_TRANSPARENT_COLOR;
+    for (;;) {
         GifRecordType type;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return fail(giflibError());
-        switch (type) {
-        case EXTENSION_RECORD_TYPE: {
-            int function = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &function, &block) == GIF_ERROR) return fail(giflibError());
-            if (function == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
-                DGifExtensionToGCB(block[0], block + 1, &control);
-            while (block)
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return fail(giflibError());
-            break;
+        if (type == TERMINATE_RECORD_TYPE) return fail("no picture in it");
+        if (type == IMAGE_DESC_RECORD_TYPE) break;
+        if (type != EXTENSION_RECORD_TYPE) return fail("unexpected record");
+        int function = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif.get(), &function, &block) == GIF_ERROR) return fail(giflibError());
+        if (function == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+            GraphicsControlBlock control{};
+            DGifExtensionToGCB(block[0], block + 1, &control);
+            transparent = control.TransparentColor;
         }
-        case IMAGE_DESC_RECORD_TYPE: {
-            if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return fail(giflibError());
-            const GifImageDesc area = gif->Image;
-            if (!pixelSizeAllowed(area.Width, area.Height)) return fail("frame too large");
-            if (frames.size() >= kMaxFrames ||
-                (frames.size() + 1) * screenPixels > std::size_t(Image::maxPixels))
-                return fail("too many frames");
-            const ColorMapObject* colors = area.ColorMap ? area.ColorMap : gif->SColorMap;
-            if (!colors) return fail("no colour table");
-
-            raster.resize(std::size_t(area.Width) * std::size_t(area.Height));
-            auto readRow = [&](int y) {
-                return DGifGetLine(gif.get(), &raster[std::size_t(y) * std::size_t(area.Width)], area.Width);
-            };
-            if (area.Interlace) {
-                static constexpr int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-                for (int pass = 0; pass < 4; ++pass)
-                    for (int y = start[pass]; y < area.Height; y += step[pass])
-                        if (readRow(y) == GIF_ERROR) return fail(giflibError());
-            } else {
-                for (int y = 0; y < area.Height; ++y)
-                    if (readRow(y) == GIF_ERROR) return fail(giflibError());
-            }
-
-            // What the previous frame asked to leave behind.
-            if (lastDisposal == DISPOSE_BACKGROUND) {
-                for (int y = std::max(lastArea.Top, 0); y < std::min(lastArea.Top + lastArea.Height, height);
-                     ++y)
-                    for (int x = std::max(lastArea.Left, 0);
-                         x < std::min(lastArea.Left + lastArea.Width, width); ++x)
-                        screen[std::size_t(y) * width + x] = 0;
-            } else if (lastDisposal == DISPOSE_PREVIOUS && !beforeLastFrame.empty()) {
-                screen = beforeLastFrame;
-            }
-            if (control.DisposalMode == DISPOSE_PREVIOUS) beforeLastFrame = screen;
-
-            for (int y = 0; y < area.Height && area.Top + y < height; ++y) {
-                for (int x = 0; x < area.Width && area.Left + x < width; ++x) {
-                    int index = raster[std::size_t(y) * area.Width + x];
-                    if (index == control.TransparentColor || index >= colors->ColorCount) continue;
-                    const GifColorType& c = colors->Colors[index];
-                    screen[std::size_t(area.Top + y) * width + (area.Left + x)] =
-                        0xff000000u | std::uint32_t(c.Red) << 16 | std::uint32_t(c.Green) << 8 | c.Blue;
-                }
-            }
-            auto frame = Image::create(width, height, scale);
-            std::memcpy(frame->mutableData(), screen.data(), screenPixels * 4);
-            frames.push_back(std::move(frame));
-            durations.push_back(frameDuration(control.DelayTime));
-            lastArea = area;
-            lastDisposal = control.DisposalMode;
-            control = noControl();
-            break;
-        }
-        case TERMINATE_RECORD_TYPE:
-            done = true;
-            break;
-        default:
-            return fail("unexpected record");
-        }
+        while (block)
+            if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return fail(giflibError());
     }
-    if (frames.empty()) return fail("no picture in it");
-    if (frames.size() == 1) return frames.front();
-    return Image::animated(std::move(frames), std::move(durations));
+
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return fail(giflibError());
+    const GifImageDesc area = gif->Image;
+    if (!pixelSizeAllowed(area.Width, area.Height)) return fail("frame too large");
+    const ColorMapObject* colors = area.ColorMap ? area.ColorMap : gif->SColorMap;
+    if (!colors) return fail("no colour table");
+    // An interlaced frame's rows come in four passes: its colour indices are kept whole (a byte a
+    // pixel) until the last. Shown reduced, it is held to the budget of what is decoded whole.
+    if (area.Interlace && factor > 1 && std::int64_t(area.Width) * area.Height > Image::wholeDecodeBudget) {
+        error = "interlaced GIF too large to show: " + std::to_string(area.Width) + " x " +
+                std::to_string(area.Height);
+        return nullptr;
+    }
+    std::vector<GifPixelType> indices(std::size_t(area.Width) *
+                                      (area.Interlace ? std::size_t(area.Height) : 1));
+    if (area.Interlace) {
+        static constexpr int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < area.Height; y += step[pass])
+                if (DGifGetLine(gif.get(), &indices[std::size_t(y) * std::size_t(area.Width)], area.Width) ==
+                    GIF_ERROR)
+                    return fail(giflibError());
+    }
+
+    auto image = Image::createUnfilled((width + factor - 1) / factor, (height + factor - 1) / factor, scale);
+    if (!image) return fail("cannot make the picture");
+    std::optional<BlockSums> sums;
+    if (factor > 1) sums.emplace(width, factor, RowLayout::native);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+    // Screen rows in order; the frame's own rows are read as the screen reaches them, and what lies
+    // outside the screen is never read.
+    for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0u);
+        const int frameY = y - area.Top;
+        if (frameY >= 0 && frameY < area.Height) {
+            const GifPixelType* line = indices.data();
+            if (area.Interlace) {
+                line += std::size_t(frameY) * std::size_t(area.Width);
+            } else if (DGifGetLine(gif.get(), indices.data(), area.Width) == GIF_ERROR) {
+                return fail(giflibError());
+            }
+            for (int x = 0; x < area.Width && area.Left + x < width; ++x) {
+                const int index = line[x];
+                if (index == transparent || index >= colors->ColorCount) continue;
+                const GifColorType& c = colors->Colors[index];
+                row[std::size_t(area.Left + x)] =
+                    0xff000000u | std::uint32_t(c.Red) << 16 | std::uint32_t(c.Green) << 8 | c.Blue;
+            }
+        }
+        const auto* bytesOfRow = reinterpret_cast<const std::uint8_t*>(row.data());
+        if (sums)
+            sums->addRow(bytesOfRow, y, height, *image);
+        else
+            std::memcpy(image->mutableData() + std::size_t(image->stride()) * std::size_t(y), bytesOfRow,
+                        row.size() * 4);
+    }
+    return image;
 }
 
 } // namespace platform::detail

@@ -279,6 +279,9 @@ std::shared_ptr<Image> Image::decode(std::string_view bytes, double scale, const
     const bool wholeAllowed = std::int64_t(w) * h <= wholeDecodeBudget;
     if (header->format == Format::jpeg) {
         image = detail::decodeJpeg(bytes, scale, reason, int(target.width), int(target.height));
+    } else if (header->format == Format::gif) {
+        // Reduced as its rows come: at least halved when too large to decode whole.
+        image = detail::decodeGif(bytes, scale, reason, wholeAllowed ? factor : std::max(factor, 2));
     } else if (header->format == Format::png && (factor >= 2 || !wholeAllowed)) {
         // Too large to decode whole and less than twice what is shown: halved, a little below it.
         image = detail::decodePngReduced(bytes, scale, std::max(factor, 2), reason);

@@ -55,18 +55,23 @@ class Image {
         int pixelWidth = 0;
         int pixelHeight = 0;
     };
-    // Pictures that can only be decoded whole (an interlaced PNG, a GIF) are refused above this
+    // Pictures that can only be decoded whole (an interlaced PNG or GIF) are refused above this
     // many pixels when they are to be shown smaller.
     static constexpr std::int64_t wholeDecodeBudget = 16'000'000;
+    // A JPEG of several scans (a progressive one) is decoded from all its coefficients at once,
+    // at full size whatever size it is shown at: one that needs more bytes for them than this (the
+    // coefficients of a full-colour picture of wholeDecodeBudget pixels; 32 million pixels as
+    // cameras subsample colour) is refused.
+    static constexpr std::int64_t coefficientBudget = wholeDecodeBudget * 6;
 
-    // PNG, JPEG or GIF (all frames), told apart by their first bytes. nullptr for anything else
-    // or anything damaged, with the reason in *error when given.
+    // PNG, JPEG or GIF, told apart by their first bytes; a GIF gives its first frame, still.
+    // nullptr for anything else or anything damaged, with the reason in *error when given.
     static std::shared_ptr<Image> decode(std::string_view bytes, double scale = 1,
                                          std::string* error = nullptr);
     // The same, decoded no larger than it is shown: a picture with more pixels than that comes out
     // reduced, keeping its size in points (its scale grows smaller), and costs at most twice the
-    // memory of the picture as shown. JPEG decodes scaled, PNG reduces a row at a time as it
-    // decodes; only the pictures wholeDecodeBudget speaks of are refused.
+    // memory of the picture as shown. JPEG decodes scaled, PNG and GIF reduce a row at a time as
+    // they decode; only the pictures wholeDecodeBudget and coefficientBudget speak of are refused.
     static std::shared_ptr<Image> decode(std::string_view bytes, double scale, const ShownSize& shown,
                                          std::string* error = nullptr);
     // The pixels a picture of that size is shown with: reduced, keeping its shape, to fill the box

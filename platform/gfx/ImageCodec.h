@@ -2,11 +2,13 @@
 // Internal to platform/gfx: the decoders and encoders behind Image, one per file format.
 #include "platform/gfx/Image.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::detail {
 
@@ -27,6 +29,69 @@ constexpr int kAlpha = kLittleEndian ? 3 : 0;
 void premultiply(std::uint8_t* pixels, std::size_t count);
 void unpremultiply(std::uint8_t* pixels, std::size_t count);
 
+// How the rows reach the block sums: in our own premultiplied layout, or straight as a file stores
+// them (8-bit red, green, blue and maybe alpha), which saves a decoder's pass over every row of a
+// huge picture and the premultiplying of an opaque one.
+enum class RowLayout { native, rgb, rgba };
+
+// A picture reduced as its rows are decoded, every pixel the average of a factor x factor block:
+// the rows of one output row summed down each column (a plain add over the row's bytes, which the
+// compiler vectorises), then across each block and averaged into the picture.
+struct BlockSums {
+    int width, factor;
+    RowLayout layout;
+    std::size_t step; // bytes a pixel of the row
+    std::vector<std::uint32_t> columns;
+    BlockSums(int sourceWidth, int f, RowLayout l)
+        : width(sourceWidth), factor(f), layout(l), step(l == RowLayout::rgb ? 3 : 4),
+          columns(std::size_t(sourceWidth) * step, 0) {}
+    void add(const std::uint8_t* row) {
+        // A column of one block never passes 32 bits: a factor is at most 32767.
+        std::uint32_t* column = columns.data();
+        const std::size_t n = columns.size();
+        if (layout != RowLayout::rgba) {
+            for (std::size_t i = 0; i < n; ++i)
+                column[i] += row[i];
+            return;
+        }
+        // Premultiplied as premultiply() does it, so either road gives the same pixels.
+        for (std::size_t i = 0; i < n; i += 4) {
+            const unsigned a = row[i + 3];
+            auto times = [a](unsigned v) { return a == 255 ? v : (v * a + 127) / 255; };
+            column[i] += times(row[i]), column[i + 1] += times(row[i + 1]),
+                column[i + 2] += times(row[i + 2]);
+            column[i + 3] += a;
+        }
+    }
+    // Adds row y of a picture `height` rows high; the output row whose block it ends is written.
+    void addRow(const std::uint8_t* row, int y, int height, Image& reduced) {
+        add(row);
+        if ((y + 1) % factor == 0 || y + 1 == height)
+            emit(reduced.mutableData() + std::size_t(reduced.stride()) * std::size_t(y / factor),
+                 y % factor + 1);
+    }
+    void emit(std::uint8_t* out, int rows) {
+        // Where each of the row's channels goes in our pixel.
+        static constexpr int kNative[4] = {0, 1, 2, 3};
+        static constexpr int kStraight[4] = {kRed, kGreen, kBlue, kAlpha};
+        const int* to = layout == RowLayout::native ? kNative : kStraight;
+        const int outWidth = (width + factor - 1) / factor;
+        for (int ox = 0; ox < outWidth; ++ox, out += 4) {
+            const int x0 = ox * factor, x1 = std::min(width, x0 + factor);
+            const std::uint64_t n = std::uint64_t(rows) * std::uint64_t(x1 - x0);
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            for (const std::uint32_t* c = columns.data() + std::size_t(x0) * step;
+                 c < columns.data() + std::size_t(x1) * step; c += step)
+                for (std::size_t k = 0; k < step; ++k)
+                    sum[k] += c[k];
+            for (std::size_t k = 0; k < step; ++k)
+                out[to[k]] = std::uint8_t((sum[k] + n / 2) / n);
+            if (layout == RowLayout::rgb) out[kAlpha] = 255;
+        }
+        std::fill(columns.begin(), columns.end(), 0);
+    }
+};
+
 std::shared_ptr<Image> decodePng(std::string_view bytes, double scale, std::string& error);
 // A non-interlaced PNG decoded a row at a time into a picture `factor` times smaller each way,
 // every pixel the average of its block: never more than the smaller picture and a row in memory.
@@ -37,7 +102,9 @@ std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::str
                                   int minHeight = 0);
 // The size a JPEG's header gives; false when there is no readable header.
 bool jpegSize(std::string_view bytes, int& width, int& height);
-std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error);
+// A GIF's first frame on its logical screen, still; factor > 1: reduced as it is decoded, as
+// decodePngReduced does (an interlaced frame larger than Image::wholeDecodeBudget is refused then).
+std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error, int factor = 1);
 
 std::string encodePng(const Image& image);
 // Lowest zlib level and the one "sub" row filter: fast to write, a little larger.

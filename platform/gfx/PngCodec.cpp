@@ -79,61 +79,6 @@ struct ReadStruct {
     ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// How the rows reach the block sums: as libpng's transforms leave them (our own premultiplied
-// layout), or straight as the file stores them for the common 8-bit colour types, which saves
-// libpng's passes over every row of a huge picture and the premultiplying of an opaque one.
-enum class RowLayout { native, rgb, rgba };
-
-// The rows of one output row summed down each column (a plain add over the row's bytes, which
-// the compiler vectorises), then across each block and averaged into the picture.
-struct BlockSums {
-    int width, factor;
-    RowLayout layout;
-    std::size_t step; // bytes a pixel of the row
-    std::vector<std::uint32_t> columns;
-    BlockSums(int sourceWidth, int f, RowLayout l)
-        : width(sourceWidth), factor(f), layout(l), step(l == RowLayout::rgb ? 3 : 4),
-          columns(std::size_t(sourceWidth) * step, 0) {}
-    void add(const std::uint8_t* row) {
-        // A column of one block never passes 32 bits: a factor is at most 32767.
-        std::uint32_t* column = columns.data();
-        const std::size_t n = columns.size();
-        if (layout != RowLayout::rgba) {
-            for (std::size_t i = 0; i < n; ++i)
-                column[i] += row[i];
-            return;
-        }
-        // Premultiplied as premultiply() does it, so either road gives the same pixels.
-        for (std::size_t i = 0; i < n; i += 4) {
-            const unsigned a = row[i + 3];
-            auto times = [a](unsigned v) { return a == 255 ? v : (v * a + 127) / 255; };
-            column[i] += times(row[i]), column[i + 1] += times(row[i + 1]),
-                column[i + 2] += times(row[i + 2]);
-            column[i + 3] += a;
-        }
-    }
-    void emit(std::uint8_t* out, int rows) {
-        // Where each of the row's channels goes in our pixel.
-        static constexpr int kNative[4] = {0, 1, 2, 3};
-        static constexpr int kStraight[4] = {kRed, kGreen, kBlue, kAlpha};
-        const int* to = layout == RowLayout::native ? kNative : kStraight;
-        const int outWidth = (width + factor - 1) / factor;
-        for (int ox = 0; ox < outWidth; ++ox, out += 4) {
-            const int x0 = ox * factor, x1 = std::min(width, x0 + factor);
-            const std::uint64_t n = std::uint64_t(rows) * std::uint64_t(x1 - x0);
-            std::uint64_t sum[4] = {0, 0, 0, 0};
-            for (const std::uint32_t* c = columns.data() + std::size_t(x0) * step;
-                 c < columns.data() + std::size_t(x1) * step; c += step)
-                for (std::size_t k = 0; k < step; ++k)
-                    sum[k] += c[k];
-            for (std::size_t k = 0; k < step; ++k)
-                out[to[k]] = std::uint8_t((sum[k] + n / 2) / n);
-            if (layout == RowLayout::rgb) out[kAlpha] = 255;
-        }
-        std::fill(columns.begin(), columns.end(), 0);
-    }
-};
-
 } // namespace
 
 std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor,
@@ -206,13 +151,7 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(rs.png, row->data(), nullptr);
         if (layout == RowLayout::native) premultiply(row->data(), width);
-        (*sums)->add(row->data());
-        const bool blockEnds = (y + 1) % png_uint_32(factor) == 0 || y + 1 == height;
-        if (blockEnds) {
-            const int rows = int(y % png_uint_32(factor)) + 1;
-            (*sums)->emit(
-                (*image)->mutableData() + std::size_t((*image)->stride()) * (y / png_uint_32(factor)), rows);
-        }
+        (*sums)->addRow(row->data(), int(y), int(height), **image);
     }
     // The chunks after the pixels (text, time) are not wanted.
     return *image;

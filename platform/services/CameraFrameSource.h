@@ -8,6 +8,7 @@
 // of it (holdPicture); tests show pictures or synthetic frames with a QR code drawn from a text.
 // Main thread only.
 #include "platform/gfx/Geometry.h"
+#include "platform/gfx/Image.h"
 
 #include <filesystem>
 #include <memory>
@@ -17,15 +18,15 @@
 namespace platform {
 
 class CaptureSession;
-class Image;
 struct GreyFrame;
 
 class CameraFrameSource {
   public:
     static CameraFrameSource& shared();
 
-    // A picture file, or every picture of a folder, each held in front of the camera
-    // (holdPicture); false with the reason in *error when nothing could be read.
+    // A picture file, or every picture of a folder, each decoded no larger than the camera's frame
+    // and held in front of the camera (holdPicture); false with the reason in *error when nothing
+    // could be read.
     bool showPictureFile(const std::filesystem::path& path, std::string* error = nullptr);
     // The picture as the camera's whole view.
     void showPicture(const std::shared_ptr<Image>& picture);
@@ -39,6 +40,8 @@ class CameraFrameSource {
     // How far inside the aimed-at area a held picture stays, as a share of the area's shorter side.
     static constexpr double kHeldMargin = 0.04;
     static bool isScreenShaped(Size pictureSize);
+    // The pixels of the camera's frames: the screen's, the preview filling it.
+    static Image::ShownSize frameSize();
     // The frame the camera sees with the picture held in that area (metadata coordinates).
     static std::shared_ptr<Image> pictureHeldIn(const Image& picture, const Rect& rectOfInterest);
     // A white frame of that many pixels with the QR code of the text (level M) drawn as a square

@@ -220,9 +220,12 @@ bool CameraFrameSource::showPictureFile(const std::filesystem::path& path, std::
     }
     bool shown = false;
     std::string reason = "no pictures in " + path.string();
+    // The camera's frames are the screen's pixels (a held picture is fitted into part of them): a
+    // photo of many megapixels is decoded no larger than that.
+    const Image::ShownSize frame = frameSize();
     for (const auto& file : files) {
         std::string why;
-        auto picture = Image::fromFile(file, &why);
+        auto picture = Image::fromFile(file, frame, &why);
         if (!picture) {
             reason = file.string() + ": " + why;
             continue;
@@ -252,11 +255,16 @@ bool CameraFrameSource::isScreenShaped(Size pictureSize) {
            kScreenShapeTolerance * screenRatio;
 }
 
-std::shared_ptr<Image> CameraFrameSource::pictureHeldIn(const Image& picture, const Rect& rectOfInterest) {
+Image::ShownSize CameraFrameSource::frameSize() {
     const Size screen = Screen::main().bounds().size();
     const double scale = Screen::main().scale();
-    const int width = static_cast<int>(std::lround(screen.width * scale));
-    const int height = static_cast<int>(std::lround(screen.height * scale));
+    return {static_cast<int>(std::lround(screen.width * scale)),
+            static_cast<int>(std::lround(screen.height * scale)), false};
+}
+
+std::shared_ptr<Image> CameraFrameSource::pictureHeldIn(const Image& picture, const Rect& rectOfInterest) {
+    const Image::ShownSize frame = frameSize();
+    const int width = frame.pixelWidth, height = frame.pixelHeight;
     if (width <= 0 || height <= 0) return nullptr;
     // Metadata coordinates back to the frame's pixels: x runs down the frame, y from its right
     // edge to its left.

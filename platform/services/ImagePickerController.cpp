@@ -114,16 +114,15 @@ void ImagePickerController::reset() {
 std::vector<ImagePickerController::Source> ImagePickerController::loadSources() const {
     std::vector<Source> sources;
     if (m_sourceType == ImagePickerSourceType::camera) {
-        for (const auto& path : cameraPictures()) {
-            auto picture = uprightPicture(path);
-            sources.push_back({path, "", picture ? picture->resized({75, 75}, 2) : nullptr});
-        }
+        // The camera's pictures get the library's square thumbnails.
+        for (const auto& path : cameraPictures())
+            sources.push_back({path, "", std::make_shared<Asset>(path, AssetType::photo, "")});
         return sources;
     }
     if (auto album = PhotoLibrary::create()->savedPhotosGroup()) {
         album->setAssetsFilter(AssetsFilter::allPhotos);
         for (const auto& asset : album->assets())
-            sources.push_back({asset->path(), asset->url(), asset->thumbnail()});
+            sources.push_back({asset->path(), asset->url(), asset});
     }
     return sources;
 }
@@ -131,11 +130,13 @@ std::vector<ImagePickerController::Source> ImagePickerController::loadSources() 
 void ImagePickerController::viewDidLoad() {
     NavigationController::viewDidLoad();
     m_sources = loadSources();
-    std::vector<std::shared_ptr<Image>> thumbnails;
+    std::vector<std::shared_ptr<Asset>> assets;
     for (const auto& source : m_sources)
-        thumbnails.push_back(source.thumbnail);
-    auto grid = PickerGridViewController::create(std::move(thumbnails),
-                                                 weakCall(this, &ImagePickerController::choosePicture));
+        assets.push_back(source.asset);
+    // The grid makes the thumbnails of what it shows, away from the main loop.
+    auto grid = PickerGridViewController::create(
+        int(assets.size()), [assets](int index) { return assets[std::size_t(index)]->thumbnail(); },
+        weakCall(this, &ImagePickerController::choosePicture));
     grid->setTitle(m_sourceType == ImagePickerSourceType::camera ? "相机" : "照片");
     grid->navigationItem().setRightBarButtonItem(BarButtonItem::create(
         "取消", BarButtonItem::Style::plain, weakCall(this, &ImagePickerController::cancelFromBar)));

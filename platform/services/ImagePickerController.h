@@ -20,6 +20,7 @@
 
 namespace platform {
 
+class Asset;
 class BarButtonItem;
 class Image;
 class ImagePickerController;
@@ -81,7 +82,7 @@ class ImagePickerController : public NavigationController, public PickerAnswerin
     struct Source {
         std::filesystem::path path;
         std::string referenceURL;
-        std::shared_ptr<Image> thumbnail;
+        std::shared_ptr<Asset> asset; // the picture as the library has it, for its thumbnail
     };
     std::vector<Source> loadSources() const;
     void cancelFromBar(BarButtonItem&);

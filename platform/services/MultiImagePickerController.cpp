@@ -21,11 +21,11 @@ MultiImagePickerController::MultiImagePickerController(CreateKey key) : Navigati
 void MultiImagePickerController::viewDidLoad() {
     NavigationController::viewDidLoad();
     if (auto album = PhotoLibrary::create()->savedPhotosGroup()) m_assets = album->assets();
-    std::vector<std::shared_ptr<Image>> thumbnails;
-    for (const auto& asset : m_assets)
-        thumbnails.push_back(asset->thumbnail());
-    m_grid = PickerGridViewController::create(std::move(thumbnails),
-                                              weakCall(this, &MultiImagePickerController::toggleItem));
+    // The grid makes the thumbnails of what it shows, away from the main loop.
+    m_grid = PickerGridViewController::create(
+        int(m_assets.size()),
+        [assets = m_assets](int index) { return assets[std::size_t(index)]->thumbnail(); },
+        weakCall(this, &MultiImagePickerController::toggleItem));
     m_grid->setTitle("相机胶卷");
     m_grid->navigationItem().setLeftBarButtonItem(BarButtonItem::create(
         "取消", BarButtonItem::Style::plain, weakCall(this, &MultiImagePickerController::cancelFromBar)));

@@ -1,8 +1,10 @@
 #include "platform/services/PickerGridViewController.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <algorithm>
 #include <string>
 
 namespace platform {
@@ -41,25 +43,76 @@ class PictureCell : public CollectionViewCell {
     }
     std::shared_ptr<ImageView> picture;
     std::shared_ptr<Label> badge;
+    int index = -1; // the picture the cell shows
 };
 
 } // namespace
 
 std::shared_ptr<PickerGridViewController>
-PickerGridViewController::create(std::vector<std::shared_ptr<Image>> thumbnails, TapHandler onTap) {
-    return make<PickerGridViewController>(std::move(thumbnails), std::move(onTap));
+PickerGridViewController::create(int count, ThumbnailMaker makeThumbnail, TapHandler onTap) {
+    return make<PickerGridViewController>(count, std::move(makeThumbnail), std::move(onTap));
 }
 
-PickerGridViewController::PickerGridViewController(CreateKey key,
-                                                   std::vector<std::shared_ptr<Image>> thumbnails,
+PickerGridViewController::PickerGridViewController(CreateKey key, int count, ThumbnailMaker makeThumbnail,
                                                    TapHandler onTap)
-    : ViewController(key), m_thumbnails(std::move(thumbnails)), m_badges(m_thumbnails.size(), 0),
-      m_onTap(std::move(onTap)) {}
+    : ViewController(key), m_count(std::max(count, 0)),
+      m_makeThumbnail(std::make_shared<const ThumbnailMaker>(std::move(makeThumbnail))),
+      m_badges(std::size_t(m_count), 0), m_onTap(std::move(onTap)) {}
 
 void PickerGridViewController::setBadges(std::vector<int> badges) {
-    badges.resize(m_thumbnails.size(), 0);
+    badges.resize(std::size_t(m_count), 0);
     m_badges = std::move(badges);
     if (m_collectionView) m_collectionView->reloadData();
+}
+
+std::shared_ptr<Image> PickerGridViewController::thumbnail(int index) const {
+    auto it = m_made.find(index);
+    return it == m_made.end() ? nullptr : it->second;
+}
+
+void PickerGridViewController::requestThumbnail(int index) {
+    if (m_made.contains(index)) return;
+    // Still waiting: wanted again if its cell had left the screen meanwhile.
+    if (auto it = m_requests.find(index); it != m_requests.end()) {
+        it->second->wanted = true;
+        return;
+    }
+    startRequest(index);
+}
+
+void PickerGridViewController::startRequest(int index) {
+    auto request = std::make_shared<Request>();
+    m_requests[index] = request;
+    DispatchQueue::global().async([make = m_makeThumbnail, index, request,
+                                   arrived = weakCall(this, &PickerGridViewController::thumbnailArrived)] {
+        const bool wanted = request->wanted;
+        auto thumbnail = wanted && *make ? (*make)(index) : nullptr;
+        DispatchQueue::main().async([arrived, index, request, thumbnail = std::move(thumbnail), wanted] {
+            arrived(index, request, thumbnail, wanted);
+        });
+    });
+}
+
+void PickerGridViewController::thumbnailArrived(int index, std::shared_ptr<Request> request,
+                                                std::shared_ptr<Image> thumbnail, bool made) {
+    auto it = m_requests.find(index);
+    if (it == m_requests.end() || it->second != request) return;
+    m_requests.erase(it);
+    if (!made) {
+        // Passed over as its cell had gone; it may have come back since.
+        if (request->wanted) startRequest(index);
+        return;
+    }
+    m_made[index] = thumbnail;
+    m_madeOrder.push_back(index);
+    if (m_madeOrder.size() > kKeptThumbnails) {
+        m_made.erase(m_madeOrder.front());
+        m_madeOrder.pop_front();
+    }
+    if (!m_collectionView) return;
+    if (auto cell = std::static_pointer_cast<PictureCell>(
+            m_collectionView->cellForItemAtIndexPath(IndexPath::forItem(index, 0))))
+        if (cell->index == index) cell->picture->setImage(thumbnail);
 }
 
 void PickerGridViewController::viewDidLoad() {
@@ -79,18 +132,24 @@ void PickerGridViewController::viewDidLoad() {
 }
 
 int PickerGridViewController::collectionView_numberOfItemsInSection(CollectionView&, int) {
-    return int(m_thumbnails.size());
+    return m_count;
 }
 
 std::shared_ptr<CollectionViewCell>
 PickerGridViewController::collectionView_cellForItemAtIndexPath(CollectionView& cv, const IndexPath& ip) {
     auto cell =
         std::static_pointer_cast<PictureCell>(cv.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, ip));
-    auto i = std::size_t(ip.item());
-    cell->picture->setImage(m_thumbnails[i]);
+    const int index = ip.item();
+    // The picture the cell showed before is no longer wanted, unless another cell asks for it again.
+    if (cell->index >= 0 && cell->index != index)
+        if (auto it = m_requests.find(cell->index); it != m_requests.end()) it->second->wanted = false;
+    cell->index = index;
+    cell->picture->setImage(thumbnail(index));
+    requestThumbnail(index);
+    const auto i = std::size_t(index);
     cell->badge->setHidden(m_badges[i] == 0);
     cell->badge->setText(m_badges[i] ? std::to_string(m_badges[i]) : "");
-    cell->setAccessibilityIdentifier("picker-item-" + std::to_string(ip.item() + 1));
+    cell->setAccessibilityIdentifier("picker-item-" + std::to_string(index + 1));
     return cell;
 }
 

@@ -1,11 +1,17 @@
 #pragma once
-// Pictures far larger than anything shows them, made without ever holding their pixels: a PNG is
-// written a row at a time (soft bands of colour, so 10000 x 10000 pixels compress to a few hundred
-// kilobytes), interlaced on request.
+// Pictures far larger than anything shows them, made without ever holding their pixels: a PNG or
+// a JPEG is written a row at a time (soft bands of colour, so 10000 x 10000 pixels compress to a
+// few hundred kilobytes), interlaced or progressive on request; a GIF is written frame by frame.
+#include <cstdio> // before jpeglib.h, which uses FILE
+
+#include <gif_lib.h>
+#include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +61,144 @@ inline std::string hugePng(int width, int height, bool interlaced = false) {
                                  row[std::size_t(x) * 3 + 2] = 128;
                              }
                          });
+}
+
+// One frame of a GIF: a rectangle of one colour of the palette (red, green, blue, then index 3,
+// which is transparent), shown for `delay` hundredths of a second; with `stripes`, row y of the
+// frame has colour (colorIndex + y) % 3 instead. An interlaced frame's rows are written in the four
+// passes the format has for it.
+struct GifFrame {
+    int colorIndex = 0, left = 0, top = 0, width = 0, height = 0, delay = 0;
+    bool stripes = false, interlaced = false;
+};
+
+// A GIF of that logical screen with the frames in order; empty when giflib refuses one.
+inline std::string writeGif(int width, int height, const std::vector<GifFrame>& frames) {
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(
+        &out,
+        [](GifFileType* g, const GifByteType* data, int length) {
+            static_cast<std::string*>(g->UserData)
+                ->append(reinterpret_cast<const char*>(data), std::size_t(length));
+            return length;
+        },
+        &error);
+    if (!gif) return {};
+    GifColorType palette[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* colors = GifMakeMapObject(4, palette);
+    EGifSetGifVersion(gif, true);
+    bool written = EGifPutScreenDesc(gif, width, height, 8, 0, colors) == GIF_OK;
+    for (const GifFrame& frame : frames) {
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, frame.delay, 3};
+        GifByteType extension[4];
+        const std::size_t length = EGifGCBToExtension(&control, extension);
+        written = written &&
+                  EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK &&
+                  EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced,
+                                   nullptr) == GIF_OK;
+        std::vector<int> order;
+        if (frame.interlaced) {
+            for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+                for (int y = start; y < frame.height; y += step)
+                    order.push_back(y);
+        } else {
+            for (int y = 0; y < frame.height; ++y)
+                order.push_back(y);
+        }
+        std::vector<GifPixelType> row(std::size_t(frame.width));
+        for (int y : order) {
+            if (!written) break;
+            std::fill(row.begin(), row.end(),
+                      GifPixelType(frame.stripes ? (frame.colorIndex + y) % 3 : frame.colorIndex));
+            written = EGifPutLine(gif, row.data(), frame.width) == GIF_OK;
+        }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(colors);
+    return written ? out : std::string();
+}
+
+// An animation of many small frames wandering over the screen, as a sticker or a banner has: a
+// few kilobytes of file for thousands of screens of pixels.
+inline std::string wanderingGif(int screenSide, int frames, int frameSide) {
+    std::vector<GifFrame> list;
+    const int places = std::max(1, screenSide - frameSide);
+    for (int i = 0; i < frames; ++i)
+        list.push_back({i % 3, (i * 37) % places, (i * 53) % places, frameSide, frameSide, 4});
+    return writeGif(screenSide, screenSide, list);
+}
+
+// How a JPEG is written: 4:2:0 (as cameras write them) or without subsampled colour; progressive
+// with libjpeg's usual scans; from red, green and blue, or from inks (cyan, magenta, yellow and
+// black) stored as CMYK or YCCK, with or without Adobe's APP14 marker.
+struct JpegKind {
+    bool progressive = false;
+    bool subsampled = true;
+    J_COLOR_SPACE inks = JCS_UNKNOWN; // JCS_CMYK or JCS_YCCK for a picture of inks
+    bool adobeMarker = true;
+};
+
+// A JPEG written a row at a time: fill(y, row) writes row y's samples (three a pixel, or four
+// for inks).
+inline std::string rowWrittenJpeg(int width, int height, const JpegKind& kind,
+                                  const std::function<void(int y, std::vector<JSAMPLE>& row)>& fill) {
+    struct Failure {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+    };
+    jpeg_compress_struct jpeg{};
+    Failure failure{};
+    jpeg.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = [](j_common_ptr info) {
+        std::longjmp(reinterpret_cast<Failure*>(info->err)->jump, 1);
+    };
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const bool inks = kind.inks != JCS_UNKNOWN;
+    std::vector<JSAMPLE> row(std::size_t(width) * (inks ? 4 : 3));
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&jpeg);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&jpeg);
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = JDIMENSION(width);
+    jpeg.image_height = JDIMENSION(height);
+    jpeg.input_components = inks ? 4 : 3;
+    jpeg.in_color_space = inks ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    if (inks) {
+        jpeg_set_colorspace(&jpeg, kind.inks);
+        jpeg.write_Adobe_marker = kind.adobeMarker ? TRUE : FALSE;
+    }
+    if (!kind.subsampled)
+        for (int c = 0; c < jpeg.num_components; ++c)
+            jpeg.comp_info[c].h_samp_factor = jpeg.comp_info[c].v_samp_factor = 1;
+    jpeg_set_quality(&jpeg, 80, TRUE);
+    if (kind.progressive) jpeg_simple_progression(&jpeg);
+    jpeg_start_compress(&jpeg, TRUE);
+    for (int y = 0; y < height; ++y) {
+        fill(y, row);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&jpeg);
+    std::free(buffer);
+    return out;
+}
+
+inline std::string hugeJpeg(int width, int height, bool progressive) {
+    return rowWrittenJpeg(width, height, {.progressive = progressive}, [&](int y, std::vector<JSAMPLE>& row) {
+        for (int x = 0; x < width; ++x) {
+            row[std::size_t(x) * 3] = JSAMPLE(y * 255 / height);
+            row[std::size_t(x) * 3 + 1] = JSAMPLE(x * 255 / width);
+            row[std::size_t(x) * 3 + 2] = 128;
+        }
+    });
 }
 
 } // namespace support

@@ -1,10 +1,11 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "tests/support/HugePicture.h"
 #include "tests/support/TempDir.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -51,42 +52,6 @@ std::shared_ptr<Image> photo(int width, int height) {
     return image;
 }
 
-// An animated GIF written with giflib: frames of solid colour, each given as (colour index,
-// left, width, delay in hundredths); index 3 of the palette is transparent.
-struct GifFrame {
-    int colorIndex, left, width, delay;
-};
-std::string writeGif(int width, int height, const std::vector<GifFrame>& frames) {
-    std::string out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(
-        &out,
-        [](GifFileType* g, const GifByteType* data, int length) {
-            static_cast<std::string*>(g->UserData)
-                ->append(reinterpret_cast<const char*>(data), std::size_t(length));
-            return length;
-        },
-        &error);
-    EXPECT_NE(gif, nullptr);
-    GifColorType palette[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
-    ColorMapObject* colors = GifMakeMapObject(4, palette);
-    EGifSetGifVersion(gif, true);
-    EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 8, 0, colors), GIF_OK);
-    for (const GifFrame& frame : frames) {
-        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, frame.delay, 3};
-        GifByteType extension[4];
-        std::size_t length = EGifGCBToExtension(&control, extension);
-        EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension), GIF_OK);
-        EXPECT_EQ(EGifPutImageDesc(gif, frame.left, 0, frame.width, height, false, nullptr), GIF_OK);
-        std::vector<GifPixelType> row(std::size_t(frame.width), GifPixelType(frame.colorIndex));
-        for (int y = 0; y < height; ++y)
-            EXPECT_EQ(EGifPutLine(gif, row.data(), frame.width), GIF_OK);
-    }
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(colors);
-    return out;
-}
-
 std::uint32_t crc32(std::string_view bytes) {
     std::uint32_t crc = 0xffffffff;
     for (unsigned char b : bytes) {
@@ -131,6 +96,52 @@ TEST(Image, JpegRoundTripKeepsSizeAndColours) {
     expectColorNear(decoded->pixel(10, 40), kBlue, 0.08);
 }
 
+TEST(Image, ACmykJpegComesOutInItsColours) {
+    // Quadrants of ink: magenta and yellow (red), cyan and yellow (green), cyan and magenta (blue),
+    // and black at half strength.
+    const int width = 64, height = 48;
+    auto inksAt = [&](int x, int y) -> std::array<int, 4> {
+        if (y < height / 2) return x < width / 2 ? std::array{0, 255, 255, 0} : std::array{255, 0, 255, 0};
+        return x < width / 2 ? std::array{255, 255, 0, 0} : std::array{0, 0, 0, 128};
+    };
+    struct Row {
+        const char* comment;
+        support::JpegKind kind;
+        bool inverted; // as Adobe's programs store inks
+        Image::ShownSize shown;
+    };
+    const Row rows[] = {
+        {"Adobe's CMYK", {.inks = JCS_CMYK}, true, {}},
+        {"Adobe's YCCK", {.inks = JCS_YCCK}, true, {}},
+        {"Adobe's YCCK, progressive, shown reduced",
+         {.progressive = true, .inks = JCS_YCCK},
+         true,
+         {16, 12, true}},
+        {"plain CMYK without Adobe's marker", {.inks = JCS_CMYK, .adobeMarker = false}, false, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const std::string jpeg =
+            support::rowWrittenJpeg(width, height, row.kind, [&](int y, std::vector<JSAMPLE>& samples) {
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        samples[std::size_t(x * 4 + c)] = JSAMPLE(
+                            row.inverted ? 255 - inksAt(x, y)[std::size_t(c)] : inksAt(x, y)[std::size_t(c)]);
+            });
+        ASSERT_FALSE(jpeg.empty());
+        std::string error;
+        auto image = Image::decode(jpeg, 1, row.shown, &error);
+        ASSERT_TRUE(image) << error;
+        const int w = image->pixelWidth(), h = image->pixelHeight();
+        EXPECT_EQ(image->size(), (Size{double(width), double(height)}));
+        if (row.shown.bounded()) EXPECT_LT(w, width);
+        expectColorNear(image->pixel(w / 4, h / 4), kRed, 0.08);
+        expectColorNear(image->pixel(3 * w / 4, h / 4), kGreen, 0.08);
+        expectColorNear(image->pixel(w / 4, 3 * h / 4), kBlue, 0.08);
+        expectColorNear(image->pixel(3 * w / 4, 3 * h / 4), {0.5, 0.5, 0.5, 1}, 0.08);
+    }
+}
+
 TEST(Image, LowerJpegQualityMakesSmallerFiles) {
     auto image = photo(200, 150);
     std::string low = image->jpegData(0.1), high = image->jpegData(0.9);
@@ -139,29 +150,53 @@ TEST(Image, LowerJpegQualityMakesSmallerFiles) {
     EXPECT_LT(high.size(), image->jpegData(1.0).size());
 }
 
-TEST(Image, AnimatedGifGivesEveryFrameWithItsDelay) {
-    // A red frame, then green over the right half only (the rest stays red), then blue.
-    std::string gif = writeGif(8, 6, {{0, 0, 8, 10}, {1, 4, 4, 20}, {2, 0, 8, 50}});
-    auto image = Image::decode(gif);
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->frames().size(), 3u);
-    EXPECT_EQ(image->frameDurations(), (std::vector<double>{0.1, 0.2, 0.5}));
-    EXPECT_DOUBLE_EQ(image->duration(), 0.8);
-    EXPECT_EQ(image->pixelWidth(), 8);
-    EXPECT_EQ(image->pixel(1, 1), kRed);
-    EXPECT_EQ(image->frames()[1]->pixel(1, 1), kRed);
-    EXPECT_EQ(image->frames()[1]->pixel(6, 1), kGreen);
-    EXPECT_EQ(image->frames()[2]->pixel(1, 1), kBlue);
-
-    auto still = Image::decode(writeGif(5, 5, {{3, 0, 5, 0}}));
-    ASSERT_TRUE(still);
-    EXPECT_FALSE(still->isAnimated());
-    EXPECT_EQ(still->pixel(2, 2), Color::clear());
+TEST(Image, AGifShowsItsFirstFrameStillOnItsScreen) {
+    // The first frame covers part of the screen in stripes of red, green and blue; the later ones
+    // would cover all of it.
+    auto stripes = [](int top, bool interlaced) {
+        return std::vector<support::GifFrame>{
+            {0, 2, top, 4, 11, 10, true, interlaced}, {1, 0, 0, 8, 14, 20}, {2, 0, 0, 8, 14, 50}};
+    };
+    const std::string animation = support::writeGif(8, 14, stripes(1, false));
+    const std::string firstAlone = support::writeGif(8, 14, {stripes(1, false).front()});
+    ASSERT_FALSE(animation.empty());
+    struct Row {
+        const char* comment;
+        std::string gif;
+        int top;
+    };
+    const Row rows[] = {
+        {"an animation", animation, 1},
+        {"its first frame alone", firstAlone, 1},
+        // Up to a few bytes into the second frame (the first one's file ends with one byte more).
+        {"an animation whose later frames are cut off", animation.substr(0, firstAlone.size() + 4), 1},
+        {"an interlaced first frame", support::writeGif(8, 14, stripes(2, true)), 2},
+        {"a first frame reaching past the screen", support::writeGif(8, 6, stripes(1, false)), 1},
+    };
+    const Color colours[] = {kRed, kGreen, kBlue};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        std::string error;
+        auto image = Image::decode(row.gif, 1, &error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_FALSE(image->isAnimated());
+        EXPECT_EQ(image->frames().size(), 0u);
+        ASSERT_EQ(image->pixelWidth(), 8);
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool covered = x >= 2 && x < 6 && y >= row.top && y < row.top + 11;
+                EXPECT_EQ(image->pixel(x, y), covered ? colours[(y - row.top) % 3] : Color::clear())
+                    << x << ", " << y;
+            }
+    }
+    auto transparent = Image::decode(support::writeGif(5, 5, {{3, 0, 0, 5, 5, 0}}));
+    ASSERT_TRUE(transparent);
+    EXPECT_EQ(transparent->pixel(2, 2), Color::clear());
 }
 
 TEST(Image, DamagedOrForeignBytesGiveNoImageAndAReason) {
     const std::string png = quadrants()->pngData(), jpeg = photo(64, 48)->jpegData(0.8),
-                      gif = writeGif(8, 6, {{0, 0, 8, 10}, {1, 0, 8, 10}});
+                      gif = support::writeGif(8, 6, {{0, 0, 0, 8, 6, 10}});
     std::string flipped = png;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
     std::vector<std::pair<std::string, std::string>> cases = {
@@ -195,7 +230,7 @@ TEST(Image, HugeSizeInAHeaderIsRefusedBeforeDecoding) {
     putBigEndian(jpeg, sof + 5, 60000, 2); // height
     putBigEndian(jpeg, sof + 7, 60000, 2); // width
 
-    std::string gif = writeGif(8, 6, {{0, 0, 8, 10}});
+    std::string gif = support::writeGif(8, 6, {{0, 0, 0, 8, 6, 10}});
     gif[6] = gif[7] = gif[8] = gif[9] = '\xff'; // 65535 x 65535 screen
 
     for (const std::string& bytes : {png, jpeg, gif}) {

@@ -88,6 +88,13 @@ TEST(ShownSizeDecode, APictureLargerThanItIsShownCostsAtMostTwiceThePictureAsSho
     const std::string widePng = support::hugePng(6000, 500);
     const std::string jpeg = quadrantPicture(1600, 1200)->jpegData(0.9);
     const std::string png = quadrantPicture(1600, 1200)->pngData();
+    const std::string progressive = support::hugeJpeg(1600, 1200, true);
+    // A thousand small frames wandering over the screen: a few kilobytes of file.
+    const std::string wandering = support::wanderingGif(316, 1000, 16);
+    // Frames of more pixels than a whole decode may have.
+    const std::string wideGif =
+        support::writeGif(6000, 3000, {{0, 0, 0, 6000, 3000, 10, true}, {1, 0, 0, 6000, 3000, 10}});
+    ASSERT_FALSE(wandering.empty() || wideGif.empty() || progressive.empty());
     struct Row {
         const char* comment;
         const std::string& bytes;
@@ -104,6 +111,10 @@ TEST(ShownSizeDecode, APictureLargerThanItIsShownCostsAtMostTwiceThePictureAsSho
         {"a JPEG between two libjpeg scales", jpeg, {700, 300, false}, 1},
         {"a JPEG far below its smallest scale", jpeg, {30, 20, true}, 1},
         {"a PNG reduced by a factor that is not whole", png, {600, 400, true}, 1},
+        {"a progressive JPEG", progressive, {400, 300, true}, 1},
+        {"a GIF of a thousand frames as an avatar", wandering, {80, 80, true}, 2},
+        {"a GIF of a thousand frames at its own size", wandering, {316, 316, true}, 1},
+        {"a GIF too large to decode whole", wideGif, {100, 100, true}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.comment);
@@ -117,6 +128,8 @@ TEST(ShownSizeDecode, APictureLargerThanItIsShownCostsAtMostTwiceThePictureAsSho
         // Never less than shown, give or take a rounding.
         EXPECT_GE(image->pixelWidth() + 1, shown.width);
         EXPECT_GE(image->pixelHeight() + 1, shown.height);
+        // A GIF shows its first frame, still.
+        EXPECT_FALSE(image->isAnimated());
         // Its size in points is the whole picture's, to within one of its own pixels.
         EXPECT_NEAR(image->size().width, header->pixelWidth / row.scale, 1 / image->scale());
         EXPECT_NEAR(image->size().height, header->pixelHeight / row.scale, 1 / image->scale());
@@ -186,6 +199,37 @@ TEST(ShownSizeDecode, EveryKindOfPngIsReducedToThePixelsOfTheWholePictureReduced
     }
 }
 
+// A GIF reduced as it is decoded has exactly the pixels of its first frame decoded whole and
+// reduced afterwards, whether its rows come in order or interlaced, and whatever part of the
+// screen the frame covers.
+TEST(ShownSizeDecode, AGifIsReducedToThePixelsOfItsFirstFrameReduced) {
+    struct Row {
+        const char* comment;
+        support::GifFrame first;
+    };
+    const Row rows[] = {
+        {"a frame covering the screen", {0, 0, 0, 98, 66, 10, true}},
+        {"an interlaced frame covering the screen", {1, 0, 0, 98, 66, 10, true, true}},
+        {"a frame on part of the screen", {2, 13, 7, 50, 41, 10, true}},
+        {"an interlaced frame on part of the screen", {0, 13, 7, 50, 41, 10, true, true}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        // 98 x 66 with a factor of 4: the blocks at the right and bottom edges are partial.
+        const std::string gif = support::writeGif(98, 66, {row.first, {1, 0, 0, 98, 66, 10}});
+        ASSERT_FALSE(gif.empty());
+        const auto reduced = Image::decode(gif, 1, Image::ShownSize{24, 16, true});
+        const auto whole = Image::decode(gif);
+        ASSERT_TRUE(reduced && whole);
+        const auto expected = whole->reducedBy(4);
+        ASSERT_TRUE(expected) << "a still picture";
+        ASSERT_EQ(reduced->pixelWidth(), expected->pixelWidth());
+        ASSERT_EQ(reduced->pixelHeight(), expected->pixelHeight());
+        EXPECT_TRUE(std::equal(reduced->data(), reduced->data() + reduced->stride() * reduced->pixelHeight(),
+                               expected->data()));
+    }
+}
+
 TEST(ShownSizeDecode, APictureShownAtItsOwnSizeOrLargerIsDecodedWhole) {
     const std::string png = quadrantPicture(300, 200)->pngData();
     for (Image::ShownSize shown : {Image::ShownSize{}, Image::ShownSize{300, 200, true},
@@ -211,6 +255,87 @@ TEST(ShownSizeDecode, WhatCanOnlyBeDecodedWholeIsRefusedWhenItIsTooLargeForThat)
     const auto image = Image::decode(small, 1, Image::ShownSize{60, 40, true}, &error);
     ASSERT_TRUE(image) << error;
     EXPECT_LE(pixelsOf(*image), 2 * 60 * 40);
+
+    // The same for a GIF whose first frame is interlaced: its screen and frame say 5000 x 4000.
+    std::string gif = support::writeGif(50, 40, {{0, 0, 0, 50, 40, 10, true, true}});
+    // The header, the logical screen, the colour table and the frame's control block come first.
+    constexpr std::size_t kFrame = 6 + 7 + 4 * 3 + 8;
+    ASSERT_EQ(gif[kFrame], ',');
+    for (std::size_t at : {std::size_t(6), kFrame + 5}) {
+        gif[at] = char(5000 & 0xff), gif[at + 1] = char(5000 >> 8);
+        gif[at + 2] = char(4000 & 0xff), gif[at + 3] = char(4000 >> 8);
+    }
+    EXPECT_FALSE(Image::decode(gif, 1, Image::ShownSize{100, 100, true}, &error));
+    EXPECT_NE(error.find("interlaced GIF"), std::string::npos) << error;
+}
+
+namespace {
+
+// The JPEG with its frame header saying another size.
+std::string withJpegSize(std::string jpeg, int width, int height) {
+    // Marker segments from after the start-of-image marker: 0xFF, the marker, a 16-bit length.
+    for (std::size_t at = 2; at + 9 < jpeg.size();) {
+        const auto marker = std::uint8_t(jpeg[at + 1]);
+        const std::size_t length = std::size_t(std::uint8_t(jpeg[at + 2])) << 8 | std::uint8_t(jpeg[at + 3]);
+        if (marker == 0xc0 || marker == 0xc2) { // baseline or progressive frame header
+            jpeg[at + 5] = char(height >> 8), jpeg[at + 6] = char(height & 0xff);
+            jpeg[at + 7] = char(width >> 8), jpeg[at + 8] = char(width & 0xff);
+            return jpeg;
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+} // namespace
+
+// A JPEG of several scans holds the coefficients of its whole picture at once, at whatever size it
+// is shown: it is refused before anything is decoded when they pass the budget, which depends on
+// its size and how much of its colour it keeps. Only the headers here tell the size; in the
+// pictures that are not refused, libjpeg finds the data short and greys the rest.
+TEST(ShownSizeDecode, AJpegOfSeveralScansIsRefusedWhenItsCoefficientsPassTheBudget) {
+    struct Row {
+        const char* comment;
+        support::JpegKind kind;
+        int width, height;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"progressive, 4:2:0, 100 million pixels", {.progressive = true}, 10000, 10000, true},
+        {"progressive, 4:2:0, 40 million pixels", {.progressive = true}, 8000, 5000, true},
+        {"progressive, 4:2:0, 20 million pixels", {.progressive = true}, 5000, 4000, false},
+        {"progressive, 4:4:4, 20 million pixels",
+         {.progressive = true, .subsampled = false},
+         5000,
+         4000,
+         true},
+        {"progressive, 4:4:4, 12 million pixels",
+         {.progressive = true, .subsampled = false},
+         4000,
+         3000,
+         false},
+        {"baseline, 4:4:4, 100 million pixels", {.subsampled = false}, 10000, 10000, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const std::string jpeg =
+            withJpegSize(support::rowWrittenJpeg(64, 48, row.kind,
+                                                 [](int, std::vector<JSAMPLE>& samples) {
+                                                     std::fill(samples.begin(), samples.end(), JSAMPLE(90));
+                                                 }),
+                         row.width, row.height);
+        ASSERT_FALSE(jpeg.empty());
+        ASSERT_EQ(Image::readHeader(jpeg)->pixelWidth, row.width);
+        // Whole, or for the screen (the pictures that are not refused only so: decoded whole, they
+        // would be hundreds of megabytes).
+        for (Image::ShownSize shown : {Image::ShownSize{750, 1334, true}, Image::ShownSize{}}) {
+            std::string error;
+            const auto image = Image::decode(jpeg, 1, shown, &error);
+            if (row.refused) EXPECT_FALSE(image);
+            EXPECT_EQ(error.find("coefficients") != std::string::npos, row.refused) << error;
+            if (!row.refused) break;
+        }
+    }
 }
 
 TEST(ShownSizeDecode, TheHeaderAloneGivesTheKindAndSize) {

@@ -241,6 +241,42 @@ TEST_F(CameraCodes, APictureFileOrAFolderOfThemIsShownFrameByFrame) {
     EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
 }
 
+// A camera's photo is many times the screen: the camera sees it at its own frame's size, as it
+// sees everything, and reads its code there.
+TEST_F(CameraCodes, APhotoOfManyMegapixelsIsSeenAtTheFramesSizeAndItsCodeRead) {
+    startSession({MetadataObjectType::QRCode});
+    struct Row {
+        const char* comment;
+        const char* text;
+        Size size;
+        Point centre;
+        double codeSide;
+    };
+    const Row rows[] = {
+        {"a screen-shaped photo, four times the screen each way",
+         "screen-shaped",
+         {3000, 5336},
+         {1500, 1920},
+         960},
+        {"a landscape photo, held up to the camera", "held", {4000, 3000}, {2000, 1500}, 1800},
+    };
+    const double framePixels = kFrame.width * kFrame.height;
+    int shown = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const auto file = home->path() / (std::string(row.text) + ".jpg");
+        std::ofstream(file, std::ios::binary)
+            << CameraFrameSource::qrCodeFrame(row.text, row.size, row.centre, row.codeSide)->jpegData(0.9);
+        std::string error;
+        ASSERT_TRUE(CameraFrameSource::shared().showPictureFile(file, &error)) << error;
+        waitForCalls(++shown);
+        EXPECT_EQ(recorder->seen().back(), row.text);
+        const auto& preview = session->previewImage();
+        ASSERT_TRUE(preview);
+        EXPECT_LE(double(preview->pixelWidth()) * preview->pixelHeight(), 2 * framePixels);
+    }
+}
+
 TEST_F(CameraCodes, TheTorchChangesOnlyOnALockedDeviceThatHasOne) {
     auto device = CaptureDevice::defaultDeviceWithMediaTypeVideo();
     device->setTorchMode(CaptureTorchMode::on);

@@ -8,10 +8,17 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/MultiImagePickerController.h"
 #include "platform/services/PhotoLibrary.h"
+#include "platform/services/PickerGridViewController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 
 #include <sys/stat.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace platform;
 using services_test::ServicesTest;
@@ -354,6 +361,111 @@ TEST_F(PhotoLibraryTest, TheSystemPickerChoosesOnePictureFromTheLibraryOrTheCame
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(PickerAnswering::visiblePicker(), nullptr);
+}
+
+namespace {
+
+// The picture a picker's cell at that position (from 1) shows; nullopt when there is no such cell.
+std::optional<std::shared_ptr<Image>> cellPicture(Window& window, int position) {
+    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(
+        window.findViewWithAccessibilityIdentifier("picker-item-" + std::to_string(position)));
+    if (!cell) return std::nullopt;
+    auto picture = std::dynamic_pointer_cast<ImageView>(cell->contentView()->subviews().front());
+    return picture ? picture->image() : nullptr;
+}
+
+} // namespace
+
+// Both pickers show at once, their cells grey, and the thumbnails of the cells on screen come one
+// by one as the global queue makes them: the same thumbnails the library has.
+TEST_F(PhotoLibraryTest, ThePickersShowAtOnceAndTheirThumbnailsComeAfter) {
+    support::writeCameraRoll(40);
+    auto album = PhotoLibrary::create()->savedPhotosGroup();
+    ASSERT_TRUE(album);
+    const auto assets = album->assets();
+    struct Row {
+        const char* comment;
+        std::function<std::shared_ptr<ViewController>()> make;
+    };
+    const Row rows[] = {
+        {"the multi-select picker",
+         [] { return std::shared_ptr<ViewController>(MultiImagePickerController::create()); }},
+        {"the system picker",
+         [] { return std::shared_ptr<ViewController>(ImagePickerController::create()); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        PhotoLibrary::reset();
+        auto picker = row.make();
+        root->presentViewController(picker, false);
+        window->layoutIfNeeded();
+        std::vector<int> onScreen;
+        for (int position = 1; position <= int(assets.size()); ++position)
+            if (auto picture = cellPicture(*window, position)) {
+                onScreen.push_back(position);
+                EXPECT_FALSE(*picture) << "position " << position << " before the main loop ran";
+            }
+        ASSERT_GE(onScreen.size(), 20u);
+        EXPECT_LT(onScreen.size(), assets.size()) << "the album is longer than the screen";
+        ASSERT_TRUE(support::waitUntil(
+            [&] {
+                return std::all_of(onScreen.begin(), onScreen.end(),
+                                   [&](int position) { return *cellPicture(*window, position) != nullptr; });
+            },
+            "the thumbnails on screen"));
+        for (int position : onScreen)
+            EXPECT_EQ(*cellPicture(*window, position), assets[std::size_t(position - 1)]->thumbnail())
+                << "position " << position;
+        picker->dismissViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// The grid asks for the thumbnails of the cells on screen only, never on the main thread, and for
+// those of the cells a scroll brings.
+TEST_F(PhotoLibraryTest, ThePickerGridMakesTheThumbnailsOnScreenAwayFromTheMainThread) {
+    struct Asked {
+        std::mutex mutex;
+        std::set<int> indices;
+        int onMainThread = 0;
+    };
+    auto asked = std::make_shared<Asked>();
+    const auto mainThread = std::this_thread::get_id();
+    const auto picture = support::markedPicture(30, 30);
+    auto grid = PickerGridViewController::create(
+        3000,
+        [asked, mainThread, picture](int index) {
+            std::lock_guard lock(asked->mutex);
+            asked->indices.insert(index);
+            if (std::this_thread::get_id() == mainThread) ++asked->onMainThread;
+            return picture;
+        },
+        nullptr);
+    root->presentViewController(grid, false);
+    window->layoutIfNeeded();
+    auto& collection = *grid->collectionView();
+    const auto firstScreen = collection.indexPathsForVisibleItems();
+    ASSERT_FALSE(firstScreen.empty());
+    ASSERT_TRUE(support::waitUntil([&] { return grid->thumbnailsInProgress() == 0; },
+                                   "the first screen's thumbnails"));
+    {
+        std::lock_guard lock(asked->mutex);
+        EXPECT_EQ(asked->indices.size(), firstScreen.size());
+        for (const auto& ip : firstScreen)
+            EXPECT_TRUE(asked->indices.contains(ip.item())) << ip.item();
+    }
+    for (const auto& ip : firstScreen)
+        EXPECT_EQ(grid->thumbnail(ip.item()), picture);
+
+    collection.setContentOffset({0, collection.contentSize().height - collection.bounds().height});
+    window->layoutIfNeeded();
+    ASSERT_TRUE(support::waitUntil([&] { return grid->thumbnailsInProgress() == 0; },
+                                   "the last screen's thumbnails"));
+    EXPECT_EQ(grid->thumbnail(2999), picture);
+    EXPECT_EQ(*cellPicture(*window, 3000), picture);
+    std::lock_guard lock(asked->mutex);
+    EXPECT_EQ(asked->onMainThread, 0);
+    EXPECT_LT(asked->indices.size(), 100u) << "only what was on screen";
 }
 
 TEST_F(PhotoLibraryTest, TheMultiSelectPickerKeepsTheOrderOfChoosingAndRefusesBeyondItsMaximum) {
