@@ -31,7 +31,7 @@ TEST_F(LoginScreen, SignInStoresTheSessionAndSwitchesToTheMainScreen) {
     typeInto("请输入工号", " 10086 ");
     typeInto("请输入密码", "123456");
     ASSERT_TRUE(window->tapViewWithText("登录"));
-    ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen after the sign-in"));
+    ASSERT_TRUE(support::waitUntil([&] { return onMainScreen(); }, "the main screen after the sign-in"));
 
     EXPECT_EQ(KZQRule::loginUser(), "10086"); // trimmed before it was sent
     EXPECT_EQ(KZQRule::loginPassword(), "123456");
@@ -52,7 +52,7 @@ TEST_F(LoginScreen, SignInStoresTheSessionAndSwitchesToTheMainScreen) {
     EXPECT_EQ(sent[0].rawQuery.find("123456"), std::string::npos);
 
     // The login screen went with the old root.
-    EXPECT_TRUE(pumpUntil([&] { return login.expired(); }, "the login screen gone"));
+    EXPECT_TRUE(support::waitUntil([&] { return login.expired(); }, "the login screen gone"));
 }
 
 TEST_F(LoginScreen, RefusedSignInShowsTheServersMessageAndStoresNothing) {
@@ -60,8 +60,8 @@ TEST_F(LoginScreen, RefusedSignInShowsTheServersMessageAndStoresNothing) {
     typeInto("请输入工号", "10086");
     typeInto("请输入密码", "654321");
     ASSERT_TRUE(window->tapViewWithText("登录"));
-    ASSERT_TRUE(pumpUntil([&] { return window->findViewWithText("账号或密码错误") != nullptr; },
-                          "the refusal's message"));
+    ASSERT_TRUE(support::waitUntil([&] { return window->findViewWithText("账号或密码错误") != nullptr; },
+                                   "the refusal's message"));
 
     EXPECT_EQ(window->rootViewController(), login);
     EXPECT_EQ(*mainScreens, 0);
@@ -98,17 +98,18 @@ TEST_F(LoginScreen, FillsTheFormFromTheStoredCredentials) {
         login.reset();
 
         if (c.signsIn) {
-            EXPECT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen after the sign-in"));
+            EXPECT_TRUE(
+                support::waitUntil([&] { return onMainScreen(); }, "the main screen after the sign-in"));
         }
         // Whatever the screen sent has been answered before the server's log is read.
-        ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
-                              "the login screen's requests answered"));
+        ASSERT_TRUE(support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                                       "the login screen's requests answered"));
         EXPECT_EQ(loginRequests().size() - sentBefore, c.signsIn ? 1u : 0u);
         EXPECT_EQ(*mainScreens, c.signsIn ? 1 : 0);
 
         window->setRootViewController(nullptr);
-        EXPECT_TRUE(pumpUntil([&] { return weak.expired(); },
-                              "the login screen gone")); // after the sign-in's side requests
+        EXPECT_TRUE(support::waitUntil([&] { return weak.expired(); },
+                                       "the login screen gone")); // after the sign-in's side requests
         *mainScreens = 0;
         KZQRule::instanceSingleton().resetForLaunch();
         RunSession::shared().reset();
@@ -176,7 +177,7 @@ TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
         typeInto("请输入工号", "10086");
         typeInto("请输入密码", "123456");
         ASSERT_TRUE(window->tapViewWithText("登录"));
-        ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen"));
+        ASSERT_TRUE(support::waitUntil([&] { return onMainScreen(); }, "the main screen"));
         const auto firstKey = RunSession::shared().connectInfo();
         ASSERT_TRUE(firstKey);
 
@@ -186,7 +187,7 @@ TEST_F(LoginScreen, SignInRecoversWhenTheServerNoLongerKnowsTheKey) {
         showLogin(); // back at the login screen, the staff number filled in
         typeInto("请输入密码", "123456");
         ASSERT_TRUE(window->tapViewWithText("登录"));
-        ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen after one press"));
+        ASSERT_TRUE(support::waitUntil([&] { return onMainScreen(); }, "the main screen after one press"));
         EXPECT_EQ(window->findViewWithText("会话已失效"), nullptr);
         const auto logins = loginRequests();
         ASSERT_EQ(logins.size() - loginsBefore, c.keyRefusals + 1);
@@ -207,7 +208,7 @@ TEST_F(LoginScreen, SignsInWhenTheServerGivesTheKeysLifetime) {
     typeInto("请输入工号", "10086");
     typeInto("请输入密码", "123456");
     ASSERT_TRUE(window->tapViewWithText("登录"));
-    ASSERT_TRUE(pumpUntil([&] { return onMainScreen(); }, "the main screen"));
+    ASSERT_TRUE(support::waitUntil([&] { return onMainScreen(); }, "the main screen"));
     const auto held = RunSession::shared().connectInfo();
     ASSERT_TRUE(held);
 
@@ -226,8 +227,8 @@ TEST_F(LoginScreen, SignsInWhenTheServerGivesTheKeysLifetime) {
     showLogin();
     typeInto("请输入密码", "123456");
     ASSERT_TRUE(window->tapViewWithText("登录"));
-    ASSERT_TRUE(pumpUntil([&] { return onMainScreen() || window->findViewWithText("网络错误"); },
-                          "the end of the sign-in"));
+    ASSERT_TRUE(support::waitUntil([&] { return onMainScreen() || window->findViewWithText("网络错误"); },
+                                   "the end of the sign-in"));
     ASSERT_TRUE(onMainScreen()) << "a lifetime is not a moment long past";
     EXPECT_TRUE(loginRequests().back().signatureValid);
     const auto key = RunSession::shared().connectInfo();

@@ -200,5 +200,6 @@ TEST_F(PasswordScreens, TheLoginHistoryShowsTheLaunchPictureOfThePhoneAndResumes
     EXPECT_EQ(screen->imageView()->image()->size(), platform::Image::named(Pictures::kLaunch667)->size());
     EXPECT_EQ(screen->imageView()->frame(), screen->view()->bounds());
     EXPECT_EQ(RunSession::shared().accessToken(), "stored-token");
-    ASSERT_TRUE(pumpUntil([&] { return RunSession::shared().connectInfo() != nullptr; }, "the connect key"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return RunSession::shared().connectInfo() != nullptr; }, "the connect key"));
 }

@@ -111,7 +111,7 @@ TEST_F(ServerSwitch, ATypedHostIsUsedForTheNextSignInAfterANewKey) {
     typeInto("请输入工号", "10086");
     typeInto("请输入密码", "123456");
     ASSERT_TRUE(window->tapViewWithText("登录"));
-    ASSERT_TRUE(pumpUntil([&] { return *mainScreens > 0; }, "the main screen after the sign-in"));
+    ASSERT_TRUE(support::waitUntil([&] { return *mainScreens > 0; }, "the main screen after the sign-in"));
 
     auto log = server->server().requestLog();
     ASSERT_GE(log.size(), 2u);

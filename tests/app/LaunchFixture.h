@@ -84,11 +84,6 @@ class LaunchTest : public CoreTest {
             std::count_if(log.begin(), log.end(), [&](const auto& r) { return r.method == method; }));
     }
 
-    // Runs the main loop until cond holds; fails naming `what` when it does not in time.
-    [[nodiscard]] ::testing::AssertionResult pumpUntil(const std::function<bool()>& cond,
-                                                       const std::string& what) {
-        return support::waitUntil(cond, what);
-    }
     void advance(double seconds) { platform::RunLoop::main().advance(platform::Duration(seconds)); }
     // Lets a push or present animation end and what it started run.
     static void transition() {
@@ -100,14 +95,14 @@ class LaunchTest : public CoreTest {
     void signInByHand() {
         launch();
         ASSERT_TRUE(window->tapViewWithText("跳过"));
-        ASSERT_TRUE(
-            pumpUntil([&] { return window->findViewWithText("请输入工号") != nullptr; }, "the login screen"));
+        ASSERT_TRUE(support::waitUntil([&] { return window->findViewWithText("请输入工号") != nullptr; },
+                                       "the login screen"));
         ASSERT_TRUE(window->tapViewWithText("请输入工号"));
         ASSERT_TRUE(window->typeText("10086"));
         ASSERT_TRUE(window->tapViewWithText("请输入密码"));
         ASSERT_TRUE(window->typeText("123456"));
         ASSERT_TRUE(window->tapViewWithText("登录"));
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(support::waitUntil(
             [&] {
                 return window->rootViewController() &&
                        !std::dynamic_pointer_cast<LoginViewController>(window->rootViewController());

@@ -67,8 +67,8 @@ class FixtureWalk : public LaunchTest {
     // Lets every request the screens started come back and be shown.
     void settleRequests() {
         for (int quiet = 0; quiet < 2;) {
-            ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
-                                  "the screens' requests answered"));
+            ASSERT_TRUE(support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                                           "the screens' requests answered"));
             transition();
             quiet = platform::HttpClient::shared().inFlight() == 0 ? quiet + 1 : 0;
         }
@@ -82,7 +82,7 @@ class FixtureWalk : public LaunchTest {
         request.expectJson = false;
         platform::HttpClient::shared().send(
             request, [&](const platform::HttpResponse& reply) { status = reply.status; });
-        EXPECT_TRUE(pumpUntil([&] { return status.has_value(); }, "the page " + url));
+        EXPECT_TRUE(support::waitUntil([&] { return status.has_value(); }, "the page " + url));
         return status == 200;
     }
 

@@ -65,8 +65,8 @@ TEST_F(Splash, WithoutAdvertsMovesOnAfterOneSecondToAnAutoLoginScreen) {
     // The update notice starts in the same moment.
     EXPECT_TRUE(delegate->operateController());
 
-    EXPECT_TRUE(pumpUntil([&] { return requestsFor(kNoticeMethod) == 1 && weak.expired(); },
-                          "the update-notice request and the splash gone"));
+    EXPECT_TRUE(support::waitUntil([&] { return requestsFor(kNoticeMethod) == 1 && weak.expired(); },
+                                   "the update-notice request and the splash gone"));
     EXPECT_GE(requestsFor(kKeyMethod), 1u);
     EXPECT_TRUE(delegate->connectInfo());
 }
@@ -82,8 +82,8 @@ TEST_F(Splash, AdvertNotSavedYetIsFetchedForTheNextLaunch) {
     advance(1);
     EXPECT_TRUE(rootAs<LoginViewController>());
     const std::string base = url.substr(0, url.find('?'));
-    EXPECT_TRUE(
-        pumpUntil([&] { return KZQRule::adverStartUrl() == base; }, "the start advert picture recorded"));
+    EXPECT_TRUE(support::waitUntil([&] { return KZQRule::adverStartUrl() == base; },
+                                   "the start advert picture recorded"));
     EXPECT_TRUE(KZQRule::instanceSingleton().adverImage());
 }
 
@@ -142,8 +142,8 @@ TEST_F(Splash, SkipLeavesAtOnceAndNothingFollowsLater) {
 
     advance(10);
     EXPECT_EQ(rootAs<LoginViewController>(), login);
-    EXPECT_TRUE(pumpUntil([&] { return requestsFor(kNoticeMethod) == 1 && weak.expired(); },
-                          "the update-notice request and the splash gone"));
+    EXPECT_TRUE(support::waitUntil([&] { return requestsFor(kNoticeMethod) == 1 && weak.expired(); },
+                                   "the update-notice request and the splash gone"));
 }
 
 TEST_F(Splash, ActsOnlyWhileItIsTheWindowsRoot) {

@@ -39,7 +39,7 @@ class UpdateNotice : public LaunchTest {
     void runNotice(const platform::Json& infos) {
         server->server().hookNext(kUpdateNoticeMethod, devserver::Hook::answer(0, "", {{"infos", infos}}));
         AppDelegate::startOperate();
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(support::waitUntil(
             [&] {
                 auto op = delegate->operateController();
                 return !op || (op->requestsArray().empty() && !op->isRequestRunning());
@@ -196,7 +196,8 @@ TEST_F(UpdateNotice, ReplyWithoutVersionOrWithDataErrorEndsTheNotice) {
 
     server->server().hookNext(kUpdateNoticeMethod, devserver::Hook::answer(2001, "系统错误"));
     AppDelegate::startOperate();
-    EXPECT_TRUE(pumpUntil([&] { return !delegate->operateController(); }, "the update-notice screen gone"));
+    EXPECT_TRUE(
+        support::waitUntil([&] { return !delegate->operateController(); }, "the update-notice screen gone"));
     EXPECT_EQ(requestsFor(kUpdateNoticeMethod), 2u);
     EXPECT_FALSE(alert());
 }
@@ -204,7 +205,7 @@ TEST_F(UpdateNotice, ReplyWithoutVersionOrWithDataErrorEndsTheNotice) {
 TEST_F(UpdateNotice, StartedTwiceWhileRunningSendsOneRequestWithTheAppsFacts) {
     AppDelegate::startOperate();
     AppDelegate::startOperate();
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(support::waitUntil(
         [&] {
             auto op = delegate->operateController();
             return op && op->requestsArray().empty() && !op->isRequestRunning();

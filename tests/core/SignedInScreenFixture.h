@@ -51,9 +51,9 @@ class SignedInScreenTest : public BaseScreenTest {
     // Waits until the server has answered `n` requests of the method and every reply is in, then
     // lets the replies apply.
     [[nodiscard]] ::testing::AssertionResult waitFor(const std::string& method, std::size_t n) {
-        auto done =
-            pumpUntil([&] { return count(method) >= n && platform::HttpClient::shared().inFlight() == 0; },
-                      std::to_string(n) + " replies to " + method);
+        auto done = support::waitUntil(
+            [&] { return count(method) >= n && platform::HttpClient::shared().inFlight() == 0; },
+            std::to_string(n) + " replies to " + method);
         settle();
         return done;
     }

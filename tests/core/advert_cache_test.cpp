@@ -61,7 +61,7 @@ class AdvertCache : public CoreTest {
         const int before = host.hits;
         KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(url);
         if (expectDownload) {
-            ASSERT_TRUE(pumpUntil(
+            ASSERT_TRUE(support::waitUntil(
                 [&] { return host.hits > before && platform::HttpClient::shared().inFlight() == 0; },
                 "the download of " + url));
         }
@@ -110,8 +110,8 @@ TEST_F(AdvertCache, ThePictureComesThroughThePlatformsPictureCache) {
     std::filesystem::create_directories(entry.parent_path());
     ASSERT_TRUE(platform::writeFileAtomically(entry, host.png));
     KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(url);
-    ASSERT_TRUE(pumpUntil([&] { return KZQRule::adverStartUrl() == host.url("/img/cached.png"); },
-                          "the picture recorded"));
+    ASSERT_TRUE(support::waitUntil([&] { return KZQRule::adverStartUrl() == host.url("/img/cached.png"); },
+                                   "the picture recorded"));
     EXPECT_EQ(host.hits, 0);
     EXPECT_TRUE(KZQRule::instanceSingleton().adverImage());
 
@@ -173,8 +173,8 @@ TEST_F(AdvertCache, RemovedOrDamagedFileIsFetchedAgain) {
     EXPECT_FALSE(KZQRule::instanceSingleton().adverImage());
     // The picture cache still holds the picture: the file comes back without a second download.
     KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(base);
-    ASSERT_TRUE(pumpUntil([&] { return KZQRule::instanceSingleton().adverImage() != nullptr; },
-                          "the picture file written again"));
+    ASSERT_TRUE(support::waitUntil([&] { return KZQRule::instanceSingleton().adverImage() != nullptr; },
+                                   "the picture file written again"));
     EXPECT_EQ(host.hits, 1);
 
     // Damaged, and the picture cache emptied: downloaded again.
@@ -221,7 +221,7 @@ TEST_F(AdvertCache, AHugeAdvertIsKeptAtTheSizeItIsShownAndAHugeFileIsNeverDecode
     ASSERT_TRUE(platform::writeFileAtomically(fileOf(base), host.png));
     EXPECT_FALSE(KZQRule::instanceSingleton().adverImage());
     KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(base);
-    ASSERT_TRUE(pumpUntil([&] { return KZQRule::instanceSingleton().adverImage() != nullptr; },
-                          "the advert written again"));
+    ASSERT_TRUE(support::waitUntil([&] { return KZQRule::instanceSingleton().adverImage() != nullptr; },
+                                   "the advert written again"));
     EXPECT_EQ(host.hits, 1);
 }

@@ -48,7 +48,7 @@ TEST_F(BaseScreen, QueueFetchesTheKeyFirstThenRunsItsRequestsInOrder) {
     EXPECT_TRUE(screen->isRequestRunning());
     screen->startFirstRequest(true); // ignored: the head is in flight
 
-    ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the second queued request's reply"));
+    ASSERT_TRUE(support::waitUntil([&] { return b.total() > 0; }, "the second queued request's reply"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(methods(), (std::vector<std::string>{kGetKey, "test.a", "test.b"}));
     auto log = server->server().requestLog();
@@ -85,7 +85,7 @@ TEST_F(BaseScreen, FailedHeadStaysQueuedAndTheReloadRunsItAgain) {
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->addGetRequestWithUrl(url("test.b"), nullptr, b.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the first request's failure"));
+        ASSERT_TRUE(support::waitUntil([&] { return a.total() > 0; }, "the first request's failure"));
         platform::RunLoop::main().runUntilIdle();
 
         EXPECT_EQ(c.transport ? a.netErrors : a.dataErrors, 1);
@@ -101,7 +101,8 @@ TEST_F(BaseScreen, FailedHeadStaysQueuedAndTheReloadRunsItAgain) {
         const auto before = methods().size();
         ASSERT_TRUE(bg->onClickTouch());
         bg->onClickTouch()(); // the user taps the failure view
-        ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the second request's reply after the reload"));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return b.total() > 0; }, "the second request's reply after the reload"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{"test.a", "test.b"}));
         EXPECT_EQ(a.successes, 1);
@@ -123,7 +124,7 @@ TEST_F(BaseScreen, KeyRefusalSendsTheRequestAgainBehindANewKeyOnce) {
         answer("test.a", 0);
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's answer"));
+        ASSERT_TRUE(support::waitUntil([&] { return a.total() > 0; }, "the request's answer"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(a.successes, 1);
         EXPECT_EQ(a.dataErrors, 0) << "the refusal was not the request's answer";
@@ -141,7 +142,7 @@ TEST_F(BaseScreen, KeyRefusalSendsTheRequestAgainBehindANewKeyOnce) {
         answer("test.b", 0);
         screen->addGetRequestWithUrl(url("test.b"), nullptr, b.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the second refusal"));
+        ASSERT_TRUE(support::waitUntil([&] { return b.total() > 0; }, "the second refusal"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(b.code, code);
         EXPECT_FALSE(RunSession::shared().connectInfo()) << "the refused key is dropped at once";
@@ -154,7 +155,8 @@ TEST_F(BaseScreen, KeyRefusalSendsTheRequestAgainBehindANewKeyOnce) {
 
         const auto before = methods().size();
         bgOf(screen)->onClickTouch()();
-        ASSERT_TRUE(pumpUntil([&] { return b.successes > 0; }, "the request's success after the reload"));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return b.successes > 0; }, "the request's success after the reload"));
         EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{kGetKey, "test.b"}));
         EXPECT_EQ(loginScreens, 0);
     }
@@ -167,7 +169,7 @@ TEST_F(BaseScreen, RefusedKeyRequestAsksForNoOtherAndReturnsToLoginTheFirstTime)
     answer(kGetKey, 1101, "会话已失效");
     screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-    ASSERT_TRUE(pumpUntil([&] { return loginScreens > 0; }, "the switch to the login screen"));
+    ASSERT_TRUE(support::waitUntil([&] { return loginScreens > 0; }, "the switch to the login screen"));
     platform::RunLoop::main().runUntilIdle();
 
     EXPECT_EQ(loginScreens, 1);
@@ -212,7 +214,8 @@ TEST_F(BaseScreen, KeyReplyWithoutAUsableKeyIsAFailureAndNothingAsksAgainUntilTh
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
         auto bg = bgOf(screen);
-        ASSERT_TRUE(pumpUntil([&] { return attached(bg->netProblemView()); }, "the no-network view"));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return attached(bg->netProblemView()); }, "the no-network view"));
         platform::RunLoop::main().runUntilIdle();
 
         EXPECT_EQ(count(kGetKey) - keysBefore, 1u);
@@ -223,7 +226,7 @@ TEST_F(BaseScreen, KeyReplyWithoutAUsableKeyIsAFailureAndNothingAsksAgainUntilTh
         ASSERT_EQ(screen->requestsArray().size(), 2u); // [key request, test.a], stopped
 
         bg->onClickTouch()(); // the user taps the no-network view: a real key this time
-        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }, "the request after the reload"));
+        ASSERT_TRUE(support::waitUntil([&] { return a.successes > 0; }, "the request after the reload"));
         EXPECT_EQ(count(kGetKey) - keysBefore, 2u);
         ConnectKeyFetch::forgetKey(); // the next row starts without a key again
     }
@@ -242,7 +245,7 @@ TEST_F(BaseScreen, NotSignedInShowsTheAlertThenReturnsToLogin) {
         answer("test.a", code, "会话过期");
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(false, KZQBaseViewController::loadingNone);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's reply"));
+        ASSERT_TRUE(support::waitUntil([&] { return a.total() > 0; }, "the request's reply"));
         screen.reset();
 
         EXPECT_TRUE(shows(KZQBaseViewController::kNotSignedInText));
@@ -285,7 +288,7 @@ TEST_F(BaseScreen, OtherFailuresReturnToLoginOnlyBeforeTheSignIn) {
         server->server().hookNext("test.a", c.failure);
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's reply"));
+        ASSERT_TRUE(support::waitUntil([&] { return a.total() > 0; }, "the request's reply"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(loginScreens, c.loginScreens);
         EXPECT_EQ(window->rootViewController() == screen, c.loginScreens == 0);
@@ -328,7 +331,7 @@ TEST_F(BaseScreen, LoadingTypeChoosesTheLoadingView) {
                              platform::Screen::main().applicationFrame().height + 20);
         }
 
-        ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the request's reply"));
+        ASSERT_TRUE(support::waitUntil([&] { return a.total() > 0; }, "the request's reply"));
         platform::RunLoop::main().runUntilIdle();
         if (c.type == 0) {
             EXPECT_TRUE(attached(bg->dataFailView())) << "the loading view still shows the failure";
@@ -358,7 +361,8 @@ TEST_F(BaseScreen, OneOffRefusalWithoutDataErrorBlockShowsTheServerMessage) {
             EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
         }
 
-        ASSERT_TRUE(pumpUntil([&] { return shows("办理失败"); }, "the server's message in the toast"));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return shows("办理失败"); }, "the server's message in the toast"));
         EXPECT_TRUE(screen->requestsArray().empty()) << "a one-off request never enters the queue";
         if (!toast) continue;
         EXPECT_FALSE(toast->hud());
@@ -370,7 +374,7 @@ TEST_F(BaseScreen, OneOffRefusalWithoutDataErrorBlockShowsTheServerMessage) {
         screen->startFirstRequest(true);
         EXPECT_EQ(screen->loadingDelegate(), toast);
         EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
-        ASSERT_TRUE(pumpUntil([&] { return a.successes > 0; }, "the one-off request's success"));
+        ASSERT_TRUE(support::waitUntil([&] { return a.successes > 0; }, "the one-off request's success"));
     }
 }
 
@@ -380,8 +384,8 @@ TEST_F(BaseScreen, OneOffKeyRefusalSendsOneKeyRequestAndForgetsTheFailedRequest)
     Outcome a;
     answer("test.one", 1101, "会话已失效");
     screen->requestGetWithUrl(url("test.one"), nullptr, false, a.blocks());
-    ASSERT_TRUE(pumpUntil([&] { return RunSession::shared().connectInfo() != nullptr; },
-                          "a connect key held for the run"));
+    ASSERT_TRUE(support::waitUntil([&] { return RunSession::shared().connectInfo() != nullptr; },
+                                   "a connect key held for the run"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(a.code, 1101);
     EXPECT_EQ(methods(), (std::vector<std::string>{"test.one", kGetKey}));
@@ -396,8 +400,8 @@ TEST_F(BaseScreen, KeyRequestsAskedForMeanwhileShareOneTransfer) {
     screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
     screen->startFirstRequest(false, KZQBaseViewController::loadingNone);
     screen->threadConnectInfoRequest([&] { ++completions; });
-    ASSERT_TRUE(
-        pumpUntil([&] { return a.total() > 0 && completions == 2; }, "the reply and both completions"));
+    ASSERT_TRUE(support::waitUntil([&] { return a.total() > 0 && completions == 2; },
+                                   "the reply and both completions"));
     EXPECT_EQ(count(kGetKey), 1u);
     EXPECT_EQ(a.successes, 1);
     EXPECT_TRUE(server->server().requestLog().back().signatureValid);
@@ -494,7 +498,7 @@ TEST_F(BaseScreen, AfterTheServerForgotTheSessionTheFirstRequestReturnsToLogin) 
     server->restart();
     const auto start = methods().size();
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
-    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the answer"));
+    ASSERT_TRUE(support::waitUntil([&] { return a.total() > 0; }, "the answer"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(a.code, 1104);
     EXPECT_EQ(a.dataErrors, 1);

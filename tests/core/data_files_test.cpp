@@ -38,7 +38,6 @@ class DataFiles : public CoreTest {
     }
 
   public:
-    using CoreTest::pumpUntil;
     std::string pictureUrl() const { return "http://" + server->host() + "/pictures/avatar.png"; }
     // The names of the albums the photo library lists.
     std::vector<std::string> albumNames() {
@@ -53,7 +52,7 @@ class DataFiles : public CoreTest {
                     ended = true;
             },
             [&](const platform::PhotoLibraryError&) { ended = true; });
-        EXPECT_TRUE(pumpUntil([&] { return ended; }, "the albums"));
+        EXPECT_TRUE(support::waitUntil([&] { return ended; }, "the albums"));
         return names;
     }
 
@@ -79,7 +78,8 @@ TEST_F(DataFiles, AFifoOrADeviceInPlaceOfADataFileIsRefusedAtOnceAndTheRunGoesOn
          [](DataFiles& t) {
              auto& rule = KZQRule::instanceSingleton();
              rule.saveAdverImageWithAdverImageUrl(t.pictureUrl());
-             EXPECT_TRUE(t.pumpUntil([&] { return rule.adverImage() != nullptr; }, "the advert saved"));
+             EXPECT_TRUE(
+                 support::waitUntil([&] { return rule.adverImage() != nullptr; }, "the advert saved"));
              return KZQRule::adverImagePathWithImageHash(KZQRule::adverImageName(t.pictureUrl()));
          },
          [](DataFiles& t, const fs::path&) {
@@ -87,7 +87,8 @@ TEST_F(DataFiles, AFifoOrADeviceInPlaceOfADataFileIsRefusedAtOnceAndTheRunGoesOn
              EXPECT_FALSE(rule.adverImage()) << "the splash shows no advert";
              // The next sign-in fetches it again, in place of what was there.
              rule.saveAdverImageWithAdverImageUrl(t.pictureUrl());
-             EXPECT_TRUE(t.pumpUntil([&] { return rule.adverImage() != nullptr; }, "the advert again"));
+             EXPECT_TRUE(
+                 support::waitUntil([&] { return rule.adverImage() != nullptr; }, "the advert again"));
          }},
         {"a picture-cache entry",
          [](DataFiles& t) {
@@ -104,7 +105,7 @@ TEST_F(DataFiles, AFifoOrADeviceInPlaceOfADataFileIsRefusedAtOnceAndTheRunGoesOn
                  loaded = std::move(image);
                  done = true;
              });
-             EXPECT_TRUE(t.pumpUntil([&] { return done; }, "the picture"));
+             EXPECT_TRUE(support::waitUntil([&] { return done; }, "the picture"));
              EXPECT_TRUE(loaded) << "downloaded instead";
          }},
         {"analytics.log", [](DataFiles&) { return platform::appDataDir() / "analytics.log"; },

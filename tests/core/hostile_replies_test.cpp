@@ -62,7 +62,7 @@ TEST_F(HostileReplies, KeyReplyIsANetworkErrorUnderTheToastAndAsksNoMore) {
         screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
         screen->startFirstRequest(true, KZQBaseViewController::loadingToast);
 
-        ASSERT_TRUE(pumpUntil([&] { return shows("网络错误"); }, "the toast's failure alert"));
+        ASSERT_TRUE(support::waitUntil([&] { return shows("网络错误"); }, "the toast's failure alert"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(count(kGetKey) - keysBefore, 1u);
         EXPECT_EQ(count("test.a"), 0u);
@@ -86,7 +86,7 @@ TEST_F(HostileReplies, AdvertReplyIsASilentFailureAndStoresNothing) {
         hook(kAdverts, row.body);
         bool completed = false;
         screen->threadToGetAppAdver([&] { completed = true; });
-        ASSERT_TRUE(pumpUntil([&] { return completed; }, "the advert request to end"));
+        ASSERT_TRUE(support::waitUntil([&] { return completed; }, "the advert request to end"));
         EXPECT_TRUE(KZQRule::appAdver().is_null());
         EXPECT_TRUE(KZQRule::appAdverForAdPositionCode(KZQBaseViewController::kStartAdvertCode).empty());
         EXPECT_FALSE(shows("网络错误"));

@@ -125,7 +125,7 @@ TEST_F(OlderBaseScreen, EachOutcomeRunsItsBlockThenSetsTheStateView) {
         EXPECT_EQ(stateView->loadingViewState(), 0);
         EXPECT_EQ(stateView->frame(), kFrame);
         // A refusal without a block has no block to watch: its alert tells that the reply came.
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(support::waitUntil(
             [&] {
                 return seen.order.size() >= c.order.size() && count("test.a") > sent &&
                        (!c.alert || shows(c.alert));
@@ -156,18 +156,19 @@ TEST_F(OlderBaseScreen, RetryOnNoNetworkRepeatsTheFirstRequestSinceTheScreenAppe
     screen->requestWithType(RequestManager::GET, url("test.a"), Json::object(),
                             KZQViewController::loadingStateView, kFrame, first.success(), first.nodata(),
                             first.error(), first.net());
-    ASSERT_TRUE(pumpUntil([&] { return !first.order.empty(); }, "the first request's outcome"));
+    ASSERT_TRUE(support::waitUntil([&] { return !first.order.empty(); }, "the first request's outcome"));
     rawNext("test.b", R"({"code":0,"data":{"b":1}})");
     screen->requestWithType(RequestManager::GET, url("test.b"), Json::object(), 0, kFrame, second.success(),
                             second.nodata(), second.error(), second.net());
-    ASSERT_TRUE(pumpUntil([&] { return !second.order.empty(); }, "the second request's outcome"));
+    ASSERT_TRUE(support::waitUntil([&] { return !second.order.empty(); }, "the second request's outcome"));
     settle();
     ASSERT_EQ(screen->loadingView()->loadingViewState(), 2);
 
     rawNext("test.a", R"({"code":0,"data":{"a":1}})");
     ASSERT_TRUE(window->tapViewWithText("重试"));
     EXPECT_EQ(screen->loadingView()->loadingViewState(), 0);
-    ASSERT_TRUE(pumpUntil([&] { return first.order.size() == 2; }, "the repeated first request's outcome"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return first.order.size() == 2; }, "the repeated first request's outcome"));
     settle();
     EXPECT_EQ(first.order, (std::vector<std::string>{"net", "success"}));
     EXPECT_EQ(count("test.a"), 2u);
@@ -186,9 +187,9 @@ TEST_F(OlderBaseScreen, TheOneOffVariantIsNotKeptButHandlesStatesAlike) {
     screen->requestWithType(RequestManager::POST, url("test.a"), Json{{"x", 1}},
                             KZQViewController::loadingStateView, kFrame, seen.success(), seen.error());
     EXPECT_FALSE(screen->requestBlock());
-    ASSERT_TRUE(pumpUntil([&] { return count("test.a") == 1; }, "the request at the server"));
-    ASSERT_TRUE(
-        pumpUntil([&] { return screen->loadingView()->loadingViewState() == 2; }, "the no-network state"));
+    ASSERT_TRUE(support::waitUntil([&] { return count("test.a") == 1; }, "the request at the server"));
+    ASSERT_TRUE(support::waitUntil([&] { return screen->loadingView()->loadingViewState() == 2; },
+                                   "the no-network state"));
     EXPECT_EQ(server->server().requestLog().back().verb, "POST");
     EXPECT_TRUE(seen.order.empty());
 }
@@ -212,7 +213,7 @@ TEST_F(OlderBaseScreen, TheHudTypeShowsNoStateViewWhateverTheOutcome) {
         ASSERT_TRUE(screen->svpHubView());
         EXPECT_EQ(screen->svpHubView()->frame(), (platform::Rect{0, 64, 375, 647 - 44}));
         EXPECT_EQ(screen->svpHubView()->superview(), window);
-        ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }, "the request's outcome"));
+        ASSERT_TRUE(support::waitUntil([&] { return !seen.order.empty(); }, "the request's outcome"));
         settle();
         EXPECT_FALSE(screen->hud());
         EXPECT_FALSE(screen->loadingView());
@@ -307,7 +308,8 @@ TEST_F(OlderBaseScreen, APictureGoesAsAMultipartPartAndOnlyFailuresAreReported) 
     Seen seen;
     screen->requestWithPicture(std::string("\x89PNG-bytes", 10), peer.url(), Json{{"houseId", 7}},
                                seen.success(), seen.error(), seen.net());
-    ASSERT_TRUE(pumpUntil([&] { return !peer.requests().empty(); }, "the picture request at the peer"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return !peer.requests().empty(); }, "the picture request at the peer"));
     settle();
     auto parts = peer.requests().front();
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -324,11 +326,12 @@ TEST_F(OlderBaseScreen, APictureGoesAsAMultipartPartAndOnlyFailuresAreReported) 
     peer.status = 500;
     screen->requestWithPicture(std::string("png"), peer.url(), Json::object(), seen.success(), seen.error(),
                                seen.net());
-    ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }, "the network error of the picture request"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return !seen.order.empty(); }, "the network error of the picture request"));
     EXPECT_EQ(seen.order, (std::vector<std::string>{"net"}));
     EXPECT_FALSE(shows("请求超时，请稍后再试"));
     screen->requestWithPicture(std::string("png"), peer.url(), Json::object(), {}, {}, {});
-    ASSERT_TRUE(pumpUntil([&] { return shows("请求超时，请稍后再试"); }, "the timeout alert"));
+    ASSERT_TRUE(support::waitUntil([&] { return shows("请求超时，请稍后再试"); }, "the timeout alert"));
 }
 
 TEST_F(OlderBaseScreen, WithoutAPictureItIsAStateHandledPost) {
@@ -338,7 +341,7 @@ TEST_F(OlderBaseScreen, WithoutAPictureItIsAStateHandledPost) {
     screen->requestWithPicture(std::nullopt, url("test.upload"), Json{{"x", 1}}, seen.success(), seen.error(),
                                seen.net());
     EXPECT_TRUE(screen->requestBlock());
-    ASSERT_TRUE(pumpUntil([&] { return !seen.order.empty(); }, "the request's outcome"));
+    ASSERT_TRUE(support::waitUntil([&] { return !seen.order.empty(); }, "the request's outcome"));
     EXPECT_EQ(seen.order, (std::vector<std::string>{"success"}));
     EXPECT_EQ(server->server().requestLog().back().verb, "POST");
     EXPECT_FALSE(screen->loadingView()); // loading type 0: nothing shown
@@ -381,13 +384,13 @@ TEST_F(OlderBaseScreen, ThePullRestartsTheQueueWithTheLastFlag) {
     screen->addGetRequestWithUrl(url("test.a"), nullptr, a.blocks());
     screen->startFirstRequest(true);
     EXPECT_TRUE(screen->showLoadingView());
-    ASSERT_TRUE(pumpUntil([&] { return a.total() > 0; }, "the first request's reply"));
+    ASSERT_TRUE(support::waitUntil([&] { return a.total() > 0; }, "the first request's reply"));
     platform::RunLoop::main().runUntilIdle();
 
     answer("test.b", 0, "", {{"n", 2}});
     screen->addGetRequestWithUrl(url("test.b"), nullptr, b.blocks());
     screen->tableView()->refreshHeader()->beginRefreshing();
-    ASSERT_TRUE(pumpUntil([&] { return b.total() > 0; }, "the request started by the pull"));
+    ASSERT_TRUE(support::waitUntil([&] { return b.total() > 0; }, "the request started by the pull"));
     EXPECT_EQ(b.successes, 1);
     EXPECT_EQ(count("test.b"), 1u);
 }
@@ -406,7 +409,7 @@ TEST_F(OlderBaseScreen, TheTableScreenRemembersEveryStartOfTheQueue) {
 
     screen->startFirstRequest(true, KZQBaseViewController::loadingBackground);
     EXPECT_TRUE(screen->showLoadingView()) << "the two-argument start";
-    ASSERT_TRUE(pumpUntil([&] { return a.dataErrors > 0; }, "the refusal of the first request"));
+    ASSERT_TRUE(support::waitUntil([&] { return a.dataErrors > 0; }, "the refusal of the first request"));
     platform::RunLoop::main().runUntilIdle();
 
     screen->setShowLoadingView(false);
@@ -415,7 +418,7 @@ TEST_F(OlderBaseScreen, TheTableScreenRemembersEveryStartOfTheQueue) {
     loading->onClickTouch()(); // the user taps the failure view
     EXPECT_TRUE(screen->showLoadingView()) << "the reload tap";
 
-    ASSERT_TRUE(pumpUntil([&] { return b.successes > 0; }, "the second request's reply"));
+    ASSERT_TRUE(support::waitUntil([&] { return b.successes > 0; }, "the second request's reply"));
     EXPECT_FALSE(screen->showLoadingView()) << "the next request starts without the begin view";
     EXPECT_EQ(a.successes, 1);
 }

@@ -66,13 +66,14 @@ class PageScreen : public BaseScreenTest {
         answer(kList, 0, "", {{"infos", rows(count)}});
         bool done = false;
         screen->requestDataForFirstPageWithCompletionBlock([&] { done = true; });
-        ASSERT_TRUE(pumpUntil([&] { return done; }, "the first page"));
+        ASSERT_TRUE(support::waitUntil([&] { return done; }, "the first page"));
     }
     // Pulls the footer (or the header) and waits until its refresh has ended.
     void pull(const std::shared_ptr<platform::RefreshControl>& control) {
         control->beginRefreshing();
         platform::RunLoop::main().runUntilIdle();
-        ASSERT_TRUE(pumpUntil([&] { return !control->isRefreshing(); }, "the end of the refresh animation"));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return !control->isRefreshing(); }, "the end of the refresh animation"));
     }
     Json lastParams() const {
         auto log = server->server().requestLog();
@@ -172,7 +173,7 @@ TEST_F(PageScreen, RowsAreMappedToTheNamedModelClass) {
         answer(kList, 0, "", {{"infos", Json::array({{{"id", "7"}, {"title", "一"}}, {{"id", 8}}})}});
         bool done = false;
         screen->requestDataForFirstPageWithCompletionBlock([&] { done = true; });
-        ASSERT_TRUE(pumpUntil([&] { return done; }, "the first page"));
+        ASSERT_TRUE(support::waitUntil([&] { return done; }, "the first page"));
         EXPECT_EQ(screen->listArray().size(), 2u) << "the rows themselves stay as they came";
         if (!c.mapped) {
             EXPECT_TRUE(screen->listModels().empty());

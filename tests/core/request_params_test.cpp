@@ -57,7 +57,8 @@ class RequestParams : public BaseScreenTest {
         return Json();
     }
     void waitForReply(const Outcome& outcome) {
-        ASSERT_TRUE(pumpUntil([&] { return outcome.total() > 0; }, "the reply to " + std::string(kMethod)));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return outcome.total() > 0; }, "the reply to " + std::string(kMethod)));
     }
 };
 
@@ -112,7 +113,7 @@ TEST_F(RequestParams, AListSendsItsDictionaryWithThePagingFields) {
     answer(kMethod, 0, "", {{"infos", Json::array()}});
     bool done = false;
     screen->requestDataForFirstPageWithCompletionBlock([&] { done = true; });
-    ASSERT_TRUE(pumpUntil([&] { return done; }, "the first page"));
+    ASSERT_TRUE(support::waitUntil([&] { return done; }, "the first page"));
     Json expected = kDictionary;
     expected["pageIndex"] = "1";
     expected["pageSize"] = 10;

@@ -80,7 +80,7 @@ class RequestQueueTest : public CoreTest {
         return urls;
     }
     [[nodiscard]] ::testing::AssertionResult settled(const std::string& what) {
-        auto result = pumpUntil([&] { return !queue->isRunning(); }, what);
+        auto result = support::waitUntil([&] { return !queue->isRunning(); }, what);
         platform::RunLoop::main().runUntilIdle();
         return result;
     }
@@ -105,7 +105,7 @@ TEST_F(RequestQueueTest, RunsOneRequestAtATimeInOrderBehindAKeyRequest) {
     queue->start(); // ignored while the head is in flight
     EXPECT_EQ(queue->currentOperation(), head);
 
-    ASSERT_TRUE(pumpUntil([&] { return heard.events.size() == 2; }, "both replies"));
+    ASSERT_TRUE(support::waitUntil([&] { return heard.events.size() == 2; }, "both replies"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(methods(), (std::vector<std::string>{kGetKey, "test.a", "test.b"}));
     EXPECT_EQ(heard.events, (std::vector<std::string>{"a ok", "b ok"}));
@@ -154,7 +154,7 @@ TEST_F(RequestQueueTest, TheFirstFailureStopsTheQueueWithTheFailedRequestAtItsHe
         // The next start sends the failed head again, then goes on.
         answer("test.a", 0);
         queue->start();
-        ASSERT_TRUE(pumpUntil([&] { return queue->requests().empty(); }, "the queue to run empty"));
+        ASSERT_TRUE(support::waitUntil([&] { return queue->requests().empty(); }, "the queue to run empty"));
         EXPECT_EQ(owner->told.back(), "finished");
     }
 }
@@ -171,7 +171,7 @@ TEST_F(RequestQueueTest, AKeyRefusalSendsTheRequestAgainOnceBehindANewKey) {
         auto before = methods().size();
         queue->add(RequestManager::GET, url("test.a"), nullptr, heard.blocks("a"));
         queue->start();
-        ASSERT_TRUE(pumpUntil([&] { return !heard.events.empty(); }, "the request's answer"));
+        ASSERT_TRUE(support::waitUntil([&] { return !heard.events.empty(); }, "the request's answer"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(heard.events, std::vector<std::string>{"a ok"});
         EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{"test.a", kGetKey, "test.a"}));
@@ -186,7 +186,7 @@ TEST_F(RequestQueueTest, AKeyRefusalSendsTheRequestAgainOnceBehindANewKey) {
         queue->add(RequestManager::GET, url("test.b"), nullptr, heard.blocks("b"));
         before = methods().size();
         queue->start();
-        ASSERT_TRUE(pumpUntil([&] { return !heard.events.empty(); }, "the second refusal"));
+        ASSERT_TRUE(support::waitUntil([&] { return !heard.events.empty(); }, "the second refusal"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(heard.events, std::vector<std::string>{"b " + std::to_string(code)});
         EXPECT_EQ(methodsFrom(before), (std::vector<std::string>{"test.b", kGetKey, "test.b"}));
@@ -237,7 +237,8 @@ TEST_F(RequestQueueTest, ClearingLeavesTheRunningTransferAloneAndItsAnswerStillC
         server->server().hookNext("test.a", held);
         queue->add(RequestManager::GET, url("test.a"), nullptr, heard.blocks("a"));
         queue->start();
-        ASSERT_TRUE(pumpUntil([&] { return server->server().answersHeld() == 1; }, "test.a at the server"));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return server->server().answersHeld() == 1; }, "test.a at the server"));
         const auto operation = queue->currentOperation();
 
         queue->clear();
@@ -246,8 +247,8 @@ TEST_F(RequestQueueTest, ClearingLeavesTheRunningTransferAloneAndItsAnswerStillC
         EXPECT_FALSE(operation->isCancelled());
 
         server->server().releaseHeld();
-        ASSERT_TRUE(
-            pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }, "test.a's reply"));
+        ASSERT_TRUE(support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                                       "test.a's reply"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(heard.events, std::vector<std::string>{c.heard});
         EXPECT_EQ(owner->told, std::vector<std::string>{c.told});
@@ -262,11 +263,12 @@ TEST_F(RequestQueueTest, ClearingLeavesTheRunningTransferAloneAndItsAnswerStillC
     answer("test.b", 0);
     queue->add(RequestManager::GET, url("test.a"), nullptr, heard.blocks("a"));
     queue->start();
-    ASSERT_TRUE(pumpUntil([&] { return server->server().answersHeld() == 1; }, "test.a at the server"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return server->server().answersHeld() == 1; }, "test.a at the server"));
     queue->clear();
     queue->add(RequestManager::GET, url("test.b"), nullptr, heard.blocks("b"));
     server->server().releaseHeld();
-    ASSERT_TRUE(pumpUntil([&] { return heard.events.size() == 2; }, "both answers"));
+    ASSERT_TRUE(support::waitUntil([&] { return heard.events.size() == 2; }, "both answers"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(heard.events, (std::vector<std::string>{"a ok", "b ok"}));
     EXPECT_EQ(owner->told, (std::vector<std::string>{"goes on", "finished"}));
@@ -300,7 +302,8 @@ TEST_F(RequestQueueTest, AnOwnerGoneMeanwhileHearsNothingAndTheQueueStops) {
     queue->add(RequestManager::GET, url("test.b"), nullptr, heard.blocks("b"));
     queue->start();
     owner.reset(); // the queue refers to its owner weakly
-    ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }, "the head's reply"));
+    ASSERT_TRUE(support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                                   "the head's reply"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(heard.events.empty());
     EXPECT_EQ(methods(), std::vector<std::string>{"test.a"});

@@ -54,7 +54,7 @@ class RoundTrip : public CoreTest {
     RequestOutcome run(std::int32_t type, const std::string& url, const Json& params = Json::object()) {
         RequestOutcome o;
         make(type, url, params, o)->startRequest();
-        EXPECT_TRUE(pumpUntil([&] { return o.total() > 0; }, "the request's outcome"));
+        EXPECT_TRUE(support::waitUntil([&] { return o.total() > 0; }, "the request's outcome"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(o.total(), 1);
         return o;
@@ -109,7 +109,7 @@ TEST_F(RoundTrip, BeanParametersAndTokenReachTheServer) {
                                              },
                                          .netError = [&](const platform::HttpError&) { ++o.netErrors; }});
     r->startRequest();
-    ASSERT_TRUE(pumpUntil([&] { return o.total() > 0; }, "the request's outcome"));
+    ASSERT_TRUE(support::waitUntil([&] { return o.total() > 0; }, "the request's outcome"));
     ASSERT_EQ(o.successes, 1) << o.code;
     RunSession::shared().setAccessToken(o.data["accessToken"].get<std::string>());
 
@@ -269,7 +269,7 @@ TEST_F(RoundTrip, AKeyRefusalDropsOnlyTheKeyTheRequestWasSignedWith) {
     const auto second = std::make_shared<AuthorityConnect>(*first);
     second->session_key = "newer";
     RunSession::shared().setConnectInfo(second);
-    ASSERT_TRUE(pumpUntil([&] { return o.total() > 0; }, "the request's outcome"));
+    ASSERT_TRUE(support::waitUntil([&] { return o.total() > 0; }, "the request's outcome"));
     EXPECT_EQ(o.code, 1101);
     EXPECT_EQ(RunSession::shared().connectInfo(), second);
     EXPECT_TRUE(KZQRule::connectToken());
@@ -339,7 +339,7 @@ TEST_F(RoundTrip, RefusedConnectionAndCancelReachTheNetworkErrorBlockOnce) {
     auto op = make(RequestManager::GET, KZQAPIUrl::urlForOperate(), Json::object(), o)->startRequest();
     op->cancel();
     op->cancel();
-    ASSERT_TRUE(pumpUntil([&] { return o.total() > 0; }, "the cancelled request's network error"));
+    ASSERT_TRUE(support::waitUntil([&] { return o.total() > 0; }, "the cancelled request's network error"));
     // Nothing of the transfer is left that could still answer.
     EXPECT_EQ(platform::HttpClient::shared().inFlight(), 0u);
     platform::RunLoop::main().runUntilIdle();
@@ -379,8 +379,9 @@ TEST_F(RoundTrip, OlderFormSplitsEmptyDataAndMessages) {
                 order.push_back("nodata");
             },
             [&](const Message&) { ++error; }, [&](const platform::HttpError&) { ++net; });
-        ASSERT_TRUE(pumpUntil([&] { return success + error + net > 0 && (c.nodata == 0 || nodata > 0); },
-                              "the older form's outcome"));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return success + error + net > 0 && (c.nodata == 0 || nodata > 0); },
+                               "the older form's outcome"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(success, c.success);
         EXPECT_EQ(nodata, c.nodata);

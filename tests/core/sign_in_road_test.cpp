@@ -39,7 +39,7 @@ TEST_F(SignInRoad, LoginStoresTheSessionRegistersTagsAndSwitchesToTheMainScreen)
         EXPECT_TRUE(toast->hud() && toast->hud()->isShowing());
         screen.reset();
 
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(support::waitUntil(
             [&] {
                 return mainScreens == 1 && !platform::PushClient::shared().currentTags().empty() &&
                        !KZQRule::appAdver().is_null();
@@ -71,7 +71,7 @@ TEST_F(SignInRoad, RefusedLoginShowsTheServerMessageAndStoresNothing) {
     KZQRule::instanceSingleton().nowInLoginMain = true;
     auto screen = show();
     screen->goLogin(LoginBean{104, "10086", "wrong"});
-    ASSERT_TRUE(pumpUntil([&] { return shows("账号或密码错误"); }, "the refusal's message"));
+    ASSERT_TRUE(support::waitUntil([&] { return shows("账号或密码错误"); }, "the refusal's message"));
     EXPECT_EQ(callsOf("property.login.doLogin").back().code, 2001);
     EXPECT_EQ(screen->requestsArray().size(), 1u) << "the refused login waits for the next press";
     EXPECT_EQ(KZQRule::loginUser(), std::nullopt);
@@ -108,8 +108,8 @@ TEST_F(SignInRoad, PushTagsAreAtMostFiftyDistinctTexts) {
         platform::PushClient::shared().reset();
         answer("property.steward.pushService.getTags", 0, "", {{"tags", c.tags}});
         screen->netToTagPush();
-        ASSERT_TRUE(pumpUntil([&] { return !platform::PushClient::shared().calls().empty(); },
-                              "the push stand-in's tag call"));
+        ASSERT_TRUE(support::waitUntil([&] { return !platform::PushClient::shared().calls().empty(); },
+                                       "the push stand-in's tag call"));
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(platform::PushClient::shared().currentTags(), c.expected);
         EXPECT_EQ(platform::PushClient::shared().currentAlias(), "20001");
@@ -137,11 +137,11 @@ TEST_F(SignInRoad, AdvertsAreStoredAndOnlyAStartAdvertIsCached) {
         answer("base.AdvertisementService.advertisements", 0, "", {{"infos", c.infos}});
         bool done = false;
         screen->threadToGetAppAdver([&] { done = true; });
-        ASSERT_TRUE(pumpUntil([&] { return done; }, "the advert reply"));
+        ASSERT_TRUE(support::waitUntil([&] { return done; }, "the advert reply"));
         EXPECT_EQ(KZQRule::appAdver(), c.infos);
         if (c.cached)
-            EXPECT_TRUE(pumpUntil([] { return KZQRule::adverStartUrl().has_value(); },
-                                  "the start advert picture recorded"));
+            EXPECT_TRUE(support::waitUntil([] { return KZQRule::adverStartUrl().has_value(); },
+                                           "the start advert picture recorded"));
         else
             EXPECT_FALSE(KZQRule::adverStartUrl().has_value());
     }

@@ -184,7 +184,7 @@ class UploadFlow : public CoreTest {
     }
     // Pumps until the delegate heard something, then lets what follows run.
     void finish(const std::shared_ptr<UploadHeard>& heard) {
-        EXPECT_TRUE(pumpUntil([&] { return heard->total() > 0; }, "the upload's outcome"));
+        EXPECT_TRUE(support::waitUntil([&] { return heard->total() > 0; }, "the upload's outcome"));
         platform::RunLoop::main().runUntilIdle();
     }
     bool shows(const std::string& text) { return window->findViewWithText(text) != nullptr; }
@@ -340,7 +340,7 @@ TEST_F(UploadFlow, ADelegateThatWentAwayHearsNothingWhileTheUploadStillEnds) {
         auto manager = upload(picture, delegate);
         delegate.reset();
 
-        ASSERT_TRUE(pumpUntil([&] { return manager.expired(); }, "the end of the upload"))
+        ASSERT_TRUE(support::waitUntil([&] { return manager.expired(); }, "the end of the upload"))
             << "the upload ends without its delegate";
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(heard->total(), 0);

@@ -46,8 +46,8 @@ class SignedInTabsTest : public BaseScreenTest {
         window->setRootViewController(tabs);
         page = std::dynamic_pointer_cast<FrontPageViewController>(tabs->frontpageVC());
         ASSERT_TRUE(page);
-        ASSERT_TRUE(pumpUntil([&] { return page->frontpageModel() && statisticsShown(); },
-                              "the home data and the statistics on the home page"));
+        ASSERT_TRUE(support::waitUntil([&] { return page->frontpageModel() && statisticsShown(); },
+                                       "the home data and the statistics on the home page"));
     }
     void TearDown() override {
         page.reset();

@@ -63,8 +63,8 @@ class CommunityChoice : public SignedInScreenTest {
         screen = std::move(chooser);
         screen->setDelegate(recorder);
         navigation->pushViewController(screen, false);
-        ASSERT_TRUE(pumpUntil([&] { return screen->listArray().size() == 3 && row("诚园"); },
-                              "the three communities in the list"));
+        ASSERT_TRUE(support::waitUntil([&] { return screen->listArray().size() == 3 && row("诚园"); },
+                                       "the three communities in the list"));
     }
     bool isOpen() const { return navigation->topViewController() == screen; }
     void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }
@@ -125,7 +125,7 @@ TEST_F(CommunityChoice, SingleChoiceIsSavedOnTheServerBeforeItIsReported) {
     chooser->setDefaultCommunityID(3001);
     open(chooser);
     tapRow("诚园");
-    ASSERT_TRUE(pumpUntil([&] { return !recorder->changes.empty(); }, "the reported choice"));
+    ASSERT_TRUE(support::waitUntil([&] { return !recorder->changes.empty(); }, "the reported choice"));
     settle();
     EXPECT_EQ(recorder->changes, std::vector<std::int64_t>{3003});
     ASSERT_FALSE(recorder->methodsAtReport.empty());
@@ -162,7 +162,8 @@ TEST_F(CommunityChoice, SingleChoiceOutcomes) {
         if (c.serverCode >= 0) answer(kSetDefault, c.serverCode, "不可以");
         tapRow(c.row);
         if (c.shown) {
-            ASSERT_TRUE(pumpUntil([&] { return shows(c.shown); }, std::string("\"") + c.shown + "\""));
+            ASSERT_TRUE(
+                support::waitUntil([&] { return shows(c.shown); }, std::string("\"") + c.shown + "\""));
         }
         settle();
         EXPECT_EQ(recorder->changes, c.reported);
@@ -235,7 +236,7 @@ TEST_F(CommunityChoice, MultiChoiceRefreshReturnsToThePreChoiceAndAnEmptyListOff
     auto refresh = [&] {
         bool done = false;
         screen->requestDataForUpdatePageWithCompletionBlock([&] { done = true; });
-        ASSERT_TRUE(pumpUntil([&] { return done; }, "the refreshed list"));
+        ASSERT_TRUE(support::waitUntil([&] { return done; }, "the refreshed list"));
     };
     refresh();
     EXPECT_EQ(screen->selectionArray(), (std::vector<bool>{false, false, true}));

@@ -105,7 +105,8 @@ TEST_F(HomePage, HomeDataShowsOnlyItsFirstAdvertGroupAndOnlyTheCommunityItNames)
     answer(kHomeData, 0, "", {{"advertise", advertise}});
     auto other = FrontPageViewController::create();
     window->setRootViewController(KZQPlainNavgationController::create(other));
-    ASSERT_TRUE(pumpUntil([&] { return other->frontpageModel().has_value(); }, "the second home data"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return other->frontpageModel().has_value(); }, "the second home data"));
     window->layoutIfNeeded();
 
     EXPECT_EQ(KZQRule::communityId(), 3002);
@@ -194,11 +195,13 @@ TEST_F(HomePage, ACommunityChangeIsStoredClearsTheFactsAndChartAndAsksForTheStat
     auto chooser = std::dynamic_pointer_cast<ChooseCommunityViewController>(stack(0)->topViewController());
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->defaultCommunityID(), 3001);
-    ASSERT_TRUE(pumpUntil([&] { return chooser->listArray().size() == 3; }, "the steward's communities"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return chooser->listArray().size() == 3; }, "the steward's communities"));
     server->server().hookNext(kStatistics, devserver::Hook::answer(2001, "统计失败"));
     const auto before = count(kStatistics);
     ASSERT_TRUE(window->tapViewWithText("金色海岸"));
-    ASSERT_TRUE(pumpUntil([&] { return KZQRule::communityId() == 3002; }, "the new community stored"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return KZQRule::communityId() == 3002; }, "the new community stored"));
     settle();
     EXPECT_EQ(stack(0)->topViewController(), page);
     EXPECT_EQ(KZQRule::communityShortName().value_or(""), "金色海岸");
@@ -209,8 +212,8 @@ TEST_F(HomePage, ACommunityChangeIsStoredClearsTheFactsAndChartAndAsksForTheStat
     EXPECT_EQ(period(), "");
     EXPECT_FALSE(KZQRule::instanceSingleton().staticsticsinfo);
     EXPECT_FALSE(KZQRule::instanceSingleton().questionOption);
-    ASSERT_TRUE(
-        pumpUntil([&] { return count(kStatistics) == before + 1; }, "the statistics asked for again"));
+    ASSERT_TRUE(support::waitUntil([&] { return count(kStatistics) == before + 1; },
+                                   "the statistics asked for again"));
     // The adverts and functions stay those of the home data, which is not asked for again.
     EXPECT_EQ(gridTitles(), kChosenFunctions);
     EXPECT_EQ(count(kHomeData), 1u);
@@ -221,7 +224,7 @@ TEST_F(HomePage, ACommunityChangeIsStoredClearsTheFactsAndChartAndAsksForTheStat
     community.shortName = "金色海岸";
     community.communityName = "滨江金色海岸";
     page->onCommunityChange(community);
-    ASSERT_TRUE(pumpUntil([&] { return statisticsShown(); }, "the new community's statistics"));
+    ASSERT_TRUE(support::waitUntil([&] { return statisticsShown(); }, "the new community's statistics"));
     EXPECT_EQ(count(kStatistics), before + 2);
     EXPECT_EQ(facts(), (std::vector<std::string>{"0m²", "266户", "120个"})) << "no building area on record";
     EXPECT_EQ(bars(), 5u);
@@ -255,9 +258,9 @@ TEST_F(HomePage, ALongChartLabelCostsAFrameOnlyWhatItShowsAndOnlyOnce) {
         answer(kStatistics, 0, "", {{"questionOption", {{"answerOption", options}}}});
         page->onCommunityChange(community);
         const auto& chart = *page->ratioCell()->ratioView();
-        ASSERT_TRUE(
-            pumpUntil([&] { return !chart.descLabelArray().empty() && chart.descLabelArray()[0] == c.label; },
-                      "the chart with the long label"));
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return !chart.descLabelArray().empty() && chart.descLabelArray()[0] == c.label; },
+            "the chart with the long label"));
         // The bars rise first: a percentage moving with its bar is laid out again as it should be.
         ASSERT_TRUE(support::letMotionFinish());
         window->layoutIfNeeded();
@@ -275,7 +278,7 @@ TEST_F(HomePage, ALongChartLabelCostsAFrameOnlyWhatItShowsAndOnlyOnce) {
 
 TEST_F(HomePage, TheUnreadCountSetsTheBadgeAndTheAppBadge) {
     // The fixture steward has unread messages; the count came when the page appeared.
-    ASSERT_TRUE(pumpUntil([&] { return iconBadge() > 0; }, "the unread count"));
+    ASSERT_TRUE(support::waitUntil([&] { return iconBadge() > 0; }, "the unread count"));
     EXPECT_EQ(badge(), std::to_string(iconBadge()));
 
     struct Case {
@@ -300,7 +303,7 @@ TEST_F(HomePage, TheUnreadCountSetsTheBadgeAndTheAppBadge) {
         platform::Application::shared().setApplicationIconBadgeNumber(5);
         server->server().hookNext(kMessageCount, c.hook);
         page->netToGetMessageCount();
-        ASSERT_TRUE(pumpUntil([&] { return iconBadge() != 5; }, "the unread count's answer"));
+        ASSERT_TRUE(support::waitUntil([&] { return iconBadge() != 5; }, "the unread count's answer"));
         EXPECT_EQ(iconBadge(), c.icon);
         EXPECT_EQ(badge(), c.badge);
         letAlertGo();
@@ -308,7 +311,8 @@ TEST_F(HomePage, TheUnreadCountSetsTheBadgeAndTheAppBadge) {
 }
 
 TEST_F(HomePage, TheUnreadCountIsAskedForOnEveryAppearanceAndBackInTheForeground) {
-    ASSERT_TRUE(pumpUntil([&] { return count(kMessageCount) == 1; }, "the count at the first appearance"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return count(kMessageCount) == 1; }, "the count at the first appearance"));
     // Back from the message list.
     ASSERT_TRUE(window->tapView(page->msgButton()));
     settle();
@@ -316,25 +320,27 @@ TEST_F(HomePage, TheUnreadCountIsAskedForOnEveryAppearanceAndBackInTheForeground
     ASSERT_TRUE(list) << "the message button opens the messages";
     stack(0)->popViewControllerAnimated(false);
     settle();
-    ASSERT_TRUE(pumpUntil([&] { return count(kMessageCount) == 2; }, "the count when shown again"));
+    ASSERT_TRUE(support::waitUntil([&] { return count(kMessageCount) == 2; }, "the count when shown again"));
     // The app comes back to the foreground while the page shows.
     platform::NotificationCenter::defaultCenter().post(
         platform::Application::willEnterForegroundNotification);
-    ASSERT_TRUE(pumpUntil([&] { return count(kMessageCount) == 3; }, "the count back in the foreground"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return count(kMessageCount) == 3; }, "the count back in the foreground"));
     // And when its tab shows again.
     tabs->setSelectedIndex(2);
     settle();
     tabs->setSelectedIndex(0);
     settle();
-    ASSERT_TRUE(pumpUntil([&] { return count(kMessageCount) == 4; }, "the count when the tab shows again"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return count(kMessageCount) == 4; }, "the count when the tab shows again"));
 }
 
 TEST_F(HomePage, ThePushTagsAreRefreshedThreeSecondsAfterThePageLoaded) {
     const char* kTags = "property.steward.pushService.getTags";
     EXPECT_EQ(count(kTags), 0u) << "the sign-in of this fixture registers none";
     platform::RunLoop::main().advance(platform::Duration(3));
-    ASSERT_TRUE(pumpUntil([&] { return !platform::PushClient::shared().currentTags().empty(); },
-                          "the steward's tags at the push service"));
+    ASSERT_TRUE(support::waitUntil([&] { return !platform::PushClient::shared().currentTags().empty(); },
+                                   "the steward's tags at the push service"));
     EXPECT_EQ(count(kTags), 1u);
     EXPECT_EQ(platform::PushClient::shared().currentAlias(), "20001");
     // The refresh names the page's community, so a server that keeps tags per community can

@@ -31,7 +31,7 @@ class HomeAtRest : public SignedInTabsTest {
     const std::shared_ptr<CycleScrollView>& carousel() const { return page->adCell()->imageScrollView(); }
     // Every reply and picture in, nothing moving.
     void quiet() {
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(support::waitUntil(
             [] {
                 return platform::HttpClient::shared().inFlight() == 0 &&
                        platform::DispatchQueue::waitForBackgroundWork(platform::Duration(0));

@@ -34,8 +34,8 @@ class StewardTabs : public SignedInTabsTest {
     void showSteward() {
         tabs->setSelectedIndex(1);
         settle();
-        ASSERT_TRUE(
-            pumpUntil([&] { return steward->configDataArray().size() == 8; }, "the steward functions"));
+        ASSERT_TRUE(support::waitUntil([&] { return steward->configDataArray().size() == 8; },
+                                       "the steward functions"));
         window->layoutIfNeeded();
     }
     // The shown row of the function with that name.
@@ -92,7 +92,8 @@ TEST_F(StewardTabs, TheQueryTabListsItsModuleTenAtATimeWithoutTicks) {
     ASSERT_TRUE(find);
     tabs->setSelectedIndex(2);
     settle();
-    ASSERT_TRUE(pumpUntil([&] { return find->listArray().size() == 10; }, "the first ten query functions"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return find->listArray().size() == 10; }, "the first ten query functions"));
     EXPECT_EQ(lastParams(kModule)["moduleCode"], "WPD_CX_CX");
     EXPECT_EQ(lastParams(kModule)["iconSize"], 3);
     EXPECT_EQ(lastParams(kModule)["pageSize"], 10);
@@ -102,7 +103,8 @@ TEST_F(StewardTabs, TheQueryTabListsItsModuleTenAtATimeWithoutTicks) {
     EXPECT_TRUE(cell->selectButton()->isHidden());
     EXPECT_EQ(cell->accessoryType(), platform::TableViewCellAccessoryType::disclosureIndicator);
     find->requestDataForNextPageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return find->listArray().size() == 11; }, "the last query function"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return find->listArray().size() == 11; }, "the last query function"));
     EXPECT_EQ(lastParams(kModule)["pageIndex"], "2");
 
     // A row opens its function through the router.
@@ -144,15 +146,17 @@ TEST_F(StewardTabs, ATickSavesTheChoiceAndOnlyItsSuccessMarksTheFunctionAndHands
         ASSERT_TRUE(cell);
         ASSERT_TRUE(window->tapView(cell->selectButton()));
         EXPECT_EQ(cell->selectButton()->isSelected(), before) << "the tick waits for the server";
-        ASSERT_TRUE(pumpUntil([&] { return count(kSaveChoice) == sent + 1; }, "the choice at the server"));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return count(kSaveChoice) == sent + 1; }, "the choice at the server"));
         const Json params = lastParams(kSaveChoice);
         EXPECT_EQ(params["isChecked"], c.sent);
         EXPECT_TRUE(params["funcCode"].is_string());
         if (c.failure) {
-            ASSERT_TRUE(pumpUntil([&] { return shows(c.failure); }, std::string("the failure ") + c.failure));
+            ASSERT_TRUE(support::waitUntil([&] { return shows(c.failure); },
+                                           std::string("the failure ") + c.failure));
         } else {
-            ASSERT_TRUE(
-                pumpUntil([&] { return handed().has_value(); }, "the choice handed to the home page"));
+            ASSERT_TRUE(support::waitUntil([&] { return handed().has_value(); },
+                                           "the choice handed to the home page"));
         }
         EXPECT_EQ(ticked(c.name), c.tickedAfter);
         EXPECT_EQ(handed(), c.handedAfter);
@@ -176,7 +180,7 @@ TEST_F(StewardTabs, AnAnswerAfterARefreshMarksTheFunctionItWasSentFor) {
     steward->dataTableView()->reloadData();
     ASSERT_EQ(steward->configDataArray().front().funcName, "缴费账单");
     EXPECT_EQ(steward->configDataArray()[static_cast<std::size_t>(tag)].funcName, "直播室");
-    ASSERT_TRUE(pumpUntil([&] { return handed().has_value(); }, "the answer to the choice"));
+    ASSERT_TRUE(support::waitUntil([&] { return handed().has_value(); }, "the answer to the choice"));
     EXPECT_EQ(lastParams(kSaveChoice)["funcCode"], "GJ_WINDOW");
     EXPECT_TRUE(ticked("家园视窗"));
     EXPECT_TRUE(ticked("直播室")) << "the row now at the tapped index keeps its own state";
@@ -190,12 +194,12 @@ TEST_F(StewardTabs, TheHomePageShowsTheChosenFunctionsWhenItShowsAgain) {
     auto cell = row(*steward, "报修工单");
     ASSERT_TRUE(cell);
     ASSERT_TRUE(window->tapView(cell->selectButton()));
-    ASSERT_TRUE(pumpUntil([&] { return handed().has_value(); }, "the choice saved"));
+    ASSERT_TRUE(support::waitUntil([&] { return handed().has_value(); }, "the choice saved"));
     auto unchosen = row(*steward, "扫一扫");
     ASSERT_TRUE(unchosen);
     KZQRule::instanceSingleton().configFuncArray.reset();
     ASSERT_TRUE(window->tapView(unchosen->selectButton()));
-    ASSERT_TRUE(pumpUntil([&] { return handed().has_value(); }, "the second choice saved"));
+    ASSERT_TRUE(support::waitUntil([&] { return handed().has_value(); }, "the second choice saved"));
     letAlertGo();
 
     tabs->setSelectedIndex(0);

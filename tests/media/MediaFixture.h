@@ -86,10 +86,6 @@ class MediaTest : public PlainScreenTest {
         platform::setAppDataDir(platform::appDataDir());
         support::signInAsSteward();
     }
-    // Real-time bound for replies of the server and for work on background queues.
-    bool pumpUntil(const std::function<bool()>& cond, double seconds = 10) {
-        return platform::RunLoop::main().runUntil(cond, platform::Duration(seconds));
-    }
 
     std::unique_ptr<support::TempDir> pictureData; // outlives the server serving it
 };

@@ -50,7 +50,7 @@ class AssetPickerTest : public MediaTest {
         auto grid = std::dynamic_pointer_cast<KZQAssetPickerController>(picker.topViewController());
         EXPECT_TRUE(grid);
         if (grid) {
-            EXPECT_TRUE(pumpUntil([&] { return !grid->assetArr().empty(); }));
+            EXPECT_TRUE(support::waitUntil([&] { return !grid->assetArr().empty(); }));
         }
         window->layoutIfNeeded();
         return grid;

@@ -148,7 +148,7 @@ TEST_F(CameraAlbumHelperTest, AnAlbumPickEndsWhenEveryItemHasEndedWhateverBecame
     // The video's turn comes and goes: the HUD and the overlay stay for the others.
     // (The clock stays before the third item's turn while the video's turn is waited for.)
     platform::RunLoop::main().advance(platform::Duration(0.15));
-    ASSERT_TRUE(pumpUntil([&] { return helper->pendingUploadCount() <= 3; }));
+    ASSERT_TRUE(support::waitUntil([&] { return helper->pendingUploadCount() <= 3; }));
     EXPECT_TRUE(overlayShown());
     ASSERT_TRUE(helper->hud());
     EXPECT_TRUE(helper->hud()->isShowing()) << "not on its way out either";
@@ -201,7 +201,7 @@ TEST_F(CameraAlbumHelperTest, ACameraPictureUploadsUnderTheHudWhichGoesOnSuccess
         ASSERT_EQ(platform::PickerAnswering::visiblePicker()->pickPositions({1}), "");
         EXPECT_TRUE(overlayShown());
         EXPECT_EQ(helper->pendingUploadCount(), 1);
-        ASSERT_TRUE(pumpUntil([&] { return helper->pendingUploadCount() == 0; }));
+        ASSERT_TRUE(support::waitUntil([&] { return helper->pendingUploadCount() == 0; }));
         settle(0.4);
         EXPECT_FALSE(overlayShown());
         EXPECT_FALSE(navigation->presentedViewController()) << "the picker was closed";

@@ -199,7 +199,8 @@ TEST_F(ImageBrowserTest, TheScaleStyleOpensAtItsIndexAndFliesBackIntoTheThumbnai
                                                          KZQImageBrowserShowAnimationStyleScale, 2, screen);
     auto browser = presented();
     ASSERT_TRUE(browser);
-    ASSERT_TRUE(pumpUntil([&] { return browser->blurImageView()->alpha() == 1; })) << "the screen darkens";
+    ASSERT_TRUE(support::waitUntil([&] { return browser->blurImageView()->alpha() == 1; }))
+        << "the screen darkens";
     settle();
     shot("browser-scale-open");
     EXPECT_EQ(browser->imageCollectionView()->contentOffset(), (platform::Point{750, 0}));

@@ -86,7 +86,7 @@ TEST_F(ImagePageTest, TheOpeningAnimationGrowsOutOfTheThumbnailOrFadesIn) {
     bool cached = false;
     platform::PictureCache::shared().loadImage(
         pictureUrl("full.png"), [&](std::shared_ptr<platform::Image>, const std::string&) { cached = true; });
-    ASSERT_TRUE(pumpUntil([&] { return cached; }));
+    ASSERT_TRUE(support::waitUntil([&] { return cached; }));
     auto thumbnail = platform::ImageView::create({40, 100, 70, 70});
     thumbnail->setImage(support::markedPicture(140, 140));
     thumbnail->layer().setCornerRadius(4);
@@ -126,7 +126,7 @@ TEST_F(ImagePageTest, AFullPictureKeptOnlyOnDiskIsReadAwayFromTheMainLoopAndRepl
     bool cached = false;
     cache.loadImage(pictureUrl("full.png"),
                     [&](std::shared_ptr<platform::Image>, const std::string&) { cached = true; });
-    ASSERT_TRUE(pumpUntil([&] { return cached; }));
+    ASSERT_TRUE(support::waitUntil([&] { return cached; }));
     cache.clearMemory();
     ASSERT_TRUE(cache.isCached(pictureUrl("full.png")));
     auto thumbnail = platform::ImageView::create({40, 100, 70, 70});
@@ -139,7 +139,7 @@ TEST_F(ImagePageTest, AFullPictureKeptOnlyOnDiskIsReadAwayFromTheMainLoopAndRepl
         KZQBrowserModel::initWithThumbnailURL(std::nullopt, pictureUrl("full.png"), thumbnail, 0));
     EXPECT_EQ(item->imageView()->image()->pixelWidth(), 140) << "the thumbnail while the disk is read";
     EXPECT_GT(cache.loadsInFlight(), 0u);
-    ASSERT_TRUE(pumpUntil([&] { return item->imageView()->image()->pixelWidth() == 800; }));
+    ASSERT_TRUE(support::waitUntil([&] { return item->imageView()->image()->pixelWidth() == 800; }));
     EXPECT_EQ(item->imageModel()->useImage()->pixelWidth(), 800);
 }
 
@@ -165,7 +165,7 @@ TEST_F(ImagePageTest, AFullPictureThatIsNotCachedComesWithARingAndReplacesTheThu
     settle(0.1);
     // The ring shows its percentage as the picture arrives, and leaves when it is there.
     std::vector<std::string> texts;
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(support::waitUntil([&] {
         if (!item->progressView()->isHidden() && item->progressView()->superview())
             texts.push_back(item->progressView()->label()->text());
         return model->useImage()->pixelWidth() == 800;
@@ -187,7 +187,7 @@ TEST_F(ImagePageTest, AFullPictureThatIsNotCachedComesWithARingAndReplacesTheThu
     reused->setImageModel(first);
     settle(0.5);
     reused->setImageModel(second);
-    ASSERT_TRUE(pumpUntil([&] { return first->useImage()->pixelWidth() == 600; }));
+    ASSERT_TRUE(support::waitUntil([&] { return first->useImage()->pixelWidth() == 600; }));
     settle();
     EXPECT_EQ(reused->imageView()->image(), second->useImage());
     EXPECT_EQ(reused->imageView()->frame(), (Rect{0, 239.75, 375, 187.5}));

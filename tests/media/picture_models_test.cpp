@@ -46,7 +46,7 @@ TEST_F(MediaTest, APageFetchesItsThumbnailWhenItHasNoPictureAndItsFullPictureOnl
     auto withThumbnail =
         KZQBrowserModel::initWithThumbnailURL(pictureUrl("thumb.png"), pictureUrl("full.png"), nullptr, 0);
     EXPECT_FALSE(withThumbnail->useImage());
-    ASSERT_TRUE(pumpUntil([&] { return withThumbnail->useImage() != nullptr; }));
+    ASSERT_TRUE(support::waitUntil([&] { return withThumbnail->useImage() != nullptr; }));
     EXPECT_EQ(withThumbnail->useImage()->pixelWidth(), 30);
     EXPECT_EQ(withThumbnail->HDURL(), pictureUrl("full.png"));
 
@@ -63,9 +63,9 @@ TEST_F(MediaTest, APageFetchesItsThumbnailWhenItHasNoPictureAndItsFullPictureOnl
     platform::PictureCache::shared().loadImage(
         pictureUrl("cached.png"),
         [&](std::shared_ptr<platform::Image>, const std::string&) { loaded = true; });
-    ASSERT_TRUE(pumpUntil([&] { return loaded; }));
+    ASSERT_TRUE(support::waitUntil([&] { return loaded; }));
     auto cached = KZQBrowserModel::initWithHDURL(pictureUrl("cached.png"), nullptr, 0);
-    ASSERT_TRUE(pumpUntil([&] { return cached->useImage() != nullptr; }));
+    ASSERT_TRUE(support::waitUntil([&] { return cached->useImage() != nullptr; }));
     EXPECT_EQ(cached->useImage()->pixelWidth(), 120);
     settle();
     EXPECT_FALSE(notCached->useImage()) << "the page loads a full picture that is not cached";

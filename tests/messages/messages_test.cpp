@@ -48,8 +48,9 @@ class Messages : public SignedInScreenTest {
     void open(std::size_t rows = 10, const std::string& firstTitle = "工单提醒") {
         screen = MessageListViewController::create();
         navigation->pushViewController(screen, false);
-        ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == rows && shows(firstTitle); },
-                              "the first page with \"" + firstTitle + "\""));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return screen->messageArray().size() == rows && shows(firstTitle); },
+                               "the first page with \"" + firstTitle + "\""));
     }
     void settle() { platform::RunLoop::main().advance(platform::ViewController::transitionDuration); }
     int count(const std::string& method) const {
@@ -137,7 +138,7 @@ TEST_F(Messages, ShowsTenAPageAndAppendsTheNext) {
     EXPECT_EQ(cell->timeLabel()->text().size(), 5u); // "MM-dd"
 
     screen->requestDataForNextPageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 12; }, "the second page"));
+    ASSERT_TRUE(support::waitUntil([&] { return screen->messageArray().size() == 12; }, "the second page"));
     EXPECT_EQ(uids().back(), "m12");
     EXPECT_EQ(count(kList), 2);
 }
@@ -276,8 +277,8 @@ TEST_F(Messages, DeletesChosenAndSwipedRowsTheServerNames) {
     EXPECT_EQ(lastIds(kDelete), Json{"m02"});
     // Six rows leave the load-more footer's place in view: the first page comes again, with the
     // nine the server has left (the answered reply deleted nothing there).
-    ASSERT_TRUE(pumpUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 9; },
-                          "the first page again"));
+    ASSERT_TRUE(support::waitUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 9; },
+                                   "the first page again"));
     EXPECT_EQ(uids().front(), "m03");
     EXPECT_EQ(uids()[1], "m04");
 }
@@ -328,8 +329,8 @@ TEST_F(Messages, AListLeftShortByADeleteBringsTheNextMessagesOrHidesTheFooter) {
     waitFor(kDelete, 1);
     // Two rows would leave the footer idle under them: the first page comes again, with the two
     // messages that were never shown, and the footer goes as no more follow.
-    ASSERT_TRUE(pumpUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 4; },
-                          "the first page again"));
+    ASSERT_TRUE(support::waitUntil([&] { return count(kList) == 2 && screen->messageArray().size() == 4; },
+                                   "the first page again"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(uids(), (std::vector<std::string>{"m09", "m10", "m11", "m12"}));
     EXPECT_TRUE(shows("培训通知"));
@@ -381,7 +382,8 @@ TEST_F(Messages, LoadingMoreAfterADeleteShowsEveryMessageOnceInOrder) {
             SCOPED_TRACE(pull);
             ASSERT_FALSE(footer->isHidden());
             footer->beginRefreshing();
-            ASSERT_TRUE(pumpUntil([&] { return !footer->isRefreshing(); }, "the end of the load-more"));
+            ASSERT_TRUE(
+                support::waitUntil([&] { return !footer->isRefreshing(); }, "the end of the load-more"));
             settle();
         }
         EXPECT_EQ(shownTitles(), expected);
@@ -409,7 +411,7 @@ TEST_F(Messages, EmptyListShowsTheEmptyViewWithoutEdit) {
     answer(kList, 0, "", {{"infos", Json::array()}});
     screen = MessageListViewController::create();
     navigation->pushViewController(screen, false);
-    ASSERT_TRUE(pumpUntil([&] { return shows("这里什么也没有"); }, "the empty view"));
+    ASSERT_TRUE(support::waitUntil([&] { return shows("这里什么也没有"); }, "the empty view"));
     EXPECT_TRUE(screen->messageArray().empty());
     EXPECT_TRUE(screen->navRightBarButton()->isHidden());
     EXPECT_FALSE(shows("工单提醒"));
@@ -450,7 +452,8 @@ TEST_F(Messages, AnUnreadMessageWithoutAnIdOpensWithoutAsking) {
         navigation->popViewControllerAnimated(false);
     }
     // A request sent by a tap would have reached the server once nothing is in flight.
-    ASSERT_TRUE(pumpUntil([] { return platform::HttpClient::shared().inFlight() == 0; }, "no transfer"));
+    ASSERT_TRUE(
+        support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; }, "no transfer"));
     EXPECT_EQ(count(kRead), 0);
 }
 
@@ -591,7 +594,7 @@ TEST_F(Messages, ANextPageLeavesItsMessagesUnchosenAndAllNoLongerChosen) {
     tapButton(screen->selectAllButton());
     ASSERT_TRUE(screen->selectAllButton()->isSelected());
     screen->requestDataForNextPageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return screen->messageArray().size() == 12; }, "the second page"));
+    ASSERT_TRUE(support::waitUntil([&] { return screen->messageArray().size() == 12; }, "the second page"));
     EXPECT_FALSE(screen->selectAllButton()->isSelected()) << "m11 and m12 are not chosen";
     EXPECT_EQ(screen->checkListDict().size(), 10u);
 

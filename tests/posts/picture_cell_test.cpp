@@ -198,7 +198,7 @@ TEST_F(PictureCellTest, APickUploadsEachPictureAndTellsWhileUploadsArePending) {
                                                bytes = r.body;
                                                fetched = true;
                                            });
-        ASSERT_TRUE(pumpUntil([&] { return fetched; }));
+        ASSERT_TRUE(support::waitUntil([&] { return fetched; }));
         auto stored = platform::Image::decode(bytes);
         ASSERT_TRUE(stored) << i;
         EXPECT_EQ(stored->pixelWidth(), form->cell->imageArr()[i]->pixelWidth()) << i;

@@ -58,7 +58,7 @@ class PictureTour : public MediaTest {
             body = r.ok() ? r.body : std::string();
             done = true;
         });
-        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        EXPECT_TRUE(support::waitUntil([&] { return done; }));
         return body;
     }
     support::TempDir shots{"vuvar-tour-shots"};

@@ -99,7 +99,7 @@ class PublishForms : public PublishTest {
     bool sending() const { return platform::HttpClient::shared().inFlight() > 0; }
     // Waits for the reply to the form's request.
     void answered() {
-        ASSERT_TRUE(pumpUntil([&] { return !sending(); })) << "the reply to the publication";
+        ASSERT_TRUE(support::waitUntil([&] { return !sending(); })) << "the reply to the publication";
         platform::RunLoop::main().runUntilIdle();
     }
 

@@ -65,7 +65,7 @@ class PublishLists : public PublishTest {
     }
     // Waits until the list's requests have come back and their rows are in.
     void loaded(PublishListViewController& list) {
-        EXPECT_TRUE(pumpUntil([&] {
+        EXPECT_TRUE(support::waitUntil([&] {
             return platform::HttpClient::shared().inFlight() == 0 && !list.isRequestRunning();
         })) << "the list's page";
         settle();
@@ -223,7 +223,7 @@ TEST_F(PublishLists, WindowCardsAlternateAndAReusedCardShowsOnlyItsOwnPictures) 
     card->setFrame({0, 0, 375, CommunityWindowListCell::kHeight});
     card->layoutIfNeeded();
     card->setRightStyleModel(list->modelAt(0));
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(support::waitUntil([&] {
         return card->sub2ImageViewButton()->backgroundImageView()->image() != nullptr;
     })) << "the third picture";
     const auto third = card->sub2ImageViewButton()->backgroundImageView()->image();
@@ -337,7 +337,7 @@ TEST_F(PublishLists, APublicationHeadsTheListReloadedWithoutALoadingView) {
                                              support::markedPicture(30, 30), storedPicture(1));
     form->onCommandButtonClick();
     const auto before = sent("property.steward.reportService.query").size();
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(support::waitUntil([&] {
         return !list->listArray().empty() && list->listArray()[0]["title"] == "新报告";
     })) << "the new report at the top";
     settle();

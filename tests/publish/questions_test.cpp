@@ -51,7 +51,7 @@ class Questions : public SignedInScreenTest {
         auto list = index == 0 ? main->unReplyController() : main->repliedController();
         EXPECT_TRUE(list);
         if (!list) return nullptr;
-        EXPECT_TRUE(pumpUntil([&] { return list->dataArray().size() == rows; }, "the questions"));
+        EXPECT_TRUE(support::waitUntil([&] { return list->dataArray().size() == rows; }, "the questions"));
         settle();
         return list;
     }
@@ -107,8 +107,8 @@ TEST_F(Questions, AReplyOnTheOpenPageRemovesThatQuestionByItsIdentifier) {
         rows.push_back({{"questionId", id}, {"content", "q"}, {"canReply", 1}});
     answer(kQuestions, 0, "", {{"infos", rows}});
     open->requestDataForUpdatePageWithCompletionBlock({});
-    ASSERT_TRUE(
-        pumpUntil([&] { return ids(*open).size() == 5 && ids(*open)[3] == 702; }, "the refreshed list"));
+    ASSERT_TRUE(support::waitUntil([&] { return ids(*open).size() == 5 && ids(*open)[3] == 702; },
+                                   "the refreshed list"));
     server->server().releaseHeld();
     ASSERT_TRUE(waitFor(kReply, 1));
     EXPECT_EQ(lastParams(kReply)["questionId"], 702);
@@ -129,7 +129,8 @@ TEST_F(Questions, ReplyingToTheLastQuestionOnThePageAsksForPageOneAMomentLater) 
     type(*open, 0, "明天修好");
     send(*open);
     // The manual clock stands still while the reply comes back.
-    ASSERT_TRUE(pumpUntil([&] { return open->dataArray().empty(); }, "the answered question to leave"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return open->dataArray().empty(); }, "the answered question to leave"));
     EXPECT_TRUE(shows("回复成功"));
     auto& loop = platform::RunLoop::main();
     loop.advance(platform::Duration(0.1));
@@ -154,7 +155,7 @@ TEST_F(Questions, TheAskedTimeIsSecondsOrMillisecondsByItsLength) {
           Json::array({{{"questionId", 801}, {"content", "秒"}, {"createTime", now - 120}},
                        {{"questionId", 802}, {"content", "毫秒"}, {"createTime", (now - 7200) * 1000}}})}});
     open->requestDataForUpdatePageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(support::waitUntil(
         [&] {
             return ids(*open) == std::vector<std::int64_t>{801, 802};
         },

@@ -49,7 +49,8 @@ class Advice : public SignedInScreenTest {
         auto page = std::dynamic_pointer_cast<AdviceListController>(main->pager()->pageViewController(0));
         EXPECT_TRUE(page);
         if (!page) return nullptr;
-        EXPECT_TRUE(pumpUntil([&] { return !page->dataArray().empty(); }, "the first page of complaints"));
+        EXPECT_TRUE(
+            support::waitUntil([&] { return !page->dataArray().empty(); }, "the first page of complaints"));
         settle();
         return page;
     }
@@ -184,18 +185,19 @@ TEST_F(Advice, TwoPagesByMonthWithTheirReplyStates) {
 
     // The next page: September joins the last section, January 2016 opens a new one.
     page->requestDataForNextPageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return page->dataArray().size() == 5; }, "the second page"));
+    ASSERT_TRUE(support::waitUntil([&] { return page->dataArray().size() == 5; }, "the second page"));
     EXPECT_EQ(idsOf(page->dataArray()[3]).back(), 511);
     EXPECT_EQ(page->dataArray()[4].sectionName, "2016 一月");
     // A refresh builds the sections from the first page alone.
     page->requestDataForUpdatePageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return page->dataArray().size() == 4; }, "the refreshed first page"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return page->dataArray().size() == 4; }, "the refreshed first page"));
 
     // The suggestions page loads when first shown and asks for type 2.
     ASSERT_TRUE(window->tapViewWithText("建议"));
     auto suggestions = std::dynamic_pointer_cast<AdviceListController>(main->pager()->pageViewController(1));
     ASSERT_TRUE(suggestions);
-    ASSERT_TRUE(pumpUntil([&] { return suggestions->dataArray().size() == 3; }, "the suggestions"));
+    ASSERT_TRUE(support::waitUntil([&] { return suggestions->dataArray().size() == 3; }, "the suggestions"));
     EXPECT_EQ(lastParams(kList)["type"], 2);
     EXPECT_EQ(suggestions->dataArray()[0].sectionName, "2017 一月");
     EXPECT_EQ(suggestions->dataArray()[2].sectionName, "2016 一月")
@@ -219,7 +221,7 @@ TEST_F(Advice, TheDetailShowsItsRowsAndTheReplyOrTheButton) {
         navigation->pushViewController(detail, false);
         EXPECT_EQ(detail->typeCell()->infoTextField()->text(), "住户服务") << "while loading";
         EXPECT_EQ(detail->numberOfSectionsInTableView(*detail->dataTableView()), 0);
-        ASSERT_TRUE(pumpUntil([&] { return detail->model().has_value(); }, "the detail"));
+        ASSERT_TRUE(support::waitUntil([&] { return detail->model().has_value(); }, "the detail"));
         window->layoutIfNeeded();
         EXPECT_EQ(lastParams(kDetail)["suggestionId"], c.id);
         auto& table = *detail->dataTableView();
@@ -257,7 +259,7 @@ TEST_F(Advice, AReplyWithAPictureMarksItsRowRepliedEvenAfterARefresh) {
     settle();
     auto detail = std::dynamic_pointer_cast<AdviceDetailController>(navigation->topViewController());
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(pumpUntil([&] { return detail->replyButton() != nullptr; }, "the reply button"));
+    ASSERT_TRUE(support::waitUntil([&] { return detail->replyButton() != nullptr; }, "the reply button"));
     // The list is refreshed meanwhile: its rows are new objects.
     page->requestDataForUpdatePageWithCompletionBlock({});
     ASSERT_TRUE(waitFor(kList, 2));
@@ -304,13 +306,13 @@ TEST_F(Advice, AReplyToARowTheListNoLongerHoldsChangesNothing) {
     settle();
     auto detail = std::dynamic_pointer_cast<AdviceDetailController>(navigation->topViewController());
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(pumpUntil([&] { return detail->model().has_value(); }, "the detail"));
+    ASSERT_TRUE(support::waitUntil([&] { return detail->model().has_value(); }, "the detail"));
     // The refresh brings a list without 501.
     answer(
         kList, 0, "",
         {{"infos", Json::array({{{"id", 504}, {"typeName", "环境卫生"}, {"createTime", 1476273600000}}})}});
     page->requestDataForUpdatePageWithCompletionBlock({});
-    ASSERT_TRUE(pumpUntil([&] { return page->dataArray().size() == 1; }, "the changed list"));
+    ASSERT_TRUE(support::waitUntil([&] { return page->dataArray().size() == 1; }, "the changed list"));
     // The server answers without data: the detail reloads, the list's only row stays as it is.
     answer(kSaveReply, 0, "", Json());
     detail->onReplyClick();
@@ -331,7 +333,7 @@ TEST_F(Advice, TheAnswerGoesToTheScreensOwnComplaint) {
     answer(kDetail, 0, "", {{"content", "楼道灯坏了"}, {"typeName", "公共设施"}});
     auto detail = AdviceDetailController::create(501);
     navigation->pushViewController(detail, false);
-    ASSERT_TRUE(pumpUntil([&] { return detail->replyButton() != nullptr; }, "the reply button"));
+    ASSERT_TRUE(support::waitUntil([&] { return detail->replyButton() != nullptr; }, "the reply button"));
     EXPECT_EQ(detail->model()->ID, 0);
     detail->onReplyClick();
     settle();
@@ -346,7 +348,7 @@ TEST_F(Advice, TheAnswerGoesToTheScreensOwnComplaint) {
 TEST_F(Advice, TheReplyRefusesWhileAPictureUploadsAndKeepsItsTextOnFailure) {
     auto detail = AdviceDetailController::create(501);
     navigation->pushViewController(detail, false);
-    ASSERT_TRUE(pumpUntil([&] { return detail->model().has_value(); }, "the detail"));
+    ASSERT_TRUE(support::waitUntil([&] { return detail->model().has_value(); }, "the detail"));
     detail->onReplyClick();
     settle();
     auto reply = std::dynamic_pointer_cast<AdviceReplyController>(navigation->topViewController());
@@ -401,7 +403,7 @@ TEST_F(Advice, ClosedScreensGoAway) {
     settle();
     std::weak_ptr<platform::ViewController> detail = navigation->topViewController();
     ASSERT_TRUE(std::dynamic_pointer_cast<AdviceDetailController>(detail.lock()));
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(support::waitUntil(
         [&] { return std::dynamic_pointer_cast<AdviceDetailController>(detail.lock())->model().has_value(); },
         "the detail"));
     std::weak_ptr<AdviceListController> list = page;
@@ -426,7 +428,7 @@ TEST_F(Advice, EveryReplyFaultOfTheDetailLeavesItEmptyAndSaysSo) {
         auto undo = fault.install(*server, kDetail);
         auto detail = AdviceDetailController::create(503);
         navigation->pushViewController(detail, false);
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(support::waitUntil(
             [&] { return platform::HttpClient::shared().inFlight() == 0 && !detail->isRequestRunning(); },
             "the detail's request ended"));
         settle();

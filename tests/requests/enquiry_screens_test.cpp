@@ -26,7 +26,7 @@ class Enquiries : public SignedInScreenTest {
     void openList() {
         list = CommonalityEnquiryListController::create();
         push(list);
-        ASSERT_TRUE(pumpUntil([&] { return list->dataArr().size() == 3; }, "the three enquiries"));
+        ASSERT_TRUE(support::waitUntil([&] { return list->dataArr().size() == 3; }, "the three enquiries"));
     }
     // Opens the enquiry of the list's section and waits for its first page of replies.
     void openDetail(int section) {
@@ -219,7 +219,7 @@ TEST_F(Enquiries, AFailedReplyStaysInTheBar) {
         else
             detail->didSendTextAction(*detail->inputView()->messageTextView());
         ASSERT_TRUE(waitFor(kSave, ++sends));
-        ASSERT_TRUE(pumpUntil([&] { return shows(c.alert); }, std::string("the alert ") + c.alert));
+        ASSERT_TRUE(support::waitUntil([&] { return shows(c.alert); }, std::string("the alert ") + c.alert));
         EXPECT_EQ(barText(), "请尽快");
         EXPECT_EQ(count(kReplies), 1u);
         letAlertGo();

@@ -61,12 +61,6 @@ class PlatformTest : public ::testing::Test {
         if (root) window->setRootViewController(std::move(root));
     }
 
-    // Runs the main loop until cond holds; fails naming `what` when it does not in time.
-    [[nodiscard]] static ::testing::AssertionResult pumpUntil(const std::function<bool()>& cond,
-                                                              const std::string& what) {
-        return waitUntil(cond, what);
-    }
-
     std::optional<TempHome> home{std::in_place};
     platform::ManualClock* clock = nullptr; // null on the real clock
     std::shared_ptr<platform::Window> window;

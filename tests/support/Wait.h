@@ -25,8 +25,9 @@ inline constexpr platform::Duration kWaitLimit{180};
 
 // Runs the main loop until cond() holds. Use as ASSERT_TRUE(waitUntil(...)): when the limit passes
 // first, the failure reads "timed out after 180 s waiting for <what>".
-[[nodiscard]] inline ::testing::AssertionResult
-waitUntil(const std::function<bool()>& cond, const std::string& what, platform::Duration limit = kWaitLimit) {
+[[nodiscard]] inline ::testing::AssertionResult waitUntil(const std::function<bool()>& cond,
+                                                          const std::string& what = "the condition",
+                                                          platform::Duration limit = kWaitLimit) {
     if (platform::RunLoop::main().runUntil(cond, limit)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "timed out after " << limit.count() << " s waiting for " << what;
 }

@@ -36,8 +36,8 @@ TEST_F(LongServerMessage, ReachesTheAlertCutToWhatItShows) {
         Outcome o;
         // A one-off request without a data-error block of its own: the server's message is shown.
         screen->requestGetWithUrl(url("test.long"), nullptr, false, {.success = o.success()});
-        ASSERT_TRUE(pumpUntil([] { return ZIZAlertView::loadAlertView()->isShowingAlert(); },
-                              "the caution alert with the server's message"));
+        ASSERT_TRUE(support::waitUntil([] { return ZIZAlertView::loadAlertView()->isShowingAlert(); },
+                                       "the caution alert with the server's message"));
         auto alert = ZIZAlertView::loadAlertView();
         ASSERT_TRUE(alert->tipsStr());
         const std::string& shown = *alert->tipsStr();

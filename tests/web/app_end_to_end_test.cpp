@@ -88,8 +88,8 @@ TEST_F(AppThroughWebPages, AFunctionsCompanyPageCallsTheAppSharesAndLeadsOut) {
     PageHands::tap(*window, *page->webView(), "app-native");
     auto native = std::dynamic_pointer_cast<MessageListViewController>(stack->topViewController());
     ASSERT_TRUE(native);
-    ASSERT_TRUE(pumpUntil([&] { return !native->messageArray().empty(); },
-                          "the native screen's list from the server"));
+    ASSERT_TRUE(support::waitUntil([&] { return !native->messageArray().empty(); },
+                                   "the native screen's list from the server"));
     stack->popViewControllerAnimated(true);
     transition();
     ASSERT_EQ(stack->topViewController(), page);

@@ -51,7 +51,7 @@ class ObjectStoreUpload : public ServicesTest {
             answer = Answer{status, reply};
         });
         EXPECT_FALSE(answer.has_value()) << "answered inside the call";
-        EXPECT_TRUE(pumpUntil([&] { return answer.has_value(); }, "the object store's answer"));
+        EXPECT_TRUE(support::waitUntil([&] { return answer.has_value(); }, "the object store's answer"));
         return answer.value_or(Answer{});
     }
 

@@ -112,7 +112,7 @@ class PictureCacheLoading : public ServicesTest {
     }
     Result loadAndWait(const std::string& url, const Image::ShownSize& shown = PictureCache::screenSize()) {
         auto slot = load(url, shown);
-        EXPECT_TRUE(pumpUntil([&] { return slot->has_value(); }, "the picture's completion")) << url;
+        EXPECT_TRUE(support::waitUntil([&] { return slot->has_value(); }, "the picture's completion")) << url;
         return slot->value_or(Result{});
     }
 };
@@ -140,7 +140,8 @@ TEST_F(PictureCacheLoading, RequestsOfOneKeyShareOneDownloadAndThenComeFromMemor
     auto first = load(url);
     auto second = load(url);
     EXPECT_FALSE(first->has_value()) << "completed inside the call";
-    ASSERT_TRUE(pumpUntil([&] { return first->has_value() && second->has_value(); }, "both completions"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return first->has_value() && second->has_value(); }, "both completions"));
     ASSERT_TRUE((*first)->image);
     EXPECT_EQ((*first)->image, (*second)->image);
     EXPECT_EQ((*first)->image->pixelWidth(), 4);
@@ -168,7 +169,8 @@ TEST_F(PictureCacheLoading, AddressesTheKeyFilterMakesEqualShareOneEntry) {
 
     auto first = load(a);
     auto second = load(b);
-    ASSERT_TRUE(pumpUntil([&] { return first->has_value() && second->has_value(); }, "both completions"));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return first->has_value() && second->has_value(); }, "both completions"));
     EXPECT_EQ((*first)->image, (*second)->image);
     EXPECT_EQ(server.hits("/pic/5x5.png"), 1);
     EXPECT_TRUE(loadAndWait(c).image); // another key: its own download
@@ -238,7 +240,7 @@ TEST_F(PictureCacheLoading, AFailedLoadGivesAClearErrorAndKeepsNothing) {
 TEST_F(PictureCacheLoading, ALoadStartedOnAnotherThreadCompletesOnTheMainLoop) {
     std::shared_ptr<std::optional<Result>> slot;
     std::thread([&] { slot = load(server.url("/pic/2x2.png")); }).join();
-    ASSERT_TRUE(pumpUntil([&] { return slot->has_value(); }, "the picture's completion"));
+    ASSERT_TRUE(support::waitUntil([&] { return slot->has_value(); }, "the picture's completion"));
     EXPECT_TRUE((*slot)->image);
     EXPECT_EQ((*slot)->thread, std::this_thread::get_id());
 }
@@ -251,7 +253,8 @@ TEST_F(PictureCacheLoading, WaitsForTheNetworkOrTheLoadsIncludeTheDecoding) {
     auto downloaded = load(url);
     EXPECT_EQ(HttpClient::shared().inFlight(), 1u) << "the download starts at once";
     EXPECT_EQ(cache.loadsInFlight(), 1u);
-    ASSERT_TRUE(pumpUntil([] { return HttpClient::shared().inFlight() == 0; }, "the network to go quiet"));
+    ASSERT_TRUE(
+        support::waitUntil([] { return HttpClient::shared().inFlight() == 0; }, "the network to go quiet"));
     ASSERT_TRUE(downloaded->has_value()) << "decoded and delivered by then";
     EXPECT_TRUE((*downloaded)->image);
     EXPECT_EQ(cache.loadsInFlight(), 0u);
@@ -259,7 +262,7 @@ TEST_F(PictureCacheLoading, WaitsForTheNetworkOrTheLoadsIncludeTheDecoding) {
     cache.clearMemory();
     auto fromDisk = load(url);
     EXPECT_EQ(cache.loadsInFlight(), 1u);
-    ASSERT_TRUE(pumpUntil([&] { return cache.loadsInFlight() == 0; }, "the loads to end"));
+    ASSERT_TRUE(support::waitUntil([&] { return cache.loadsInFlight() == 0; }, "the loads to end"));
     ASSERT_TRUE(fromDisk->has_value()) << "decoded and delivered by then";
     EXPECT_TRUE((*fromDisk)->image);
     EXPECT_EQ(server.hits("/huge.png"), 1);
@@ -296,7 +299,7 @@ TEST_F(PictureCacheLoading, ADownloadReportsItsProgressToEveryLoadThatWaitsForIt
     cache.loadImage(
         url, [&](std::size_t received, std::size_t expected) { second.emplace_back(received, expected); },
         [&](std::shared_ptr<Image> image, const std::string&) { done += image ? 1 : 0; });
-    ASSERT_TRUE(pumpUntil([&] { return done == 2; }, "both loads to end"));
+    ASSERT_TRUE(support::waitUntil([&] { return done == 2; }, "both loads to end"));
     EXPECT_EQ(server.hits("/noise.png"), 1);
     ASSERT_GE(first.size(), 2u) << "a body of a megabyte and more comes in pieces";
     EXPECT_EQ(first, second);
@@ -310,7 +313,7 @@ TEST_F(PictureCacheLoading, ADownloadReportsItsProgressToEveryLoadThatWaitsForIt
     cache.loadImage(
         url, [&](std::size_t received, std::size_t expected) { first.emplace_back(received, expected); },
         [&](std::shared_ptr<Image> image, const std::string&) { done += image ? 1 : 0; });
-    ASSERT_TRUE(pumpUntil([&] { return done == 3; }, "the third load to end"));
+    ASSERT_TRUE(support::waitUntil([&] { return done == 3; }, "the third load to end"));
     EXPECT_TRUE(first.empty());
     EXPECT_TRUE(cache.isCached(url));
     cache.clearMemory();
@@ -355,7 +358,7 @@ TEST_F(PictureCacheLoading, LoadsOfOnePictureForSeveralSizesShareOneDecodeLargeE
     const auto url = server.url("/huge.png");
     auto small = load(url, {100, 100, true});
     auto large = load(url, {400, 300, true});
-    ASSERT_TRUE(pumpUntil([&] { return small->has_value() && large->has_value(); }, "both loads"));
+    ASSERT_TRUE(support::waitUntil([&] { return small->has_value() && large->has_value(); }, "both loads"));
     ASSERT_TRUE((*small)->image);
     EXPECT_EQ((*small)->image, (*large)->image);
     EXPECT_GE((*large)->image->pixelWidth() + 1, 400);
