@@ -4,7 +4,9 @@
 // Then a 50,000-row list reply (about 17 MB) three ways: fetched and parsed by the HTTP client
 // alone (the control: the parse runs on the network thread), through the request layer to a
 // success block, and as a paged list's first page through the screen's queue into its rows. Prints
-// what each costs over the control: the time the main loop spends on the reply.
+// what each costs over the control, in wall time and in the main thread's CPU time (the benchmark's
+// CPU column): the time the main loop spends on the reply. The control's main thread frees the
+// parsed reply; the list keeps it, so its figures may fall below the control's.
 #include "bench/ListReply.h"
 #include "core/AuthorityConnect.h"
 #include "core/KZQAPIUrl.h"
@@ -61,8 +63,11 @@ World& world() {
 }
 
 double g_requestLayer = 0, g_bareCurl = 0;
-// The 50,000-row reply's times by row name.
-std::map<std::string, double> g_bigList;
+// The 50,000-row reply's times by row name: wall time and the main thread's CPU time.
+struct Times {
+    double wall = 0, mainThread = 0;
+};
+std::map<std::string, Times> g_bigList;
 
 void BM_RequestManagerSignedGet(benchmark::State& state) {
     world();
@@ -120,7 +125,10 @@ void timeBigList(benchmark::State& state, const std::function<std::shared_ptr<vo
         auto kept = send([&rows](std::size_t n) { rows = n; });
         platform::RunLoop::main().runUntil([&] { return rows.has_value(); }, platform::Duration(60));
         state.PauseTiming();
-        if (rows != std::size_t{kBigListRows}) state.SkipWithError("the rows did not all arrive");
+        if (rows != std::size_t{kBigListRows}) {
+            state.SkipWithError(("rows arrived: " + (rows ? std::to_string(*rows) : "none")).c_str());
+            break;
+        }
         kept.reset();
         platform::RunLoop::main().runUntilIdle();
         state.ResumeTiming();
@@ -128,6 +136,7 @@ void timeBigList(benchmark::State& state, const std::function<std::shared_ptr<vo
 }
 
 void BM_BigListReply_HttpClientAlone(benchmark::State& state) {
+    world(); // signs the URL
     const std::string url = RequestManager::classBuildParamsUrl(
         RequestManager::GET, KZQAPIUrl::appBaseUrl() + kBigList, platform::Json::object());
     timeBigList(state, [&](Arrived arrived) -> std::shared_ptr<void> {
@@ -180,7 +189,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const auto& run : runs) {
             double perIteration = run.GetAdjustedRealTime();
             if (run.benchmark_name().find("BigListReply") != std::string::npos)
-                g_bigList[run.benchmark_name()] = perIteration;
+                g_bigList[run.benchmark_name()] = {perIteration, run.GetAdjustedCPUTime()};
             else if (run.benchmark_name().find("RequestManager") != std::string::npos)
                 g_requestLayer = perIteration;
             else if (run.benchmark_name().find("BareCurl") != std::string::npos)
@@ -201,10 +210,12 @@ int main(int argc, char** argv) {
         return row.first.find("HttpClientAlone") != std::string::npos;
     });
     if (control != g_bigList.end())
-        for (const auto& [name, ms] : g_bigList)
+        for (const auto& [name, times] : g_bigList)
             if (name != control->first)
-                std::printf("%s over the control: %.0f ms (target under 500 ms)\n", name.c_str(),
-                            ms - control->second);
+                std::printf("%s over the control: %.0f ms of wall time, %.0f ms of the main thread "
+                            "(target under 500 ms)\n",
+                            name.c_str(), times.wall - control->second.wall,
+                            times.mainThread - control->second.mainThread);
     benchmark::Shutdown();
     return 0;
 }
