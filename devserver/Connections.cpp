@@ -335,13 +335,18 @@ bool Connections::Loop::makeRoom() {
     }
     if (chosen == waiting.end()) return false;
     Connection& c = *chosen->second;
-    if (!c.lingering && !c.in.empty()) {
-        // Read what is pending so that the close does not reset the answer away.
+    if (!c.lingering) {
+        // Read what is pending so that the close does not reset the answer away. A client whose
+        // request has begun, though the loop had not read it yet, is told why it goes; one idle
+        // between requests is closed as an idle connection is.
+        bool begun = !c.in.empty();
         char buffer[4096];
-        for (int i = 0; i < 16 && ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0; ++i) {
+        for (int i = 0; i < 16 && ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0; ++i)
+            begun = true;
+        if (begun) {
+            const std::string text = errorAnswer(503, "service unavailable");
+            [[maybe_unused]] auto sent = ::send(c.fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         }
-        const std::string text = errorAnswer(503, "service unavailable");
-        [[maybe_unused]] auto sent = ::send(c.fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     close(c.fd);
     waiting.erase(chosen);

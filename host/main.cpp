@@ -130,6 +130,9 @@ std::string titleOf(const std::shared_ptr<platform::ViewController>& screen,
     // The guide and the login screen show no title: they go by what they are.
     if (std::dynamic_pointer_cast<vuvar::IWNewfeatureViewController>(screen)) return "新功能引导";
     if (std::dynamic_pointer_cast<vuvar::LoginViewController>(screen)) return "登录";
+    // Any other screen without a title presented over another (an action sheet, an alert) goes by
+    // the screen it covers.
+    if (screen->presentingViewController()) return titleOf(topScreen(root, screen.get()), root);
     return "";
 }
 

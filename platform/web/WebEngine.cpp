@@ -9,7 +9,6 @@
 
 #include "platform/web/WebKitLibrary.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,28 +138,13 @@ bool WebEngine::isBusy() const {
 }
 
 std::vector<int> WebEngine::helperProcesses() const {
-    // The process's children, as each of its threads lists them: a few small files rather than
-    // every process of the machine (which a shutdown would read every 10 ms). Without those lists
-    // (a kernel built without them) every process is looked at.
-    std::vector<std::string> candidates;
-    std::error_code ec;
-    bool listed = false;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream in(task.path() / "children");
-        if (!in) continue;
-        listed = true;
-        for (std::string pid; in >> pid;)
-            candidates.push_back(pid);
-    }
-    if (!listed)
-        for (const auto& entry : std::filesystem::directory_iterator("/proc", ec))
-            candidates.push_back(entry.path().filename().string());
-
     std::vector<int> found;
     const std::string parent = std::to_string(::getpid());
-    for (const auto& name : candidates) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-        std::ifstream in("/proc/" + name + "/stat");
+        std::ifstream in(entry.path() / "stat");
         std::string stat;
         std::getline(in, stat);
         // "pid (command) state ppid ...": the command may hold spaces, so read from its end.
@@ -222,11 +206,6 @@ void WebEngine::endRetiredPages(bool force) {
     if (!m_retired.empty()) scheduleRetirement(50);
 }
 
-namespace {
-// How long the helpers get to end by themselves once their pages are gone.
-constexpr Duration kHelperGrace = Duration(0.05);
-} // namespace
-
 bool WebEngine::shutdown(Duration limit) {
     if (!m_gtkStarted) return true;
     // The pages taken down lately end first (their operations end as the engine answers them).
@@ -248,19 +227,9 @@ bool WebEngine::shutdown(Duration limit) {
     if (m_context && m_views.empty()) m_context.reset();
     RealClock clock;
     const double end = clock.uptime() + limit.count();
-    // A helper that has not ended by itself a moment after its last page went is ended: on a busy
-    // machine its own way out takes a second or more, and an ephemeral engine keeps nothing that
-    // would be lost.
-    const double ending = clock.uptime() + kHelperGrace.count();
-    bool ended = false;
     GLibPump pump(g_main_context_default(), nullptr);
-    for (auto helpers = helperProcesses(); !helpers.empty(); helpers = helperProcesses()) {
+    while (!helperProcesses().empty()) {
         if (clock.uptime() >= end) return false;
-        if (!ended && clock.uptime() >= ending) {
-            for (int pid : helpers)
-                ::kill(pid, SIGKILL);
-            ended = true;
-        }
         pump.waitAndDispatch(Duration(0.01));
     }
     return true;

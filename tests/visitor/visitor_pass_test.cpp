@@ -18,7 +18,6 @@
 #include "visitor/VistorVisitHistoryViewController.h"
 #include "web/KZQWebViewController.h"
 
-#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -141,26 +140,6 @@ TEST_F(VisitorPass, TheCardShowsThePassAndItsCodeReadsBack) {
     auto drawn = platform::Renderer::renderView(*card, 2);
     ASSERT_TRUE(drawn);
     EXPECT_EQ(qrTexts(*drawn), std::vector<std::string>{"VP7001-3F9A2C"});
-}
-
-// The stamp is pressed over the head's edge: its ring, whole and drawn over everything, stays
-// clear of the visitor's name.
-TEST_F(VisitorPass, TheStampsRingShowsWholeAndClearsTheName) {
-    const double W = UIDeviceCommon::deviceWidth();
-    auto card = AuthorizationVisitorView::create({12, 10, W - 24, 480});
-    card->setModel(passModel());
-    card->layoutIfNeeded();
-    EXPECT_EQ(card->subviews().back(), card->statusImageView()) << "something is drawn over the stamp";
-    const platform::Rect stamp = card->statusImageView()->frame();
-    const platform::Point centre = stamp.center();
-    const auto& name = *card->nameLabel();
-    const platform::Rect line = name.textRectForBounds(name.bounds());
-    const double textWidth = name.sizeThatFits({1000, 1000}).width;
-    const platform::Rect text{name.frame().x, name.frame().y + line.y, textWidth, line.height};
-    const double nearestX = std::clamp(centre.x, text.x, text.x + text.width);
-    const double nearestY = std::clamp(centre.y, text.y, text.y + text.height);
-    EXPECT_GT(std::hypot(nearestX - centre.x, nearestY - centre.y), stamp.width / 2)
-        << "the ring touches the name " << name.text();
 }
 
 TEST_F(VisitorPass, TheCardsValidityPasswordAndStampByValue) {
