@@ -110,6 +110,7 @@ void AuthorizationVisitorView::initviews() {
     m_residentPhoneIcon->setImage(platform::Image::named(Pictures::kPassPhoneResident));
     m_phoneOwnerLabel->addSubview(m_residentPhoneIcon);
     m_ownerLabel = smallLabel();
+    bringSubviewToFront(m_statusImageView);
     layoutSubviews();
 }
 
@@ -118,10 +119,9 @@ void AuthorizationVisitorView::layoutSubviews() {
     const auto b = bounds();
     const double L = bodyLeft();
     const double right = b.width;
-    // 75 points from the top would put the stamp's top under the head, which hides it: it starts
-    // just below the head instead.
-    m_statusImageView->setFrame(
-        {right - 22 - kStampSide, std::max(75.0, kHeadHeight), kStampSide, kStampSide});
+    // The stamp is pressed over the head's lower edge, which keeps its ring clear of the visitor's
+    // name; it is drawn over the head (initviews), which would otherwise hide its top.
+    m_statusImageView->setFrame({right - 22 - kStampSide, kStampTop, kStampSide, kStampSide});
     m_head->setFrame({0, 0, b.width, kHeadHeight});
     const auto logoSize = m_logo->image() ? m_logo->image()->size() : platform::Size{};
     m_logo->setFrame({(b.width - logoSize.width) / 2, 21, logoSize.width, logoSize.height});

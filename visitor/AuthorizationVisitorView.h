@@ -19,6 +19,7 @@ class AuthorizationVisitorView : public platform::View {
     static constexpr double kBodyWidth = 257;
     static constexpr double kQrSide = 104;
     static constexpr double kStampSide = 109;
+    static constexpr double kStampTop = 75;
     static constexpr double kHeadHeight = 95;
     static constexpr const char* kWarningText = "为了保证小区安全，请勿随意泄露二维码给无关人员!";
 

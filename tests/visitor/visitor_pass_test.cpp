@@ -18,6 +18,7 @@
 #include "visitor/VistorVisitHistoryViewController.h"
 #include "web/KZQWebViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -140,6 +141,47 @@ TEST_F(VisitorPass, TheCardShowsThePassAndItsCodeReadsBack) {
     auto drawn = platform::Renderer::renderView(*card, 2);
     ASSERT_TRUE(drawn);
     EXPECT_EQ(qrTexts(*drawn), std::vector<std::string>{"VP7001-3F9A2C"});
+}
+
+// The stamp is pressed over the head's lower edge: it shows whole, drawn over the head, and its
+// ring stays clear of the ink of the visitor's name.
+TEST_F(VisitorPass, TheStampShowsWholeAndItsRingClearsTheName) {
+    const double W = UIDeviceCommon::deviceWidth();
+    auto card = AuthorizationVisitorView::create({12, 10, W - 24, 480});
+    card->setModel(passModel());
+    card->layoutIfNeeded();
+    constexpr int kScale = 2;
+    auto drawn = platform::Renderer::renderView(*card, kScale);
+    ASSERT_TRUE(drawn);
+    const platform::Rect stamp = card->statusImageView()->frame();
+    const platform::Point centre = stamp.center();
+
+    // Every dark pixel of the name lies outside the ring.
+    const platform::Rect name = card->nameLabel()->frame();
+    int ink = 0;
+    double nearest = 1e9;
+    for (int y = int(name.y * kScale); y < int((name.y + name.height) * kScale); ++y)
+        for (int x = int(name.x * kScale); x < int((name.x + name.width) * kScale); ++x) {
+            const platform::Color c = drawn->pixel(x, y);
+            if (c.a < 0.5 || c.r + c.g + c.b > 0.6) continue;
+            ++ink;
+            nearest =
+                std::min(nearest, std::hypot(x / double(kScale) - centre.x, y / double(kScale) - centre.y));
+        }
+    ASSERT_GT(ink, 0) << "the name is drawn";
+    EXPECT_GT(nearest, stamp.width / 2) << "the ring touches the name " << card->nameLabel()->text();
+
+    // The top of the ring, over the head, is the stamp's and not the head's.
+    const int topX = int(centre.x * kScale), topY = int((stamp.y + 1.5) * kScale);
+    const platform::Color withStamp = drawn->pixel(topX, topY);
+    card->statusImageView()->setImage(nullptr);
+    auto bare = platform::Renderer::renderView(*card, kScale);
+    ASSERT_TRUE(bare);
+    const platform::Color without = bare->pixel(topX, topY);
+    EXPECT_GT(std::fabs(withStamp.r - without.r) + std::fabs(withStamp.g - without.g) +
+                  std::fabs(withStamp.b - without.b),
+              0.1)
+        << "the head hides the stamp's top";
 }
 
 TEST_F(VisitorPass, TheCardsValidityPasswordAndStampByValue) {
