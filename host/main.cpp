@@ -97,6 +97,13 @@ std::string routeFunction(const std::string& functionJson) {
 std::string titleOf(const std::shared_ptr<platform::ViewController>& screen,
                     const std::shared_ptr<platform::ViewController>& root);
 
+// The title of the screen that `screen` covers; none when the walk finds nothing under it.
+std::string coveredTitle(const std::shared_ptr<platform::ViewController>& screen,
+                         const std::shared_ptr<platform::ViewController>& root) {
+    auto under = topScreen(root, screen.get());
+    return under && under != screen ? titleOf(under, root) : "";
+}
+
 // The title the screen on top shows: its plain bar's, else its navigation item's, else its own;
 // a tab's first screen without one (the home page) goes by its tab's title.
 std::string screenTitle() {
@@ -113,7 +120,7 @@ std::string titleOf(const std::shared_ptr<platform::ViewController>& screen,
     if (auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(screen)) {
         if (auto label = browser->positionLabel(); label && !label->isHidden() && !label->text().empty())
             return label->text();
-        return titleOf(topScreen(root, browser.get()), root);
+        return coveredTitle(screen, root);
     }
     if (auto plain = std::dynamic_pointer_cast<vuvar::KZQPlainViewController>(screen))
         if (auto bar = plain->plainNavigationBar();
@@ -132,7 +139,7 @@ std::string titleOf(const std::shared_ptr<platform::ViewController>& screen,
     if (std::dynamic_pointer_cast<vuvar::LoginViewController>(screen)) return "登录";
     // Any other screen without a title presented over another (an action sheet, an alert) goes by
     // the screen it covers.
-    if (screen->presentingViewController()) return titleOf(topScreen(root, screen.get()), root);
+    if (screen->presentingViewController()) return coveredTitle(screen, root);
     return "";
 }
 
