@@ -52,8 +52,8 @@ class [[nodiscard]] DelayedTask {
 };
 
 // Events from outside the loop's own queues that the main loop dispatches too: the web engine's
-// GLib main context. While a source is installed the loop waits on the source instead of its own
-// condition variable, and every post wakes the source, so either kind of event ends a wait.
+// messages to the main thread. While a source is installed the loop waits on the source instead of
+// its own condition variable, and every post wakes the source, so either kind of event ends a wait.
 // Main thread only, except wake().
 class RunLoopSource {
   public:

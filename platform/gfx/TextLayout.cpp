@@ -264,8 +264,10 @@ int TextLayout::unknownGlyphs(std::string_view text, const Font& font) {
 // - fontconfig loses a few hundred bytes once, parsing the system's font configuration the first
 //   time text is laid out;
 // - OpenSSL keeps each thread's error state in thread-local storage, which for a library opened
-//   after start (libcurl and OpenSSL are) is dynamic storage LeakSanitizer does not look into.
+//   after start (libcurl and OpenSSL are) is dynamic storage LeakSanitizer does not look into;
+// - the web engine's script runtime keeps what its thread needs in that thread's own storage, and
+//   the engine's thread is still waiting for the process to end when the check runs.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libcrypto.so\n";
+    return "leak:libfontconfig.so\nleak:libcrypto.so\nleak:libjavascriptcoregtk-4.1.so\n";
 }
 #endif

@@ -1,10 +1,9 @@
 #include "platform/web/WebEngine.h"
 
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
-#include "platform/web/GLibPump.h"
+#include "platform/web/EngineInbox.h"
 #include "platform/web/WebView.h"
 
 #include "platform/web/WebKitLibrary.h"
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -30,89 +30,133 @@ double engineNow() {
     return clock->uptime();
 }
 
+// How long the exit waits for the engine thread to stop where it is: one turn of its loop, unless a
+// call into the engine holds it up; the exit goes on regardless.
+constexpr auto kParkLimit = std::chrono::milliseconds(100);
+
 } // namespace
 
 WebEngine& WebEngine::shared() {
-    static WebEngine* engine = new WebEngine(); // never destroyed: the exit handler still uses it
+    static WebEngine* engine = new WebEngine(); // never destroyed: the engine thread still uses it
     return *engine;
 }
+
+WebEngine::WebEngine()
+    : m_inbox(std::make_shared<EngineInbox>([] { return WebEngine::shared().isBusy(); })) {}
 
 bool WebEngine::hasDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
 }
 
-bool WebEngine::startGtk() {
-    if (m_gtkStarted) return true;
-    if (!hasDisplay()) {
-        m_unavailable = "there is no display: DISPLAY is not set";
-        return false;
-    }
-    if (!loadWebKit(m_unavailable)) return false;
-    // GTK would otherwise switch the whole process to the user's locale (number formats included).
-    webKit().gtk_disable_setlocale();
-    // Offscreen pages have no one to read them aloud: no accessibility bus.
-    g_setenv("NO_AT_BRIDGE", "1", FALSE);
-    webKit().gdk_set_allowed_backends("x11");
-    if (!webKit().gtk_init_check(nullptr, nullptr)) {
-        m_unavailable = std::string("there is no display: cannot open the display ") + std::getenv("DISPLAY");
-        return false;
-    }
-    // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.
-    webKit().gdk_x11_display_set_window_scale(webKit().gdk_display_get_default(),
-                                              std::max(1, int(std::lround(Screen::main().scale()))));
-    RunLoop::main().setSource(
-        std::make_shared<GLibPump>(g_main_context_default(), [] { return WebEngine::shared().isBusy(); }));
-    std::atexit([] { WebEngine::shared().shutdown(Duration(2)); });
-    m_gtkStarted = true;
-    return true;
-}
-
 bool WebEngine::start() {
-    if (m_context) return true;
-    if (!m_unavailable.empty() || !startGtk()) {
+    if (m_running) return true;
+    if (m_unavailable.empty() && !hasDisplay()) m_unavailable = "there is no display: DISPLAY is not set";
+    if (!m_unavailable.empty()) {
         debugLog("web engine: " + m_unavailable);
         return false;
     }
-    m_context.reset(webKit().webkit_web_context_new_ephemeral());
-    return true;
+    preload();
+    {
+        std::unique_lock lock(m_startMutex);
+        m_started.wait(lock, [&] { return m_startState != StartState::starting; });
+    }
+    startEnded();
+    if (!m_running) debugLog("web engine: " + m_unavailable);
+    return m_running;
 }
 
 void WebEngine::preload() {
-    if (m_preloading || m_context || !m_unavailable.empty() || !hasDisplay()) return;
+    if (m_preloading || m_running || !m_unavailable.empty() || !hasDisplay()) return;
     m_preloading = true;
-    DispatchQueue::global().async([] {
-        std::string failure; // kept by loadWebKit: start() says it
-        loadWebKit(failure);
-        DispatchQueue::main().async([] { WebEngine::shared().preloadStep(0); });
-    });
-}
-
-// Each step is one of the engine's start-up calls that must run on the main thread; the window
-// draws between them.
-void WebEngine::preloadStep(int step) {
-    bool more = false;
-    switch (step) {
-    case 0: // GTK on the display
-        more = startGtk();
-        break;
-    case 1: // the engine's context and its network settings
-        more = start();
-        break;
-    case 2: // the web view's class, made once for the first page
-        g_type_class_unref(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW));
-        break;
+    {
+        std::lock_guard lock(m_startMutex);
+        m_startState = StartState::starting;
     }
-    if (more)
-        DispatchQueue::main().async([step] { WebEngine::shared().preloadStep(step + 1); });
-    else
-        preloadEnded();
+    if (m_launched) {
+        // GTK runs on from an earlier start: only the engine's context is made anew.
+        perform([] { WebEngine::shared().startContext(); });
+        return;
+    }
+    m_launched = true;
+    // Offscreen pages have no one to read them aloud: no accessibility bus. Set here, before the
+    // engine thread that reads it runs.
+    setenv("NO_AT_BRIDGE", "1", 0);
+    // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.
+    const int scale = std::max(1, int(std::lround(Screen::main().scale())));
+    RunLoop::main().setSource(m_inbox);
+    std::atexit([] { WebEngine::shared().park(); });
+    std::thread([this, scale] { engineMain(scale); }).detach();
 }
 
-void WebEngine::preloadEnded() {
+void WebEngine::engineMain(int scale) {
+    {
+        std::lock_guard lock(m_askedMutex);
+        m_engineThread = std::this_thread::get_id();
+    }
+    if (m_beforeStart) m_beforeStart();
+    std::string failure;
+    if (loadWebKit(failure)) {
+        // GTK would otherwise switch the whole process to the user's locale (number formats included).
+        webKit().gtk_disable_setlocale();
+        webKit().gdk_set_allowed_backends("x11");
+        if (webKit().gtk_init_check(nullptr, nullptr))
+            webKit().gdk_x11_display_set_window_scale(webKit().gdk_display_get_default(), scale);
+        else
+            failure = std::string("there is no display: cannot open the display ") + std::getenv("DISPLAY");
+    }
+    if (!failure.empty()) {
+        reportStart(false, failure);
+        sendTold();
+        return; // the thread ends: nothing of the engine runs
+    }
+    startContext();
+    sendTold();
+    // This thread owns the engine's main context from now on, until the process ends.
+    while (!m_parking) {
+        g_main_context_iteration(nullptr, TRUE);
+        sendTold();
+    }
+    {
+        std::lock_guard lock(m_startMutex);
+        m_startState = StartState::idle;
+    }
+    m_started.notify_all();
+    // Parked: the process is ending.
+    for (;;)
+        pause();
+}
+
+void WebEngine::startContext() {
+    m_context.reset(webKit().webkit_web_context_new_ephemeral());
+    // The web view's class is made once, here rather than with the first page.
+    g_type_class_unref(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW));
+    reportStart(true, "");
+}
+
+void WebEngine::reportStart(bool running, const std::string& failure) {
+    {
+        std::lock_guard lock(m_startMutex);
+        m_startState = running ? StartState::running : StartState::failed;
+        m_startFailure = failure;
+    }
+    m_started.notify_all();
+    tell([] { WebEngine::shared().startEnded(); });
+}
+
+void WebEngine::startEnded() {
+    if (!m_preloading) return;
+    {
+        std::lock_guard lock(m_startMutex);
+        if (m_startState == StartState::starting) return; // told by an earlier start
+        m_running = m_startState == StartState::running;
+        if (!m_running) m_unavailable = m_startFailure;
+    }
     m_preloading = false;
-    // A failure to start is kept; asking start() once more gives every waiting view the same answer.
-    if (!m_context) start();
+    tellWaiting();
+}
+
+void WebEngine::tellWaiting() {
     // A view's start runs what it was asked meanwhile, and its delegate may take other waiting
     // views down (they leave the list as they go): each leaves the list just before it hears.
     while (!m_waiting.empty()) {
@@ -125,16 +169,65 @@ void WebEngine::preloadEnded() {
 void WebEngine::startFor(WebView* view) {
     m_waiting.push_back(view);
     if (m_preloading) return;
-    if (m_context || !canStart()) {
-        // Nothing to load: the view hears of it all the same on a later turn.
-        DispatchQueue::main().async([] { WebEngine::shared().preloadEnded(); });
+    if (m_running || !canStart()) {
+        // Nothing to start: the view hears of it all the same on a later turn.
+        RunLoop::main().post([] {
+            auto& engine = WebEngine::shared();
+            if (engine.m_preloading) return;       // the start under way tells them
+            if (!engine.m_running) engine.start(); // keeps the reason
+            engine.tellWaiting();
+        });
         return;
     }
     preload();
 }
 
+void WebEngine::perform(std::function<void()> fn) {
+    bool schedule = false;
+    {
+        std::lock_guard lock(m_askedMutex);
+        m_asked.push_back(std::move(fn));
+        schedule = !std::exchange(m_askScheduled, true);
+    }
+    if (schedule)
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer) {
+                WebEngine::shared().runAsked();
+                return G_SOURCE_REMOVE;
+            },
+            nullptr, nullptr);
+}
+
+void WebEngine::runAsked() {
+    std::deque<std::function<void()>> asked;
+    {
+        std::lock_guard lock(m_askedMutex);
+        asked.swap(m_asked);
+        m_askScheduled = false;
+    }
+    for (auto& fn : asked)
+        fn();
+}
+
+void WebEngine::tell(std::function<void()> fn) {
+    m_told.push_back(std::move(fn));
+}
+
+// What one turn of the engine's loop told goes to the main thread as one message: the engine
+// raises the events of one happening together (a failed load's failure and its end), and the main
+// thread hears them together too.
+void WebEngine::sendTold() {
+    if (m_told.empty()) return;
+    m_inbox->post([told = std::exchange(m_told, {})] {
+        for (const auto& fn : told)
+            fn();
+    });
+}
+
 bool WebEngine::isBusy() const {
-    return std::any_of(m_views.begin(), m_views.end(), [](const WebView* view) { return view->isBusy(); });
+    return m_preloading || m_inbox->hasMessages() ||
+           std::any_of(m_views.begin(), m_views.end(), [](const WebView* view) { return view->isBusy(); });
 }
 
 std::vector<int> WebEngine::helperProcesses() const {
@@ -166,6 +259,14 @@ void WebEngine::add(WebView* view) {
 void WebEngine::remove(WebView* view) {
     std::erase(m_views, view);
     std::erase(m_waiting, view);
+}
+
+void WebEngine::addPage(void* page, std::function<void()> end) {
+    m_pages.emplace_back(page, std::move(end));
+}
+
+void WebEngine::removePage(void* page) {
+    std::erase_if(m_pages, [page](const auto& entry) { return entry.first == page; });
 }
 
 void WebEngine::retire(GtkWidget* window, GObjectRef<WebKitWebView> page,
@@ -206,33 +307,62 @@ void WebEngine::endRetiredPages(bool force) {
     if (!m_retired.empty()) scheduleRetirement(50);
 }
 
-bool WebEngine::shutdown(Duration limit) {
-    if (!m_gtkStarted) return true;
+void WebEngine::endPages(bool dropContext, double until) {
     // The pages taken down lately end first (their operations end as the engine answers them).
-    {
-        RealClock clock;
-        const double end = clock.uptime() + limit.count();
-        GLibPump pump(g_main_context_default(), nullptr);
-        while (!m_retired.empty() && clock.uptime() < end)
-            pump.waitAndDispatch(Duration(0.01));
-    }
+    while (!m_retired.empty() && engineNow() < until)
+        g_main_context_iteration(nullptr, TRUE);
     if (m_retireSource) {
         g_source_remove(m_retireSource);
         m_retireSource = 0;
     }
     endRetiredPages(true);
-    // A page that ends tells its delegate, which may take views down: each view is looked for anew.
-    for (auto* view : std::vector<WebView*>(m_views))
-        if (std::find(m_views.begin(), m_views.end(), view) != m_views.end()) view->endPage();
-    if (m_context && m_views.empty()) m_context.reset();
+    // Each page's view hears of it on the main thread, later.
+    for (const auto& [page, end] : std::vector(m_pages))
+        end();
+    if (dropContext) m_context.reset();
+}
+
+bool WebEngine::shutdown(Duration limit) {
+    if (!m_launched) return true;
     RealClock clock;
     const double end = clock.uptime() + limit.count();
-    GLibPump pump(g_main_context_default(), nullptr);
+    if (m_preloading && !start()) return true;
+    if (!m_running) return true;
+    const bool dropContext = m_views.empty();
+    auto done = std::make_shared<bool>(false);
+    auto doneMutex = std::make_shared<std::mutex>();
+    auto doneCv = std::make_shared<std::condition_variable>();
+    perform([dropContext, until = engineNow() + limit.count(), done, doneMutex, doneCv] {
+        WebEngine::shared().endPages(dropContext, until);
+        {
+            std::lock_guard lock(*doneMutex);
+            *done = true;
+        }
+        doneCv->notify_all();
+    });
+    {
+        std::unique_lock lock(*doneMutex);
+        if (!doneCv->wait_for(lock, std::chrono::duration<double>(std::max(0.0, end - clock.uptime())),
+                              [&] { return *done; }))
+            return false;
+    }
+    if (dropContext) m_running = false;
     while (!helperProcesses().empty()) {
         if (clock.uptime() >= end) return false;
-        pump.waitAndDispatch(Duration(0.01));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+void WebEngine::park() {
+    if (!m_launched) return;
+    {
+        std::lock_guard lock(m_startMutex);
+        if (m_startState != StartState::running && m_startState != StartState::starting) return;
+    }
+    perform([] { WebEngine::shared().m_parking = true; });
+    std::unique_lock lock(m_startMutex);
+    m_started.wait_for(lock, kParkLimit, [&] { return m_startState == StartState::idle; });
 }
 
 } // namespace platform

@@ -1,17 +1,27 @@
 #pragma once
-// The browser engine behind every WebView: WebKitGTK. In this process it needs GTK on an X
-// display (each page lives in an offscreen window); each page runs in a web process of its own
-// and the loads go through one network process. The engine starts on first use and keeps no data
-// between runs (an ephemeral context: no cookies, caches or storage on disk). Its GLib main
-// context is dispatched by the main run loop, so page events arrive with the app's other events,
-// also on the manual clock (the engine itself always runs on real time).
+// The browser engine behind every WebView: WebKitGTK. It needs GTK on an X display (each page
+// lives in an offscreen window); each page runs in a web process of its own and the loads go
+// through one network process. The engine starts on first use and keeps no data between runs (an
+// ephemeral context: no cookies, caches or storage on disk).
 //
-// Main thread only.
+// GTK and the engine run on a thread of their own, the engine thread, which dispatches their GLib
+// main context (on real time, also when the main run loop is on the manual clock). So nothing of
+// the engine holds the window up: not its libraries loading, GTK starting, a page being made or
+// loading, nor the engine drawing. A web view has its page's side do the engine's work there
+// (perform), and hears of the page's events through the main run loop (tell), in the order they
+// happened; the engine's messages are the main run loop's outside event source.
+//
+// Main thread only, unless a call says otherwise.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/GObjectHandle.h"
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -21,6 +31,7 @@ typedef struct _GtkWidget GtkWidget;
 namespace platform {
 
 class WebView;
+class EngineInbox;
 
 class WebEngine {
   public:
@@ -29,41 +40,54 @@ class WebEngine {
     // Whether there is an X display named for the engine to start on (it may still fail to open).
     static bool hasDisplay();
 
-    // Starts the engine unless it runs. False when it cannot run here (no display); the reason
-    // is kept and every later call gives the same answer.
+    // Starts the engine unless it runs, and waits until it does. False when it cannot run here (no
+    // display); the reason is kept and every later call gives the same answer.
     bool start();
-    bool isRunning() const { return m_context != nullptr; }
-    // Gets the engine ready ahead of the first page, so that opening it does not hold the window
-    // up: its libraries load on a worker thread, then GTK and the engine start on the main thread
-    // in small steps, one per turn of the run loop. Nothing where there is no display. A page
-    // needed meanwhile starts the engine itself and waits only for what is left.
+    bool isRunning() const { return m_running; }
+    // Starts the engine ahead of the first page, on the engine thread: the window goes on meanwhile.
+    // Nothing where there is no display.
     void preload();
-    // A preload is under way.
+    // A start is under way.
     bool isPreloading() const { return m_preloading; }
     // Whether start() may still succeed here: there is a display and no start has failed.
     bool canStart() const { return isRunning() || (m_unavailable.empty() && hasDisplay()); }
     // Why the engine cannot run ("there is no display: DISPLAY is not set"); empty otherwise.
     const std::string& unavailableReason() const { return m_unavailable; }
 
-    // Whether a page has work under way: a load, or a script's answer on its way.
+    // Whether the engine has work under way: it is starting, a page has a load, a script's answer or
+    // a picture on its way, or what it told has not been heard yet.
     bool isBusy() const;
-    // The engine's helper processes that are still alive (process ids).
+    // The engine's helper processes that are still alive (process ids). Any thread.
     std::vector<int> helperProcesses() const;
 
     // Ends every helper process: the pages of web views still alive are ended too (they stay
     // blank), and with no web view left the network process goes as well. Waits up to `limit` of
-    // real time for them to be gone; true when they are. A later start() begins anew. Runs by
-    // itself when the process exits.
+    // real time for them to be gone; true when they are. A later start() begins anew.
     bool shutdown(Duration limit = Duration(5));
 
+    // For tests: runs on the engine thread just before GTK starts there, so that a test can hold
+    // the engine's start for as long as it needs. Set it before the first start.
+    void setBeforeStart(std::function<void()> hook) { m_beforeStart = std::move(hook); }
+
     // ---- for WebView ----
-    WebKitWebContext* context() const { return m_context.get(); }
     void add(WebView* view);
     void remove(WebView* view);
-    // Starts the engine as preload() does, for a view made while it does not run yet: the window
-    // goes on drawing meanwhile. The view hears engineStarted() once the engine runs or has failed
-    // to start (on a later turn of the run loop, never within this call).
+    // Starts the engine as preload() does, for a view made while it does not run yet. The view hears
+    // engineStarted() once the engine runs or has failed to start (on a later turn of the run loop,
+    // never within this call).
     void startFor(WebView* view);
+    // Any thread: runs fn on the engine thread, after what was asked of it before. Only once the
+    // engine runs.
+    void perform(std::function<void()> fn);
+    // Engine thread: runs fn on the main run loop, after what the engine told before; what one turn
+    // of the engine's loop tells runs in one turn of the main loop.
+    void tell(std::function<void()> fn);
+
+    // ---- engine thread only ----
+    WebKitWebContext* context() const { return m_context.get(); }
+    // The pages alive, whose processes a shutdown ends.
+    void addPage(void* page, std::function<void()> end);
+    void removePage(void* page);
     // Ends a page that is no longer shown: its web process is ended and its window destroyed on
     // the next turn of the engine's loop (never inside one of the page's own callbacks). The
     // engine would never end an operation (a script, a picture) asked of a page whose process is
@@ -75,6 +99,7 @@ class WebEngine {
     static constexpr Duration kRetireLimit = Duration(5);
 
   private:
+    enum class StartState { idle, starting, running, failed };
     struct Retired {
         GtkWidget* window;
         GObjectRef<WebKitWebView> page;
@@ -82,24 +107,59 @@ class WebEngine {
         double until; // real time
     };
 
-    WebEngine() = default;
-    bool startGtk();
-    void preloadStep(int step);
-    // The preload has ended: the views waiting for the engine hear of it.
-    void preloadEnded();
-    // Takes down the retired pages whose operations have ended (all of them when forced); looks
-    // again a moment later while some are left.
+    WebEngine();
+    // Engine thread: GTK on the display, then the loop until the process ends.
+    void engineMain(int scale);
+    // Engine thread: the engine's context, and the web view's class made once for the first page.
+    void startContext();
+    void reportStart(bool running, const std::string& failure);
+    // Engine thread: sends what was told to the main thread.
+    void sendTold();
+    // The start has ended: the views waiting for the engine hear of it. Nothing while it goes on.
+    void startEnded();
+    // The views waiting for the engine hear whether it runs.
+    void tellWaiting();
+    // Engine thread: runs what was asked.
+    void runAsked();
+    // Engine thread: takes down the retired pages whose operations have ended (all of them when
+    // forced); looks again a moment later while some are left.
     void endRetiredPages(bool force);
     void scheduleRetirement(unsigned delayMs);
+    // Engine thread: the engine's part of shutdown().
+    void endPages(bool dropContext, double until);
+    // At exit: the engine thread stops at its next turn and waits there for the process to end, so
+    // that it touches nothing the exit takes down. The helper processes end with their connections.
+    void park();
 
-    bool m_gtkStarted = false;
+    // Main thread.
+    bool m_running = false;
     bool m_preloading = false;
+    bool m_launched = false; // the engine thread runs
     std::string m_unavailable;
-    GObjectRef<WebKitWebContext> m_context;
     std::vector<WebView*> m_views;
     std::vector<WebView*> m_waiting; // startFor
+    std::shared_ptr<EngineInbox> m_inbox;
+    std::function<void()> m_beforeStart;
+
+    // Shared: how the latest start went.
+    std::mutex m_startMutex;
+    std::condition_variable m_started;
+    StartState m_startState = StartState::idle;
+    std::string m_startFailure;
+
+    // Shared: what the engine thread is asked to do.
+    std::mutex m_askedMutex;
+    std::deque<std::function<void()>> m_asked;
+    bool m_askScheduled = false;
+    std::thread::id m_engineThread;
+
+    // Engine thread.
+    GObjectRef<WebKitWebContext> m_context;
+    std::vector<std::pair<void*, std::function<void()>>> m_pages;
     std::vector<Retired> m_retired;
+    std::vector<std::function<void()>> m_told;
     unsigned m_retireSource = 0;
+    bool m_parking = false;
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/web/WebEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace platform {
@@ -43,7 +44,23 @@ constexpr const char* kInputReporter = R"JS(
 } // namespace
 
 std::shared_ptr<WebView> WebView::create(const Rect& frame) {
-    return platform::make<WebView>(frame);
+    auto view = platform::make<WebView>(frame);
+    // The engine's side of the page reaches the view through a weak reference, which the view has
+    // only once it is made.
+    auto& engine = WebEngine::shared();
+    if (engine.isRunning()) {
+        view->createPage();
+    } else if (engine.canStart()) {
+        // The first page of a run: the engine starts without holding the window up, and what the
+        // page is asked meanwhile waits for it.
+        view->m_waiting = true;
+        engine.add(view.get());
+        engine.startFor(view.get());
+    } else {
+        engine.start(); // says why in the log
+        view->showNoDisplayNotice();
+    }
+    return view;
 }
 
 WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
@@ -55,19 +72,6 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
         return true;
     }();
     (void)readable;
-    auto& engine = WebEngine::shared();
-    if (engine.isRunning()) {
-        createPage();
-    } else if (engine.canStart()) {
-        // The first page of a run: the engine starts without holding the window up, and what the
-        // page is asked meanwhile waits for it.
-        m_waiting = true;
-        engine.add(this);
-        engine.startFor(this);
-    } else {
-        engine.start(); // says why in the log
-        showNoDisplayNotice();
-    }
 }
 
 void WebView::engineStarted() {
@@ -87,75 +91,158 @@ bool WebView::deferred(std::function<void()> call) {
     return true;
 }
 
+void WebView::ask(std::function<void(EnginePage&)> fn) {
+    ++m_page->asked;
+    WebEngine::shared().perform(
+        [engine = m_page->engine, fn = std::move(fn), weak = platform::weakFrom<WebView>(this)] {
+            fn(*engine);
+            WebEngine::shared().tell([weak] {
+                if (auto self = weak.lock())
+                    if (self->m_page) --self->m_page->asked;
+            });
+        });
+}
+
 void WebView::createPage() {
-    auto& engine = WebEngine::shared();
     m_page = std::make_unique<Page>();
-    Page& page = *m_page;
-    page.window = webKit().gtk_offscreen_window_new();
+    m_page->engine = std::make_shared<EnginePage>();
+    m_page->engine->view = platform::weakFrom<WebView>(this);
     layOutPage();
-    page.content.reset(webKit().webkit_user_content_manager_new());
+    ask([css = styleSheet(), background = backgroundColor(), width = m_page->layoutWidth,
+         height = m_page->layoutHeight](EnginePage& page) { page.make(css, background, width, height); });
+    WebEngine::shared().add(this);
+}
+
+void WebView::EnginePage::tell(std::function<void(WebView&)> fn) const {
+    WebEngine::shared().tell([weak = view, fn = std::move(fn)] {
+        if (auto self = weak.lock())
+            if (self->m_page) fn(*self);
+    });
+}
+
+webview::Navigation WebView::EnginePage::navigation() const {
+    Navigation now;
+    now.uri = text(webKit().webkit_web_view_get_uri(web.get()));
+    now.title = text(webKit().webkit_web_view_get_title(web.get()));
+    now.canGoBack = webKit().webkit_web_view_can_go_back(web.get());
+    now.canGoForward = webKit().webkit_web_view_can_go_forward(web.get());
+    now.isLoading = webKit().webkit_web_view_is_loading(web.get());
+    now.progress = webKit().webkit_web_view_get_estimated_load_progress(web.get());
+    return now;
+}
+
+void WebView::EnginePage::tellBusy() const {
+    tell([picturing = picturing, pictureEnd = pictureEnd, probing = probing,
+          probeEnd = probeEnd](WebView& self) {
+        self.m_page->picturing = picturing;
+        self.m_page->pictureEnd = pictureEnd;
+        self.m_page->probing = probing;
+        self.m_page->probeEnd = probeEnd;
+    });
+}
+
+void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Color> background, int width,
+                               int height) {
+    auto& engine = WebEngine::shared();
+    window = webKit().gtk_offscreen_window_new();
+    webKit().gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+    content.reset(webKit().webkit_user_content_manager_new());
     g_signal_connect(
-        page.content.get(), (std::string("script-message-received::") + kInputHandler).c_str(),
+        content.get(), (std::string("script-message-received::") + kInputHandler).c_str(),
         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
             const GMemory<char> said(
                 webKit().jsc_value_to_string(webKit().webkit_javascript_result_get_js_value(result)));
-            static_cast<WebView*>(self)->inputTaken(text(said.get()));
+            static_cast<EnginePage*>(self)->inputTaken(text(said.get()));
         }),
         this);
-    webKit().webkit_user_content_manager_register_script_message_handler_in_world(page.content.get(),
+    webKit().webkit_user_content_manager_register_script_message_handler_in_world(content.get(),
                                                                                   kInputHandler, kInputWorld);
     const UserScript reporter(webKit().webkit_user_script_new_for_world(
         kInputReporter, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kInputWorld, nullptr, nullptr));
-    webKit().webkit_user_content_manager_add_script(page.content.get(), reporter.get());
-    applyStyleSheet();
-    page.web.reset(WEBKIT_WEB_VIEW(
-        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
-                                       "user-content-manager", page.content.get(), nullptr))));
-    WebKitSettings* settings = webKit().webkit_web_view_get_settings(page.web.get());
+    webKit().webkit_user_content_manager_add_script(content.get(), reporter.get());
+    applyStyleSheet(styleSheet);
+    web.reset(
+        WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
+                                                       "user-content-manager", content.get(), nullptr))));
+    WebKitSettings* settings = webKit().webkit_web_view_get_settings(web.get());
     // A finger's drag moves the page at once, as on a phone.
     webKit().webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
-    webKit().gtk_container_add(GTK_CONTAINER(page.window), page.widget());
-    if (auto color = backgroundColor()) setBackgroundColor(color);
+    webKit().gtk_container_add(GTK_CONTAINER(window), widget());
+    if (background) setBackground(*background);
 
-    g_signal_connect(page.web.get(), "decide-policy",
+    g_signal_connect(web.get(), "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer self) -> gboolean {
-                         return static_cast<WebView*>(self)->decidePolicy(decision, type);
+                         return static_cast<EnginePage*>(self)->decidePolicy(decision, type);
                      }),
                      this);
-    g_signal_connect(page.web.get(), "load-changed",
+    g_signal_connect(web.get(), "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                         static_cast<WebView*>(self)->loadChanged(event);
+                         static_cast<EnginePage*>(self)->loadChanged(event);
                      }),
                      this);
-    g_signal_connect(page.web.get(), "load-failed",
+    g_signal_connect(web.get(), "load-failed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error,
                                     gpointer self) -> gboolean {
-                         static_cast<WebView*>(self)->loadFailed(text(uri), error);
+                         static_cast<EnginePage*>(self)->loadFailed(text(uri), error);
                          return TRUE; // keep what is shown rather than the engine's error page
                      }),
                      this);
-    g_signal_connect(page.web.get(), "notify::estimated-load-progress",
+    g_signal_connect(web.get(), "notify::estimated-load-progress",
                      G_CALLBACK(+[](WebKitWebView* web, GParamSpec*, gpointer self) {
-                         static_cast<WebView*>(self)->reportProgress(
-                             webKit().webkit_web_view_get_estimated_load_progress(web));
+                         auto* page = static_cast<EnginePage*>(self);
+                         page->tell([progress = webKit().webkit_web_view_get_estimated_load_progress(web),
+                                     now = page->navigation()](WebView& view) {
+                             view.m_page->navigation = now;
+                             view.reportProgress(progress);
+                         });
                      }),
                      this);
-    g_signal_connect(page.web.get(), "web-process-terminated",
+    // The title and the address may change between loads (a script's history entry, a title set late).
+    for (const char* property : {"notify::title", "notify::uri"})
+        g_signal_connect(
+            web.get(), property, G_CALLBACK(+[](WebKitWebView*, GParamSpec*, gpointer self) {
+                auto* page = static_cast<EnginePage*>(self);
+                page->tell([now = page->navigation()](WebView& view) { view.m_page->navigation = now; });
+            }),
+            this);
+    g_signal_connect(web.get(), "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                         static_cast<WebView*>(self)->pageEnded();
+                         auto* page = static_cast<EnginePage*>(self);
+                         page->probing = false;
+                         page->tellBusy();
+                         page->tell([now = page->navigation()](WebView& view) {
+                             view.m_page->navigation = now;
+                             view.pageEnded();
+                         });
                      }),
                      this);
-    g_signal_connect(page.window, "damage-event",
+    g_signal_connect(window, "damage-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                         static_cast<WebView*>(self)->takePicture();
+                         static_cast<EnginePage*>(self)->takePicture();
                          return FALSE;
                      }),
                      this);
-    webKit().gtk_widget_show_all(page.window);
-    webKit().gtk_widget_grab_focus(page.widget());
-    engine.add(this);
+    webKit().gtk_widget_show_all(window);
+    webKit().gtk_widget_grab_focus(widget());
+    engine.addPage(this, [this] { webKit().webkit_web_view_terminate_web_process(web.get()); });
+}
+
+void WebView::EnginePage::retire() {
+    auto& engine = WebEngine::shared();
+    engine.removePage(this);
+    if (!web) return;
+    g_signal_handlers_disconnect_by_data(web.get(), this);
+    g_signal_handlers_disconnect_by_data(window, this);
+    g_signal_handlers_disconnect_by_data(content.get(), this);
+    engine.retire(window, std::move(web), operations, shown);
+    window = nullptr;
+}
+
+void WebView::EnginePage::setBackground(Color c) {
+    GdkRGBA rgba{c.r, c.g, c.b, c.a};
+    webKit().webkit_web_view_set_background_color(web.get(), &rgba);
 }
 
 WebView::~WebView() {
@@ -164,10 +251,8 @@ WebView::~WebView() {
     auto& engine = WebEngine::shared();
     engine.remove(this);
     if (!m_page) return;
-    g_signal_handlers_disconnect_by_data(m_page->web.get(), this);
-    g_signal_handlers_disconnect_by_data(m_page->window, this);
-    g_signal_handlers_disconnect_by_data(m_page->content.get(), this);
-    engine.retire(m_page->window, std::move(m_page->web), m_page->operations, !m_page->documentURL.empty());
+    // The engine's side goes on the engine thread, where it lives.
+    engine.perform([page = std::move(m_page->engine)] { page->retire(); });
 }
 
 void WebView::showNoDisplayNotice() {
@@ -197,13 +282,15 @@ void WebView::failWithoutEngine(const std::string& url) {
 void WebView::setJavaScriptEnabled(bool enabled) {
     if (deferred([this, enabled] { setJavaScriptEnabled(enabled); })) return;
     if (!m_page) return;
-    webKit().webkit_settings_set_enable_javascript_markup(
-        webKit().webkit_web_view_get_settings(m_page->web.get()), enabled ? TRUE : FALSE);
+    m_page->javaScriptEnabled = enabled;
+    ask([enabled](EnginePage& page) {
+        webKit().webkit_settings_set_enable_javascript_markup(
+            webKit().webkit_web_view_get_settings(page.web.get()), enabled ? TRUE : FALSE);
+    });
 }
 
 bool WebView::isJavaScriptEnabled() const {
-    return m_page && webKit().webkit_settings_get_enable_javascript_markup(
-                         webKit().webkit_web_view_get_settings(m_page->web.get()));
+    return m_page && m_page->javaScriptEnabled;
 }
 
 void WebView::setShowsVerticalScrollIndicator(bool shows) {
@@ -218,24 +305,28 @@ void WebView::setBounces(bool bounces) {
 
 // The view's own style sheet, in the top document of every page: what the scroll indicator and
 // the bounce settings take away.
-void WebView::applyStyleSheet() {
-    if (!m_page) return;
-    webKit().webkit_user_content_manager_remove_all_style_sheets(m_page->content.get());
+std::string WebView::styleSheet() const {
     std::string css;
     if (!m_showsVerticalScrollIndicator) css += "::-webkit-scrollbar:vertical { display: none; width: 0; }\n";
     if (!m_bounces) css += "html, body { overscroll-behavior-y: none; }\n";
+    return css;
+}
+
+void WebView::applyStyleSheet() {
+    if (m_page) ask([css = styleSheet()](EnginePage& page) { page.applyStyleSheet(css); });
+}
+
+void WebView::EnginePage::applyStyleSheet(const std::string& css) {
+    webKit().webkit_user_content_manager_remove_all_style_sheets(content.get());
     if (css.empty()) return;
     const UserStyleSheet sheet(webKit().webkit_user_style_sheet_new(
         css.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
-    webKit().webkit_user_content_manager_add_style_sheet(m_page->content.get(), sheet.get());
+    webKit().webkit_user_content_manager_add_style_sheet(content.get(), sheet.get());
 }
 
 void WebView::setBackgroundColor(std::optional<Color> color) {
     View::setBackgroundColor(color);
-    if (!m_page) return;
-    const Color c = color.value_or(Color::white());
-    GdkRGBA rgba{c.r, c.g, c.b, c.a};
-    webKit().webkit_web_view_set_background_color(m_page->web.get(), &rgba);
+    if (m_page) ask([c = color.value_or(Color::white())](EnginePage& page) { page.setBackground(c); });
 }
 
 std::vector<std::string> WebView::accessibilityTexts() const {
@@ -249,6 +340,7 @@ bool WebView::hasEngine() const {
 bool WebView::isBusy() const {
     if (m_waiting) return true;
     if (!m_page) return false;
+    if (m_page->asked > 0) return true;
     const double now = realNow();
     if (m_page->loading || now < m_page->startExpected) return true;
     if (m_page->probing && now < m_page->probeEnd) return true;
@@ -262,10 +354,6 @@ bool WebView::isBusy() const {
     for (const auto& [id, script] : m_page->scripts)
         if (now < script.patienceEnd) return true;
     return false;
-}
-
-void WebView::endPage() {
-    if (m_page) webKit().webkit_web_view_terminate_web_process(m_page->web.get());
 }
 
 } // namespace platform

@@ -23,7 +23,8 @@
 // page, every load fails with WebError::Kind::noDisplay (and a line on the standard error), and
 // the app goes on.
 //
-// Main thread only. The page's process ends when the view goes away.
+// Main thread only: the engine's side of the page lives on the engine's thread (WebEngine), so
+// nothing the view does waits for the engine. The page's process ends when the view goes away.
 #include "platform/gfx/Image.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/View.h"
@@ -33,10 +34,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
-typedef struct _GError GError;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
@@ -167,6 +164,7 @@ class WebView : public View, public KeyInput {
   private:
     friend class WebEngine;
     struct Page;
+    struct EnginePage;
     struct PendingScript;
 
     void createPage();
@@ -175,34 +173,30 @@ class WebView : public View, public KeyInput {
     void engineStarted();
     // Keeps a call for when the engine runs, while the view waits for it; false otherwise.
     bool deferred(std::function<void()> call);
+    // Has the engine thread run fn with the page, after what was asked before; the view counts as
+    // busy until it has.
+    void ask(std::function<void(EnginePage&)> fn);
     // A load was asked for: the delegate hears of it at once.
     void requestLoad();
     void showNoDisplayNotice();
     void failWithoutEngine(const std::string& url);
-    // The engine's events.
-    int decidePolicy(WebKitPolicyDecision* decision, int type);
+    // What the engine told of the page.
+    bool decidePolicy(const URLRequest& asked, WebViewNavigationType type);
     void loadChanged(int event);
-    void loadFailed(const std::string& url, const GError* error);
+    void loadFailed(const WebError& error);
     void reportProgress(double progress);
     void pageEnded();
-    // The input reporter's word on which document took the user's latest input.
-    void inputTaken(const std::string& report);
-    // The user's input is on its way to the page: until the page says where it went, it went to
-    // no document of the page's own.
-    void inputSent();
-    void takePicture();
-    void pictureTaken(cairo_surface_t* surface, int scale);
-    // Counts the view busy until the page has acted on the input events just sent to it.
-    void awaitPage(int events);
-    void sendProbe();
-    // Ends the page's process at once (the engine is shutting down); the view stays blank.
-    void endPage();
+    // The page has acted on the user's input (the engine's probes have answered).
+    void inputSettled();
+    // Counts the view busy until the page has acted on the input events the engine is asked to send.
+    void sendInput(std::function<int(EnginePage&)> send);
     void finishScript(std::uint64_t id, const std::optional<std::string>& result, const std::string& error);
     // Once the page has taken a tap: the keyboard comes up when a text field has the focus, and
     // goes otherwise.
     void checkFocusedField();
     void hideKeyboard();
     void applyStyleSheet();
+    std::string styleSheet() const;
     // Measures the page's width once it has loaded, and zooms it out when it is wider than the view.
     void fitPage();
     // Sizes the page's window: the view's size, or wider and taller alike for a page zoomed out.

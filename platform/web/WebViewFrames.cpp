@@ -63,20 +63,27 @@ KeyboardType keyboardTypeOf(const std::string& field) {
 
 } // namespace
 
-void WebView::inputTaken(const std::string& report) {
+void WebView::EnginePage::inputTaken(const std::string& report) {
     const auto parsed = parseJson(report);
     if (!parsed || !parsed->is_object()) return;
     const Json& said = *parsed;
-    Page& page = *m_page;
     const bool main = said.value("main", false);
-    page.inputToMainFrame = main;
-    page.inputDocumentURL = main ? said.value("url", "") : "";
-    if (!main) page.frameInputAt = realNow();
+    inputToMainFrame = main;
+    inputDocumentURL = main ? said.value("url", "") : "";
+    if (!main) frameInputAt = realNow();
 }
 
-void WebView::inputSent() {
-    m_page->inputToMainFrame = false;
-    m_page->inputDocumentURL.clear();
+void WebView::EnginePage::inputSent() {
+    inputToMainFrame = false;
+    inputDocumentURL.clear();
+}
+
+void WebView::sendInput(std::function<int(EnginePage&)> send) {
+    ask([send = std::move(send)](EnginePage& page) {
+        // Until the page says where the input went, it went to no document of the page's own.
+        page.inputSent();
+        page.awaitPage(send(page));
+    });
 }
 
 void WebView::touchesBegan(const std::vector<Touch>& touches) {
@@ -94,10 +101,9 @@ void WebView::touchesMoved(const std::vector<Touch>& touches) {
         return;
     page.dragging = true;
     // The content follows the finger: a finger moving up shows what is further down.
-    const int events =
-        webinput::scroll(page.widget(), page.touchStart, page.touchLast.x - at.x, page.touchLast.y - at.y);
+    ask([start = page.touchStart, dx = page.touchLast.x - at.x, dy = page.touchLast.y - at.y](
+            EnginePage& engine) { engine.awaitPage(webinput::scroll(engine.widget(), start, dx, dy)); });
     page.touchLast = at;
-    awaitPage(events);
 }
 
 void WebView::touchesEnded(const std::vector<Touch>& touches) {
@@ -109,14 +115,18 @@ void WebView::touchesEnded(const std::vector<Touch>& touches) {
     }
     // Typing goes to the page from now on; the page decides which of its fields takes it.
     becomeFirstResponder();
-    inputSent();
     m_page->focusCheck = true;
-    awaitPage(webinput::click(m_page->widget(), toPage(touches.front().locationInView(this)),
-                              touches.front().tapCount));
+    sendInput([at = toPage(touches.front().locationInView(this)), taps = touches.front().tapCount](
+                  EnginePage& page) { return webinput::click(page.widget(), at, taps); });
 }
 
 void WebView::touchesCancelled(const std::vector<Touch>&) {
     if (m_page) m_page->dragging = false;
+}
+
+void WebView::inputSettled() {
+    if (std::exchange(m_page->focusCheck, false)) checkFocusedField();
+    readPageText();
 }
 
 void WebView::checkFocusedField() {
@@ -151,8 +161,7 @@ void WebView::didResignFirstResponder() {
 void WebView::insertText(const std::string& typed) {
     if (!m_page) return;
     m_page->marked.clear();
-    inputSent();
-    awaitPage(webinput::typeText(m_page->widget(), typed));
+    sendInput([typed](EnginePage& page) { return webinput::typeText(page.widget(), typed); });
 }
 
 void WebView::deleteBackward() {
@@ -161,8 +170,7 @@ void WebView::deleteBackward() {
         m_page->marked.clear();
         return;
     }
-    inputSent();
-    awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_BackSpace));
+    sendInput([](EnginePage& page) { return webinput::pressKey(page.widget(), GDK_KEY_BackSpace); });
 }
 
 // The page is not shown the text being composed; it gets the text when it is committed.
@@ -177,8 +185,7 @@ void WebView::unmarkText() {
 
 void WebView::deleteForward() {
     if (!m_page) return;
-    inputSent();
-    awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Delete));
+    sendInput([](EnginePage& page) { return webinput::pressKey(page.widget(), GDK_KEY_Delete); });
 }
 
 void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
@@ -204,20 +211,22 @@ void WebView::moveCaret(CaretMovement movement, bool extendSelection) {
         keyval = GDK_KEY_End;
         break;
     }
-    inputSent();
-    awaitPage(webinput::pressKey(m_page->widget(), keyval, extendSelection));
+    sendInput([keyval, extendSelection](EnginePage& page) {
+        return webinput::pressKey(page.widget(), keyval, extendSelection);
+    });
 }
 
 void WebView::selectAll() {
     if (m_page)
-        webKit().webkit_web_view_execute_editing_command(m_page->web.get(),
-                                                         WEBKIT_EDITING_COMMAND_SELECT_ALL);
+        ask([](EnginePage& page) {
+            webKit().webkit_web_view_execute_editing_command(page.web.get(),
+                                                             WEBKIT_EDITING_COMMAND_SELECT_ALL);
+        });
 }
 
 void WebView::returnKeyPressed() {
     if (!m_page) return;
-    inputSent();
-    awaitPage(webinput::pressKey(m_page->widget(), GDK_KEY_Return));
+    sendInput([](EnginePage& page) { return webinput::pressKey(page.widget(), GDK_KEY_Return); });
 }
 
 } // namespace platform

@@ -1,9 +1,15 @@
 #pragma once
-// The engine's side of a WebView, shared by the view's own sources (WebView.cpp and the
-// WebView*.cpp beside it): the Page each view with an engine keeps, the count of operations under
-// way that holds the page up, and the real-time helpers with which the view waits for the page.
+// The two sides of a WebView, shared by the view's own sources (WebView.cpp and the WebView*.cpp
+// beside it):
+//  - the Page, on the main thread: what the view knows of its page, as the engine last told it,
+//    and what it keeps between the engine's events (loads under way, scripts awaited, the zoom);
+//  - the EnginePage, on the engine thread: the offscreen window with the page in it, the count of
+//    operations under way that holds the page up, and the probes that await the page's answer
+//    to input.
+// The view asks its EnginePage for work through ask(), and the EnginePage tells the view of the
+// page's events through tell(): each side touches only its own.
 //
-// Include only in those sources (it pulls in the engine's headers). Main thread only.
+// Include only in those sources (it pulls in the engine's headers).
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/GObjectHandle.h"
 #include "platform/foundation/RunLoop.h"
@@ -13,10 +19,11 @@
 
 #include <cairo.h>
 
-#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,18 +44,15 @@ constexpr double kStartPatience = 120;
 // of the view's own).
 constexpr double kNavigationPatience = 1;
 
-// Real time since the first page.
+// Real time since the first page; the same clock on both threads.
 inline double realNow() {
     static const RealClock clock;
     return clock.uptime();
 }
 
-// Whoever waits for the view to be idle waits on the engine's events; when a wait for the page
-// runs out by time alone, an event of its own says so.
+// When a wait that starts now runs out. Whoever waits for the view to be idle looks again at least
+// every few milliseconds, so nothing has to wake it then.
 inline double deadlineIn(double seconds) {
-    g_timeout_add_full(
-        G_PRIORITY_DEFAULT, guint(std::ceil(seconds * 1000)), [](gpointer) { return G_SOURCE_REMOVE; },
-        nullptr, nullptr);
     return realNow() + seconds;
 }
 
@@ -58,7 +62,7 @@ inline std::string text(const char* s) {
 }
 
 // One operation asked of the page (a script, a picture), counted while it is under way: the page
-// is not taken down before its operations have ended (WebEngine::retire).
+// is not taken down before its operations have ended (WebEngine::retire). Engine thread.
 class Operation {
   public:
     explicit Operation(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
@@ -86,6 +90,16 @@ struct CairoSurfaceDestroy {
 };
 using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
 
+// What the engine says of the page's navigation with each of its events.
+struct Navigation {
+    std::string uri;
+    std::string title;
+    bool canGoBack = false;
+    bool canGoForward = false;
+    bool isLoading = false;
+    double progress = 0;
+};
+
 } // namespace platform::webview
 
 namespace platform {
@@ -96,25 +110,73 @@ struct WebView::PendingScript {
     double patienceEnd = 0; // real time
 };
 
-// The engine's side of one view: the offscreen window with the page in it, and what the view
-// keeps track of between the engine's events.
-struct WebView::Page {
+// The engine's side of one view. Made, used and destroyed on the engine thread only; the view
+// holds it only to hand it back there.
+struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
+    std::weak_ptr<WebView> view;   // locked on the main thread only (tell)
     GtkWidget* window = nullptr;   // GtkOffscreenWindow; destroyed through WebEngine::retire
     GObjectRef<WebKitWebView> web; // handed to WebEngine::retire at the end
-    std::shared_ptr<Image> picture;
+    GObjectRef<WebKitUserContentManager> content;
     bool picturing = false;    // a picture is on its way
     bool pictureAgain = false; // the page has changed since that picture was asked for
     double pictureEnd = 0;     // real time until which the picture is awaited
-    bool loading = false;      // between the engine's start and end of a load
-    bool failed = false;       // the current load has failed
-    double startExpected = 0;  // real time until which a load is expected to start
+    bool probing = false;
+    int probesLeft = 0;
+    double probeEnd = 0;           // real time until which the page's answer to input is awaited
+    std::uint64_t document = 0;    // counts the loads started: a probe of an earlier one is moot
+    bool shown = false;            // a document has begun to show
+    bool inputToMainFrame = false; // the user's latest input went to the page's own document
+    std::string inputDocumentURL;  // that document's address
+    double frameInputAt = -1e300;  // real time the latest input into a frame was reported
+    std::shared_ptr<int> operations = std::make_shared<int>(0); // under way (Operation)
+
+    GtkWidget* widget() const { return GTK_WIDGET(web.get()); }
+    // Runs fn with the view on the main thread, after what was told before; nothing once the view
+    // has gone.
+    void tell(std::function<void(WebView&)> fn) const;
+    // The page's navigation as the engine has it now.
+    webview::Navigation navigation() const;
+    // Tells the view what the page has under way (pictures, probes), for its isBusy().
+    void tellBusy() const;
+
+    // The engine's events and the view's requests (WebView*.cpp).
+    void make(const std::string& styleSheet, std::optional<Color> background, int width, int height);
+    void retire();
+    void applyStyleSheet(const std::string& css);
+    void setBackground(Color color);
+    int decidePolicy(WebKitPolicyDecision* decision, int type);
+    void loadChanged(int event);
+    void loadFailed(const std::string& url, const GError* error);
+    void inputTaken(const std::string& report);
+    void inputSent();
+    void takePicture();
+    void pictureTaken(cairo_surface_t* surface, int scale);
+    void awaitPage(int events);
+    void sendProbe();
+    using ScriptAnswer =
+        std::function<void(const std::optional<std::string>& result, const std::string& error)>;
+    // Runs a script in the page's main frame; the answer comes on the engine thread.
+    void evaluate(const std::string& script, ScriptAnswer answer);
+};
+
+// The view's side of its page: what the engine last told of it, and what the view keeps track of
+// between the engine's events. Main thread only.
+struct WebView::Page {
+    std::shared_ptr<EnginePage> engine; // handed to the engine thread only
+    int asked = 0;                      // requests to the engine it has not done yet
+    webview::Navigation navigation;
+    std::shared_ptr<Image> picture;
+    bool picturing = false;   // the engine awaits a picture
+    double pictureEnd = 0;    // real time
+    bool probing = false;     // the engine awaits the page's answer to input
+    double probeEnd = 0;      // real time
+    bool loading = false;     // between the engine's start and end of a load
+    bool failed = false;      // the current load has failed
+    double startExpected = 0; // real time until which a load is expected to start
     double lastProgress = 0;
     std::map<std::uint64_t, PendingScript> scripts;
     std::uint64_t nextScript = 1;
-    double probeEnd = 0; // real time until which the page's answer to input is awaited
-    bool probing = false;
-    int probesLeft = 0;
-    std::uint64_t document = 0; // counts the loads started: a probe of an earlier one is moot
+    std::uint64_t document = 0; // counts the loads started
     Point touchStart;
     Point touchLast;
     bool dragging = false;
@@ -127,13 +189,8 @@ struct WebView::Page {
     std::vector<std::string> texts; // the page's lines of text (readPageText)
     bool focusCheck = false;        // once the page has taken a tap, whether a field has the focus
     std::string documentURL;        // the last document that began to show
-    bool inputToMainFrame = false;  // the user's latest input went to the page's own document
-    std::string inputDocumentURL;   // that document's address
-    double frameInputAt = -1e300;   // real time the latest input into a frame was reported
-    GObjectRef<WebKitUserContentManager> content;
-    std::shared_ptr<int> operations = std::make_shared<int>(0); // under way (Operation)
+    bool javaScriptEnabled = true;
 
-    GtkWidget* widget() const { return GTK_WIDGET(web.get()); }
     void expectStart(double patience) {
         if (webview::realNow() + patience > startExpected) startExpected = webview::deadlineIn(patience);
     }

@@ -49,7 +49,7 @@ void WebView::loadRequest(const std::string& url) {
     if (deferred([this, url] { loadRequest(url); })) return;
     if (!m_page) return failWithoutEngine(url);
     m_page->expectStart(kStartPatience);
-    webKit().webkit_web_view_load_uri(m_page->web.get(), url.c_str());
+    ask([url](EnginePage& page) { webKit().webkit_web_view_load_uri(page.web.get(), url.c_str()); });
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
@@ -58,8 +58,10 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     if (deferred([this, html, baseURL] { loadHTMLString(html, baseURL); })) return;
     if (!m_page) return failWithoutEngine(shown);
     m_page->expectStart(kStartPatience);
-    webKit().webkit_web_view_load_html(m_page->web.get(), html.c_str(),
-                                       baseURL.empty() ? nullptr : baseURL.c_str());
+    ask([html, baseURL](EnginePage& page) {
+        webKit().webkit_web_view_load_html(page.web.get(), html.c_str(),
+                                           baseURL.empty() ? nullptr : baseURL.c_str());
+    });
 }
 
 void WebView::reload() {
@@ -67,40 +69,40 @@ void WebView::reload() {
     if (deferred([this] { reload(); })) return;
     if (!m_page) return failWithoutEngine(currentURL());
     m_page->expectStart(kStartPatience);
-    webKit().webkit_web_view_reload(m_page->web.get());
+    ask([](EnginePage& page) { webKit().webkit_web_view_reload(page.web.get()); });
 }
 
 void WebView::stopLoading() {
     if (deferred([this] { stopLoading(); })) return;
-    if (m_page) webKit().webkit_web_view_stop_loading(m_page->web.get());
+    if (m_page) ask([](EnginePage& page) { webKit().webkit_web_view_stop_loading(page.web.get()); });
 }
 
 void WebView::goBack() {
     if (!canGoBack()) return;
     m_page->expectStart(kStartPatience);
-    webKit().webkit_web_view_go_back(m_page->web.get());
+    ask([](EnginePage& page) { webKit().webkit_web_view_go_back(page.web.get()); });
 }
 
 void WebView::goForward() {
     if (!canGoForward()) return;
     m_page->expectStart(kStartPatience);
-    webKit().webkit_web_view_go_forward(m_page->web.get());
+    ask([](EnginePage& page) { webKit().webkit_web_view_go_forward(page.web.get()); });
 }
 
 bool WebView::canGoBack() const {
-    return m_page && webKit().webkit_web_view_can_go_back(m_page->web.get());
+    return m_page && m_page->navigation.canGoBack;
 }
 
 bool WebView::canGoForward() const {
-    return m_page && webKit().webkit_web_view_can_go_forward(m_page->web.get());
+    return m_page && m_page->navigation.canGoForward;
 }
 
 bool WebView::isLoading() const {
-    return m_page && webKit().webkit_web_view_is_loading(m_page->web.get());
+    return m_page && m_page->navigation.isLoading;
 }
 
 std::string WebView::currentURL() const {
-    return m_page ? text(webKit().webkit_web_view_get_uri(m_page->web.get())) : "";
+    return m_page ? m_page->navigation.uri : "";
 }
 
 std::string WebView::documentURL() const {
@@ -108,16 +110,17 @@ std::string WebView::documentURL() const {
 }
 
 std::string WebView::title() const {
-    return m_page ? text(webKit().webkit_web_view_get_title(m_page->web.get())) : "";
+    return m_page ? m_page->navigation.title : "";
 }
 
 double WebView::estimatedProgress() const {
-    return m_page ? webKit().webkit_web_view_get_estimated_load_progress(m_page->web.get()) : 0;
+    return m_page ? m_page->navigation.progress : 0;
 }
 
-gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
+// Every navigation waits for the view's delegate, which is asked on the main thread; the engine
+// goes on meanwhile and hears the answer once it is given.
+gboolean WebView::EnginePage::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE; // the engine shows what it can show
-    auto keep = weak_from_this().lock();
     auto* action = webKit().webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webKit().webkit_navigation_action_get_request(action);
@@ -125,8 +128,8 @@ gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
         // A phone's page has no other windows: what would open one (a link to "_blank", a script's
         // window) loads here instead, and is asked about as that load.
         webKit().webkit_policy_decision_ignore(decision);
-        m_page->expectStart(kStartPatience);
-        webKit().webkit_web_view_load_request(m_page->web.get(), request);
+        webKit().webkit_web_view_load_request(web.get(), request);
+        tell([](WebView& view) { view.m_page->expectStart(kStartPatience); });
         return TRUE;
     }
     URLRequest asked;
@@ -135,29 +138,73 @@ gboolean WebView::decidePolicy(WebKitPolicyDecision* decision, int type) {
     if (asked.HTTPMethod.empty()) asked.HTTPMethod = "GET";
     asked.isRedirect = webKit().webkit_navigation_action_is_redirect(action);
     asked.isUserGesture = webKit().webkit_navigation_action_is_user_gesture(action);
-    asked.isMainFrameGesture = asked.isUserGesture && m_page->inputToMainFrame &&
-                               realNow() - m_page->frameInputAt >= kGestureLifetime.count();
-    if (asked.isMainFrameGesture) asked.gestureDocumentURL = m_page->inputDocumentURL;
+    asked.isMainFrameGesture =
+        asked.isUserGesture && inputToMainFrame && realNow() - frameInputAt >= kGestureLifetime.count();
+    if (asked.isMainFrameGesture) asked.gestureDocumentURL = inputDocumentURL;
     const auto navigationType =
         navigationTypeOf(webKit().webkit_navigation_action_get_navigation_type(action));
+    // Held until it is answered; a view gone meanwhile refuses it.
+    struct Pending {
+        WebKitPolicyDecision* decision = nullptr;
+        bool answered = false;
+        ~Pending() {
+            if (answered) return;
+            WebEngine::shared().perform([decision = decision] {
+                webKit().webkit_policy_decision_ignore(decision);
+                g_object_unref(decision);
+            });
+        }
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->decision = static_cast<WebKitPolicyDecision*>(g_object_ref(decision));
+    tell([pending, asked, navigationType](WebView& view) {
+        const bool allowed = view.decidePolicy(asked, navigationType);
+        pending->answered = true;
+        WebEngine::shared().perform([decision = pending->decision, allowed] {
+            if (allowed)
+                webKit().webkit_policy_decision_use(decision);
+            else
+                webKit().webkit_policy_decision_ignore(decision);
+            g_object_unref(decision);
+        });
+    });
+    return TRUE;
+}
+
+bool WebView::decidePolicy(const URLRequest& asked, WebViewNavigationType type) {
+    auto keep = weak_from_this().lock();
     bool allowed = true;
     if (auto delegate = this->delegate())
-        allowed = delegate->webView_shouldStartLoadWithRequest_navigationType(*this, asked, navigationType);
+        allowed = delegate->webView_shouldStartLoadWithRequest_navigationType(*this, asked, type);
+    if (!m_page) return false; // the delegate ended the view's page
     if (allowed) {
         m_page->expectStart(kNavigationPatience);
-        webKit().webkit_policy_decision_use(decision);
     } else {
         // The load this view asked for, if it was this one, will not start.
         m_page->startExpected = 0;
-        webKit().webkit_policy_decision_ignore(decision);
     }
-    return TRUE;
+    return allowed;
+}
+
+void WebView::EnginePage::loadChanged(int event) {
+    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
+    if (event == WEBKIT_LOAD_COMMITTED) shown = true;
+    if (event == WEBKIT_LOAD_STARTED) {
+        // The page that was to answer the probes is going away.
+        ++document;
+        probing = false;
+        probesLeft = 0;
+        tellBusy();
+    }
+    tell([event, now = navigation()](WebView& view) {
+        view.m_page->navigation = now;
+        view.loadChanged(event);
+    });
 }
 
 void WebView::loadChanged(int event) {
     auto keep = weak_from_this().lock();
     Page& page = *m_page;
-    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
     if (event == WEBKIT_LOAD_COMMITTED) {
         page.documentURL = currentURL();
         page.texts.clear();
@@ -171,10 +218,7 @@ void WebView::loadChanged(int event) {
         page.loading = true;
         page.failed = false;
         page.startExpected = 0;
-        // The page that was to answer the probes is going away.
         ++page.document;
-        page.probing = false;
-        page.probesLeft = 0;
         // A tap that starts a load (a link) is asked about the focus at once, in the page it hit.
         if (std::exchange(page.focusCheck, false)) checkFocusedField();
         if (auto delegate = this->delegate()) delegate->webViewDidStartLoad(*this);
@@ -182,20 +226,26 @@ void WebView::loadChanged(int event) {
         page.loading = false;
         page.startExpected = 0;
         if (page.lastProgress < 1) reportProgress(1);
-        if (!page.failed) readPageText();
-        if (!page.failed && m_scalesPageToFit) fitPage();
-        if (!page.failed)
-            if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
+        if (!m_page || m_page->failed) return;
+        readPageText();
+        if (m_scalesPageToFit) fitPage();
+        if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
     }
 }
 
-void WebView::loadFailed(const std::string& url, const GError* error) {
+void WebView::EnginePage::loadFailed(const std::string& url, const GError* error) {
+    tell([failure = WebError{errorKindOf(error), text(error->message), url},
+          now = navigation()](WebView& view) {
+        view.m_page->navigation = now;
+        view.loadFailed(failure);
+    });
+}
+
+void WebView::loadFailed(const WebError& error) {
     auto keep = weak_from_this().lock();
     m_page->failed = true;
     m_page->startExpected = 0;
-    if (auto delegate = this->delegate())
-        delegate->webView_didFailLoadWithError(*this,
-                                               WebError{errorKindOf(error), text(error->message), url});
+    if (auto delegate = this->delegate()) delegate->webView_didFailLoadWithError(*this, error);
 }
 
 void WebView::reportProgress(double progress) {

@@ -52,13 +52,23 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
             }
         });
     m_page->scripts.emplace(id, std::move(pending));
+    ask([script, id](EnginePage& page) {
+        page.evaluate(
+            script, [&page, id](const std::optional<std::string>& result, const std::string& error) {
+                page.tell([id, result, error](WebView& view) { view.finishScript(id, result, error); });
+            });
+    });
+}
+
+void WebView::EnginePage::evaluate(const std::string& script, ScriptAnswer answer) {
     struct Call {
-        std::weak_ptr<View> view;
-        std::uint64_t id;
+        std::weak_ptr<EnginePage> page;
+        ScriptAnswer answer;
         Operation operation;
     };
+    if (!web) return answer(std::nullopt, "the view went away");
     webKit().webkit_web_view_evaluate_javascript(
-        m_page->web.get(), script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
+        web.get(), script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             GError* failure = nullptr;
@@ -75,10 +85,9 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
             } else {
                 why = error ? text(error->message) : "the script failed";
             }
-            if (auto self = std::static_pointer_cast<WebView>(call->view.lock()))
-                self->finishScript(call->id, answer, why);
+            if (call->page.lock()) call->answer(answer, why);
         },
-        new Call{weak_from_this(), id, Operation(m_page->operations)});
+        new Call{weak_from_this(), std::move(answer), Operation(operations)});
 }
 
 void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& result,
@@ -97,26 +106,27 @@ void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& r
 // starts (a navigation) may wait for the page's next turn, and a scroll shows in the page at its
 // next drawing. So a probe per event is sent, one after the other, each answering only after the
 // page's next drawing and a turn of its timers.
-void WebView::awaitPage(int events) {
-    if (!m_page) return;
-    m_page->probesLeft += events;
-    if (m_page->probing) return;
-    ++m_page->probesLeft;
+void WebView::EnginePage::awaitPage(int events) {
+    probesLeft += events;
+    if (probing) return;
+    ++probesLeft;
     sendProbe();
 }
 
-void WebView::sendProbe() {
-    m_page->probing = true;
-    m_page->probeEnd = deadlineIn(kAnswerPatience);
+void WebView::EnginePage::sendProbe() {
+    if (!web) return; // taken down
+    probing = true;
+    probeEnd = deadlineIn(kAnswerPatience);
+    tellBusy();
     struct Probe {
-        std::weak_ptr<View> view;
+        std::weak_ptr<EnginePage> page;
         std::uint64_t document;
         Operation operation;
     };
     static constexpr const char* kProbe =
         "await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0))); return 0;";
     webKit().webkit_web_view_call_async_javascript_function(
-        m_page->web.get(), kProbe, -1, nullptr, "vuvar-probe", nullptr, nullptr,
+        web.get(), kProbe, -1, nullptr, "vuvar-probe", nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Probe> probe(static_cast<Probe*>(data));
             // Only that the page answered matters, not what.
@@ -124,17 +134,17 @@ void WebView::sendProbe() {
             const GObjectRef<JSCValue> value(webKit().webkit_web_view_call_async_javascript_function_finish(
                 WEBKIT_WEB_VIEW(source), result, &failure));
             const GErrorHandle error(failure);
-            auto self = std::static_pointer_cast<WebView>(probe->view.lock());
-            if (!self || !self->m_page || self->m_page->document != probe->document) return;
-            if (--self->m_page->probesLeft > 0) {
-                self->sendProbe();
+            auto page = probe->page.lock();
+            if (!page || page->document != probe->document) return;
+            if (--page->probesLeft > 0) {
+                page->sendProbe();
             } else {
-                self->m_page->probing = false;
-                if (std::exchange(self->m_page->focusCheck, false)) self->checkFocusedField();
-                self->readPageText();
+                page->probing = false;
+                page->tellBusy();
+                page->tell([](WebView& view) { view.inputSettled(); });
             }
         },
-        new Probe{weak_from_this(), m_page->document, Operation(m_page->operations)});
+        new Probe{weak_from_this(), document, Operation(operations)});
 }
 
 void WebView::readPageText() {

@@ -70,11 +70,16 @@ void WebView::layOutPage() {
     const bool zoomChanges = scale != page.scale;
     page.scale = scale;
     if (layoutWidth == page.layoutWidth && layoutHeight == page.layoutHeight) return;
+    const bool made = page.layoutWidth > 0;
     page.layoutWidth = layoutWidth;
     page.layoutHeight = layoutHeight;
-    // An offscreen window takes its default size (or its content's, when larger).
-    webKit().gtk_window_set_default_size(GTK_WINDOW(page.window), layoutWidth, layoutHeight);
-    webKit().gtk_widget_queue_resize(page.window);
+    // The page's window is made at its first size.
+    if (made)
+        ask([layoutWidth, layoutHeight](EnginePage& engine) {
+            // An offscreen window takes its default size (or its content's, when larger).
+            webKit().gtk_window_set_default_size(GTK_WINDOW(engine.window), layoutWidth, layoutHeight);
+            webKit().gtk_widget_queue_resize(engine.window);
+        });
     // A page zoomed in or out counts as busy until its picture is of the new size: taps until then
     // would reach it at the old one.
     if (zoomChanges && !page.documentURL.empty()) page.resizeEnd = deadlineIn(kAnswerPatience);
@@ -90,53 +95,53 @@ std::shared_ptr<Image> WebView::snapshot() {
 
 // Asks the engine for a picture of what the page shows now (it draws one on demand, also of a
 // page that has not been put on its window yet); one at a time, and once more when the page
-// changed meanwhile.
-void WebView::takePicture() {
-    if (!m_page) return;
-    Page& page = *m_page;
-    if (page.picturing) {
-        page.pictureAgain = true;
+// changed meanwhile. The picture is copied out on the engine thread and handed to the view.
+void WebView::EnginePage::takePicture() {
+    if (!web) return; // taken down
+    if (picturing) {
+        pictureAgain = true;
         return;
     }
-    page.picturing = true;
-    page.pictureAgain = false;
-    page.pictureEnd = deadlineIn(kAnswerPatience);
+    picturing = true;
+    pictureAgain = false;
+    pictureEnd = deadlineIn(kAnswerPatience);
+    tellBusy();
     struct Call {
-        std::weak_ptr<View> view;
+        std::weak_ptr<EnginePage> page;
         int scale;
         Operation operation;
     };
     webKit().webkit_web_view_get_snapshot(
-        page.web.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        web.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             const CairoSurface surface(
                 webKit().webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-            auto self = std::static_pointer_cast<WebView>(call->view.lock());
-            if (self && self->m_page) self->pictureTaken(surface.get(), call->scale);
+            if (auto page = call->page.lock()) page->pictureTaken(surface.get(), call->scale);
         },
-        new Call{weak_from_this(), webKit().gtk_widget_get_scale_factor(page.window),
-                 Operation(page.operations)});
+        new Call{weak_from_this(), webKit().gtk_widget_get_scale_factor(window), Operation(operations)});
 }
 
-void WebView::pictureTaken(cairo_surface_t* surface, int scale) {
-    Page& page = *m_page;
-    page.picturing = false;
+void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale) {
+    picturing = false;
+    std::shared_ptr<Image> picture;
     if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
         cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
         cairo_surface_flush(surface);
         const int width = cairo_image_surface_get_width(surface);
         const int height = cairo_image_surface_get_height(surface);
-        if (auto picture = Image::create(width, height, scale)) {
+        if ((picture = Image::create(width, height, scale))) {
             const int stride = cairo_image_surface_get_stride(surface);
             const unsigned char* from = cairo_image_surface_get_data(surface);
             for (int row = 0; row < height; ++row)
                 std::memcpy(picture->mutableData() + std::size_t(row) * picture->stride(),
                             from + std::size_t(row) * stride, std::size_t(picture->stride()));
-            page.picture = std::move(picture);
         }
     }
-    if (page.pictureAgain) takePicture();
+    if (pictureAgain) takePicture();
+    // The picture reaches the view before it hears that none is awaited any more.
+    if (picture) tell([picture](WebView& view) { view.m_page->picture = picture; });
+    tellBusy();
 }
 
 void WebView::draw(Canvas& canvas, const Rect& rect) {

@@ -1,5 +1,5 @@
 #pragma once
-// An outside event source for the main run loop (what the web engine's GLib context is to it)
+// An outside event source for the main run loop (what the web engine's messages are to it)
 // whose events come from other threads; it records how its waits ended.
 #include "platform/foundation/RunLoop.h"
 

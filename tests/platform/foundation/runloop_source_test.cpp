@@ -1,4 +1,4 @@
-// The main loop with an outside event source installed (what the web engine's GLib context is to
+// The main loop with an outside event source installed (what the web engine's messages are to
 // it): the source's events and the loop's tasks each end the other's wait.
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FakeSource.h"
