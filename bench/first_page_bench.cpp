@@ -5,7 +5,10 @@
 // Also the longest the main thread was held up (between two turns of the run loop) from the first
 // screen to the page's first frame: the window cannot draw meanwhile. Each open runs in a process
 // of its own, forked before anything of the engine is loaded, since each is the first page of a
-// run. Needs a display: run it with tests/support/with-display.sh from a Release build.
+// run. The frames' drawing is counted apart from the pauses: the longest a frame took to draw. Each
+// is measured on an idle machine and beside 8 busy processes (each a loop that never
+// rests, as `stress --cpu 8` runs). Needs a display: run it with tests/support/with-display.sh from
+// a Release build.
 #include "core/KZQAPIUrl.h"
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -44,6 +49,7 @@ double secondsSince(Clock::time_point start) {
 struct Measure {
     double tapToFrame = -1; // seconds; negative when the page was not drawn
     double longestPause = 0;
+    double longestFrame = 0; // the longest a frame took to draw
 };
 
 // The longest time between two turns of the main run loop while it runs until `done`.
@@ -97,9 +103,11 @@ Measure firstPage(bool preload) {
     auto draw = [&] {
         pauses.turn();
         if (secondsSince(lastFrame) < 0.016) return false;
+        const auto drawing = Clock::now();
         Renderer::renderInto(*window, frame);
         lastFrame = Clock::now();
-        pauses.turn(); // drawing the frame is no pause of the app's
+        measure.longestFrame = std::max(measure.longestFrame, secondsSince(drawing));
+        pauses.last = lastFrame; // drawing the frame is no pause of the app's: it is counted apart
         return true;
     };
     if (preload) WebEngine::shared().preload();
@@ -146,8 +154,36 @@ Measure inOwnProcess(bool preload) {
     return m;
 }
 
-void run(benchmark::State& state, bool preload) {
-    double longest = 0;
+// Processes that keep a processor busy each, for as long as this lives.
+class BusyProcesses {
+  public:
+    explicit BusyProcesses(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (child > 0) m_children.push_back(child);
+        }
+    }
+    ~BusyProcesses() {
+        for (pid_t child : m_children)
+            kill(child, SIGKILL);
+        for (pid_t child : m_children)
+            waitpid(child, nullptr, 0);
+    }
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+  private:
+    std::vector<pid_t> m_children;
+};
+
+void run(benchmark::State& state, bool preload, int busy = 0) {
+    const BusyProcesses load(busy);
+    double longest = 0, longestFrame = 0;
     for (auto _ : state) {
         const Measure m = inOwnProcess(preload);
         if (m.tapToFrame < 0) {
@@ -156,8 +192,10 @@ void run(benchmark::State& state, bool preload) {
         }
         state.SetIterationTime(m.tapToFrame);
         longest = std::max(longest, m.longestPause);
+        longestFrame = std::max(longestFrame, m.longestFrame);
     }
     state.counters["longest_pause_ms"] = longest * 1000;
+    state.counters["longest_frame_ms"] = longestFrame * 1000;
 }
 
 void BM_FirstPageColdEngine(benchmark::State& state) {
@@ -167,8 +205,23 @@ void BM_FirstPageAfterPreload(benchmark::State& state) {
     run(state, true);
 }
 
+void BM_FirstPageColdEngineBesideBusyProcesses(benchmark::State& state) {
+    run(state, false, 8);
+}
+void BM_FirstPageAfterPreloadBesideBusyProcesses(benchmark::State& state) {
+    run(state, true, 8);
+}
+
 BENCHMARK(BM_FirstPageColdEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstPageAfterPreload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstPageColdEngineBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_FirstPageAfterPreloadBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

@@ -36,6 +36,14 @@ class LateSymbols {
 // Opens a library by its name and keeps it open for the rest of the run; nullptr when it cannot be
 // opened, with the reason in the debug log.
 void* openLateLibrary(const char* soname);
+
+// Opens the libraries `soname` needs ahead of it, one at a time, the deepest first, and keeps them
+// open. While the loader maps and relocates what one call to it brings in, no thread of the process
+// can start a thread (the loader holds a lock that starting one needs): a library that pulls in a
+// hundred others in one call holds every thread that wants one for the whole of it, one at a time
+// only for the largest of them. A dependency that cannot be found or read is left to the loader,
+// which brings it in with the library itself. Any thread.
+void openDependenciesInSteps(const char* soname);
 void logLateLibraryFailure(const char* soname, const std::string& why);
 
 // The library's table, its functions filled in by `fill(table, find)`; empty when the library or

@@ -97,7 +97,8 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 // Zeroed bytes in a mapping of their own that starts on a huge page, its whole huge pages advised
-// as such; nullptr when the system refuses the mapping. `mapped` is what to unmap.
+// as such, and kept out of child processes; nullptr when the system refuses the mapping. `mapped`
+// is what to unmap.
 std::uint8_t* mapHugePages(std::size_t bytes, std::size_t& mapped) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     mapped = (bytes + page - 1) / page * page;
@@ -111,6 +112,10 @@ std::uint8_t* mapHugePages(std::size_t bytes, std::size_t& mapped) {
     // The part past the last whole huge page stays in ordinary pages: nothing is backed that the
     // picture does not use.
     madvise(reinterpret_cast<void*>(aligned), mapped / kHugePage * kHugePage, MADV_HUGEPAGE);
+    // Nor does a child process get it: the ones this process starts (the browser engine's helpers)
+    // run another program at once, and a fork would otherwise leave every page of the picture
+    // copy-on-write here, so that the next frame drawn into it faults for each of them.
+    madvise(reinterpret_cast<void*>(aligned), mapped, MADV_DONTFORK);
     return reinterpret_cast<std::uint8_t*>(aligned);
 }
 

@@ -94,7 +94,6 @@ void WebEngine::engineMain(int scale) {
         std::lock_guard lock(m_askedMutex);
         m_engineThread = std::this_thread::get_id();
     }
-    if (m_beforeStart) m_beforeStart();
     std::string failure;
     if (loadWebKit(failure)) {
         // GTK would otherwise switch the whole process to the user's locale (number formats included).
@@ -128,6 +127,7 @@ void WebEngine::engineMain(int scale) {
 }
 
 void WebEngine::startContext() {
+    if (m_beforeStart) m_beforeStart();
     m_context.reset(webKit().webkit_web_context_new_ephemeral());
     // The web view's class is made once, here rather than with the first page.
     g_type_class_unref(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW));

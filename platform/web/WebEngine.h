@@ -65,8 +65,9 @@ class WebEngine {
     // real time for them to be gone; true when they are. A later start() begins anew.
     bool shutdown(Duration limit = Duration(5));
 
-    // For tests: runs on the engine thread just before GTK starts there, so that a test can hold
-    // the engine's start for as long as it needs. Set it before the first start.
+    // For tests: runs on the engine thread at each start, before the engine's context is made, so
+    // that a test can hold the start for as long as it needs. Set and cleared while no start is
+    // under way.
     void setBeforeStart(std::function<void()> hook) { m_beforeStart = std::move(hook); }
 
     // ---- for WebView ----

@@ -36,6 +36,9 @@ bool loadWebKit(std::string& error) {
             return;
         }
 #else
+        // The engine brings in some hundred and fifty libraries; opened in one go, they would keep
+        // every other thread from starting one until all are in (see openDependenciesInSteps).
+        openDependenciesInSteps(VUVAR_WEBKIT_LIBRARY);
         // Kept open for the rest of the run: GTK and the engine cannot be unloaded.
         void* handle = dlopen(VUVAR_WEBKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
 #endif

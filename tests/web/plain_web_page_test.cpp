@@ -5,6 +5,10 @@
 #include "platform/ui/Renderer.h"
 #include "tests/support/ClosedPort.h"
 
+#include <atomic>
+#include <future>
+#include <memory>
+
 using namespace vuvar;
 using namespace vuvar::test;
 using support::closedPort;
@@ -188,4 +192,55 @@ TEST_F(WebPageTest, BackWhileTheFirstPageOfARunWaitsForTheEngineLeavesTheScreenB
     transition();
     EXPECT_TRUE(weak.expired()) << "the page went with its screen";
     EXPECT_EQ(platform::Renderer::render(*window)->pixel(x, y), below->pixel(x, y));
+}
+
+// The engine starts on a thread of its own: while it starts, the window takes the steward's taps,
+// and back from the first page of a run leaves at once, before the engine runs.
+TEST_F(WebPageTest, ATapWhileTheEngineStartsIsTakenAtOnce) {
+    auto& engine = platform::WebEngine::shared();
+    ASSERT_TRUE(engine.shutdown(support::kWaitLimit));
+    ASSERT_FALSE(engine.isRunning()) << "as at the start of a run";
+    // The engine's start is held until the test lets it go (also when the test ends early: the hook
+    // holds nothing of the test's own then).
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    engine.setBeforeStart([released, held] {
+        *held = true;
+        released.wait();
+    });
+    bool let = false;
+    auto letGo = [&] {
+        if (!std::exchange(let, true)) release->set_value();
+    };
+    struct AtEnd {
+        std::function<void()> run;
+        ~AtEnd() { run(); }
+    } atEnd{letGo};
+
+    ConfFuncsModel function;
+    function.h5Url = page("/h5/share.html");
+    function.headline = "分享页";
+    root->pushByFuncsModel(function);
+    std::weak_ptr<KZQPlainWebViewController> weak =
+        std::dynamic_pointer_cast<KZQPlainWebViewController>(navigation->topViewController());
+    ASSERT_FALSE(weak.expired());
+    transition();
+    ASSERT_TRUE(
+        support::waitUntil([&] { return held->load(); }, "the engine's start to be under way", kPatience));
+
+    const auto back = weak.lock()->backButton();
+    const platform::Rect r = back->convertRectToView(back->bounds(), nullptr);
+    ASSERT_TRUE(window->tap({r.x + r.width / 2, r.y + r.height / 2}));
+    transition();
+    EXPECT_EQ(top(), root) << "back was taken while the engine starts";
+    EXPECT_TRUE(engine.isPreloading());
+    EXPECT_FALSE(engine.isRunning());
+
+    letGo();
+    ASSERT_TRUE(
+        support::waitUntil([&] { return !engine.isPreloading(); }, "the engine to have started", kPatience));
+    engine.setBeforeStart(nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(weak.expired()) << "the page went with its screen";
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 namespace {
@@ -49,6 +51,20 @@ TEST(LateLibrary, AMissingLibraryOrFunctionGivesNoTableAndSaysWhich) {
         EXPECT_FALSE(table) << c.library;
         EXPECT_TRUE(log.containsText(c.said)) << c.library;
     }
+}
+
+// The code reader's library pulls in others, some of them through one another: each is opened on
+// its own ahead of it, and the library itself is left to its own loading.
+TEST(LateLibrary, TheLibrariesALibraryNeedsAreOpenedAheadOfIt) {
+    auto loaded = [](const char* soname) { return dlopen(soname, RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+    ASSERT_FALSE(loaded("libzbar.so.0"));
+    ASSERT_FALSE(loaded("libv4lconvert.so.0")) << "needed only by a library zbar needs";
+    platform::openDependenciesInSteps("libzbar.so.0");
+    EXPECT_TRUE(loaded("libv4l2.so.0"));
+    EXPECT_TRUE(loaded("libv4lconvert.so.0"));
+    EXPECT_FALSE(loaded("libzbar.so.0"));
+    // A library that is not there has nothing to open.
+    platform::openDependenciesInSteps("libvuvar-none.so.0");
 }
 
 } // namespace

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -347,4 +353,29 @@ TEST(Image, AnUnfilledPictureHasItsSizeAndDecodingStillGivesEveryPixel) {
     for (int y = 0; y < 48; y += 7)
         for (int x = 0; x < 64; x += 5)
             EXPECT_GT(decoded->pixel(x, y).r, 0.95) << x << "," << y;
+}
+
+// A full-screen picture stays out of child processes: the browser engine's helpers are forked from
+// the app and run their own program at once, and a picture they inherited would leave every page of
+// it copy-on-write here, so that the next frame drawn into it faults a thousand times.
+TEST(Image, AFullScreenPictureIsNotInheritedByAChildProcess) {
+    auto frame = platform::Image::create(750, 1334, 2);
+    ASSERT_TRUE(frame);
+    auto small = platform::Image::create(16, 16);
+    ASSERT_TRUE(small);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // What the child has mapped: the small picture (in the heap), not the frame.
+        const long page = sysconf(_SC_PAGESIZE);
+        auto mapped = [page](const void* at) {
+            unsigned char resident;
+            void* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(at) / page * page);
+            return mincore(start, std::size_t(page), &resident) == 0 || errno != ENOMEM;
+        };
+        _exit(!mapped(frame->data()) && mapped(small->data()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
