@@ -8,6 +8,7 @@
 
 #include "platform/web/WebKitLibrary.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -361,8 +362,14 @@ void WebEngine::park() {
         if (m_startState != StartState::running && m_startState != StartState::starting) return;
     }
     perform([] { WebEngine::shared().m_parking = true; });
-    std::unique_lock lock(m_startMutex);
-    m_started.wait_for(lock, kParkLimit, [&] { return m_startState == StartState::idle; });
+    {
+        std::unique_lock lock(m_startMutex);
+        m_started.wait_for(lock, kParkLimit, [&] { return m_startState == StartState::idle; });
+    }
+    // The helpers would notice the process gone only a while after it went; nothing of theirs is
+    // kept (the engine keeps no data between runs).
+    for (int helper : helperProcesses())
+        kill(helper, SIGTERM);
 }
 
 } // namespace platform

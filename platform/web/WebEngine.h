@@ -129,7 +129,7 @@ class WebEngine {
     // Engine thread: the engine's part of shutdown().
     void endPages(bool dropContext, double until);
     // At exit: the engine thread stops at its next turn and waits there for the process to end, so
-    // that it touches nothing the exit takes down. The helper processes end with their connections.
+    // that it touches nothing the exit takes down; the helper processes are told to end.
     void park();
 
     // Main thread.
