@@ -9,8 +9,6 @@
 #include "platform/web/WebKitLibrary.h"
 
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,9 +34,6 @@ double engineNow() {
 // How long the exit waits for the engine thread to stop where it is: one turn of its loop, unless a
 // call into the engine holds it up; the exit goes on regardless.
 constexpr auto kParkLimit = std::chrono::milliseconds(100);
-
-// How much lower the engine's scheduling priority is than the window's.
-constexpr int kEngineNiceness = 5;
 
 } // namespace
 
@@ -100,9 +95,6 @@ void WebEngine::engineMain(int scale) {
         std::lock_guard lock(m_askedMutex);
         m_engineThread = std::this_thread::get_id();
     }
-    // The window comes first: on a busy machine the engine, and the helper processes it starts,
-    // which inherit this, yield the processors to the thread that draws and takes touches.
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kEngineNiceness);
     std::string failure;
     if (loadWebKit(failure)) {
         // GTK would otherwise switch the whole process to the user's locale (number formats included).
