@@ -2,7 +2,8 @@
 // The engine's input events made by hand: a finger's tap becomes a click, a drag becomes smooth
 // scrolling by the same distance, typed text becomes key presses. Positions are in points, which
 // are the page's CSS pixels. Each returns how many events it delivered (the engine hands them to
-// the page one at a time, each after the page took the one before). Internal to WebView.
+// the page one at a time, each after the page took the one before). Internal to WebView; engine
+// thread only.
 #include "platform/gfx/Geometry.h"
 
 #include <string>
