@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -91,10 +92,6 @@ void WebEngine::preload() {
 }
 
 void WebEngine::engineMain(int scale) {
-    {
-        std::lock_guard lock(m_askedMutex);
-        m_engineThread = std::this_thread::get_id();
-    }
     std::string failure;
     if (loadWebKit(failure)) {
         // GTK would otherwise switch the whole process to the user's locale (number formats included).
@@ -119,10 +116,10 @@ void WebEngine::engineMain(int scale) {
     }
     {
         std::lock_guard lock(m_startMutex);
-        m_startState = StartState::idle;
+        m_startState = StartState::parked;
     }
     m_started.notify_all();
-    // Parked: the process is ending.
+    // The process is ending.
     for (;;)
         pause();
 }
@@ -262,12 +259,12 @@ void WebEngine::remove(WebView* view) {
     std::erase(m_waiting, view);
 }
 
-void WebEngine::addPage(void* page, std::function<void()> end) {
-    m_pages.emplace_back(page, std::move(end));
+void WebEngine::addPage(WebKitWebView* page) {
+    m_pages.push_back(page);
 }
 
-void WebEngine::removePage(void* page) {
-    std::erase_if(m_pages, [page](const auto& entry) { return entry.first == page; });
+void WebEngine::removePage(WebKitWebView* page) {
+    std::erase(m_pages, page);
 }
 
 void WebEngine::retire(GtkWidget* window, GObjectRef<WebKitWebView> page,
@@ -318,8 +315,8 @@ void WebEngine::endPages(bool dropContext, double until) {
     }
     endRetiredPages(true);
     // Each page's view hears of it on the main thread, later.
-    for (const auto& [page, end] : std::vector(m_pages))
-        end();
+    for (WebKitWebView* page : m_pages)
+        webKit().webkit_web_view_terminate_web_process(page);
     if (dropContext) m_context.reset();
 }
 
@@ -330,23 +327,14 @@ bool WebEngine::shutdown(Duration limit) {
     if (m_preloading && !start()) return true;
     if (!m_running) return true;
     const bool dropContext = m_views.empty();
-    auto done = std::make_shared<bool>(false);
-    auto doneMutex = std::make_shared<std::mutex>();
-    auto doneCv = std::make_shared<std::condition_variable>();
-    perform([dropContext, until = engineNow() + limit.count(), done, doneMutex, doneCv] {
+    auto ended = std::make_shared<std::promise<void>>();
+    perform([dropContext, until = engineNow() + limit.count(), ended] {
         WebEngine::shared().endPages(dropContext, until);
-        {
-            std::lock_guard lock(*doneMutex);
-            *done = true;
-        }
-        doneCv->notify_all();
+        ended->set_value();
     });
-    {
-        std::unique_lock lock(*doneMutex);
-        if (!doneCv->wait_for(lock, std::chrono::duration<double>(std::max(0.0, end - clock.uptime())),
-                              [&] { return *done; }))
-            return false;
-    }
+    if (ended->get_future().wait_for(std::chrono::duration<double>(std::max(0.0, end - clock.uptime()))) !=
+        std::future_status::ready)
+        return false;
     if (dropContext) m_running = false;
     while (!helperProcesses().empty()) {
         if (clock.uptime() >= end) return false;
@@ -364,7 +352,7 @@ void WebEngine::park() {
     perform([] { WebEngine::shared().m_parking = true; });
     {
         std::unique_lock lock(m_startMutex);
-        m_started.wait_for(lock, kParkLimit, [&] { return m_startState == StartState::idle; });
+        m_started.wait_for(lock, kParkLimit, [&] { return m_startState == StartState::parked; });
     }
     // The helpers would notice the process gone only a while after it went; nothing of theirs is
     // kept (the engine keeps no data between runs).

@@ -87,8 +87,8 @@ class WebEngine {
     // ---- engine thread only ----
     WebKitWebContext* context() const { return m_context.get(); }
     // The pages alive, whose processes a shutdown ends.
-    void addPage(void* page, std::function<void()> end);
-    void removePage(void* page);
+    void addPage(WebKitWebView* page);
+    void removePage(WebKitWebView* page);
     // Ends a page that is no longer shown: its web process is ended and its window destroyed on
     // the next turn of the engine's loop (never inside one of the page's own callbacks). The
     // engine would never end an operation (a script, a picture) asked of a page whose process is
@@ -100,7 +100,7 @@ class WebEngine {
     static constexpr Duration kRetireLimit = Duration(5);
 
   private:
-    enum class StartState { idle, starting, running, failed };
+    enum class StartState { idle, starting, running, failed, parked };
     struct Retired {
         GtkWidget* window;
         GObjectRef<WebKitWebView> page;
@@ -152,11 +152,10 @@ class WebEngine {
     std::mutex m_askedMutex;
     std::deque<std::function<void()>> m_asked;
     bool m_askScheduled = false;
-    std::thread::id m_engineThread;
 
     // Engine thread.
     GObjectRef<WebKitWebContext> m_context;
-    std::vector<std::pair<void*, std::function<void()>>> m_pages;
+    std::vector<WebKitWebView*> m_pages;
     std::vector<Retired> m_retired;
     std::vector<std::function<void()>> m_told;
     unsigned m_retireSource = 0;

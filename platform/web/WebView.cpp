@@ -93,14 +93,10 @@ bool WebView::deferred(std::function<void()> call) {
 
 void WebView::ask(std::function<void(EnginePage&)> fn) {
     ++m_page->asked;
-    WebEngine::shared().perform(
-        [engine = m_page->engine, fn = std::move(fn), weak = platform::weakFrom<WebView>(this)] {
-            fn(*engine);
-            WebEngine::shared().tell([weak] {
-                if (auto self = weak.lock())
-                    if (self->m_page) --self->m_page->asked;
-            });
-        });
+    WebEngine::shared().perform([engine = m_page->engine, fn = std::move(fn)] {
+        fn(*engine);
+        engine->tell([](WebView& view) { --view.m_page->asked; });
+    });
 }
 
 void WebView::createPage() {
@@ -226,13 +222,13 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                      this);
     webKit().gtk_widget_show_all(window);
     webKit().gtk_widget_grab_focus(widget());
-    engine.addPage(this, [this] { webKit().webkit_web_view_terminate_web_process(web.get()); });
+    engine.addPage(web.get());
 }
 
 void WebView::EnginePage::retire() {
-    auto& engine = WebEngine::shared();
-    engine.removePage(this);
     if (!web) return;
+    auto& engine = WebEngine::shared();
+    engine.removePage(web.get());
     g_signal_handlers_disconnect_by_data(web.get(), this);
     g_signal_handlers_disconnect_by_data(window, this);
     g_signal_handlers_disconnect_by_data(content.get(), this);

@@ -143,14 +143,17 @@ gboolean WebView::EnginePage::decidePolicy(WebKitPolicyDecision* decision, int t
     if (asked.isMainFrameGesture) asked.gestureDocumentURL = inputDocumentURL;
     const auto navigationType =
         navigationTypeOf(webKit().webkit_navigation_action_get_navigation_type(action));
-    // Held until it is answered; a view gone meanwhile refuses it.
+    // Held until the view has answered; the answer goes back when the question is dropped, so a
+    // view gone meanwhile refuses it.
     struct Pending {
         WebKitPolicyDecision* decision = nullptr;
-        bool answered = false;
+        bool allowed = false;
         ~Pending() {
-            if (answered) return;
-            WebEngine::shared().perform([decision = decision] {
-                webKit().webkit_policy_decision_ignore(decision);
+            WebEngine::shared().perform([decision = decision, allowed = allowed] {
+                if (allowed)
+                    webKit().webkit_policy_decision_use(decision);
+                else
+                    webKit().webkit_policy_decision_ignore(decision);
                 g_object_unref(decision);
             });
         }
@@ -158,15 +161,7 @@ gboolean WebView::EnginePage::decidePolicy(WebKitPolicyDecision* decision, int t
     auto pending = std::make_shared<Pending>();
     pending->decision = static_cast<WebKitPolicyDecision*>(g_object_ref(decision));
     tell([pending, asked, navigationType](WebView& view) {
-        const bool allowed = view.decidePolicy(asked, navigationType);
-        pending->answered = true;
-        WebEngine::shared().perform([decision = pending->decision, allowed] {
-            if (allowed)
-                webKit().webkit_policy_decision_use(decision);
-            else
-                webKit().webkit_policy_decision_ignore(decision);
-            g_object_unref(decision);
-        });
+        pending->allowed = view.decidePolicy(asked, navigationType);
     });
     return TRUE;
 }

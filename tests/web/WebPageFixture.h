@@ -161,11 +161,17 @@ class WebPageTest : public CoreTest, protected PageHands {
 
     // A web page opened as a configured function opens it (the router, its registered screen),
     // once its page has loaded.
-    std::shared_ptr<KZQPlainWebViewController> open(const std::string& url, const std::string& title = "") {
+    // Pushes the web page screen a function with this address opens, as the home page does; the
+    // screen on top, before its transition.
+    std::shared_ptr<KZQPlainWebViewController> push(const std::string& url, const std::string& title = "") {
         ConfFuncsModel function;
         function.h5Url = url;
         function.headline = title;
         root->pushByFuncsModel(function);
+        return std::dynamic_pointer_cast<KZQPlainWebViewController>(navigation->topViewController());
+    }
+    std::shared_ptr<KZQPlainWebViewController> open(const std::string& url, const std::string& title = "") {
+        push(url, title);
         transition();
         auto screen = std::dynamic_pointer_cast<KZQPlainWebViewController>(navigation->topViewController());
         EXPECT_TRUE(screen) << "no web page opened for " << url;
@@ -183,10 +189,15 @@ class WebPageTest : public CoreTest, protected PageHands {
     void tap(const std::shared_ptr<KZQPlainWebViewController>& screen, const std::string& id) {
         PageHands::tap(*window, *screen->webView(), id);
     }
-    void press(const std::shared_ptr<platform::View>& control) {
+    // A finger's tap on the control, through the window.
+    void tapOn(const std::shared_ptr<platform::View>& control) {
         ASSERT_TRUE(control && !control->isHidden());
         const platform::Rect r = control->convertRectToView(control->bounds(), nullptr);
         ASSERT_TRUE(window->tap({r.x + r.width / 2, r.y + r.height / 2}));
+    }
+    // The tap, and what it starts played out.
+    void press(const std::shared_ptr<platform::View>& control) {
+        ASSERT_NO_FATAL_FAILURE(tapOn(control));
         ASSERT_TRUE(settle());
         transition();
     }

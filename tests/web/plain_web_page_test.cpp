@@ -70,13 +70,9 @@ TEST_F(WebPageTest, WithoutAnAddressNothingLoads) {
 }
 
 TEST_F(WebPageTest, TheBarTakesThePagesTitleAndCloseFollowsTheHistory) {
-    ConfFuncsModel function;
-    function.h5Url = page("/h5/links.html");
-    function.headline = "默认标题";
-    root->pushByFuncsModel(function);
-    transition();
-    auto screen = std::dynamic_pointer_cast<KZQPlainWebViewController>(top());
+    auto screen = push(page("/h5/links.html"), "默认标题");
     ASSERT_TRUE(screen);
+    transition();
     std::weak_ptr<KZQPlainWebViewController> weak = screen;
     EXPECT_EQ(barTitle(*screen), "默认标题");
     const platform::Rect back{10, 22, 35, 40}, close{45, 22, 30, 40};
@@ -168,14 +164,9 @@ TEST_F(WebPageTest, BackWhileTheFirstPageOfARunWaitsForTheEngineLeavesTheScreenB
     ASSERT_FALSE(platform::WebEngine::shared().isRunning()) << "as at the start of a run";
     const auto below = platform::Renderer::render(*window);
     const int x = 2 * 187, y = 2 * (64 + 40); // where the page's header would show
-    ConfFuncsModel function;
-    function.h5Url = page("/h5/share.html");
-    function.headline = "分享页";
-    root->pushByFuncsModel(function);
-    std::weak_ptr<KZQPlainWebViewController> weak =
-        std::dynamic_pointer_cast<KZQPlainWebViewController>(navigation->topViewController());
-    auto screen = weak.lock();
+    auto screen = push(page("/h5/share.html"), "分享页");
     ASSERT_TRUE(screen);
+    std::weak_ptr<KZQPlainWebViewController> weak = screen;
     // Before the run loop has turned once.
     EXPECT_FALSE(screen->webView()->hasEngine());
     EXPECT_GT(screen->progressView()->progress(), 0) << "the bar shows from the tap";
@@ -202,42 +193,33 @@ TEST_F(WebPageTest, ATapWhileTheEngineStartsIsTakenAtOnce) {
     ASSERT_FALSE(engine.isRunning()) << "as at the start of a run";
     // The engine's start is held until the test lets it go (also when the test ends early: the hook
     // holds nothing of the test's own then).
-    auto release = std::make_shared<std::promise<void>>();
-    std::shared_future<void> released = release->get_future().share();
+    struct Hold {
+        std::promise<void> release;
+        bool released = false;
+        void letGo() {
+            if (!std::exchange(released, true)) release.set_value();
+        }
+        ~Hold() { letGo(); }
+    } hold;
     auto held = std::make_shared<std::atomic<bool>>(false);
-    engine.setBeforeStart([released, held] {
+    engine.setBeforeStart([until = hold.release.get_future().share(), held] {
         *held = true;
-        released.wait();
+        until.wait();
     });
-    bool let = false;
-    auto letGo = [&] {
-        if (!std::exchange(let, true)) release->set_value();
-    };
-    struct AtEnd {
-        std::function<void()> run;
-        ~AtEnd() { run(); }
-    } atEnd{letGo};
 
-    ConfFuncsModel function;
-    function.h5Url = page("/h5/share.html");
-    function.headline = "分享页";
-    root->pushByFuncsModel(function);
-    std::weak_ptr<KZQPlainWebViewController> weak =
-        std::dynamic_pointer_cast<KZQPlainWebViewController>(navigation->topViewController());
+    std::weak_ptr<KZQPlainWebViewController> weak = push(page("/h5/share.html"), "分享页");
     ASSERT_FALSE(weak.expired());
     transition();
     ASSERT_TRUE(
         support::waitUntil([&] { return held->load(); }, "the engine's start to be under way", kPatience));
 
-    const auto back = weak.lock()->backButton();
-    const platform::Rect r = back->convertRectToView(back->bounds(), nullptr);
-    ASSERT_TRUE(window->tap({r.x + r.width / 2, r.y + r.height / 2}));
+    ASSERT_NO_FATAL_FAILURE(tapOn(weak.lock()->backButton()));
     transition();
     EXPECT_EQ(top(), root) << "back was taken while the engine starts";
     EXPECT_TRUE(engine.isPreloading());
     EXPECT_FALSE(engine.isRunning());
 
-    letGo();
+    hold.letGo();
     ASSERT_TRUE(
         support::waitUntil([&] { return !engine.isPreloading(); }, "the engine to have started", kPatience));
     engine.setBeforeStart(nullptr);
