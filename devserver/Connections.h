@@ -6,6 +6,8 @@
 // upload) is read by the worker as it arrives, within a deadline by its size, and only a few such
 // requests are taken at once. When the connections are all taken, the one that has waited longest
 // for its request makes room for a new one, so slow clients cannot lock the others out.
+#include "devserver/Options.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -29,7 +31,7 @@ class Connections {
         std::size_t maxHeadBytes = 16 * 1024;
         // With this many open, a new connection takes the place of the one that has waited
         // longest for its request (none while every one is at a worker).
-        std::size_t maxConnections = 512;
+        std::size_t maxConnections = kDefaultMaxConnections;
         // Larger bodies are read by the worker; this many such requests at once (503 beyond).
         std::size_t maxBufferedBody = 64 * 1024;
         std::size_t maxStreamed = 8;

@@ -6,6 +6,9 @@
 
 namespace devserver {
 
+// Connections kept open at once unless a server is set up with another number.
+inline constexpr std::size_t kDefaultMaxConnections = 4096;
+
 struct Options {
     // Fixture folder: stewards.json, pictures/, notices/ ...
     std::string dataDir = VUVAR_DEVSERVER_DATA_DIR;
@@ -24,7 +27,7 @@ struct Options {
     // Connections kept open at once, at most half the descriptors the process may open (the rest
     // are for files); with all of them taken, a new one takes the place of the one that has waited
     // longest for its request.
-    std::size_t maxConnections = 4096;
+    std::size_t maxConnections = kDefaultMaxConnections;
     // A connection whose client sends nothing for this long is closed.
     std::chrono::seconds readTimeout{5};
     // A request's head arrives whole within this, however it trickles in; its body within this

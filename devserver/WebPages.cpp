@@ -68,8 +68,10 @@ std::string textOf(const platform::Json& post, const char* name) {
     return it != post.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// A creation time in milliseconds (a number or its decimal text) as the company's pages show it,
-// in China's time (UTC+8, no summer time): "2025-12-05 14:00". Empty for anything else.
+// A creation time in milliseconds (a number or its decimal text) as the company's pages show it:
+// "2025-12-05 14:00", in the machine's time zone, which is the device's zone the app writes its own
+// date texts in, so that a page and the screen around it tell the same time. Empty for anything
+// else.
 std::string timeOf(const platform::Json& post) {
     auto it = post.find("createTime");
     if (it == post.end()) return {};
@@ -84,9 +86,9 @@ std::string timeOf(const platform::Json& post) {
     } else {
         return {};
     }
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 + 8 * 3600);
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm parts{};
-    if (!gmtime_r(&seconds, &parts)) return {};
+    if (!localtime_r(&seconds, &parts)) return {};
     char shown[32];
     std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M", &parts);
     return shown;

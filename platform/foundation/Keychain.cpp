@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,46 @@ bool writeAllAtStart(int fd, std::string_view bytes) {
         offset += n;
     }
     return true;
+}
+
+// Opening the keychain file never follows a symbolic link, waits on a FIFO or takes a terminal.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// Whether the keychain may write through the open file in place: a regular file of this user's
+// with no other name. Through a second name (a hard link) the write would reach a file outside the
+// data folder, and another user's file is not the app's to change.
+bool ownedAlone(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
+}
+
+// The file opened for writing when only its mode (0400, say) keeps the app from writing it and it
+// is the app's own: made writable by its owner for the write, with the mode to give back in
+// restoreMode. In a read-only folder this is the only way a removed secret can leave the disk. -1
+// otherwise.
+int openOwnReadOnlyFile(const std::filesystem::path& file, std::optional<mode_t>& restoreMode) {
+    const int reader = ::open(file.c_str(), O_RDONLY | kOpenFlags);
+    if (reader < 0) return -1;
+    struct stat before {};
+    if (::fstat(reader, &before) != 0 || !ownedAlone(before) ||
+        ::fchmod(reader, (before.st_mode & 07777) | S_IWUSR) != 0) {
+        ::close(reader);
+        return -1;
+    }
+    int fd = ::open(file.c_str(), O_WRONLY | kOpenFlags);
+    // The name must still lead to the file that was made writable.
+    struct stat after {};
+    if (fd >= 0 &&
+        (::fstat(fd, &after) != 0 || after.st_dev != before.st_dev || after.st_ino != before.st_ino)) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        ::fchmod(reader, before.st_mode & 07777);
+    } else {
+        restoreMode = before.st_mode & 07777;
+    }
+    ::close(reader);
+    return fd;
 }
 
 } // namespace
@@ -118,22 +159,28 @@ bool Keychain::set(const std::string& key, const std::optional<std::string>& val
 // otherwise stay on the disk and sign the steward in again at the next launch. Writing over the
 // file itself needs neither a new file in the folder nor room for a second copy: emptying it first
 // frees its blocks for the shorter text. If even that text does not fit, the file is left as an
-// empty store; if it cannot be opened for writing, it is deleted. True when the file no longer
-// holds what was removed. (Not atomic: a crash in between leaves a damaged file, which the next
-// launch moves aside; that loses the device identifier, never a secret kept by mistake.)
+// empty store. A file the app may not write through (see ownedAlone), or cannot open for writing,
+// loses its name instead and nothing is written into it. True when the folder no longer holds what
+// was removed. (Not atomic: a crash in between leaves a damaged file, which the next launch moves
+// aside; that loses the device identifier, never a secret kept by mistake.)
 bool Keychain::eraseRemovedFromDisk() const {
-    const int fd = ::open(m_file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return true;
+    std::optional<mode_t> restoreMode;
+    int fd = ::open(m_file.c_str(), O_WRONLY | kOpenFlags);
+    if (fd < 0 && errno == ENOENT) return true;
+    if (fd < 0 && errno == EACCES) fd = openOwnReadOnlyFile(m_file, restoreMode);
+    if (fd < 0) return ::unlink(m_file.c_str()) == 0 || errno == ENOENT;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !ownedAlone(st)) {
+        ::close(fd);
         return ::unlink(m_file.c_str()) == 0 || errno == ENOENT;
     }
-    struct stat st {};
     // Once emptied, whatever the file holds comes from what is kept now.
-    const bool erased = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+    const bool erased = ::ftruncate(fd, 0) == 0;
     if (erased && (!writeAllAtStart(fd, fileText()) || ::fsync(fd) != 0)) {
         // Part of the text may be there: an empty store instead, or an empty file at worst.
         if (::ftruncate(fd, 0) == 0 && writeAllAtStart(fd, storeFileText(Json::object()))) ::fsync(fd);
     }
+    if (restoreMode) ::fchmod(fd, *restoreMode);
     ::close(fd);
     return erased;
 }

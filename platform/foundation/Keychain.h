@@ -19,7 +19,9 @@ class Keychain {
     // nullopt removes the item. Returns false when the file could not be written as usual (a full
     // disk, a read-only folder); the run keeps the value in memory. A removed item must not wait on
     // the disk for the next run all the same, so when the usual write fails the file is rewritten
-    // in place, or emptied, or deleted, whichever works first: see removedItemLeftOnDisk.
+    // in place, or emptied, or deleted, whichever works first: see removedItemLeftOnDisk. Only the
+    // app's own file (regular, this user's, no other name) is written through; any other loses its
+    // name.
     bool set(const std::string& key, const std::optional<std::string>& value);
     // Whether the file may still hold an item this run removed: neither the file nor its folder
     // could be written. A later write that reaches the file ends it.

@@ -7,12 +7,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using devserver_test::Client;
+
+// The machine's time zone (TZ) for one scope, as the app's device would have it; the server is
+// started inside the scope, so no other thread reads the zone while it changes.
+class MachineZone {
+  public:
+    explicit MachineZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~MachineZone() {
+        if (m_old)
+            ::setenv("TZ", m_old->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    MachineZone(const MachineZone&) = delete;
+    MachineZone& operator=(const MachineZone&) = delete;
+
+  private:
+    std::optional<std::string> m_old;
+};
 
 TEST(WebPages, ServesThePagesOfTheFixtureFolderAsHtml) {
     auto dev = support::DevServer::start();
@@ -73,6 +99,7 @@ TEST(WebPages, ARedirectChainGoesOneHopAtATime) {
 }
 
 TEST(WebPages, EachStoredReportAndNoticeHasAPageOfItsOwn) {
+    const MachineZone china("Asia/Shanghai");
     auto dev = support::DevServer::start();
     Client client{*dev};
     const std::string pictures = "http://" + dev->host() + "/pictures/";
@@ -80,7 +107,7 @@ TEST(WebPages, EachStoredReportAndNoticeHasAPageOfItsOwn) {
         std::string path;
         std::vector<std::string> shown; // in the page's text, in order
     } cases[] = {
-        // A listed report: its title, time (China's), text and picture.
+        // A listed report: its title, time (in the machine's zone), text and picture.
         {"/h5/report.html?id=12",
          {"<title>第12期管家报告</title>", "2025-12-05 13:46", "本周小区工作汇报第12期",
           "<img src=\"" + pictures + "post_3.png\">"}},
@@ -118,6 +145,32 @@ TEST(WebPages, EachStoredReportAndNoticeHasAPageOfItsOwn) {
         auto res = client.http.Get(path);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 404);
+    }
+}
+
+// Report 12 was created at 05:46:40 UTC on 5 December 2025. Its page tells that time as the app
+// beside it does: in the device's zone, whatever that is, on either side of midnight.
+TEST(WebPages, AReportsPageShowsItsTimeInTheMachinesZone) {
+    const struct {
+        const char* zone;
+        const char* shown;
+    } cases[] = {
+        {"UTC", "2025-12-05 05:46"},
+        {"Asia/Shanghai", "2025-12-05 13:46"},
+        {"Asia/Kolkata", "2025-12-05 11:16"},
+        {"Europe/Berlin", "2025-12-05 06:46"},
+        {"America/New_York", "2025-12-05 00:46"},
+        {"Pacific/Honolulu", "2025-12-04 19:46"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const MachineZone zone(c.zone);
+        auto dev = support::DevServer::start();
+        Client client{*dev};
+        auto res = client.http.Get("/h5/report.html?id=12");
+        ASSERT_TRUE(res);
+        EXPECT_NE(res->body.find(std::string("<div id=\"time\">") + c.shown + "</div>"), std::string::npos)
+            << res->body;
     }
 }
 

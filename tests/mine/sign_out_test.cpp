@@ -13,9 +13,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/support/Motion.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Unreadable.h"
 
 #include <functional>
+#include <unistd.h>
 
 using namespace vuvar;
 using vuvar::test::MineTest;
@@ -278,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FullFolder",
             [](const auto&) -> std::shared_ptr<void> { return std::make_shared<support::FileSizeLimit>(16); },
             false},
-        // Nothing can be changed: the honest answer is to say the password stays.
+        // The keychain is the app's own file: made writable, it is written over in place.
         HostileFolder{"ReadOnlyFolderAndFile",
                       [](const auto& folder) -> std::shared_ptr<void> {
                           auto file = readOnly(folder / "keychain.json");
@@ -286,6 +288,20 @@ INSTANTIATE_TEST_SUITE_P(
                           if (!dir) return nullptr;
                           return std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
                               file, dir);
+                      },
+                      false},
+        // The keychain is a second name of a file elsewhere, which is not the app's to write, and
+        // the name cannot go: the honest answer is to say the password stays.
+        HostileFolder{"ReadOnlyFolderWithAHardLink",
+                      [](const auto& folder) -> std::shared_ptr<void> {
+                          auto outside = std::make_shared<support::TempDir>();
+                          if (::link((folder / "keychain.json").c_str(),
+                                     (outside->path() / "elsewhere.json").c_str()))
+                              return nullptr;
+                          auto dir = readOnly(folder);
+                          if (!dir) return nullptr;
+                          return std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
+                              outside, dir);
                       },
                       true}),
     [](const auto& info) { return std::string(info.param.name); });

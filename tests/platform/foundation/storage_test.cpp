@@ -604,6 +604,7 @@ TEST(KeychainStore, ARemovalOnAFullOrReadOnlyFolderStillTakesTheSecretOffTheDisk
         {"a full disk",
          [](const fs::path&, const fs::path&) { return std::make_shared<support::FileSizeLimit>(16); }, false,
          false},
+        // The app's own file, made writable for the write.
         {"a read-only folder and file",
          [&](const fs::path& folder, const fs::path& file) -> std::shared_ptr<void> {
              auto f = readOnly(file);
@@ -611,7 +612,7 @@ TEST(KeychainStore, ARemovalOnAFullOrReadOnlyFolderStillTakesTheSecretOffTheDisk
              return d ? std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(f, d)
                       : nullptr;
          },
-         true, true},
+         true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -650,3 +651,124 @@ TEST(KeychainStore, ARemovalOnAFullOrReadOnlyFolderStillTakesTheSecretOffTheDisk
         EXPECT_EQ(contentOf(file).find("secret-password"), std::string::npos);
     }
 }
+
+namespace {
+
+// What stands at the keychain's name when a removal cannot be written as usual.
+struct KeychainAtTheName {
+    const char* name;
+    // Turns the keychain file into the case's; `outside` is a folder beside the data folder. An
+    // empty text when it can be done here, else why not.
+    std::function<std::string(const fs::path& file, const fs::path& outside)> arrange;
+    bool readOnlyFolder; // the folder is read-only (else the disk is full)
+    bool writtenThrough; // the file behind the name is erased in place (else it is left untouched)
+    bool nameKept;       // something still stands at the name
+    bool leftOnDisk;     // the removal could reach neither the file nor its name
+    friend void PrintTo(const KeychainAtTheName& c, std::ostream* out) { *out << c.name; }
+};
+
+class KeychainRemoval : public ::testing::TestWithParam<KeychainAtTheName> {};
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n <= 0) return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+// Gives the keychain file a second name in the folder beside the data folder.
+std::string linkFromOutside(const fs::path& file, const fs::path& outside) {
+    return ::link(file.c_str(), (outside / "elsewhere.json").c_str()) == 0
+               ? std::string()
+               : std::string("cannot make a hard link here");
+}
+
+} // namespace
+
+// A removal that cannot be written as usual writes in place only into the app's own file: a
+// regular file of this user's with no other name. Anything else at the name (a second name of a
+// file elsewhere, a symbolic link, another user's file) loses the name, and the file behind it
+// keeps what it held.
+TEST_P(KeychainRemoval, WritesInPlaceOnlyIntoTheAppsOwnFile) {
+    const KeychainAtTheName& c = GetParam();
+    support::TempHome home;
+    support::TempDir outside;
+    const fs::path file = home.path() / "keychain.json";
+    Keychain keychain(file);
+    ASSERT_TRUE(keychain.set("password", "secret-password"));
+    ASSERT_TRUE(keychain.set("token", "secret-token"));
+    if (const std::string why = c.arrange(file, outside.path()); !why.empty()) GTEST_SKIP() << why;
+    const int behind = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); // the file behind the name
+    ASSERT_GE(behind, 0);
+    const std::string before = readAll(behind);
+    ASSERT_NE(before.find("secret-password"), std::string::npos);
+    struct stat was {};
+    ASSERT_EQ(::fstat(behind, &was), 0);
+    {
+        std::shared_ptr<void> hostile;
+        if (c.readOnlyFolder) {
+            auto guard = std::make_shared<support::ReadOnlyPath>(home.path());
+            if (!guard->active()) GTEST_SKIP() << "cannot make a folder read-only here";
+            hostile = guard;
+        } else {
+            hostile = std::make_shared<support::FileSizeLimit>(16);
+        }
+        EXPECT_FALSE(keychain.set("password", std::nullopt));
+        EXPECT_EQ(keychain.removedItemLeftOnDisk("password"), c.leftOnDisk);
+    }
+    EXPECT_EQ(keychain.get("password"), std::nullopt);
+    EXPECT_EQ(keychain.get("token"), "secret-token");
+
+    const std::string after = readAll(behind);
+    struct stat is {};
+    ASSERT_EQ(::fstat(behind, &is), 0);
+    ::close(behind);
+    if (c.writtenThrough) {
+        EXPECT_EQ(after.find("secret-password"), std::string::npos) << after;
+        // It keeps its mode, whatever the write needed.
+        EXPECT_EQ(is.st_mode & 07777, was.st_mode & 07777);
+    } else {
+        EXPECT_EQ(after, before);
+    }
+    struct stat at {};
+    const bool standing = ::lstat(file.c_str(), &at) == 0;
+    EXPECT_EQ(standing, c.nameKept);
+    // The next run finds the secret only where nothing could take it away.
+    EXPECT_EQ(Keychain(file).get("password").has_value(), c.leftOnDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeychainStore, KeychainRemoval,
+    ::testing::Values(
+        KeychainAtTheName{"OwnFile", [](const fs::path&, const fs::path&) { return std::string(); }, false,
+                          true, true, false},
+        KeychainAtTheName{"HardLinkToAFileOutside", linkFromOutside, false, false, false, false},
+        KeychainAtTheName{"HardLinkInAReadOnlyFolder", linkFromOutside, true, false, true, true},
+        KeychainAtTheName{"SymbolicLinkToAFileOutside",
+                          [](const fs::path& file, const fs::path& outside) {
+                              const fs::path target = outside / "elsewhere.json";
+                              fs::rename(file, target);
+                              fs::create_symlink(target, file);
+                              return std::string();
+                          },
+                          false, false, false, false},
+        KeychainAtTheName{"OwnReadOnlyFileInAReadOnlyFolder",
+                          [](const fs::path& file, const fs::path&) {
+                              return ::chmod(file.c_str(), 0400) == 0 ? std::string()
+                                                                      : std::string("cannot change the mode");
+                          },
+                          true, true, true, false},
+        KeychainAtTheName{"AnotherUsersFile",
+                          [](const fs::path& file, const fs::path&) {
+                              if (::geteuid() != 0)
+                                  return std::string("only root can give a file to another user");
+                              return ::chown(file.c_str(), 65534, 65534) == 0
+                                         ? std::string()
+                                         : std::string("cannot give the file to another user here");
+                          },
+                          false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });

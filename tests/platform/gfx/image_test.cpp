@@ -140,7 +140,9 @@ TEST(Image, ACmykJpegComesOutInItsColours) {
         ASSERT_TRUE(image) << error;
         const int w = image->pixelWidth(), h = image->pixelHeight();
         EXPECT_EQ(image->size(), (Size{double(width), double(height)}));
-        if (row.shown.bounded()) EXPECT_LT(w, width);
+        if (row.shown.bounded()) {
+            EXPECT_LT(w, width);
+        }
         expectColorNear(image->pixel(w / 4, h / 4), kRed, 0.08);
         expectColorNear(image->pixel(3 * w / 4, h / 4), kGreen, 0.08);
         expectColorNear(image->pixel(w / 4, 3 * h / 4), kBlue, 0.08);

@@ -331,7 +331,9 @@ TEST(ShownSizeDecode, AJpegOfSeveralScansIsRefusedWhenItsCoefficientsPassTheBudg
         for (Image::ShownSize shown : {Image::ShownSize{750, 1334, true}, Image::ShownSize{}}) {
             std::string error;
             const auto image = Image::decode(jpeg, 1, shown, &error);
-            if (row.refused) EXPECT_FALSE(image);
+            if (row.refused) {
+                EXPECT_FALSE(image);
+            }
             EXPECT_EQ(error.find("coefficients") != std::string::npos, row.refused) << error;
             if (!row.refused) break;
         }
