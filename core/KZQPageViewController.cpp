@@ -131,6 +131,13 @@ void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success
     // A page that only made up for deletions, bringing fewer new rows than a page while more
     // follow, is followed at once by the next one, so that a pull brings a page's worth.
     auto rows = [next, success, errorBlock, netErrorBlock](KZQPageViewController& self, Json data) {
+        if (self.m_deletions != next.deletionsAsked) {
+            // Rows were taken out while the page was on its way. Whether the server read it before
+            // or after their deletions, its rows may start past a row never shown or repeat one:
+            // it is asked again from the first row not yet shown, now that the deletions are known.
+            self.requestDataForNextPageWithSuccessBlock(success, errorBlock, netErrorBlock);
+            return;
+        }
         const auto before = self.m_listArray.size();
         self.appendRows(std::move(data), next);
         const auto added = static_cast<std::int64_t>(self.m_listArray.size() - before);
@@ -144,13 +151,16 @@ void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success
 }
 
 KZQPageViewController::NextPage KZQPageViewController::nextPage() const {
-    if (m_removedRows <= 0 || m_pageSize <= 0) return {.page = m_currentPage + 1};
+    if (m_removedRows <= 0 || m_pageSize <= 0)
+        return {.page = m_currentPage + 1, .deletionsAsked = m_deletions};
     // The rows held end at this place of the server's list, which the deletions moved up into a
     // page already read (or onto its end).
     const std::int64_t held = std::max<std::int64_t>(0, m_currentPage * m_pageSize - m_removedRows);
     const std::int64_t page = held / m_pageSize + 1;
-    return {
-        .page = static_cast<int>(page), .listed = held - (page - 1) * m_pageSize, .removed = m_removedRows};
+    return {.page = static_cast<int>(page),
+            .listed = held - (page - 1) * m_pageSize,
+            .removed = m_removedRows,
+            .deletionsAsked = m_deletions};
 }
 
 void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block completion) {
@@ -192,7 +202,6 @@ void KZQPageViewController::replaceRows(Json data, bool refresh) {
 
 void KZQPageViewController::appendRows(Json data, const NextPage& next) {
     m_currentPage = next.page;
-    // Deletions made while the page was on its way are left for the next one.
     m_removedRows = std::max<std::int64_t>(0, m_removedRows - next.removed);
     Json rows = takeRows(data);
     m_didHideRefresh = static_cast<std::int64_t>(rows.size()) < m_pageSize;
@@ -237,6 +246,7 @@ void KZQPageViewController::removeListRowAt(std::size_t index) {
     if (index < m_listModels.size())
         m_listModels.erase(m_listModels.begin() + static_cast<std::ptrdiff_t>(index));
     m_removedRows += 1;
+    m_deletions += 1;
 }
 
 void KZQPageViewController::mapRows(const Json& rows) {

@@ -95,7 +95,9 @@ class KZQPageViewController : public KZQPlainViewController {
     // after it have moved up a place on the server's pages. The next page then starts where the
     // rows held here end, and leaves out what it brings that is listed already (by
     // listRowIdentity(), or else by its place), instead of skipping as many rows as were taken out.
-    // Out of range: nothing.
+    // A next page asked before the row was taken out and answered after it may have been read by
+    // the server before the deletion or after it: its rows are dropped and the page is asked again
+    // from the first row not yet shown. Out of range: nothing.
     void removeListRowAt(std::size_t index);
     // What tells one row from another, for the next page after a deletion; empty (here, for every
     // row) when a row has nothing of the kind and its place on the page has to do.
@@ -151,6 +153,8 @@ class KZQPageViewController : public KZQPlainViewController {
         std::int64_t listed = 0;
         // The deletions it makes up for.
         std::int64_t removed = 0;
+        // The rows taken out so far when it was asked (m_deletions then).
+        std::uint64_t deletionsAsked = 0;
     };
     NextPage nextPage() const;
     // The first page and the refresh replace the rows.
@@ -177,6 +181,8 @@ class KZQPageViewController : public KZQPlainViewController {
     std::int64_t m_pageSize = kDefaultPageSize;
     // Rows taken out since the pages were read (removeListRowAt), not yet made up for by a page.
     std::int64_t m_removedRows = 0;
+    // Rows ever taken out: a page asked before the last of them cannot tell where it begins.
+    std::uint64_t m_deletions = 0;
     ListBlock m_didListArrayAddBlock;
     ListBlock m_didListArrayUpdateBlock;
     platform::Json m_requestParamBeanObject;

@@ -56,4 +56,11 @@ void KZQImageHelper::loadImageBrowser(const std::optional<BrowserPictures>& pict
     if (m_selectedAssetArr) browser->setSelectedAssetArr(m_selectedAssetArr);
 }
 
+void KZQImageHelper::loadImageBrowserShared(const std::optional<BrowserPictures>& pictures,
+                                            const std::optional<SourceViews>& viewArr, std::uint64_t style,
+                                            std::int64_t currentIndex,
+                                            const std::shared_ptr<platform::ViewController>& superVC) {
+    instanceSingleton().loadImageBrowser(pictures, viewArr, style, currentIndex, superVC);
+}
+
 } // namespace vuvar

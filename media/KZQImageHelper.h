@@ -51,6 +51,12 @@ class KZQImageHelper {
                           const std::optional<SourceViews>& viewArr, std::uint64_t style,
                           std::int64_t currentIndex,
                           const std::shared_ptr<platform::ViewController>& superVC);
+    // The same call on the shared launcher, with the delegate, maximum and selection it holds. (A
+    // static member cannot share the name of a member with the same parameters.)
+    static void loadImageBrowserShared(const std::optional<BrowserPictures>& pictures,
+                                       const std::optional<SourceViews>& viewArr, std::uint64_t style,
+                                       std::int64_t currentIndex,
+                                       const std::shared_ptr<platform::ViewController>& superVC);
     // The page made for one picture, with its source view (or none).
     static std::shared_ptr<KZQBrowserModel> browserModel(const BrowserPicture& picture,
                                                          const std::shared_ptr<platform::ImageView>& view,

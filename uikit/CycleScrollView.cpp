@@ -155,7 +155,7 @@ void CycleScrollView::setTotalPagesCount(std::int64_t count) {
         m_pageControl->setCurrentPage(0);
     }
     configContentViews();
-    resumeFlipTimer();
+    startFlip();
 }
 
 std::int64_t CycleScrollView::getValidNextPageIndexWithPageIndex(std::int64_t pageIndex) const {
@@ -208,14 +208,6 @@ void CycleScrollView::setChangeDuration(double seconds) {
 }
 
 void CycleScrollView::startFlip() {
-    resumeFlipTimer();
-}
-
-void CycleScrollView::pauseFlip() {
-    pauseFlipTimer();
-}
-
-void CycleScrollView::resumeFlipTimer() {
     if (!m_animationTimer) return;
     if (!m_backgroundObserver) {
         auto& center = platform::NotificationCenter::defaultCenter();
@@ -233,7 +225,7 @@ void CycleScrollView::resumeFlipTimer() {
         NSTimerAddition::resumeTimerAfterTimeInterval(*m_animationTimer, m_changeDuration);
 }
 
-void CycleScrollView::pauseFlipTimer() {
+void CycleScrollView::pauseFlip() {
     m_flipRunning = m_flipHeld = false;
     if (m_animationTimer) NSTimerAddition::pauseTimer(*m_animationTimer);
 }
@@ -285,11 +277,11 @@ void CycleScrollView::resetPosition() {
 }
 
 void CycleScrollView::scrollViewWillBeginDragging(platform::ScrollView&) {
-    pauseFlipTimer();
+    pauseFlip();
 }
 
 void CycleScrollView::scrollViewDidEndDragging(platform::ScrollView&, bool) {
-    resumeFlipTimer();
+    startFlip();
 }
 
 void CycleScrollView::scrollViewDidScroll(platform::ScrollView& scrollView) {

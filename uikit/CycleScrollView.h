@@ -48,7 +48,10 @@ class CycleScrollView : public platform::View, public platform::ScrollViewDelega
     const std::vector<std::string>& urlStrs() const { return m_urlStrs; }
     void setTapActionBlock(TapAction block) { m_TapActionBlock = std::move(block); }
 
+    // Resumes the flip timer one interval from now (the carousel's own steps do too); while the
+    // carousel is off screen the resume is kept for when it shows again.
     void startFlip();
+    // Stops the flipping until the next startFlip.
     void pauseFlip();
     // Replaces the flip timer by a paused one with that period (none for 0 or less).
     void setChangeDuration(double seconds);
@@ -88,10 +91,6 @@ class CycleScrollView : public platform::View, public platform::ScrollViewDelega
     std::shared_ptr<platform::ImageView> makePictureView(const std::string& url) const;
     double pageLength() const;
     platform::Point offsetAlongAxis(double length) const;
-    // The flip timer as the carousel's steps run it: resumed one interval from now, or paused.
-    // While the carousel is off screen a resume is kept for when it shows again.
-    void resumeFlipTimer();
-    void pauseFlipTimer();
     // Whether anyone can see the carousel: in a window, the app not in the background.
     bool isShowing() const;
     // Holds a running timer while the carousel is off screen, and resumes it when it shows again.

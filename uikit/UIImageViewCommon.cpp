@@ -65,16 +65,34 @@ platform::Image::ShownSize shownIn(const ImageView& imageView) {
             imageView.contentMode() != platform::ContentMode::scaleAspectFit};
 }
 
-// Shows the placeholder, then the picture once it arrives (then runs `arrived` on the image view).
+// Shows the picture at once when memory holds it, else the placeholder and then the picture once it
+// arrives (then runs `arrived` on the image view).
 void load(ImageView& imageView, const std::string& url, const UIImageViewCommon::ImagePtr& placeholder,
           UIImageViewCommon::Completion complete, std::function<void(ImageView&)> arrived = {}) {
-    imageView.setImage(placeholder);
     const std::uint64_t ticket = takeTicket(imageView);
+    auto& cache = PictureCache::shared();
+    const platform::Image::ShownSize shown = shownIn(imageView);
+    // A list made again (a refresh, a reused row) shows its pictures in the frame its rows are made
+    // in: a picture kept in memory never passes through the placeholder for a turn of the loop.
+    if (!url.empty()) {
+        if (auto image = cache.cachedImage(url, shown)) {
+            stillWanted(&imageView, ticket); // this load is over: one still under way loses to it
+            imageView.setImage(image);
+            if (arrived) arrived(imageView);
+            if (complete) complete(image, {}, ImageCacheType::memory, url);
+            return;
+        }
+    }
+    // Kept only smaller than this view shows it: it stands in for the placeholder until the picture
+    // decoded for the view's size arrives.
+    const auto kept = url.empty() ? nullptr : cache.cachedImage(url);
+    imageView.setImage(kept ? kept : placeholder);
+    if (kept && arrived) arrived(imageView);
     const ImageCacheType cacheType = url.empty() ? ImageCacheType::none : cacheTypeBeforeLoading(url);
     auto weak = platform::weakFrom<ImageView>(&imageView);
     const ImageView* key = &imageView;
-    PictureCache::shared().loadImage(
-        url, shownIn(imageView),
+    cache.loadImage(
+        url, shown,
         [weak, key, ticket, cacheType, url, complete = std::move(complete),
          arrived = std::move(arrived)](std::shared_ptr<platform::Image> image, const std::string& error) {
             auto view = weak.lock();

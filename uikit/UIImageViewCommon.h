@@ -1,7 +1,8 @@
 #pragma once
-// Web pictures with placeholders, and the usual image-view looks. A load shows the placeholder
-// at once and the picture from the picture cache when it arrives; a later load on the same image
-// view wins over one still under way. An empty address loads nothing: the placeholder stays.
+// Web pictures with placeholders, and the usual image-view looks. A picture the picture cache keeps
+// in memory (large enough for the view) shows at once, within the call; any other load shows the
+// placeholder at once and the picture when it arrives. A later load on the same image view wins
+// over one still under way. An empty address loads nothing: the placeholder stays.
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
@@ -37,8 +38,9 @@ class UIImageViewCommon {
                                                           const std::string& url);
     static void loadImageWithUrl(platform::ImageView& imageView, const std::string& url,
                                  const ImagePtr& placeholderImage);
-    // The completion runs on the main loop once the load is over (also for an empty address, with
-    // an error), whether or not a later load took the image view meanwhile.
+    // The completion runs on the main loop once the load is over (within the call for a picture
+    // kept in memory; also for an empty address, with an error), whether or not a later load took
+    // the image view meanwhile.
     static void loadImageWithUrl(platform::ImageView& imageView, const std::string& url,
                                  const ImagePtr& placeholderImage, Completion complete);
 

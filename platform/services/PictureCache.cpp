@@ -154,6 +154,12 @@ std::shared_ptr<Image> PictureCache::cachedImage(const std::string& url) const {
     return it == m_index.end() ? nullptr : it->second->image;
 }
 
+std::shared_ptr<Image> PictureCache::cachedImage(const std::string& url, const Image::ShownSize& shown) {
+    const std::string key = cacheKeyForURL(url);
+    std::lock_guard lock(m_mutex);
+    return memoryLookup(key, shown);
+}
+
 PictureCache::Decoded PictureCache::readDisk(const std::filesystem::path& path, double scale,
                                              const Image::ShownSize& shown) {
     FileRead file = readRegularFile(path, Image::maxFileBytes);

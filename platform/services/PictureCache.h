@@ -69,6 +69,9 @@ class PictureCache {
 
     // The picture kept in memory for the address, or null.
     std::shared_ptr<Image> cachedImage(const std::string& url) const;
+    // The same, only when it is kept large enough to be shown at `shown` (it then counts as just
+    // used): what a view can show at once, in the frame it is asked for, instead of a later load.
+    std::shared_ptr<Image> cachedImage(const std::string& url, const Image::ShownSize& shown);
     // The picture kept on disk for the address (decoded to fill the screen), or null; a damaged
     // entry is removed. What is found is also kept in memory.
     std::shared_ptr<Image> imageFromDiskCache(const std::string& url);

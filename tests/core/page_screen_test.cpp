@@ -217,6 +217,25 @@ std::vector<std::int64_t> idRange(std::int64_t first, std::int64_t last, std::in
     return ids;
 }
 
+// Page `page` of a server list holding these ids, ten to a page.
+Json pageOf(const std::vector<std::int64_t>& ids, int page) {
+    Json rows = Json::array();
+    for (std::size_t i = static_cast<std::size_t>(page - 1) * 10;
+         i < std::min<std::size_t>(ids.size(), page * 10u); ++i)
+        rows.push_back({{"id", ids[i]}});
+    return rows;
+}
+
+// The pages asked for since the server's log held `from` requests.
+std::vector<std::string> pagesAskedSince(const devserver::Server& server, std::size_t from) {
+    std::vector<std::string> asked;
+    const auto log = server.requestLog();
+    for (auto i = from; i < log.size(); ++i)
+        asked.push_back(
+            platform::parseJson(log[i].fields.at("params")).value_or(Json()).value("pageIndex", ""));
+    return asked;
+}
+
 TEST_F(PageScreen, TakingOutARowTakesItsModelWithIt) {
     KZQPageViewController::registerModelClass<PagedRowModel>("PagedRowModel");
     auto screen = listScreen();
@@ -262,27 +281,16 @@ TEST_F(PageScreen, AfterRowsAreTakenOutTheNextPageSkipsNothing) {
         std::vector<std::int64_t> onServer = idRange(0, 29);
         firstPage(screen, 10);
         for (auto index : c.takenOut) {
+            ASSERT_LT(index, screen->listArray().size()) << "the first page holds the row to take out";
             const auto id = idsOf(screen->listArray())[index];
             std::erase(onServer, id);
             screen->removeListRowAt(index);
         }
-        auto pageOf = [&](int page) {
-            Json rows = Json::array();
-            for (std::size_t i = static_cast<std::size_t>(page - 1) * 10;
-                 i < std::min<std::size_t>(onServer.size(), page * 10u); ++i)
-                rows.push_back({{"id", onServer[i]}});
-            return rows;
-        };
         const auto before = server->server().requestLog().size();
         for (const auto& page : c.pagesAsked)
-            answer(kList, 0, "", {{"infos", pageOf(std::stoi(page))}});
+            answer(kList, 0, "", {{"infos", pageOf(onServer, std::stoi(page))}});
         pull(table->refreshFooter());
-        std::vector<std::string> asked;
-        const auto log = server->server().requestLog();
-        for (auto i = before; i < log.size(); ++i)
-            asked.push_back(
-                platform::parseJson(log[i].fields.at("params")).value_or(Json()).value("pageIndex", ""));
-        EXPECT_EQ(asked, c.pagesAsked);
+        EXPECT_EQ(pagesAskedSince(server->server(), before), c.pagesAsked);
         EXPECT_EQ(screen->currentPage(), std::stoi(c.pagesAsked.back()));
         const auto shown =
             std::min<std::size_t>(onServer.size(), static_cast<std::size_t>(screen->currentPage()) * 10);
@@ -292,9 +300,53 @@ TEST_F(PageScreen, AfterRowsAreTakenOutTheNextPageSkipsNothing) {
             << "every row the server holds up to here, once, in order";
 
         // The page after that is the next by number.
-        answer(kList, 0, "", {{"infos", pageOf(screen->currentPage() + 1)}});
+        answer(kList, 0, "", {{"infos", pageOf(onServer, screen->currentPage() + 1)}});
         pull(table->refreshFooter());
         EXPECT_EQ(idsOf(screen->listArray()), onServer);
         EXPECT_TRUE(table->refreshFooter()->isHidden() || onServer.size() % 10 == 0);
+    }
+}
+
+// A row is taken out while the next page is on its way. The server may have read that page before
+// the deletion or after it; either way every row it holds shows once, in its order.
+TEST_F(PageScreen, ARowTakenOutWhileTheNextPageIsOnItsWayLosesAndRepeatsNothing) {
+    const std::vector<std::int64_t> whole = idRange(0, 29);
+    const std::int64_t taken = 3;
+    const std::vector<std::int64_t> afterDeletion = idRange(0, 29, taken);
+    struct Case {
+        const char* name;
+        const std::vector<std::int64_t>& readFrom; // the server's list as it read the held page
+    };
+    for (const auto& c :
+         {Case{"read before the deletion", whole}, Case{"read after the deletion", afterDeletion}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = listScreen();
+        firstPage(screen, 10);
+        const auto before = server->server().requestLog().size();
+        auto held = devserver::Hook::answer(0, "", {{"infos", pageOf(c.readFrom, 2)}});
+        held.held = true;
+        server->server().hookNext(kList, held);
+        auto footer = table->refreshFooter();
+        footer->beginRefreshing();
+        ASSERT_TRUE(support::waitUntil([&] { return server->server().answersHeld() == 1; },
+                                       "the next page held at the server"));
+        ASSERT_EQ(idsOf(screen->listArray()).at(3), taken);
+        screen->removeListRowAt(3);
+        // What the server answers from now on, after the deletion.
+        answer(kList, 0, "", {{"infos", pageOf(afterDeletion, 1)}});
+        answer(kList, 0, "", {{"infos", pageOf(afterDeletion, 2)}});
+        server->server().releaseHeld();
+        ASSERT_TRUE(support::waitUntil([&] { return !footer->isRefreshing(); }, "the end of the load-more"));
+
+        EXPECT_EQ(pagesAskedSince(server->server(), before), (std::vector<std::string>{"2", "1", "2"}))
+            << "the held page, then again from the first row not yet shown";
+        EXPECT_EQ(idsOf(screen->listArray()), idRange(0, 20, taken))
+            << "every row the server holds up to here, once, in order";
+        EXPECT_EQ(screen->currentPage(), 2);
+
+        answer(kList, 0, "", {{"infos", pageOf(afterDeletion, 3)}});
+        pull(footer);
+        EXPECT_EQ(idsOf(screen->listArray()), afterDeletion);
+        EXPECT_TRUE(footer->isHidden());
     }
 }

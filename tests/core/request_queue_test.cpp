@@ -268,7 +268,10 @@ TEST_F(RequestQueueTest, ClearingLeavesTheRunningTransferAloneAndItsAnswerStillC
     queue->clear();
     queue->add(RequestManager::GET, url("test.b"), nullptr, heard.blocks("b"));
     server->server().releaseHeld();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.events.size() == 2; }, "both answers"));
+    // test.b goes out from test.a's answer, so the client has a request in flight until test.b's
+    // answer is in, or until test.a's when nothing went on after it.
+    ASSERT_TRUE(
+        support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; }, "test.a's answer"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(heard.events, (std::vector<std::string>{"a ok", "b ok"}));
     EXPECT_EQ(owner->told, (std::vector<std::string>{"goes on", "finished"}));

@@ -116,6 +116,38 @@ TEST_F(ImageBrowserTest, TheLauncherRefusesInOrderAndOnlyLogs) {
     }
 }
 
+// The class's own call goes through the one shared launcher: the same checks, and the values that
+// launcher holds handed on to the browser it opens.
+TEST_F(ImageBrowserTest, TheClassCallOpensThroughTheSharedLauncher) {
+    auto log = std::make_shared<BrowserLog>();
+    auto selection = std::make_shared<AssetSelection>();
+    auto& shared = KZQImageHelper::instanceSingleton();
+    shared.setDelegate(log);
+    shared.setMaxIndex(4);
+    shared.setSelectedAssetArr(selection);
+
+    {
+        platform::LogCapture refused;
+        KZQImageHelper::loadImageBrowserShared(images(3), std::nullopt, KZQImageBrowserShowAnimationStyleFade,
+                                               1, nullptr);
+        settle();
+        EXPECT_TRUE(refused.containsText(KZQImageHelper::kNoHostText));
+        EXPECT_FALSE(presented());
+    }
+
+    KZQImageHelper::loadImageBrowserShared(images(3), std::nullopt, KZQImageBrowserShowAnimationStyleFade, 1,
+                                           screen);
+    settle();
+    auto browser = presented();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->style(), KZQImageBrowserShowAnimationStyleFade);
+    EXPECT_EQ(browser->modelArr().size(), 3u);
+    EXPECT_EQ(browser->currentIndex(), 1);
+    EXPECT_EQ(browser->delegate(), log);
+    EXPECT_EQ(browser->maxIndex(), 4);
+    EXPECT_EQ(browser->selectedAssetArr(), selection) << "the very list the launcher holds";
+}
+
 TEST_F(ImageBrowserTest, TheLauncherMakesOnePageForEachKindOfPicture) {
     auto source = thumbnails(1).front();
     ImageModel model;

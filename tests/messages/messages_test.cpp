@@ -395,6 +395,35 @@ TEST_F(Messages, LoadingMoreAfterADeleteShowsEveryMessageOnceInOrder) {
     }
 }
 
+// A message deleted while the next page is on its way: the server reads that page after the
+// deletion, so its messages start one later than the rows held would say. Every message shows once,
+// in order.
+TEST_F(Messages, ADeleteWhileTheNextPageIsOnItsWayLosesNoMessage) {
+    serveMessages(20);
+    open(10, "消息 1");
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 20; ++i)
+        if (i != 4) expected.push_back("消息 " + std::to_string(i));
+
+    server->server().hookNext(kList, devserver::Hook::heldBack());
+    auto footer = screen->messageTableView()->refreshFooter();
+    ASSERT_FALSE(footer->isHidden());
+    footer->beginRefreshing();
+    ASSERT_TRUE(support::waitUntil([&] { return server->server().answersHeld() == 1; },
+                                   "the next page held at the server"));
+    ASSERT_EQ(shownTitles()[3], "消息 4");
+    screen->tableView_commitEditingStyle_forRowAtIndexPath(
+        *screen->messageTableView(), platform::TableViewCellEditingStyle::deleteStyle, {0, 3});
+    ASSERT_TRUE(support::waitUntil([&] { return screen->messageArray().size() == 9; }, "the deletion"));
+    server->server().releaseHeld();
+    ASSERT_TRUE(support::waitUntil([&] { return !footer->isRefreshing(); }, "the end of the load-more"));
+    settle();
+
+    EXPECT_EQ(shownTitles(), expected);
+    EXPECT_EQ(screen->listArray().size(), expected.size()) << "the paged base's rows in step";
+    EXPECT_TRUE(footer->isHidden()) << "the last page has come";
+}
+
 TEST_F(Messages, FailedDeleteKeepsEditModeAndChoices) {
     open();
     tapButton(screen->navRightBarButton());

@@ -9,6 +9,7 @@
 #include "media/TopicPictureCell.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PhotoBrowser.h"
+#include "platform/ui/RefreshHeader.h"
 #include "publish/CommunityNoticeListCell.h"
 #include "publish/CommunityNoticeViewController.h"
 #include "publish/CommunityWindowListCell.h"
@@ -18,9 +19,11 @@
 #include "publish/StewardReportAddViewController.h"
 #include "publish/StewardReportListCell.h"
 #include "publish/StewardReportViewController.h"
+#include "uikit/UIImageCommon.h"
 
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -131,6 +134,45 @@ TEST_F(PublishLists, EachListPagesTheCurrentCommunitysPosts) {
     EXPECT_EQ(queries[0]["pageIndex"], "1");
     EXPECT_EQ(queries[0]["pageSize"], 10);
     EXPECT_EQ(queries[1]["pageIndex"], "2");
+}
+
+// A refresh makes the rows again: the pictures memory keeps show in the very frame the rows are
+// made in, never the placeholder for a frame.
+TEST_F(PublishLists, ARefreshShowsThePicturesKeptInMemoryInTheFrameItsRowsAreMade) {
+    auto list = open<StewardReportViewController>();
+    auto table = list->dataTableView();
+    const auto placeholder = UIImageCommon::imageForPlaceholder();
+    // The pictures of the rows that have one, as the next frame draws them: laid out first, as a
+    // frame is.
+    auto pictures = [&] {
+        window->layoutIfNeeded();
+        std::vector<std::shared_ptr<platform::Image>> shown;
+        for (const auto& cell : table->visibleCells())
+            if (auto row = std::dynamic_pointer_cast<StewardReportListCell>(cell);
+                row && !row->model().imgThumbUrl.empty())
+                shown.push_back(row->reportImageView()->image());
+        return shown;
+    };
+    auto allArrived = [&](const std::vector<std::shared_ptr<platform::Image>>& shown) {
+        return shown.size() >= 3 && std::ranges::none_of(shown, [&](const auto& picture) {
+                   return !picture || picture == placeholder;
+               });
+    };
+    ASSERT_TRUE(support::waitUntil([&] { return allArrived(pictures()); }, "the rows' pictures"));
+
+    table->refreshHeader()->beginRefreshing();
+    // The reply's rows go in on one turn of the loop, which takes the old rows away; the next frame
+    // makes the new ones. Nothing else runs between.
+    std::vector<std::shared_ptr<platform::Image>> firstFrame;
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            if (!table->visibleCells().empty()) return false;
+            firstFrame = pictures();
+            return true;
+        },
+        "the refreshed rows"));
+    EXPECT_TRUE(allArrived(firstFrame)) << "no placeholder in the first frame of the new rows";
+    loaded(*list);
 }
 
 TEST_F(PublishLists, AnEmptyFirstPageShowsTheEmptyView) {

@@ -397,23 +397,73 @@ TEST_F(HelpersTest, AWebPictureReplacesItsPlaceholderWhenItArrives) {
     ASSERT_TRUE(view->image());
     EXPECT_NE(view->image(), placeholder);
 
-    // A second load comes from memory; a later load on the same view wins over an earlier one.
+    // A later load on the same view wins over an earlier one still under way.
     auto small = ImageView::create(Rect{0, 0, 100, 60});
-    UIImageViewCommon::loadImageRectangleSmallPlaceHolderWithUrl(*small, url);
+    UIImageViewCommon::loadImageRectangleSmallPlaceHolderWithUrl(*small,
+                                                                 server->baseUrl() + "/pictures/avatar.png");
     EXPECT_EQ(small->image(), UIImageCommon::imageForPlaceholderSmallTransparent());
     EXPECT_EQ(small->contentMode(), ContentMode::center);
     UIImageViewCommon::loadImageWithUrl(*small, "");
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(support::waitUntil([] { return PictureCache::shared().loadsInFlight() == 0; }, "the avatar"));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(small->image(), UIImageCommon::imageForPlaceholder())
         << "the empty address keeps its placeholder";
     EXPECT_EQ(small->backgroundColor(), Color::fromRGB255(237, 237, 237));
 
+    // A picture kept in memory shows within the call, with no turn of the loop: the placeholder never
+    // shows, and an earlier load still under way on that view loses to it.
+    struct Case {
+        const char* name;
+        const char* earlier; // a picture not in memory, loading on the view before
+        std::function<void(ImageView&)> load;
+        ContentMode mode;
+    };
+    const Case cases[] = {
+        {"with a placeholder", "detail_sky.png",
+         [&](ImageView& v) { UIImageViewCommon::loadImageWithUrl(v, url, placeholder); },
+         ContentMode::scaleToFill},
+        {"with the small placeholder", "detail_sun.png",
+         [&](ImageView& v) { UIImageViewCommon::loadImageRectangleSmallPlaceHolderWithUrl(v, url); },
+         ContentMode::scaleAspectFill},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto again = ImageView::create(Rect{0, 0, 100, 60});
+        const std::string earlier = server->baseUrl() + "/pictures/" + c.earlier;
+        ASSERT_FALSE(PictureCache::shared().cachedImage(earlier));
+        UIImageViewCommon::loadImageWithUrl(*again, earlier);
+        c.load(*again);
+        EXPECT_EQ(again->image(), view->image()) << "the very picture memory keeps";
+        EXPECT_EQ(again->contentMode(), c.mode);
+        ASSERT_TRUE(support::waitUntil([&] { return PictureCache::shared().cachedImage(earlier) != nullptr; },
+                                       c.earlier));
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(again->image(), view->image()) << "the earlier load lost";
+    }
+
+    // Kept smaller than a larger view shows it: the kept picture shows at once, and the picture
+    // decoded for the larger view takes its place when it comes.
+    const std::string roof = server->baseUrl() + "/pictures/detail_roof.png";
+    auto thumb = ImageView::create(Rect{0, 0, 10, 10});
+    UIImageViewCommon::loadImageWithUrl(*thumb, roof, placeholder);
+    ASSERT_TRUE(support::waitUntil([&] { return thumb->image() != placeholder; }, "the roof"));
+    auto large = ImageView::create(Rect{0, 0, 100, 100});
+    UIImageViewCommon::loadImageWithUrl(*large, roof, placeholder);
+    EXPECT_EQ(large->image(), thumb->image()) << "the smaller picture meanwhile, not the placeholder";
+    ASSERT_TRUE(support::waitUntil([&] { return large->image() != thumb->image(); }, "the larger roof"));
+    EXPECT_GT(large->image()->pixelWidth(), thumb->image()->pixelWidth());
+
     kinds.clear();
-    UIImageViewCommon::loadImageWithUrl(
-        *view, url, placeholder,
-        [&](auto, const std::string&, ImageCacheType kind, auto) { kinds.push_back(kind); });
-    ASSERT_TRUE(support::waitUntil([&] { return !kinds.empty(); }, "the picture's completion"));
+    std::shared_ptr<platform::Image> heard;
+    UIImageViewCommon::loadImageWithUrl(*view, url, placeholder,
+                                        [&](auto image, const std::string&, ImageCacheType kind, auto) {
+                                            heard = image;
+                                            kinds.push_back(kind);
+                                        });
+    ASSERT_EQ(kinds.size(), 1u) << "told within the call";
     EXPECT_EQ(kinds.front(), ImageCacheType::memory);
+    EXPECT_EQ(view->image(), heard);
     PictureCache::shared().reset();
 }
 
