@@ -242,6 +242,22 @@ Rect TextLayout::caretRect(std::string_view text, const TextStyle& style, Size m
             double(strong.height) / PANGO_SCALE};
 }
 
+std::size_t TextLayout::offsetAtPoint(std::string_view text, const TextStyle& style, Size maxSize,
+                                      Point point) {
+    const auto laid = detail::layOut(text, style, maxSize);
+    const char* laidText = pango_layout_get_text(laid->layout.get());
+    const std::size_t length = laidText ? std::strlen(laidText) : 0;
+    if (length == 0) return 0;
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(laid->layout.get(), static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+                             static_cast<int>(std::lround(point.y * PANGO_SCALE)), &index, &trailing);
+    auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(length)));
+    // A point on a character's far half is after it.
+    for (; trailing > 0 && at < length; --trailing)
+        at = static_cast<std::size_t>(g_utf8_next_char(laidText + at) - laidText);
+    return detail::beforeInsertions(laid->inserted, std::min(at, length));
+}
+
 int TextLayout::unknownGlyphs(std::string_view text, const Font& font) {
     GObjectRef<PangoLayout> layout = detail::newLayout(font);
     std::string valid = detail::validUtf8(layoutInput(text));

@@ -45,6 +45,10 @@ class TextLayout {
     // out (alignment included): x and y of the line's top, width 0, the line's height. Offsets
     // past the end are the end of the text. Editable text draws its caret and selection with it.
     static Rect caretRect(std::string_view text, const TextStyle& style, Size maxSize, std::size_t offset);
+    // The byte offset of the character under a point of that same layout (the nearest one on the
+    // nearest line); the end of what is laid out for a point after it.
+    static std::size_t offsetAtPoint(std::string_view text, const TextStyle& style, Size maxSize,
+                                     Point point);
 
     // The text laid out on this thread so far: how many times pango was handed a text and how many
     // characters in all. Laid-out texts are kept and only as much of a text as its lines can
