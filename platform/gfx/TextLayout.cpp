@@ -133,6 +133,11 @@ std::shared_ptr<const LaidOutText> layOut(std::string_view rawText, const TextSt
         double fit = std::floor(maxSize.height / metricsFor(style.font).lineHeight + 1e-9);
         limit = std::min(limit, std::max(1, static_cast<int>(std::min(fit, double(INT_MAX)))));
     }
+    // One line without a width would be as long as the text: it gets the widest a line may be, so
+    // that only what such a line can hold is laid out. A clipped line is an edited field's, which
+    // scrolls along all of it.
+    if (limit == 1 && !bounded(maxSize.width) && style.lineBreakMode != LineBreakMode::clip)
+        maxSize.width = TextLayout::maxLineWidth;
     LayoutKey key;
     key.hash = std::hash<std::string_view>{}(input);
     key.text = std::string(input);

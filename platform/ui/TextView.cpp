@@ -129,10 +129,19 @@ Rect TextView::visibleTextBounds() const {
 }
 
 void TextView::setKeyboardCover(double cover) {
-    if (cover == m_keyboardCover) return;
     EdgeInsets inset = contentInset();
-    inset.bottom += cover - m_keyboardCover;
+    // An inset the screen set meanwhile holds none of the room added before.
+    const double base = m_keyboardCover > 0 && inset.bottom == m_coveredBottomInset
+                            ? inset.bottom - m_keyboardCover
+                            : inset.bottom;
+    if (base + cover == inset.bottom) {
+        m_keyboardCover = cover;
+        m_coveredBottomInset = inset.bottom;
+        return;
+    }
+    inset.bottom = base + cover;
     m_keyboardCover = cover;
+    m_coveredBottomInset = inset.bottom;
     setContentInset(inset);
     // Less room: the content may not rest below its new end.
     const Point offset = contentOffset();

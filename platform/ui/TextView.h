@@ -139,8 +139,9 @@ class TextView : public ScrollView, public TextInput {
     ReturnKeyType m_returnKeyType = ReturnKeyType::defaultKey;
     std::weak_ptr<TextViewDelegate> m_delegate;
     bool m_editing = false;
-    // What setKeyboardCover added to the bottom content inset.
+    // What setKeyboardCover added to the bottom content inset, and the bottom inset it left.
     double m_keyboardCover = 0;
+    double m_coveredBottomInset = 0;
     Size m_shownSize;
     std::vector<std::shared_ptr<NotificationCenter::Token>> m_keyboardObservers;
 };
