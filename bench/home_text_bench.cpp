@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -33,6 +35,7 @@ using namespace vuvar;
 namespace {
 
 constexpr const char* kStatistics = "property.statisticService.statisticInfo";
+constexpr const char* kHomePage = "property.homePageService.getHomePageData";
 
 struct World {
     World() {
@@ -130,6 +133,75 @@ BENCHMARK(BM_FirstFrameOfALabelWithoutLineLimit)
     ->DenseRange(0, 3)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+
+// The steward's own home-page reply with every text it shows, or every link, replaced by `text`.
+platform::Json hostileReply(const FrontPageModel& own, int which, const std::string& text) {
+    FrontPageModel model = own;
+    if (which == 1) {
+        if (model.defaultCommunity) {
+            model.defaultCommunity->shortName = text;
+            model.defaultCommunity->communityName = text;
+        }
+        if (model.func)
+            for (auto& func : model.func->infos) {
+                func.funcName = text;
+                func.subtitle = text;
+                func.headline = text;
+            }
+        for (auto& group : model.advertise)
+            for (auto& advert : group.advertisementInfo)
+                advert.params = text;
+    } else if (which == 2) {
+        if (model.func)
+            for (auto& func : model.func->infos) {
+                func.iconUrl = text;
+                func.h5Url = text;
+                func.cornerUrl = text;
+            }
+        for (auto& group : model.advertise)
+            for (auto& advert : group.advertisementInfo) {
+                advert.imageUrl = text;
+                advert.webLinkurl = text;
+            }
+    }
+    return platform::toJson(model);
+}
+
+void BM_HomePageFromAReplyWithLongTexts(benchmark::State& state) {
+    auto& w = world();
+    const char* names[] = {"control", "200000 characters in its texts", "200000 characters in its links"};
+    const auto which = static_cast<int>(state.range(0));
+    std::string text;
+    while (text.size() < 200'000)
+        text += which == 2 ? "http://example.com/" : "物业管家abc";
+    text.resize(200'000);
+    const platform::Json reply = hostileReply(*w.page->frontpageModel(), which, text);
+    auto frame = platform::Image::create(750, 1334, 2);
+    double seconds = 0;
+    const auto laidOutBefore = platform::TextLayout::work().characters;
+    for (auto _ : state) {
+        w.server->server().hookNext(kHomePage, devserver::Hook::answer(0, "", reply));
+        const auto start = std::chrono::steady_clock::now();
+        auto tabs = KZQTabBarController::create();
+        w.window->setRootViewController(tabs);
+        auto page = std::dynamic_pointer_cast<FrontPageViewController>(tabs->frontpageVC());
+        platform::RunLoop::main().runUntil([&] { return page->frontpageModel().has_value(); },
+                                           platform::Duration(60));
+        w.window->layoutIfNeeded();
+        platform::Renderer::renderInto(*w.window, frame);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(frame->data());
+    }
+    w.window->setRootViewController(w.tabs);
+    state.counters["s_per_page"] = seconds / double(state.iterations());
+    state.counters["laid_out_chars_per_page"] =
+        double(platform::TextLayout::work().characters - laidOutBefore) / double(state.iterations());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
+    state.SetLabel(names[which]);
+}
+BENCHMARK(BM_HomePageFromAReplyWithLongTexts)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

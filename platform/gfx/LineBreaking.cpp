@@ -133,6 +133,17 @@ std::size_t afterInsertions(const Insertions& inserted, std::size_t offset) {
     return moved;
 }
 
+std::size_t beforeInsertions(const Insertions& inserted, std::size_t offset) {
+    std::size_t added = 0;
+    for (const auto& [at, bytes] : inserted) {
+        const std::size_t laidAt = at + added;
+        if (offset < laidAt) break;
+        if (offset < laidAt + bytes) return at;
+        added += bytes;
+    }
+    return offset - added;
+}
+
 BrokenText withLineBreaks(std::string text, std::vector<TextRun> runs, const TextStyle& style, int width) {
     BrokenText result{std::move(text), std::move(runs), {}};
     const std::string& t = result.text;

@@ -24,6 +24,9 @@ using Insertions = std::vector<std::pair<std::size_t, std::size_t>>;
 // An offset of the text given, in the text with the insertions: past those put in before it or at
 // it (so a caret where a line starts stands on that line).
 std::size_t afterInsertions(const Insertions& inserted, std::size_t offset);
+// The other way: an offset of the text with the insertions in the text given (one inside what was
+// put in is where it was put).
+std::size_t beforeInsertions(const Insertions& inserted, std::size_t offset);
 
 struct BrokenText {
     std::string text;

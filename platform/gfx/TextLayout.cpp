@@ -133,6 +133,11 @@ std::shared_ptr<const LaidOutText> layOut(std::string_view rawText, const TextSt
         double fit = std::floor(maxSize.height / metricsFor(style.font).lineHeight + 1e-9);
         limit = std::min(limit, std::max(1, static_cast<int>(std::min(fit, double(INT_MAX)))));
     }
+    // One line without a width would be as long as the text: it gets the widest a line may be, so
+    // that only what such a line can hold is laid out. A clipped line is an edited field's, which
+    // scrolls along all of it.
+    if (limit == 1 && !bounded(maxSize.width) && style.lineBreakMode != LineBreakMode::clip)
+        maxSize.width = TextLayout::maxLineWidth;
     LayoutKey key;
     key.hash = std::hash<std::string_view>{}(input);
     key.text = std::string(input);
@@ -240,6 +245,22 @@ Rect TextLayout::caretRect(std::string_view text, const TextStyle& style, Size m
     pango_layout_get_cursor_pos(laid->layout.get(), static_cast<int>(index), &strong, nullptr);
     return {double(strong.x) / PANGO_SCALE, double(strong.y) / PANGO_SCALE, 0,
             double(strong.height) / PANGO_SCALE};
+}
+
+std::size_t TextLayout::offsetAtPoint(std::string_view text, const TextStyle& style, Size maxSize,
+                                      Point point) {
+    const auto laid = detail::layOut(text, style, maxSize);
+    const char* laidText = pango_layout_get_text(laid->layout.get());
+    const std::size_t length = laidText ? std::strlen(laidText) : 0;
+    if (length == 0) return 0;
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(laid->layout.get(), static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+                             static_cast<int>(std::lround(point.y * PANGO_SCALE)), &index, &trailing);
+    auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(length)));
+    // A point on a character's far half is after it.
+    for (; trailing > 0 && at < length; --trailing)
+        at = static_cast<std::size_t>(g_utf8_next_char(laidText + at) - laidText);
+    return detail::beforeInsertions(laid->inserted, std::min(at, length));
 }
 
 int TextLayout::unknownGlyphs(std::string_view text, const Font& font) {

@@ -21,13 +21,20 @@ class TextLayout {
     // drawing only ever see the text's beginning: at most this many bytes and this many lines.
     static constexpr std::size_t maxLayoutBytes = 16 * 1024;
     static constexpr std::size_t maxLayoutLines = 1000;
+    // A single line measured without a width (a one-line label sized to fit its text) is laid out
+    // no wider than this: a few screens' worth, more than any screen shows of it, so that a line of
+    // any length costs what a line of that width does. A wider line measures this wide, its end
+    // truncated or wrapped away as the style says; a clipped line (an edited field's, which
+    // scrolls along it) is laid out whole.
+    static constexpr double maxLineWidth = 2048;
     // The beginning of the text that layout looks at: all of it when within both bounds, else cut
     // at the bound, between two characters (never inside a UTF-8 sequence).
     static std::string_view layoutInput(std::string_view text);
 
     // The size the text takes when laid out within maxSize: the widest line (at most
-    // maxSize.width) by the height of the lines shown. At most numberOfLines lines (0: no limit)
-    // and no more than fit in maxSize.height (but always the first one). Empty text is 0 x 0.
+    // maxSize.width, and at most maxLineWidth for a single line) by the height of the lines shown. At most
+    // numberOfLines lines (0: no limit) and no more than fit in maxSize.height (but always the first one).
+    // Empty text is 0 x 0.
     static Size measureText(std::string_view text, const Font& font, Size maxSize,
                             LineBreakMode lineBreak = LineBreakMode::wordWrap, int numberOfLines = 0);
     static Size measureText(std::string_view text, const TextStyle& style, Size maxSize) {
@@ -45,6 +52,10 @@ class TextLayout {
     // out (alignment included): x and y of the line's top, width 0, the line's height. Offsets
     // past the end are the end of the text. Editable text draws its caret and selection with it.
     static Rect caretRect(std::string_view text, const TextStyle& style, Size maxSize, std::size_t offset);
+    // The byte offset of the character under a point of that same layout (the nearest one on the
+    // nearest line); the end of what is laid out for a point after it.
+    static std::size_t offsetAtPoint(std::string_view text, const TextStyle& style, Size maxSize,
+                                     Point point);
 
     // The text laid out on this thread so far: how many times pango was handed a text and how many
     // characters in all. Laid-out texts are kept and only as much of a text as its lines can

@@ -254,6 +254,20 @@ Rect TextField::caretRect() {
     return {l.line.x + at.x, l.line.y, kCaretWidth, l.line.height};
 }
 
+std::size_t TextField::locationAtPoint(Point point) {
+    if (text().empty()) return 0;
+    Line l = lineIn(bounds());
+    const std::string shown = displayedText();
+    const std::size_t byte =
+        TextLayout::offsetAtPoint(shown, l.style, {l.line.width, 0}, {point.x - l.line.x, l.line.height / 2});
+    if (!m_secure) return utf16OffsetForUtf8(text(), byte);
+    // A dot per character: the position after as many characters as there are dots before it.
+    std::size_t characters = byte / std::string_view(kDot).size(), at = 0;
+    for (; at < text().size(); ++at)
+        if ((static_cast<unsigned char>(text()[at]) & 0xC0) != 0x80 && characters-- == 0) break;
+    return utf16OffsetForUtf8(text(), at);
+}
+
 void TextField::draw(Canvas& canvas, const Rect& rect) {
     switch (m_borderStyle) {
     case TextBorderStyle::roundedRect:

@@ -133,6 +133,7 @@ class TextField : public Control, public TextInput {
     void selectionDidChange() override { setNeedsLayout(); }
     bool hidesText() const override { return m_secure; }
     bool isSingleLine() const override { return true; }
+    std::size_t locationAtPoint(Point point) override;
 
   private:
     struct Line;

@@ -9,7 +9,13 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -36,36 +42,55 @@ std::size_t characterStart(const std::string& text, std::size_t at) {
 // Half the height of what the edit menu points at: about a line around the finger.
 constexpr double kMenuTargetHalfHeight = 12;
 
+// The edit menu's commands, named as the phone names them for text.
+constexpr const char* kSelect = "选择";
+constexpr const char* kSelectAll = "全选";
+constexpr const char* kCut = "剪切";
+constexpr const char* kCopy = "拷贝";
+constexpr const char* kPaste = "粘贴";
+
 // The input a view is, when it is edited or can be.
 TextInput* editableInput(View* view) {
     if (!view || (!view->isFirstResponder() && !view->canBecomeFirstResponder())) return nullptr;
     return dynamic_cast<TextInput*>(view);
 }
 
-// The edit menu for the input the long press is on. Pressing begins editing, which brings up the
-// keyboard and may move the screen: the menu points at where the finger is on the input then.
-void showEditMenu(GestureRecognizer& press) {
-    View* view = press.view();
-    if (press.state() != GestureRecognizer::State::began || !editableInput(view)) return;
-    const Point at = press.locationInView(view);
-    if (!view->becomeFirstResponder()) return;
-    auto shownIn = view->window();
-    if (!shownIn) return;
-    shownIn->layoutIfNeeded();
-    const Rect visible = shownIn->visibleRect(*view);
-    if (visible.isEmpty()) return;
-    const Point inWindow = view->convertPointToView(at, nullptr);
-    const double top = std::clamp(inWindow.y - kMenuTargetHalfHeight, visible.y, visible.maxY());
-    const double bottom = std::clamp(inWindow.y + kMenuTargetHalfHeight, visible.y, visible.maxY());
-    const double x = std::clamp(inWindow.x, visible.x, visible.maxX());
-    MenuController::shared().showMenu(
-        *shownIn, {x, top, 0, bottom - top},
-        {{MenuController::titleForAction("paste"), [weak = weakFrom<View>(view)] {
-              auto self = weak.lock();
-              if (!self || !self->isFirstResponder()) return;
-              if (auto* input = dynamic_cast<TextInput*>(self.get()))
-                  input->paste(Pasteboard::general().string());
-          }}});
+// One stretch between two word boundaries: a word, or a run of spaces or signs.
+struct WordStretch {
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    bool word = false;
+};
+
+// The stretch that holds the character starting at `at` (UTF-16).
+WordStretch segmentHolding(icu::BreakIterator& words, std::int32_t at) {
+    WordStretch segment;
+    segment.end = words.following(at);
+    // The rule that ended the stretch says what it is: letters, numbers, kana and ideographs are
+    // words, spaces and signs are not.
+    segment.word = words.getRuleStatus() >= UBRK_WORD_NONE_LIMIT;
+    segment.start = words.preceding(segment.end);
+    return segment;
+}
+
+// The word at a UTF-16 position between two characters: the one after it, else the one before it
+// (a press just past a word's end), else the stretch of spaces or signs there. Chinese is split
+// into words by the dictionary, as the phone does.
+TextRange wordAt(const std::string& text, std::size_t location) {
+    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    const std::int32_t length = unicode.length();
+    if (length == 0) return {0, 0};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> words(
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !words) return {std::min(location, std::size_t(length)), 0};
+    words->setText(unicode);
+    const auto at = static_cast<std::int32_t>(std::min(location, std::size_t(length)));
+    std::optional<WordStretch> after, before;
+    if (at < length) after = segmentHolding(*words, at);
+    if (at > 0) before = segmentHolding(*words, unicode.moveIndex32(at, -1));
+    WordStretch chosen = after && (after->word || !before || !before->word) ? *after : *before;
+    return {std::size_t(chosen.start), std::size_t(chosen.end - chosen.start)};
 }
 
 std::string withoutLineBreaks(std::string text) {
@@ -104,11 +129,87 @@ void TextInput::setSelection(TextRange r) {
 }
 
 std::shared_ptr<GestureRecognizer> TextInput::makeEditMenuPress() {
-    auto press = LongPressGestureRecognizer::create(showEditMenu);
-    // Without text to paste there is nothing to offer, and the touch stays an ordinary one.
-    press->setShouldBeginHook(
-        [](GestureRecognizer& g) { return editableInput(g.view()) && Pasteboard::general().hasStrings(); });
+    auto press = LongPressGestureRecognizer::create(editMenuPressed);
+    // Without text to work on or to paste there is nothing to offer, and the touch stays an
+    // ordinary one.
+    press->setShouldBeginHook([](GestureRecognizer& g) {
+        auto* input = editableInput(g.view());
+        return input && (input->hasText() || Pasteboard::general().hasStrings());
+    });
     return press;
+}
+
+// Pressing begins editing, which brings up the keyboard and may move the screen: the menu points at
+// where the finger is on the input then. What the press is on in the text is taken before, as it
+// was drawn under the finger.
+void TextInput::editMenuPressed(GestureRecognizer& press) {
+    View* view = press.view();
+    TextInput* input = editableInput(view);
+    if (press.state() != GestureRecognizer::State::began || !input) return;
+    const Point at = press.locationInView(view);
+    const std::size_t location = input->locationAtPoint(at);
+    if (!view->becomeFirstResponder()) return;
+    auto shownIn = view->window();
+    if (!shownIn) return;
+    shownIn->layoutIfNeeded();
+    const Rect visible = shownIn->visibleRect(*view);
+    if (visible.isEmpty()) return;
+    const Point inWindow = view->convertPointToView(at, nullptr);
+    const double top = std::clamp(inWindow.y - kMenuTargetHalfHeight, visible.y, visible.maxY());
+    const double bottom = std::clamp(inWindow.y + kMenuTargetHalfHeight, visible.y, visible.maxY());
+    const double x = std::clamp(inWindow.x, visible.x, visible.maxX());
+    showEditMenu(*view, *input, {x, top, 0, bottom - top}, location);
+}
+
+void TextInput::showEditMenu(View& view, TextInput& input, const Rect& target, std::size_t location) {
+    auto shownIn = view.window();
+    if (!shownIn) return;
+    // A command acts only on the input it was offered for, while that is still being edited.
+    auto command = [weak = weakFrom<View>(&view)](const char* title,
+                                                  std::function<void(View&, TextInput&)> act) {
+        return MenuController::Item{title, [weak, act = std::move(act)] {
+                                        auto self = weak.lock();
+                                        if (!self || !self->isFirstResponder()) return;
+                                        if (auto* in = dynamic_cast<TextInput*>(self.get())) act(*self, *in);
+                                    }};
+    };
+    // After selecting, the menu comes again with the commands for the selection.
+    auto again = [target, location](View& self, TextInput& in) { showEditMenu(self, in, target, location); };
+    std::vector<MenuController::Item> items;
+    if (input.m_buffer.selection.length > 0) {
+        if (!input.hidesText()) {
+            items.push_back(command(kCut, [](View&, TextInput& in) {
+                if (auto cut = in.cutSelection()) Pasteboard::general().setString(*cut);
+            }));
+            items.push_back(command(kCopy, [](View&, TextInput& in) {
+                if (auto copied = in.copySelection()) Pasteboard::general().setString(*copied);
+            }));
+        }
+    } else if (input.hasText()) {
+        // The words of a hidden text are not told by choosing one.
+        if (!input.hidesText())
+            items.push_back(command(kSelect, [again, location](View& self, TextInput& in) {
+                in.selectWordAt(location);
+                again(self, in);
+            }));
+        items.push_back(command(kSelectAll, [again](View& self, TextInput& in) {
+            in.selectAll();
+            again(self, in);
+        }));
+    }
+    if (Pasteboard::general().hasStrings())
+        items.push_back(
+            command(kPaste, [](View&, TextInput& in) { in.paste(Pasteboard::general().string()); }));
+    MenuController::shared().showMenu(*shownIn, target, std::move(items));
+}
+
+void TextInput::selectWordAt(std::size_t location) {
+    unmarkText();
+    const TextRange word = wordAt(m_buffer.text, location);
+    if (word.length == 0) return;
+    m_buffer.selection = word;
+    m_anchor = word.location;
+    selectionDidChange();
 }
 
 void TextInput::showKeyboard() {

@@ -5,12 +5,17 @@
 // ranges in UTF-16 units); input-method text is not offered but is announced like any change.
 // The view says what a change means to it through the hooks below.
 //
-// A long press on the input brings up the edit menu with "粘贴" while the pasteboard holds text
-// and the input can be edited: the press begins editing (the keyboard comes up) and the command
-// puts the pasteboard's text in place of the selection, as the desktop's paste key does.
+// A long press on an input that can be edited begins editing (the keyboard comes up) and brings up
+// the edit menu with what the phone offers for the input as it stands:
+//   "选择" (the word at the press; not in a secure entry) and "全选" when it holds text,
+//   "剪切" and "拷贝" for a selection (never of a secure entry's text),
+//   "粘贴" while the pasteboard holds text.
+// Selecting shows the menu again for the selection; the commands act as the desktop's editing keys
+// do.
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/TextBuffer.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +23,7 @@
 namespace platform {
 
 class GestureRecognizer;
+class View;
 
 class TextInput : public KeyInput {
   public:
@@ -66,8 +72,19 @@ class TextInput : public KeyInput {
     void dropMarkedText() { m_buffer.marked.reset(); }
     // The long press that brings up the edit menu; the view adds it to itself once made.
     static std::shared_ptr<GestureRecognizer> makeEditMenuPress();
+    // The UTF-16 position of the character boundary nearest to a point of the view (its own
+    // coordinates), as the text is drawn now.
+    virtual std::size_t locationAtPoint(Point point) = 0;
 
   private:
+    // The commands for the input as it stands, pointing at `target` (window coordinates); the
+    // word "选择" takes is the one at `location`.
+    static void showEditMenu(View& view, TextInput& input, const Rect& target, std::size_t location);
+    static void editMenuPressed(GestureRecognizer& press);
+    // Selects the word (or the run of spaces or signs) at a UTF-16 position; nothing when the text
+    // is empty.
+    void selectWordAt(std::size_t location);
+
     // A change a person made, through the view's veto.
     bool replace(TextRange range, const std::string& replacement);
 

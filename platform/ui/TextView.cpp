@@ -1,8 +1,11 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/foundation/Lifetime.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +62,10 @@ void TextView::setSelectedRange(TextRange r) {
 }
 
 void TextView::selectionDidChange() {
+    auto keep = weak_from_this().lock();
+    setNeedsDisplay();
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+    showCaret();
 }
 
 TextStyle TextView::style() const {
@@ -99,12 +105,112 @@ void TextView::layoutSubviews() {
     Rect t = textRect();
     Size content{bounds().width, t.maxY() + m_containerInset.bottom};
     if (content != contentSize()) setContentSize(content);
+    // A view that grew or shrank while it is edited (an input bar growing with its text) shows
+    // the caret again in its new size.
+    if (m_editing && bounds().size() != m_shownSize) showCaret();
+    m_shownSize = bounds().size();
+}
+
+// ---- keeping the caret in sight ----
+
+double TextView::keyboardCover() const {
+    const auto& keyboard = Keyboard::shared();
+    auto shownIn = window();
+    if (!shownIn || !keyboard.isVisible() || keyboard.input() != static_cast<const KeyInput*>(this)) return 0;
+    const double keyboardTop = keyboard.frame().y - shownIn->frame().y;
+    const Rect inWindow = convertRectToView(bounds(), nullptr);
+    return std::clamp(inWindow.maxY() - keyboardTop, 0.0, bounds().height);
+}
+
+Rect TextView::visibleTextBounds() const {
+    Rect b = bounds();
+    b.height = std::max(0.0, b.height - keyboardCover());
+    return b;
+}
+
+void TextView::setKeyboardCover(double cover) {
+    EdgeInsets inset = contentInset();
+    // An inset the screen set meanwhile holds none of the room added before.
+    const double base = m_keyboardCover > 0 && inset.bottom == m_coveredBottomInset
+                            ? inset.bottom - m_keyboardCover
+                            : inset.bottom;
+    if (base + cover == inset.bottom) {
+        m_keyboardCover = cover;
+        m_coveredBottomInset = inset.bottom;
+        return;
+    }
+    inset.bottom = base + cover;
+    m_keyboardCover = cover;
+    m_coveredBottomInset = inset.bottom;
+    setContentInset(inset);
+    // Less room: the content may not rest below its new end.
+    const Point offset = contentOffset();
+    const double y = std::clamp(offset.y, minimumContentOffset().y, maximumContentOffset().y);
+    if (y != offset.y) setContentOffset({offset.x, y});
+}
+
+void TextView::scrollRangeToVisible(TextRange range) {
+    const double cover = keyboardCover();
+    setKeyboardCover(cover);
+    const Rect from = caretRectAt(range.location);
+    const Rect to = range.length > 0 ? caretRectAt(range.end()) : from;
+    // The lines with the room the text leaves below its last line, so that the caret never sits on
+    // the very edge.
+    const double top = from.y;
+    const double bottom = to.maxY() + m_containerInset.bottom;
+    const Rect b = bounds();
+    const double shown = std::max(b.height - cover, to.maxY() - from.y);
+    Point offset = b.origin();
+    if (bottom > offset.y + shown) offset.y = bottom - shown;
+    if (top < offset.y) offset.y = top;
+    offset.y = std::clamp(offset.y, minimumContentOffset().y, maximumContentOffset().y);
+    if (offset != b.origin()) setContentOffset(offset);
+}
+
+void TextView::showCaret() {
+    if (!m_editing) return;
+    scrollRangeToVisible({caretLocation(), 0});
+}
+
+void TextView::observeKeyboard(bool on) {
+    m_keyboardObservers.clear();
+    if (!on) return;
+    auto& center = NotificationCenter::defaultCenter();
+    // The screen moves for the keyboard on the same news (the keyboard manager looks once the
+    // screens have moved): the caret is shown after that.
+    m_keyboardObservers.push_back(center.addObserver(Keyboard::kDidShowNotification,
+                                                     [weak = weakFrom<TextView>(this)](const Notification&) {
+                                                         RunLoop::main().post([weak] {
+                                                             if (auto self = weak.lock()) self->showCaret();
+                                                         });
+                                                     }));
+    m_keyboardObservers.push_back(center.addObserver(Keyboard::kWillHideNotification,
+                                                     [weak = weakFrom<TextView>(this)](const Notification&) {
+                                                         if (auto self = weak.lock())
+                                                             self->setKeyboardCover(0);
+                                                     }));
 }
 
 Rect TextView::caretRectAt(std::size_t location) const {
     Rect t = textRect();
     Rect at = TextLayout::caretRect(text(), style(), {t.width, 0}, utf8OffsetForUtf16(text(), location));
     return {t.x + at.x, t.y + at.y, 0, at.height};
+}
+
+Rect TextView::caretRect() const {
+    if (!m_editing) return {};
+    Rect caret = caretRectAt(caretLocation());
+    caret.width = 2;
+    return caret;
+}
+
+std::size_t TextView::locationAtPoint(Point point) {
+    if (text().empty()) return 0;
+    // The view's own coordinates are those of its content.
+    const Rect t = textRect();
+    const std::size_t byte =
+        TextLayout::offsetAtPoint(text(), style(), {t.width, 0}, {point.x - t.x, point.y - t.y});
+    return utf16OffsetForUtf8(text(), byte);
 }
 
 void TextView::draw(Canvas& canvas, const Rect&) {
@@ -148,6 +254,8 @@ void TextView::textDidChange() {
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
     post(kTextDidChangeNotification);
+    // After the screen had its say (an input bar may have grown with the text).
+    showCaret();
 }
 
 void TextView::returnKeyPressed() {
@@ -173,17 +281,21 @@ bool TextView::resignFirstResponder() {
 void TextView::didBecomeFirstResponder() {
     auto keep = weak_from_this().lock();
     m_editing = true;
+    observeKeyboard(true);
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
     post(kTextDidBeginEditingNotification);
     // After the news of the beginning, as on the phone (see TextField).
     if (isFirstResponder()) showKeyboard();
+    showCaret();
 }
 
 void TextView::didResignFirstResponder() {
     auto keep = weak_from_this().lock();
     m_editing = false;
+    observeKeyboard(false);
     dropMarkedText();
     hideKeyboard();
+    setKeyboardCover(0);
     if (auto d = delegate()) d->textViewDidEndEditing(*this);
     post(kTextDidEndEditingNotification);
 }

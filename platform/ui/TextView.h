@@ -3,6 +3,12 @@
 // change (textView_shouldChangeTextInRange, UTF-16 ranges; return inserts "\n" through it), then
 // textViewDidChange and "UITextViewTextDidChangeNotification" (object: the
 // std::shared_ptr<TextView>). It has no placeholder: screens add their own label.
+//
+// While it is edited the view keeps its caret in sight: typing, a line break, a deletion, a paste
+// and the caret keys scroll it the least that shows the caret's line, and where the keyboard covers
+// the view's lower part, that part counts as out of sight (the content gets room below so that its
+// last line can come up above the keyboard).
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/gfx/TextStyle.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
@@ -73,6 +79,12 @@ class TextView : public ScrollView, public TextInput {
     bool isEditing() const { return m_editing; }
     // Tells the delegate (textViewDidChangeSelection).
     void setSelectedRange(TextRange r);
+    // Scrolls the least so that the range's lines (UTF-16) show above the keyboard, as far as the
+    // view can show them.
+    void scrollRangeToVisible(TextRange range);
+    // The part of the bounds that shows: all of it, less what the keyboard covers while it is up
+    // for this view.
+    Rect visibleTextBounds() const;
 
     void returnKeyPressed() override;
 
@@ -82,6 +94,9 @@ class TextView : public ScrollView, public TextInput {
 
     // Where the text is laid out, in content coordinates.
     Rect textRect() const;
+    // Where the caret is drawn, in content coordinates (the view's bounds); empty while the view
+    // is not edited.
+    Rect caretRect() const;
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void draw(Canvas& canvas, const Rect& rect) override;
@@ -96,6 +111,7 @@ class TextView : public ScrollView, public TextInput {
     void textDidChange() override;
     void selectionDidChange() override;
     bool isSingleLine() const override { return false; }
+    std::size_t locationAtPoint(Point point) override;
 
   private:
     void post(const char* name);
@@ -103,6 +119,13 @@ class TextView : public ScrollView, public TextInput {
     TextStyle style() const;
     // The caret before a UTF-16 position, in content coordinates.
     Rect caretRectAt(std::size_t location) const;
+    // Scrolls the caret into sight while the view is edited.
+    void showCaret();
+    // How much of the view's bottom the keyboard covers now (0 when it is not up for this view).
+    double keyboardCover() const;
+    // Room below the content for the covered part, in place of the room given before.
+    void setKeyboardCover(double cover);
+    void observeKeyboard(bool on);
 
     std::shared_ptr<View> m_accessoryView;
     Font m_font = Font::system(12);
@@ -116,6 +139,11 @@ class TextView : public ScrollView, public TextInput {
     ReturnKeyType m_returnKeyType = ReturnKeyType::defaultKey;
     std::weak_ptr<TextViewDelegate> m_delegate;
     bool m_editing = false;
+    // What setKeyboardCover added to the bottom content inset, and the bottom inset it left.
+    double m_keyboardCover = 0;
+    double m_coveredBottomInset = 0;
+    Size m_shownSize;
+    std::vector<std::shared_ptr<NotificationCenter::Token>> m_keyboardObservers;
 };
 
 } // namespace platform

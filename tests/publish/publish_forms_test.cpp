@@ -2,7 +2,7 @@
 // pictures upload, what goes to the server (communities in the chooser's order, texts as typed,
 // picture keys, the notice's preview), success (tip, the list told, the form gone) and failure
 // (tip, the form as it was, one new request on the next try), and no second request while the
-// toast shows.
+// toast shows; and the content's caret staying in sight while it is typed into.
 #include "PublishFixture.h"
 
 #include "core/KZQRule.h"
@@ -10,6 +10,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlCodec.h"
 #include "platform/services/PickerAnswering.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextView.h"
 #include "publish/CommunityNoticeAddViewController.h"
 #include "publish/CommunityWindowAddViewController.h"
 #include "publish/LiveTelecastAddViewController.h"
@@ -405,4 +408,68 @@ TEST_F(PublishForms, EveryReplyFaultKeepsTheFormAndSaysSo) {
         navigation->popToRootViewControllerAnimated(false);
         settle(1.0);
     }
+}
+
+// The notice's content keeps its caret in sight, inside the view and above the keyboard, while a
+// person types line after line into it, breaks a line, deletes, pastes and moves the caret.
+TEST_F(PublishForms, TheContentKeepsItsCaretInSightWhileTyping) {
+    auto form = open(kNoticeForm);
+    auto content = form->contentTextView();
+    ASSERT_TRUE(window->tapView(content));
+    settle();
+    ASSERT_TRUE(content->isFirstResponder());
+    ASSERT_TRUE(platform::Keyboard::shared().isVisible());
+    auto caretInSight = [&] {
+        const platform::Rect caret = content->convertRectToView(content->caretRect(), nullptr);
+        const platform::Rect shown = window->visibleRect(*content);
+        return caret.height > 0 && caret.y >= shown.y - 0.5 && caret.maxY() <= shown.maxY() + 0.5 &&
+               caret.maxY() <= platform::Keyboard::shared().frame().y + 0.5;
+    };
+    for (int line = 1; line <= 15; ++line) {
+        window->typeText("第" + std::to_string(line) + "行停水通知");
+        EXPECT_TRUE(caretInSight()) << "typing line " << line;
+        if (line < 15) window->pressReturn();
+        EXPECT_TRUE(caretInSight()) << "return after line " << line;
+    }
+    EXPECT_GT(content->contentOffset().y, 0) << "the lines went up";
+    settle();
+    EXPECT_TRUE(caretInSight()) << "after the frame";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"up to the first line",
+         [&] {
+             for (int i = 0; i < 14; ++i)
+                 content->moveCaret(platform::CaretMovement::up, false);
+         }},
+        {"down to the last line",
+         [&] {
+             for (int i = 0; i < 14; ++i)
+                 content->moveCaret(platform::CaretMovement::down, false);
+         }},
+        {"backspace after scrolling to the top",
+         [&] {
+             content->setContentOffset({0, 0});
+             window->deleteBackward();
+         }},
+        {"return after scrolling to the top",
+         [&] {
+             content->setContentOffset({0, 0});
+             window->pressReturn();
+         }},
+        {"a paste of many lines",
+         [&] {
+             platform::Pasteboard::general().setString("一\n二\n三\n四\n五\n六\n七\n八");
+             // On the part of the content above the keyboard.
+             const platform::Rect shown = window->visibleRect(*content);
+             const double bottom = std::min(shown.maxY(), platform::Keyboard::shared().frame().y);
+             window->longPress({shown.midX(), (shown.y + bottom) / 2});
+             ASSERT_TRUE(window->tapViewWithText("粘贴"));
+         }},
+    };
+    for (const auto& [what, act] : steps) {
+        act();
+        EXPECT_TRUE(caretInSight()) << what;
+    }
+    // The caret keys kept their column: the last line's end stayed after the caret.
+    EXPECT_TRUE(content->text().ends_with("第15行停水\n一\n二\n三\n四\n五\n六\n七\n八知")) << content->text();
 }

@@ -9,6 +9,7 @@
 #include "host/InputRouter.h"
 #include "media/PattemPictureView.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 #include "publish/CommunityStewardClientMessageView.h"
@@ -422,4 +423,36 @@ TEST_F(Questions, AClosedScreenGoesAwayWithItsPagesAndRows) {
     platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(screen.expired());
     EXPECT_TRUE(gone.expired()) << "a row holding its page would keep it";
+}
+
+// A long reply keeps its caret in sight: the bar grows to its most lines, then its text scrolls so
+// that the line being typed shows, above the keyboard, and so does a paste.
+TEST_F(Questions, TheReplyBarKeepsItsCaretInSightWhileTyping) {
+    auto open = page(0, 10);
+    ASSERT_TRUE(open);
+    type(*open, 1, "");
+    auto& box = *open->inputView()->messageTextView();
+    settle();
+    auto caretInSight = [&] {
+        window->layoutIfNeeded();
+        const platform::Rect caret = box.convertRectToView(box.caretRect(), nullptr);
+        const platform::Rect shown = window->visibleRect(box);
+        return caret.height > 0 && caret.y >= shown.y - 0.5 && caret.maxY() <= shown.maxY() + 0.5 &&
+               caret.maxY() <= platform::Keyboard::shared().frame().y + 0.5;
+    };
+    for (int line = 1; line <= 15; ++line) {
+        window->typeText("第" + std::to_string(line) + "句：车位租赁还有空位，请到物业服务中心登记办理。");
+        EXPECT_TRUE(caretInSight()) << "typing sentence " << line;
+    }
+    EXPECT_GT(box.contentOffset().y, 0) << "the lines went up";
+    box.moveCaret(platform::CaretMovement::lineStart, false);
+    EXPECT_TRUE(caretInSight()) << "back to the start";
+    box.moveCaret(platform::CaretMovement::lineEnd, false);
+    EXPECT_TRUE(caretInSight()) << "to the end";
+    box.setContentOffset({0, 0});
+    window->deleteBackward();
+    EXPECT_TRUE(caretInSight()) << "a deletion after scrolling away";
+    box.setContentOffset({0, 0});
+    box.paste("谢谢您的耐心等待。谢谢您的耐心等待。谢谢您的耐心等待。");
+    EXPECT_TRUE(caretInSight()) << "a paste after scrolling away";
 }

@@ -317,3 +317,39 @@ TEST(TextLayout, AStretchWithoutAPlaceToBreakIsLaidOutALineAtATime) {
         EXPECT_TRUE(inkBounds(a)) << "something drawn";
     }
 }
+
+// A one-line text measured without a width (a label sized to fit its text) is laid out only as far
+// as a line of the widest width can show, whatever its length: a text from a server of 200,000
+// characters lays out a few thousand at most, and still measures wider than any screen.
+TEST(TextLayout, AOneLineTextOfAnyLengthLaysOutOnlyWhatALineCanShow) {
+    auto repeated = [](const std::string& piece) {
+        std::string text;
+        while (text.size() < 200'000)
+            text += piece;
+        return text;
+    };
+    const std::string texts[] = {std::string(200'000, 'a'), repeated("物业管家"), repeated("hello world "),
+                                 repeated("http://example.com/")};
+    for (const LineBreakMode mode :
+         {LineBreakMode::truncateTail, LineBreakMode::truncateHead, LineBreakMode::wordWrap}) {
+        const TextStyle s = style(TextAlignment::center, 1, mode);
+        for (const auto& text : texts) {
+            SCOPED_TRACE(text.substr(0, 12));
+            const auto start = TextLayout::work();
+            const Size size = TextLayout::measureText(text, s, {0, 0});
+            Canvas canvas(400, 40, 2);
+            canvas.drawText(text, {0, 0, 400, 40}, s);
+            const std::size_t laidOut = TextLayout::work().characters - start.characters;
+            EXPECT_LT(laidOut, 6000u) << "characters laid out of 200,000";
+            EXPECT_LE(size.width, TextLayout::maxLineWidth);
+            EXPECT_GT(size.width, 1000) << "wider than any screen";
+            EXPECT_EQ(size.height, TextLayout::measureText("物业", s, {0, 0}).height) << "one line";
+        }
+    }
+    // A text that fits measures as it always did.
+    const TextStyle label = style(TextAlignment::left, 1, LineBreakMode::truncateTail);
+    const Size shortSize = TextLayout::measureText("物业管家 hello", label, {0, 0});
+    EXPECT_GT(shortSize.width, 40);
+    EXPECT_EQ(shortSize, TextLayout::measureText("物业管家 hello", label, {TextLayout::unbounded, 0}));
+    EXPECT_EQ(shortSize.width, TextLayout::measureText("物业管家 hello", label, {500, 0}).width);
+}

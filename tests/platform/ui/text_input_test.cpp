@@ -2,6 +2,8 @@
 // notifications, secure entry, UTF-16 ranges, and the keyboard's notifications.
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
@@ -454,4 +456,253 @@ TEST_F(TextInputTest, ALongTextScrollsSidewaysSoTheCaretStaysInView) {
     narrow->resignFirstResponder(); // the start shows again
     EXPECT_EQ(narrow->caretRect(), Rect{});
     EXPECT_EQ(inkAtRight(), startInk);
+}
+
+namespace {
+
+// The commands of the edit menu on screen, in order; none when no menu shows.
+std::vector<std::string> menuTitles() {
+    std::vector<std::string> titles;
+    auto menu = MenuController::shared().menuView();
+    if (!menu || !MenuController::shared().isMenuVisible()) return titles;
+    for (const auto& item : menu->subviews())
+        if (auto* button = dynamic_cast<Button*>(item.get())) titles.push_back(button->titleForState(0));
+    return titles;
+}
+
+// Where the text's character at a byte offset stands in the window: on its line, `along` of the way
+// from its left edge to its right one, as the input draws it.
+Point pointAtCharacter(View& view, const std::string& text, std::size_t byte, double along = 0.5) {
+    const std::size_t next = byte + (static_cast<unsigned char>(text[byte]) < 0x80 ? 1 : 3);
+    auto xAt = [&](std::size_t at, const Font& font) {
+        return TextLayout::measureText(text.substr(0, at), font, {0, 0}).width;
+    };
+    auto xAlong = [&](const Font& font) {
+        return xAt(byte, font) + along * (xAt(next, font) - xAt(byte, font));
+    };
+    if (auto* field = dynamic_cast<TextField*>(&view)) {
+        const Rect t = field->textRectForBounds(field->bounds());
+        return view.convertPointToView({t.x + xAlong(field->font()), t.midY()}, nullptr);
+    }
+    auto& textView = dynamic_cast<TextView&>(view);
+    const Rect t = textView.textRect();
+    return view.convertPointToView(
+        {t.x + xAlong(textView.font()), t.y + TextLayout::lineHeight(textView.font()) / 2}, nullptr);
+}
+
+} // namespace
+
+// What the long press offers depends on the input and the pasteboard: choosing a word or all of
+// the text when it holds text, cutting and copying a selection (never a secure entry's), pasting
+// while the pasteboard holds text. Nothing at all leaves the touch an ordinary one.
+TEST_F(TextInputTest, TheEditMenuOffersWhatTheInputAndThePasteboardAllow) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool selected;
+        bool secure;
+        const char* pasteboard;
+        std::vector<std::string> menu;
+    };
+    const std::vector<Case> cases{
+        {"empty, nothing to paste", "", false, false, "", {}},
+        {"empty, text to paste", "", false, false, "物业", {"粘贴"}},
+        {"text, nothing to paste", "hello world", false, false, "", {"选择", "全选"}},
+        {"text, text to paste", "hello world", false, false, "物业", {"选择", "全选", "粘贴"}},
+        {"a selection, nothing to paste", "hello world", true, false, "", {"剪切", "拷贝"}},
+        {"a selection, text to paste", "hello world", true, false, "物业", {"剪切", "拷贝", "粘贴"}},
+        {"a secure selection", "hello world", true, true, "物业", {"粘贴"}},
+        // The words of a hidden text are not told by choosing one.
+        {"secure text", "hello world", false, true, "", {"全选"}},
+    };
+    for (const auto& editor : fieldAndView()) {
+        for (const auto& c : cases) {
+            if (c.secure && editor.kind != "field") continue;
+            SCOPED_TRACE(editor.kind + ": " + c.what);
+            auto view = editor.make(*window);
+            auto* input = dynamic_cast<TextInput*>(view.get());
+            ASSERT_TRUE(input);
+            if (auto* f = dynamic_cast<TextField*>(view.get())) {
+                f->setSecureTextEntry(c.secure);
+                f->setText(c.text);
+            } else {
+                dynamic_cast<TextView&>(*view).setText(c.text);
+            }
+            if (c.selected) {
+                ASSERT_TRUE(view->becomeFirstResponder());
+                input->moveCaret(CaretMovement::left, true);
+                input->moveCaret(CaretMovement::left, true);
+            }
+            Pasteboard::general().setString(c.pasteboard);
+            window->longPress(window->visibleRect(*view).center());
+            EXPECT_EQ(menuTitles(), c.menu);
+            EXPECT_TRUE(view->isFirstResponder()) << "the press begins editing, with a menu or without";
+            MenuController::shared().hideMenu();
+            view->resignFirstResponder();
+            view->removeFromSuperview();
+        }
+    }
+}
+
+// Each command does what it says: choosing selects the word pressed (and the menu comes again for
+// it), copying and cutting fill the pasteboard, choosing all selects the whole text, and typing
+// and deleting work on the selection.
+TEST_F(TextInputTest, TheEditMenusCommandsActOnTheSelection) {
+    auto& board = Pasteboard::general();
+    const std::string text = "hello world again";
+    for (const auto& editor : fieldAndView()) {
+        SCOPED_TRACE(editor.kind);
+        auto view = editor.make(*window);
+        auto* input = dynamic_cast<TextInput*>(view.get());
+        ASSERT_TRUE(input);
+        if (auto* f = dynamic_cast<TextField*>(view.get()))
+            f->setText(text);
+        else
+            dynamic_cast<TextView&>(*view).setText(text);
+        board.setString("");
+
+        // On "world": choosing selects it and offers what a selection can take.
+        window->longPress(pointAtCharacter(*view, text, 7));
+        ASSERT_TRUE(window->tapViewWithText("选择"));
+        EXPECT_EQ(input->selectedRange(), (TextRange{6, 5}));
+        EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "拷贝"})) << "the menu comes again";
+        ASSERT_TRUE(window->tapViewWithText("拷贝"));
+        EXPECT_EQ(board.string(), "world");
+        EXPECT_EQ(input->text(), text);
+        EXPECT_FALSE(MenuController::shared().isMenuVisible());
+
+        // Typing replaces the selection.
+        window->typeText("there");
+        EXPECT_EQ(input->text(), "hello there again");
+
+        // Just past a word's end (on the space after it) the word before is chosen.
+        window->longPress(pointAtCharacter(*view, input->text(), 5, 0.2));
+        ASSERT_TRUE(window->tapViewWithText("选择"));
+        EXPECT_EQ(input->selectedRange(), (TextRange{0, 5}));
+        window->longPress(pointAtCharacter(*view, input->text(), 1));
+        ASSERT_TRUE(window->tapViewWithText("剪切"));
+        EXPECT_EQ(board.string(), "hello");
+        EXPECT_EQ(input->text(), " there again");
+
+        // All of it, then the delete key takes the selection away.
+        window->longPress(pointAtCharacter(*view, input->text(), 3));
+        ASSERT_TRUE(window->tapViewWithText("全选"));
+        EXPECT_EQ(input->selectedRange(), (TextRange{0, utf16Length(" there again")}));
+        window->deleteBackward();
+        EXPECT_EQ(input->text(), "");
+
+        // And what was cut goes back in.
+        window->longPress(window->visibleRect(*view).center());
+        ASSERT_TRUE(window->tapViewWithText("粘贴"));
+        EXPECT_EQ(input->text(), "hello");
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
+}
+
+// Chinese has no spaces: choosing takes a word of the dictionary, not the whole run of characters.
+TEST_F(TextInputTest, ChoosingInChineseTakesOneWord) {
+    const std::string text = "物业管家您好";
+    field->setText(text);
+    window->longPress(pointAtCharacter(*field, text, 0));
+    ASSERT_TRUE(window->tapViewWithText("选择"));
+    const TextRange chosen = field->selectedRange();
+    EXPECT_EQ(chosen.location, 0u);
+    EXPECT_GT(chosen.length, 0u);
+    EXPECT_LT(chosen.length, utf16Length(text));
+}
+
+// The selection is drawn: its ink is the tint's, behind the chosen characters only.
+TEST_F(TextInputTest, TheSelectionIsDrawn) {
+    window->setBackgroundColor(Color::white());
+    for (const auto& editor : fieldAndView()) {
+        SCOPED_TRACE(editor.kind);
+        auto view = editor.make(*window);
+        auto* input = dynamic_cast<TextInput*>(view.get());
+        ASSERT_TRUE(view->becomeFirstResponder());
+        window->typeText("hello world");
+        auto tinted = [&](Point at) {
+            auto image = Renderer::render(*window);
+            const Color c = image->pixel(int(at.x * 2), int(at.y * 2));
+            return c.b > c.r + 0.1; // the tint, pale
+        };
+        const Point onWorld = pointAtCharacter(*view, input->text(), 8);
+        const Point onHello = pointAtCharacter(*view, input->text(), 2);
+        EXPECT_FALSE(tinted({onWorld.x, onWorld.y - 6}));
+        input->moveCaret(CaretMovement::left, true);
+        for (int i = 0; i < 4; ++i)
+            input->moveCaret(CaretMovement::left, true);
+        EXPECT_TRUE(tinted({onWorld.x, onWorld.y - 6}));
+        EXPECT_FALSE(tinted({onHello.x, onHello.y - 6}));
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
+}
+
+// A text view the keyboard half covers keeps its caret in the part above the keyboard whatever moves
+// it: typing line after line, a line break, a deletion, a paste and the caret keys, also after the
+// view was scrolled away from it.
+TEST_F(TextInputTest, ATextViewKeepsItsCaretAboveTheKeyboard) {
+    auto view = TextView::create({20, 380, 300, 200});
+    view->setFont(Font::system(14));
+    window->addSubview(view);
+    const EdgeInsets inset = view->contentInset();
+    ASSERT_TRUE(view->becomeFirstResponder());
+    RunLoop::main().runUntilIdle();
+    const double keyboardTop = Keyboard::shared().frame().y;
+    ASSERT_LT(keyboardTop, view->frame().maxY()) << "the keyboard covers the view's lower part";
+    ASSERT_GT(keyboardTop, view->frame().y + 40);
+    // The caret in the window: inside the view and above the keyboard.
+    auto caretInSight = [&] {
+        const Rect caret = view->convertRectToView(view->caretRect(), nullptr);
+        const Rect shown = window->visibleRect(*view);
+        return caret.height > 0 && caret.y >= shown.y - 0.5 && caret.maxY() <= shown.maxY() + 0.5 &&
+               caret.maxY() <= keyboardTop + 0.5;
+    };
+    for (int line = 1; line <= 15; ++line) {
+        window->typeText("第" + std::to_string(line) + "行");
+        EXPECT_TRUE(caretInSight()) << "typing line " << line;
+        if (line < 15) window->pressReturn();
+        EXPECT_TRUE(caretInSight()) << "return after line " << line;
+    }
+    EXPECT_GT(view->contentOffset().y, 0) << "the view scrolled";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"up to the first line",
+         [&] {
+             for (int i = 0; i < 14; ++i)
+                 view->moveCaret(CaretMovement::up, false);
+         }},
+        {"down to the last line",
+         [&] {
+             for (int i = 0; i < 14; ++i)
+                 view->moveCaret(CaretMovement::down, false);
+         }},
+        {"backspace after scrolling away",
+         [&] {
+             view->setContentOffset({0, 0});
+             window->deleteBackward();
+         }},
+        {"typing after scrolling away",
+         [&] {
+             view->setContentOffset({0, 0});
+             window->typeText("行");
+         }},
+        {"a paste of many lines", [&] { view->paste("一\n二\n三\n四\n五\n六\n七\n八"); }},
+        {"select all", [&] { view->selectAll(); }},
+        {"right", [&] { view->moveCaret(CaretMovement::right, false); }},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_TRUE(caretInSight()) << step.what;
+    }
+    EXPECT_EQ(view->text().rfind("第1行\n第2行", 0), 0u);
+    // The room made below the text for the keyboard goes with it.
+    view->resignFirstResponder();
+    EXPECT_EQ(view->contentInset(), inset);
+    EXPECT_LE(view->contentOffset().y, view->maximumContentOffset().y);
 }
