@@ -137,11 +137,26 @@ void WebView::EnginePage::tellBusy() const {
     });
 }
 
+// The page's offscreen window with the engine's view in it, set up in the order the engine needs:
+// the content manager (the input reporter, the style sheet) goes into the view as it is made, and
+// the view hears its events before it is shown.
 void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Color> background, int width,
                                int height) {
-    auto& engine = WebEngine::shared();
     window = webKit().gtk_offscreen_window_new();
     webKit().gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+    makeContent(styleSheet);
+    makeWebView(background);
+    listenToLoads();
+    listenToNavigation();
+    listenToProcess();
+    listenToDamage();
+    webKit().gtk_widget_show_all(window);
+    webKit().gtk_widget_grab_focus(widget());
+    WebEngine::shared().addPage(web.get());
+}
+
+// What goes into every document of the page: the input reporter and the view's style sheet.
+void WebView::EnginePage::makeContent(const std::string& styleSheet) {
     content.reset(webKit().webkit_user_content_manager_new());
     g_signal_connect(
         content.get(), (std::string("script-message-received::") + kInputHandler).c_str(),
@@ -158,15 +173,22 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
         kInputWorld, nullptr, nullptr));
     webKit().webkit_user_content_manager_add_script(content.get(), reporter.get());
     applyStyleSheet(styleSheet);
-    web.reset(
-        WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
-                                                       "user-content-manager", content.get(), nullptr))));
+}
+
+// The engine's view in the page's window, in the engine's context.
+void WebView::EnginePage::makeWebView(std::optional<Color> background) {
+    web.reset(WEBKIT_WEB_VIEW(
+        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebEngine::shared().context(),
+                                       "user-content-manager", content.get(), nullptr))));
     WebKitSettings* settings = webKit().webkit_web_view_get_settings(web.get());
     // A finger's drag moves the page at once, as on a phone.
     webKit().webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     webKit().gtk_container_add(GTK_CONTAINER(window), widget());
     if (background) setBackground(*background);
+}
 
+// The page's navigations asked, started, ended and failed.
+void WebView::EnginePage::listenToLoads() {
     g_signal_connect(web.get(), "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer self) -> gboolean {
@@ -185,6 +207,11 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                          return TRUE; // keep what is shown rather than the engine's error page
                      }),
                      this);
+}
+
+// The load's progress, and the title and address, which may change between loads (a script's
+// history entry, a title set late).
+void WebView::EnginePage::listenToNavigation() {
     g_signal_connect(web.get(), "notify::estimated-load-progress",
                      G_CALLBACK(+[](WebKitWebView* web, GParamSpec*, gpointer self) {
                          auto* page = static_cast<EnginePage*>(self);
@@ -195,7 +222,6 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                          });
                      }),
                      this);
-    // The title and the address may change between loads (a script's history entry, a title set late).
     for (const char* property : {"notify::title", "notify::uri"})
         g_signal_connect(
             web.get(), property, G_CALLBACK(+[](WebKitWebView*, GParamSpec*, gpointer self) {
@@ -203,6 +229,10 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                 page->tell([now = page->navigation()](WebView& view) { view.m_page->navigation = now; });
             }),
             this);
+}
+
+// The page's process ended (it crashed, or a shutdown ended it): the view shows what it last had.
+void WebView::EnginePage::listenToProcess() {
     g_signal_connect(web.get(), "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
                          auto* page = static_cast<EnginePage*>(self);
@@ -214,15 +244,16 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                          });
                      }),
                      this);
+}
+
+// The page drew something new: the view gets a new picture.
+void WebView::EnginePage::listenToDamage() {
     g_signal_connect(window, "damage-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                          static_cast<EnginePage*>(self)->takePicture();
                          return FALSE;
                      }),
                      this);
-    webKit().gtk_widget_show_all(window);
-    webKit().gtk_widget_grab_focus(widget());
-    engine.addPage(web.get());
 }
 
 void WebView::EnginePage::retire() {

@@ -141,6 +141,12 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
 
     // The engine's events and the view's requests (WebView*.cpp).
     void make(const std::string& styleSheet, std::optional<Color> background, int width, int height);
+    void makeContent(const std::string& styleSheet);
+    void makeWebView(std::optional<Color> background);
+    void listenToLoads();
+    void listenToNavigation();
+    void listenToProcess();
+    void listenToDamage();
     void retire();
     void applyStyleSheet(const std::string& css);
     void setBackground(Color color);
