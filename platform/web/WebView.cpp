@@ -44,6 +44,7 @@ constexpr const char* kInputReporter = R"JS(
 } // namespace
 
 std::shared_ptr<WebView> WebView::create(const Rect& frame) {
+    assertMainThread("WebView::create");
     auto view = platform::make<WebView>(frame);
     // The engine's side of the page reaches the view through a weak reference, which the view has
     // only once it is made.
@@ -75,6 +76,7 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
 }
 
 void WebView::engineStarted() {
+    assertMainThread("WebView::engineStarted");
     auto keep = weak_from_this().lock();
     m_waiting = false;
     if (WebEngine::shared().isRunning())
@@ -92,6 +94,7 @@ bool WebView::deferred(std::function<void()> call) {
 }
 
 void WebView::ask(std::function<void(EnginePage&)> fn) {
+    assertMainThread("WebView::ask");
     ++m_page->asked;
     WebEngine::shared().perform([engine = m_page->engine, fn = std::move(fn)] {
         fn(*engine);
@@ -110,13 +113,14 @@ void WebView::createPage() {
 }
 
 void WebView::EnginePage::tell(std::function<void(WebView&)> fn) const {
+    assertEngineThread("EnginePage::tell");
     WebEngine::shared().tell([weak = view, fn = std::move(fn)] {
-        if (auto self = weak.lock())
-            if (self->m_page) fn(*self);
+        if (auto self = weak.lock()) fn(*self);
     });
 }
 
 webview::Navigation WebView::EnginePage::navigation() const {
+    assertEngineThread("EnginePage::navigation");
     Navigation now;
     now.uri = text(webKit().webkit_web_view_get_uri(web.get()));
     now.title = text(webKit().webkit_web_view_get_title(web.get()));
@@ -142,6 +146,7 @@ void WebView::EnginePage::tellBusy() const {
 // the view hears its events before it is shown.
 void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Color> background, int width,
                                int height) {
+    assertEngineThread("EnginePage::make");
     window = webKit().gtk_offscreen_window_new();
     webKit().gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     makeContent(styleSheet);
@@ -257,6 +262,7 @@ void WebView::EnginePage::listenToDamage() {
 }
 
 void WebView::EnginePage::retire() {
+    assertEngineThread("EnginePage::retire");
     if (!web) return;
     auto& engine = WebEngine::shared();
     engine.removePage(web.get());
@@ -268,11 +274,13 @@ void WebView::EnginePage::retire() {
 }
 
 void WebView::EnginePage::setBackground(Color c) {
+    assertEngineThread("EnginePage::setBackground");
     GdkRGBA rgba{c.r, c.g, c.b, c.a};
     webKit().webkit_web_view_set_background_color(web.get(), &rgba);
 }
 
 WebView::~WebView() {
+    assertMainThread("WebView::~WebView");
     // Going away while the keyboard types into the page: the keyboard just disappears.
     if (Keyboard::shared().input() == this) Keyboard::shared().reset();
     auto& engine = WebEngine::shared();
@@ -344,6 +352,7 @@ void WebView::applyStyleSheet() {
 }
 
 void WebView::EnginePage::applyStyleSheet(const std::string& css) {
+    assertEngineThread("EnginePage::applyStyleSheet");
     webKit().webkit_user_content_manager_remove_all_style_sheets(content.get());
     if (css.empty()) return;
     const UserStyleSheet sheet(webKit().webkit_user_style_sheet_new(
