@@ -6,9 +6,10 @@
 //  - the home page covered by the messages pushed over it (nothing changes: the target is none);
 //  - the steward tab, another still screen (the target is none).
 // The pictures are counted from outside, as the X server sees the window change (XDamage), the
-// processor time from /proc. At the end the window is asked to close (SIGTERM, as a desktop's
-// session does) and the time until the process has ended is its quit time. Needs a display: run it
-// under tests/support/with-display.sh from a Release build; under load, beside `stress --cpu 8`.
+// processor time and the main thread's wake-ups (its context switches) from /proc. At the end the window is
+// asked to close (SIGTERM, as a desktop's session does) and the time until the process has ended is its quit
+// time. Needs a display: run it under tests/support/with-display.sh from a Release build; under load, beside
+// `stress --cpu 8`.
 #include "tests/support/DevServer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
@@ -27,6 +28,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -65,6 +67,19 @@ double cpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stoll(field);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// How often the process's main thread has been switched in so far: each time it went to sleep
+// (voluntary) or was preempted (involuntary), it had been woken or run.
+long long mainThreadSwitches(pid_t pid) {
+    std::istringstream status(
+        readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status"));
+    long long switches = 0;
+    for (std::string line; std::getline(status, line);) {
+        for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
+            if (line.rfind(key, 0) == 0) switches += std::stoll(line.substr(std::strlen(key)));
+    }
+    return switches;
 }
 
 // The app's window on the X display, watched for changes and clicked like a mouse would.
@@ -213,7 +228,10 @@ void BM_IdleWindow(benchmark::State& state) {
         window.countPictures(12);
         auto measure = [&](const char* name) {
             const double cpu = cpuSeconds(pid);
+            const long long switches = mainThreadSwitches(pid);
             const int pictures = window.countPictures(kMeasureSeconds);
+            state.counters[std::string(name) + "_main_wakeups_per_s"] =
+                double(mainThreadSwitches(pid) - switches) / kMeasureSeconds;
             state.counters[std::string(name) + "_redraws_per_s"] = pictures / kMeasureSeconds;
             state.counters[std::string(name) + "_cpu_percent"] =
                 100 * (cpuSeconds(pid) - cpu) / kMeasureSeconds;

@@ -5,7 +5,8 @@
 // a minimal WebKitGTK program (a new view in an offscreen window, the page loaded, a snapshot
 // taken). The engine is warm in all three: GTK and the network process are up, each open starts a
 // page process of its own, as a new screen does. Prints what starting the engine costs and the
-// ratios to the minimal program; target at most 1.3x. Needs a display: run it with
+// ratios to the minimal program; target at most 1.3x. The minimal program runs on the engine
+// thread, which owns GTK once the engine has started. Needs a display: run it with
 // tests/support/with-display.sh.
 #include "core/KZQAPIUrl.h"
 #include "core/KZQPlainNavgationController.h"
@@ -23,8 +24,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 
 using namespace platform;
@@ -171,19 +174,35 @@ bool openMinimally(WebKitWebContext* context, const std::string& url) {
     return ok;
 }
 
+// Runs fn on the engine thread, where GTK and the engine live once WebEngine::start() has run, and
+// waits for it.
+template <class Fn> auto onEngineThread(Fn fn) {
+    std::packaged_task<decltype(fn())()> task(std::move(fn));
+    auto result = task.get_future();
+    WebEngine::shared().perform([&task] { task(); });
+    return result.get();
+}
+
 void BM_MinimalWebKitOpensLargePage(benchmark::State& state) {
     auto& world = *g_world;
-    WebKitWebContext* context = webkit_web_context_new_ephemeral();
-    openMinimally(context, world.url); // its network process up
+    WebKitWebContext* context = onEngineThread([&] {
+        WebKitWebContext* made = webkit_web_context_new_ephemeral();
+        openMinimally(made, world.url); // its network process up
+        return made;
+    });
     const std::size_t idle = WebEngine::shared().helperProcesses().size();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!openMinimally(context, world.url)) state.SkipWithError("no snapshot");
-        state.SetIterationTime(secondsSince(start));
+        // Timed on the engine thread: the minimal program has no thread to hand its work to.
+        const double seconds = onEngineThread([&] {
+            const auto start = std::chrono::steady_clock::now();
+            return openMinimally(context, world.url) ? secondsSince(start) : -1.0;
+        });
+        if (seconds < 0) state.SkipWithError("no snapshot");
+        state.SetIterationTime(std::max(seconds, 0.0));
         RunLoop::main().runUntil([&] { return WebEngine::shared().helperProcesses().size() <= idle; },
                                  Duration(10));
     }
-    g_object_unref(context);
+    onEngineThread([context] { g_object_unref(context); });
 }
 
 BENCHMARK(BM_WebViewOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

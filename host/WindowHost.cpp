@@ -41,9 +41,6 @@ using platform::RunLoop;
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 60; // at most ~60 pictures a second
-// How long a still window waits for input before it looks for tasks again (tasks posted from other
-// threads, such as network replies, do not end the wait for input).
-constexpr int kIdleWaitMs = 10;
 // Long enough for the launch's first change of screen (the splash waits 1 s), with room to spare.
 constexpr double kSmokeSeconds = 3;
 
@@ -68,6 +65,8 @@ constexpr const char* kDesktopDrivers = "x11,wayland";
     X(SDL_GetWindowSize)                                                                                     \
     X(SDL_Init)                                                                                              \
     X(SDL_PollEvent)                                                                                         \
+    X(SDL_PushEvent)                                                                                         \
+    X(SDL_RegisterEvents)                                                                                    \
     X(SDL_RenderClear)                                                                                       \
     X(SDL_RenderCopy)                                                                                        \
     X(SDL_RenderPresent)                                                                                     \
@@ -147,6 +146,31 @@ struct DesktopClipboard {
     DesktopClipboard& operator=(const DesktopClipboard&) = delete;
 };
 
+// While the window is open, whatever brings the run loop work (a task or a timer posted on another
+// thread, the engine's messages) ends the window's wait for input: it puts an event of the host's
+// own in SDL's queue, which ends SDL's wait from any thread. The event itself does nothing.
+class WakeThroughSdl {
+  public:
+    WakeThroughSdl() {
+        Uint32 type = sdl().SDL_RegisterEvents(1);
+        if (type == Uint32(-1)) type = SDL_USEREVENT;
+        RunLoop::main().setOutsideWaker([type] {
+            SDL_Event event{};
+            event.type = type;
+            sdl().SDL_PushEvent(&event);
+        });
+    }
+    ~WakeThroughSdl() { RunLoop::main().setOutsideWaker(nullptr); }
+    WakeThroughSdl(const WakeThroughSdl&) = delete;
+    WakeThroughSdl& operator=(const WakeThroughSdl&) = delete;
+};
+
+// SDL's wait for input in milliseconds (-1: until an event) for what the run loop allows.
+int toWaitMs(std::optional<platform::Duration> wait) {
+    if (!wait) return -1;
+    return int(std::clamp(std::ceil(wait->count() * 1000), 0.0, 1e9));
+}
+
 class Host {
   public:
     Host(const AppHooks& hooks, const WindowHostOptions& options) : m_hooks(hooks), m_options(options) {}
@@ -157,19 +181,27 @@ class Host {
         DesktopClipboard clipboard;
         platform::Application::shared().setWebLinkOpener(openInBrowser);
         auto& loop = RunLoop::main();
+        const WakeThroughSdl wakeThroughSdl;
         const double started = loop.clock().uptime();
         double nextLook = 0;
         int frames = 0;
         while (m_running) {
             const double now = loop.clock().uptime();
             // While something moves the host comes back for every display frame; otherwise only
-            // input or a task can change the picture, and the wait is for those.
+            // input or the run loop (a task, a timer, the engine) can change the picture, and the
+            // wait is for those.
             const bool moving =
                 m_redraw.needsDisplay() || m_redraw.isMoving() || platform::View::animationsInFlight();
-            const int timeout = moving ? std::max(1, int(std::ceil((nextLook - now) * 1000))) : kIdleWaitMs;
+            int timeout = toWaitMs(loop.beginOutsideWait());
+            if (moving) {
+                const int frame = std::max(1, int(std::ceil((nextLook - now) * 1000)));
+                timeout = timeout < 0 ? frame : std::min(timeout, frame);
+            }
             bool changed = false;
             SDL_Event event;
-            if (sdl().SDL_WaitEventTimeout(&event, timeout)) {
+            const bool input = sdl().SDL_WaitEventTimeout(&event, timeout);
+            loop.endOutsideWait();
+            if (input) {
                 changed |= handle(event);
                 while (m_running && sdl().SDL_PollEvent(&event))
                     changed |= handle(event);

@@ -55,7 +55,8 @@ vuvar::AppHooks hooksFor(const std::shared_ptr<AppDelegate>& delegate) {
     hooks.willEnterForeground = with(&AppDelegate::applicationWillEnterForeground);
     hooks.didBecomeActive = with(&AppDelegate::applicationDidBecomeActive);
     hooks.willTerminate = with(&AppDelegate::applicationWillTerminate);
-    // The first web page then opens without holding the window up while the engine loads.
+    // The engine starts once the window shows its first picture, on its own thread: the first web
+    // page then finds it running rather than waiting for it to start.
     hooks.firstFrameShown = [] { platform::WebEngine::shared().preload(); };
     return hooks;
 }

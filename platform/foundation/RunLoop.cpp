@@ -52,15 +52,74 @@ void RunLoop::reset() {
 }
 
 void RunLoop::post(Task fn) {
-    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(fn));
-        source = m_source;
     }
     m_postCount.fetch_add(1, std::memory_order_release);
+    wake();
+}
+
+void RunLoop::wake() {
+    std::function<void()> wakeOutside;
+    {
+        std::lock_guard lock(m_mutex);
+        m_woken = true;
+        if (std::exchange(m_outsideWaiting, false)) wakeOutside = m_wakeOutside;
+    }
     m_cv.notify_all();
-    if (source) source->wake();
+    if (wakeOutside) wakeOutside();
+}
+
+void RunLoop::takeWakes() {
+    std::lock_guard lock(m_mutex);
+    m_woken = false;
+}
+
+void RunLoop::setOutsideWaker(std::function<void()> wakeOutside) {
+    std::lock_guard lock(m_mutex);
+    m_wakeOutside = std::move(wakeOutside);
+    m_outsideWaiting = false;
+}
+
+std::optional<Duration> RunLoop::beginOutsideWait() {
+    std::lock_guard lock(m_mutex);
+    if (m_woken || !m_posted.empty()) return Duration(0);
+    m_outsideWaiting = true;
+    m_asleep = true;
+    const auto due = nextDue();
+    if (due == std::chrono::steady_clock::time_point::max()) return std::nullopt;
+    return std::max(Duration(0),
+                    std::chrono::duration_cast<Duration>(due - std::chrono::steady_clock::now()));
+}
+
+void RunLoop::endOutsideWait() {
+    std::lock_guard lock(m_mutex);
+    m_outsideWaiting = false;
+    m_asleep = false;
+}
+
+bool RunLoop::isAsleep() const {
+    std::lock_guard lock(m_mutex);
+    return m_asleep;
+}
+
+std::chrono::steady_clock::time_point RunLoop::nextDue() const {
+    if (m_clock->isManual() || m_delayed.empty()) return std::chrono::steady_clock::time_point::max();
+    const double wait = std::max(0.0, m_delayed.begin()->first.first - m_clock->uptime());
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(Duration(wait));
+}
+
+void RunLoop::sleepUntil(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point wakeAt) {
+    auto woken = [&] { return m_woken || !m_posted.empty(); };
+    if (woken()) return;
+    m_asleep = true;
+    if (wakeAt == std::chrono::steady_clock::time_point::max())
+        m_cv.wait(lock, woken);
+    else
+        m_cv.wait_until(lock, wakeAt, woken);
+    m_asleep = false;
 }
 
 DelayedTask::DelayedTask(DelayedTask&& other) noexcept
@@ -100,7 +159,6 @@ void RunLoop::postAfterDetached(Duration delay, Task fn) {
 
 TaskId RunLoop::schedule(Duration delay, Task fn) {
     TaskId id;
-    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(m_mutex);
         id = m_nextId++;
@@ -108,10 +166,9 @@ TaskId RunLoop::schedule(Duration delay, Task fn) {
         auto key = std::make_pair(due, m_seq++);
         m_delayed.emplace(key, std::make_pair(id, std::move(fn)));
         m_delayedIndex.emplace(id, key);
-        source = m_source;
     }
-    m_cv.notify_all();
-    if (source) source->wake();
+    // A task that falls due before the one the loop's thread sleeps for ends its sleep.
+    wake();
     return id;
 }
 
@@ -130,37 +187,32 @@ void RunLoop::cancel(TaskId id) {
     }
 }
 
-void RunLoop::setSource(std::shared_ptr<RunLoopSource> source) {
+void RunLoop::addSource(std::shared_ptr<RunLoopSource> source) {
     std::lock_guard lock(m_mutex);
-    m_source = std::move(source);
+    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
+        m_sources.push_back(std::move(source));
 }
 
-std::shared_ptr<RunLoopSource> RunLoop::source() const {
+void RunLoop::removeSource(const std::shared_ptr<RunLoopSource>& source) {
     std::lock_guard lock(m_mutex);
-    return m_source;
+    std::erase(m_sources, source);
+}
+
+std::vector<std::shared_ptr<RunLoopSource>> RunLoop::sources() const {
+    std::lock_guard lock(m_mutex);
+    return m_sources;
+}
+
+std::size_t RunLoop::dispatchSources() {
+    std::size_t ran = 0;
+    for (const auto& source : sources())
+        ran += source->dispatchReady();
+    return ran;
 }
 
 bool RunLoop::isSourceBusy() const {
-    auto source = this->source();
-    return source && source->isBusy();
-}
-
-std::size_t RunLoop::waitOnSource(RunLoopSource& source, std::chrono::steady_clock::time_point wakeAt) {
-    const auto now = std::chrono::steady_clock::now();
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_posted.empty() || m_quit) return 0;
-        if (!m_clock->isManual() && !m_delayed.empty()) {
-            double wait = m_delayed.begin()->first.first - m_clock->uptime();
-            if (wait <= 0) return 0;
-            wakeAt = std::min(wakeAt, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                Duration(wait)));
-        }
-    }
-    if (wakeAt <= now) return 0;
-    // A wait without an end still looks up now and then; a post wakes it much sooner anyway.
-    Duration timeout = wakeAt == std::chrono::steady_clock::time_point::max() ? Duration(60) : wakeAt - now;
-    return source.waitAndDispatch(timeout);
+    const auto all = sources();
+    return std::any_of(all.begin(), all.end(), [](const auto& source) { return source->isBusy(); });
 }
 
 void RunLoop::claimThread() {
@@ -215,15 +267,15 @@ bool RunLoop::runOneReady() {
 
 std::size_t RunLoop::runUntilIdle() {
     claimThread();
+    takeWakes();
     std::size_t count = 0;
-    // The source's events may post tasks and the tasks may start events; a source that is never
+    // The sources' events may post tasks and the tasks may start events; a source that is never
     // done (an animation) gets a bounded number of rounds.
     constexpr int kSourceRounds = 64;
     for (int round = 0;; ++round) {
         while (runOneReady())
             ++count;
-        auto source = this->source();
-        std::size_t ran = source && round < kSourceRounds ? source->dispatchReady() : 0;
+        std::size_t ran = round < kSourceRounds ? dispatchSources() : 0;
         if (ran == 0) break;
         count += ran;
     }
@@ -235,19 +287,13 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(realLimit);
     for (;;) {
+        takeWakes();
         while (runOneReady()) {
             if (cond()) return true;
         }
         if (cond()) return true;
-        // What another thread changes wakes nothing here: cond() is looked at again after a short
-        // wait even when nothing was posted.
-        const auto lookAgain = std::min(deadline, std::chrono::steady_clock::now() + kLookAgain);
-        if (auto source = this->source()) {
-            if (source->dispatchReady() > 0) continue;
-            if (std::chrono::steady_clock::now() >= deadline) return cond();
-            waitOnSource(*source, lookAgain);
-            continue;
-        }
+        if (dispatchSources() > 0) continue;
+        if (std::chrono::steady_clock::now() >= deadline) return cond();
         // A reply is usually a moment away: watch for it briefly before sleeping, which saves
         // the thread wake-up on every network round trip.
         {
@@ -258,18 +304,11 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
                 std::this_thread::yield();
             if (m_postCount.load(std::memory_order_acquire) != seen) continue;
         }
+        // What another thread changes wakes nothing here: cond() is looked at again after a short
+        // wait even when nothing was posted.
+        const auto lookAgain = std::min(deadline, std::chrono::steady_clock::now() + kLookAgain);
         std::unique_lock lock(m_mutex);
-        auto wakeAt = lookAgain;
-        if (!m_clock->isManual() && !m_delayed.empty()) {
-            double wait = m_delayed.begin()->first.first - m_clock->uptime();
-            auto due = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           Duration(std::max(0.0, wait)));
-            wakeAt = std::min(wakeAt, due);
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return cond();
-        std::uint64_t seq = m_seq;
-        m_cv.wait_until(lock, wakeAt, [&] { return !m_posted.empty() || m_seq != seq; });
+        sleepUntil(lock, std::min(lookAgain, nextDue()));
     }
 }
 
@@ -306,42 +345,22 @@ void RunLoop::run() {
         m_quit = false;
     }
     for (;;) {
+        takeWakes();
         while (runOneReady()) {
         }
-        if (auto source = this->source()) {
-            if (source->dispatchReady() > 0) continue;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_quit) return;
-            }
-            waitOnSource(*source, std::chrono::steady_clock::time_point::max());
-            continue;
-        }
+        if (dispatchSources() > 0) continue;
         std::unique_lock lock(m_mutex);
         if (m_quit) return;
-        if (!m_posted.empty()) continue;
-        // A new delayed task may fall due earlier than the one we wait for: its posting bumps
-        // m_seq, which wakes the wait.
-        std::uint64_t seq = m_seq;
-        auto woken = [&] { return m_quit || !m_posted.empty() || m_seq != seq; };
-        if (m_delayed.empty() || m_clock->isManual()) {
-            m_cv.wait(lock, woken);
-        } else {
-            double wait = m_delayed.begin()->first.first - m_clock->uptime();
-            if (wait > 0) m_cv.wait_for(lock, Duration(wait), woken);
-        }
+        sleepUntil(lock, nextDue());
     }
 }
 
 void RunLoop::quit() {
-    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(m_mutex);
         m_quit = true;
-        source = m_source;
     }
-    m_cv.notify_all();
-    if (source) source->wake();
+    wake();
 }
 
 } // namespace platform

@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -51,20 +53,15 @@ class [[nodiscard]] DelayedTask {
     TaskId m_id = 0;
 };
 
-// Events from outside the loop's own queues that the main loop dispatches too: the web engine's
-// messages to the main thread. While a source is installed the loop waits on the source instead of
-// its own condition variable, and every post wakes the source, so either kind of event ends a wait.
-// Main thread only, except wake().
+// Events from outside the loop's own queues that the loop dispatches too (the web engine's
+// messages to the main thread). A source keeps its events itself; whoever hands it one wakes the
+// loop through RunLoop::wake(), the one waker that the loop's tasks, timers and every source share.
+// Main thread only.
 class RunLoopSource {
   public:
     virtual ~RunLoopSource() = default;
     // Dispatches what is ready now, without blocking; returns how many events ran.
     virtual std::size_t dispatchReady() = 0;
-    // Waits until an event of the source is ready and dispatches it, or until wake() is called or
-    // `timeout` has passed. Returns how many events ran.
-    virtual std::size_t waitAndDispatch(Duration timeout) = 0;
-    // Any thread: ends the current wait, or makes the next one return at once.
-    virtual void wake() = 0;
     // Whether the source has work under way that will bring events (a page loading).
     virtual bool isBusy() const = 0;
 };
@@ -82,10 +79,27 @@ class RunLoop {
     // source stays.
     void reset();
 
-    // Installs the outside event source (nullptr removes it).
-    void setSource(std::shared_ptr<RunLoopSource> source);
-    // Whether the installed source has work under way (false without one).
+    // Adds an outside event source (once); the loop dispatches its sources in the order added.
+    void addSource(std::shared_ptr<RunLoopSource> source);
+    void removeSource(const std::shared_ptr<RunLoopSource>& source);
+    // Whether an installed source has work under way (false without one).
     bool isSourceBusy() const;
+
+    // Any thread: ends the wait of the thread that drives the loop (the loop's own wait, or a
+    // host's wait between beginOutsideWait() and endOutsideWait()), or makes its next wait end at
+    // once. A post and a new delayed task do it themselves; a source does it for each event.
+    void wake();
+    // A host that sleeps in a wait of its own (a window waiting for input) says here how a wake
+    // ends that wait: `wakeOutside` is called on the waking thread. nullptr removes it.
+    void setOutsideWaker(std::function<void()> wakeOutside);
+    // Loop thread, just before the host's own wait: how long it may sleep. Zero when a task is
+    // ready or a wake came since the loop last ran its tasks; the time until the next delayed task
+    // falls due on the real clock; nullopt when only a wake can bring work. Until
+    // endOutsideWait(), the first wake calls the outside waker.
+    std::optional<Duration> beginOutsideWait();
+    void endOutsideWait();
+    // Any thread: whether the loop's thread is asleep in a wait (its own or the host's).
+    bool isAsleep() const;
 
     // Runs fn on the loop as soon as possible, after what was posted before it.
     void post(Task fn);
@@ -104,7 +118,8 @@ class RunLoop {
     // Keeps running ready tasks and waiting for new ones until cond() holds or `realLimit` of
     // real time has passed. With a manual clock, delayed tasks fire only through advance().
     // cond() is looked at after every task and at least every 10 ms, so a condition another thread
-    // makes true ends the wait without posting anything.
+    // makes true ends the wait without posting anything (tests and tours wait so; a window does
+    // not).
     bool runUntil(const std::function<bool()>& cond, Duration realLimit);
     // Manual clock only: moves time forward by d, firing due tasks in order of their due time,
     // each with the clock set to its due time, then runs what is ready.
@@ -129,9 +144,15 @@ class RunLoop {
     TaskId schedule(Duration delay, Task fn);
     bool runOneReady();
     void claimThread();
-    std::shared_ptr<RunLoopSource> source() const;
-    // Waits on the source until `wakeAt` unless a task is ready; returns how many events ran.
-    std::size_t waitOnSource(RunLoopSource& source, std::chrono::steady_clock::time_point wakeAt);
+    std::vector<std::shared_ptr<RunLoopSource>> sources() const;
+    std::size_t dispatchSources();
+    // The loop is about to look at everything it has: the wakes until now are answered.
+    void takeWakes();
+    // With the lock held: sleeps until a wake (quit() wakes too) or `wakeAt` at the latest, unless
+    // a wake has come already.
+    void sleepUntil(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point wakeAt);
+    // With the lock held: when the next delayed task falls due on the real clock (max() for none).
+    std::chrono::steady_clock::time_point nextDue() const;
 
     std::shared_ptr<Clock> m_clock;
     mutable std::mutex m_mutex;
@@ -145,7 +166,11 @@ class RunLoop {
     bool m_quit = false;
     std::atomic<std::uint64_t> m_postCount{0};
     std::thread::id m_thread;
-    std::shared_ptr<RunLoopSource> m_source;
+    std::vector<std::shared_ptr<RunLoopSource>> m_sources;
+    bool m_woken = false; // a wake came since the loop last looked at its work
+    bool m_asleep = false;
+    bool m_outsideWaiting = false; // the host sleeps in its own wait
+    std::function<void()> m_wakeOutside;
 };
 
 // Says a "main thread only" contract in code: in debug builds a call from any thread but the one

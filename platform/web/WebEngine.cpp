@@ -3,7 +3,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
-#include "platform/web/EngineInbox.h"
 #include "platform/web/WebView.h"
 
 #include "platform/web/WebKitLibrary.h"
@@ -44,7 +43,19 @@ WebEngine& WebEngine::shared() {
 }
 
 WebEngine::WebEngine()
-    : m_inbox(std::make_shared<EngineInbox>([] { return WebEngine::shared().isBusy(); })) {}
+    : m_bridge(
+          "web engine",
+          [] {
+              // The engine thread dispatches GLib's default main context.
+              g_idle_add_full(
+                  G_PRIORITY_DEFAULT,
+                  [](gpointer) {
+                      WebEngine::shared().m_bridge.runAsked();
+                      return G_SOURCE_REMOVE;
+                  },
+                  nullptr, nullptr);
+          },
+          [] { return WebEngine::shared().isBusy(); }) {}
 
 bool WebEngine::hasDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -52,6 +63,7 @@ bool WebEngine::hasDisplay() {
 }
 
 bool WebEngine::start() {
+    assertMainThread("WebEngine::start");
     if (m_running) return true;
     if (m_unavailable.empty() && !hasDisplay()) m_unavailable = "there is no display: DISPLAY is not set";
     if (!m_unavailable.empty()) {
@@ -69,6 +81,7 @@ bool WebEngine::start() {
 }
 
 void WebEngine::preload() {
+    assertMainThread("WebEngine::preload");
     if (m_preloading || m_running || !m_unavailable.empty() || !hasDisplay()) return;
     m_preloading = true;
     {
@@ -86,12 +99,13 @@ void WebEngine::preload() {
     setenv("NO_AT_BRIDGE", "1", 0);
     // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.
     const int scale = std::max(1, int(std::lround(Screen::main().scale())));
-    RunLoop::main().setSource(m_inbox);
+    m_bridge.connect();
     std::atexit([] { WebEngine::shared().park(); });
     std::thread([this, scale] { engineMain(scale); }).detach();
 }
 
 void WebEngine::engineMain(int scale) {
+    m_bridge.bindServiceThread();
     std::string failure;
     if (loadWebKit(failure)) {
         // GTK would otherwise switch the whole process to the user's locale (number formats included).
@@ -104,15 +118,15 @@ void WebEngine::engineMain(int scale) {
     }
     if (!failure.empty()) {
         reportStart(false, failure);
-        sendTold();
+        m_bridge.sendTold();
         return; // the thread ends: nothing of the engine runs
     }
     startContext();
-    sendTold();
+    m_bridge.sendTold();
     // This thread owns the engine's main context from now on, until the process ends.
     while (!m_parking) {
         g_main_context_iteration(nullptr, TRUE);
-        sendTold();
+        m_bridge.sendTold();
     }
     {
         std::lock_guard lock(m_startMutex);
@@ -125,6 +139,7 @@ void WebEngine::engineMain(int scale) {
 }
 
 void WebEngine::startContext() {
+    assertEngineThread("WebEngine::startContext");
     if (m_beforeStart) m_beforeStart();
     m_context.reset(webKit().webkit_web_context_new_ephemeral());
     // The web view's class is made once, here rather than with the first page.
@@ -133,6 +148,7 @@ void WebEngine::startContext() {
 }
 
 void WebEngine::reportStart(bool running, const std::string& failure) {
+    assertEngineThread("WebEngine::reportStart");
     {
         std::lock_guard lock(m_startMutex);
         m_startState = running ? StartState::running : StartState::failed;
@@ -165,6 +181,7 @@ void WebEngine::tellWaiting() {
 }
 
 void WebEngine::startFor(WebView* view) {
+    assertMainThread("WebEngine::startFor");
     m_waiting.push_back(view);
     if (m_preloading) return;
     if (m_running || !canStart()) {
@@ -180,51 +197,8 @@ void WebEngine::startFor(WebView* view) {
     preload();
 }
 
-void WebEngine::perform(std::function<void()> fn) {
-    bool schedule = false;
-    {
-        std::lock_guard lock(m_askedMutex);
-        m_asked.push_back(std::move(fn));
-        schedule = !std::exchange(m_askScheduled, true);
-    }
-    if (schedule)
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            [](gpointer) {
-                WebEngine::shared().runAsked();
-                return G_SOURCE_REMOVE;
-            },
-            nullptr, nullptr);
-}
-
-void WebEngine::runAsked() {
-    std::deque<std::function<void()>> asked;
-    {
-        std::lock_guard lock(m_askedMutex);
-        asked.swap(m_asked);
-        m_askScheduled = false;
-    }
-    for (auto& fn : asked)
-        fn();
-}
-
-void WebEngine::tell(std::function<void()> fn) {
-    m_told.push_back(std::move(fn));
-}
-
-// What one turn of the engine's loop told goes to the main thread as one message: the engine
-// raises the events of one happening together (a failed load's failure and its end), and the main
-// thread hears them together too.
-void WebEngine::sendTold() {
-    if (m_told.empty()) return;
-    m_inbox->post([told = std::exchange(m_told, {})] {
-        for (const auto& fn : told)
-            fn();
-    });
-}
-
 bool WebEngine::isBusy() const {
-    return m_preloading || m_inbox->hasMessages() ||
+    return m_preloading || m_bridge.hasMessages() ||
            std::any_of(m_views.begin(), m_views.end(), [](const WebView* view) { return view->isBusy(); });
 }
 
@@ -251,24 +225,29 @@ std::vector<int> WebEngine::helperProcesses() const {
 }
 
 void WebEngine::add(WebView* view) {
+    assertMainThread("WebEngine::add");
     if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
 }
 
 void WebEngine::remove(WebView* view) {
+    assertMainThread("WebEngine::remove");
     std::erase(m_views, view);
     std::erase(m_waiting, view);
 }
 
 void WebEngine::addPage(WebKitWebView* page) {
+    assertEngineThread("WebEngine::addPage");
     m_pages.push_back(page);
 }
 
 void WebEngine::removePage(WebKitWebView* page) {
+    assertEngineThread("WebEngine::removePage");
     std::erase(m_pages, page);
 }
 
 void WebEngine::retire(GtkWidget* window, GObjectRef<WebKitWebView> page,
                        std::shared_ptr<const int> operations, bool started) {
+    assertEngineThread("WebEngine::retire");
     // A page whose script never ends would keep its process busy after the window is gone.
     if (started) webKit().webkit_web_view_terminate_web_process(page.get());
     m_retired.push_back({window, std::move(page), std::move(operations), engineNow() + kRetireLimit.count()});
@@ -306,6 +285,7 @@ void WebEngine::endRetiredPages(bool force) {
 }
 
 void WebEngine::endPages(bool dropContext, double until) {
+    assertEngineThread("WebEngine::endPages");
     // The pages taken down lately end first (their operations end as the engine answers them).
     while (!m_retired.empty() && engineNow() < until)
         g_main_context_iteration(nullptr, TRUE);
@@ -321,6 +301,7 @@ void WebEngine::endPages(bool dropContext, double until) {
 }
 
 bool WebEngine::shutdown(Duration limit) {
+    assertMainThread("WebEngine::shutdown");
     if (!m_launched) return true;
     RealClock clock;
     const double end = clock.uptime() + limit.count();

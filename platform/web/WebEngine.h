@@ -9,14 +9,15 @@
 // the engine holds the window up: not its libraries loading, GTK starting, a page being made or
 // loading, nor the engine drawing. A web view has its page's side do the engine's work there
 // (perform), and hears of the page's events through the main run loop (tell), in the order they
-// happened; the engine's messages are the main run loop's outside event source.
+// happened: the two go through a ServiceBridge, whose messages are a source of the main run loop.
 //
-// Main thread only, unless a call says otherwise.
+// Main thread only, unless a call says otherwise; debug builds check the engine thread's calls
+// (assertEngineThread) as they check the main thread's.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/GObjectHandle.h"
+#include "platform/foundation/ServiceBridge.h"
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,7 +32,6 @@ typedef struct _GtkWidget GtkWidget;
 namespace platform {
 
 class WebView;
-class EngineInbox;
 
 class WebEngine {
   public:
@@ -79,13 +79,18 @@ class WebEngine {
     void startFor(WebView* view);
     // Any thread: runs fn on the engine thread, after what was asked of it before. Only once the
     // engine runs.
-    void perform(std::function<void()> fn);
+    void perform(std::function<void()> fn) { m_bridge.perform(std::move(fn)); }
     // Engine thread: runs fn on the main run loop, after what the engine told before; what one turn
     // of the engine's loop tells runs in one turn of the main loop.
-    void tell(std::function<void()> fn);
+    void tell(std::function<void()> fn) { m_bridge.tell(std::move(fn)); }
 
     // ---- engine thread only ----
-    WebKitWebContext* context() const { return m_context.get(); }
+    // Debug builds: stops the program, naming `where`, unless called on the engine thread.
+    void assertEngineThread(const char* where) const { m_bridge.assertServiceThread(where); }
+    WebKitWebContext* context() const {
+        assertEngineThread("WebEngine::context");
+        return m_context.get();
+    }
     // The pages alive, whose processes a shutdown ends.
     void addPage(WebKitWebView* page);
     void removePage(WebKitWebView* page);
@@ -114,14 +119,10 @@ class WebEngine {
     // Engine thread: the engine's context, and the web view's class made once for the first page.
     void startContext();
     void reportStart(bool running, const std::string& failure);
-    // Engine thread: sends what was told to the main thread.
-    void sendTold();
     // The start has ended: the views waiting for the engine hear of it. Nothing while it goes on.
     void startEnded();
     // The views waiting for the engine hear whether it runs.
     void tellWaiting();
-    // Engine thread: runs what was asked.
-    void runAsked();
     // Engine thread: takes down the retired pages whose operations have ended (all of them when
     // forced); looks again a moment later while some are left.
     void endRetiredPages(bool force);
@@ -139,8 +140,10 @@ class WebEngine {
     std::string m_unavailable;
     std::vector<WebView*> m_views;
     std::vector<WebView*> m_waiting; // startFor
-    std::shared_ptr<EngineInbox> m_inbox;
     std::function<void()> m_beforeStart;
+
+    // What the main thread asks of the engine thread, and what the engine thread tells it.
+    ServiceBridge m_bridge;
 
     // Shared: how the latest start went.
     std::mutex m_startMutex;
@@ -148,16 +151,10 @@ class WebEngine {
     StartState m_startState = StartState::idle;
     std::string m_startFailure;
 
-    // Shared: what the engine thread is asked to do.
-    std::mutex m_askedMutex;
-    std::deque<std::function<void()>> m_asked;
-    bool m_askScheduled = false;
-
     // Engine thread.
     GObjectRef<WebKitWebContext> m_context;
     std::vector<WebKitWebView*> m_pages;
     std::vector<Retired> m_retired;
-    std::vector<std::function<void()>> m_told;
     unsigned m_retireSource = 0;
     bool m_parking = false;
 };

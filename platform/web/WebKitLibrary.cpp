@@ -19,10 +19,10 @@ WebKitLibrary& table() {
 } // namespace
 
 bool loadWebKit(std::string& error) {
-    // Loaded ahead of need on a worker thread (WebEngine::preload), or by the first page; whoever
-    // comes second waits for the first.
+    // Loaded by the engine thread as the engine starts; a later start (after a shutdown, or after
+    // a start that failed) finds it loaded, or the reason it could not be.
     static std::once_flag once;
-    // Never destroyed: a preload's worker thread may still be loading when the process exits.
+    // Never destroyed: the engine thread may still be loading when the process exits.
     static std::string& failure = *new std::string();
     std::call_once(once, [] {
 #ifdef VUVAR_WEBKIT_LOADED_AT_START

@@ -44,6 +44,7 @@ constexpr const char* kInputReporter = R"JS(
 } // namespace
 
 std::shared_ptr<WebView> WebView::create(const Rect& frame) {
+    assertMainThread("WebView::create");
     auto view = platform::make<WebView>(frame);
     // The engine's side of the page reaches the view through a weak reference, which the view has
     // only once it is made.
@@ -75,6 +76,7 @@ WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
 }
 
 void WebView::engineStarted() {
+    assertMainThread("WebView::engineStarted");
     auto keep = weak_from_this().lock();
     m_waiting = false;
     if (WebEngine::shared().isRunning())
@@ -92,6 +94,7 @@ bool WebView::deferred(std::function<void()> call) {
 }
 
 void WebView::ask(std::function<void(EnginePage&)> fn) {
+    assertMainThread("WebView::ask");
     ++m_page->asked;
     WebEngine::shared().perform([engine = m_page->engine, fn = std::move(fn)] {
         fn(*engine);
@@ -110,13 +113,14 @@ void WebView::createPage() {
 }
 
 void WebView::EnginePage::tell(std::function<void(WebView&)> fn) const {
+    assertEngineThread("EnginePage::tell");
     WebEngine::shared().tell([weak = view, fn = std::move(fn)] {
-        if (auto self = weak.lock())
-            if (self->m_page) fn(*self);
+        if (auto self = weak.lock()) fn(*self);
     });
 }
 
 webview::Navigation WebView::EnginePage::navigation() const {
+    assertEngineThread("EnginePage::navigation");
     Navigation now;
     now.uri = text(webKit().webkit_web_view_get_uri(web.get()));
     now.title = text(webKit().webkit_web_view_get_title(web.get()));
@@ -137,11 +141,27 @@ void WebView::EnginePage::tellBusy() const {
     });
 }
 
+// The page's offscreen window with the engine's view in it, set up in the order the engine needs:
+// the content manager (the input reporter, the style sheet) goes into the view as it is made, and
+// the view hears its events before it is shown.
 void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Color> background, int width,
                                int height) {
-    auto& engine = WebEngine::shared();
+    assertEngineThread("EnginePage::make");
     window = webKit().gtk_offscreen_window_new();
     webKit().gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+    makeContent(styleSheet);
+    makeWebView(background);
+    listenToLoads();
+    listenToNavigation();
+    listenToProcess();
+    listenToDamage();
+    webKit().gtk_widget_show_all(window);
+    webKit().gtk_widget_grab_focus(widget());
+    WebEngine::shared().addPage(web.get());
+}
+
+// What goes into every document of the page: the input reporter and the view's style sheet.
+void WebView::EnginePage::makeContent(const std::string& styleSheet) {
     content.reset(webKit().webkit_user_content_manager_new());
     g_signal_connect(
         content.get(), (std::string("script-message-received::") + kInputHandler).c_str(),
@@ -158,15 +178,22 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
         kInputWorld, nullptr, nullptr));
     webKit().webkit_user_content_manager_add_script(content.get(), reporter.get());
     applyStyleSheet(styleSheet);
-    web.reset(
-        WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
-                                                       "user-content-manager", content.get(), nullptr))));
+}
+
+// The engine's view in the page's window, in the engine's context.
+void WebView::EnginePage::makeWebView(std::optional<Color> background) {
+    web.reset(WEBKIT_WEB_VIEW(
+        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebEngine::shared().context(),
+                                       "user-content-manager", content.get(), nullptr))));
     WebKitSettings* settings = webKit().webkit_web_view_get_settings(web.get());
     // A finger's drag moves the page at once, as on a phone.
     webKit().webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     webKit().gtk_container_add(GTK_CONTAINER(window), widget());
     if (background) setBackground(*background);
+}
 
+// The page's navigations asked, started, ended and failed.
+void WebView::EnginePage::listenToLoads() {
     g_signal_connect(web.get(), "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer self) -> gboolean {
@@ -185,6 +212,11 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                          return TRUE; // keep what is shown rather than the engine's error page
                      }),
                      this);
+}
+
+// The load's progress, and the title and address, which may change between loads (a script's
+// history entry, a title set late).
+void WebView::EnginePage::listenToNavigation() {
     g_signal_connect(web.get(), "notify::estimated-load-progress",
                      G_CALLBACK(+[](WebKitWebView* web, GParamSpec*, gpointer self) {
                          auto* page = static_cast<EnginePage*>(self);
@@ -195,7 +227,6 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                          });
                      }),
                      this);
-    // The title and the address may change between loads (a script's history entry, a title set late).
     for (const char* property : {"notify::title", "notify::uri"})
         g_signal_connect(
             web.get(), property, G_CALLBACK(+[](WebKitWebView*, GParamSpec*, gpointer self) {
@@ -203,6 +234,10 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                 page->tell([now = page->navigation()](WebView& view) { view.m_page->navigation = now; });
             }),
             this);
+}
+
+// The page's process ended (it crashed, or a shutdown ended it): the view shows what it last had.
+void WebView::EnginePage::listenToProcess() {
     g_signal_connect(web.get(), "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
                          auto* page = static_cast<EnginePage*>(self);
@@ -214,18 +249,20 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
                          });
                      }),
                      this);
+}
+
+// The page drew something new: the view gets a new picture.
+void WebView::EnginePage::listenToDamage() {
     g_signal_connect(window, "damage-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                          static_cast<EnginePage*>(self)->takePicture();
                          return FALSE;
                      }),
                      this);
-    webKit().gtk_widget_show_all(window);
-    webKit().gtk_widget_grab_focus(widget());
-    engine.addPage(web.get());
 }
 
 void WebView::EnginePage::retire() {
+    assertEngineThread("EnginePage::retire");
     if (!web) return;
     auto& engine = WebEngine::shared();
     engine.removePage(web.get());
@@ -237,11 +274,13 @@ void WebView::EnginePage::retire() {
 }
 
 void WebView::EnginePage::setBackground(Color c) {
+    assertEngineThread("EnginePage::setBackground");
     GdkRGBA rgba{c.r, c.g, c.b, c.a};
     webKit().webkit_web_view_set_background_color(web.get(), &rgba);
 }
 
 WebView::~WebView() {
+    assertMainThread("WebView::~WebView");
     // Going away while the keyboard types into the page: the keyboard just disappears.
     if (Keyboard::shared().input() == this) Keyboard::shared().reset();
     auto& engine = WebEngine::shared();
@@ -313,6 +352,7 @@ void WebView::applyStyleSheet() {
 }
 
 void WebView::EnginePage::applyStyleSheet(const std::string& css) {
+    assertEngineThread("EnginePage::applyStyleSheet");
     webKit().webkit_user_content_manager_remove_all_style_sheets(content.get());
     if (css.empty()) return;
     const UserStyleSheet sheet(webKit().webkit_user_style_sheet_new(

@@ -87,10 +87,12 @@ class WebView : public View, public KeyInput {
     // ---- scripts ----
     // `result` holds the value as text (a string as it is, a number or a boolean written out,
     // anything else the empty text); without a result `error` says why (the script threw, the
-    // page did not answer within the time limit, the view went away, no engine).
+    // page did not answer within the time limit, no engine).
     using ScriptCompletion =
         std::function<void(const std::optional<std::string>& result, const std::string& error)>;
-    // Runs a script in the page's main frame; the completion runs once, on the main run loop.
+    // Runs a script in the page's main frame; the completion runs at most once, on the main run
+    // loop, and never after the view has gone away: it goes with the view, unanswered, and what it
+    // holds is let go then.
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion);
     // On the main run loop's clock.
     void setScriptTimeLimit(Duration limit) { m_scriptTimeLimit = limit; }
@@ -207,8 +209,10 @@ class WebView : public View, public KeyInput {
     void readPageText();
 
     std::weak_ptr<WebViewDelegate> m_delegate;
-    std::unique_ptr<Page> m_page; // null without an engine
-    bool m_waiting = false;       // for the engine to start (the first page of a run)
+    // Made once the engine runs the view's page, and kept until the view goes: whatever the engine
+    // tells the view finds it there. Null without an engine.
+    std::unique_ptr<Page> m_page;
+    bool m_waiting = false; // for the engine to start (the first page of a run)
     std::vector<std::function<void()>> m_deferred;
     std::shared_ptr<Label> m_notice;
     Duration m_scriptTimeLimit = kScriptTimeLimit;

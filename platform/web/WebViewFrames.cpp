@@ -64,6 +64,7 @@ KeyboardType keyboardTypeOf(const std::string& field) {
 } // namespace
 
 void WebView::EnginePage::inputTaken(const std::string& report) {
+    assertEngineThread("EnginePage::inputTaken");
     const auto parsed = parseJson(report);
     if (!parsed || !parsed->is_object()) return;
     const Json& said = *parsed;
@@ -74,6 +75,7 @@ void WebView::EnginePage::inputTaken(const std::string& report) {
 }
 
 void WebView::EnginePage::inputSent() {
+    assertEngineThread("EnginePage::inputSent");
     inputToMainFrame = false;
     inputDocumentURL.clear();
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/GObjectHandle.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 
 #include "platform/web/WebKitLibrary.h"
@@ -54,6 +55,12 @@ inline double realNow() {
 // every few milliseconds, so nothing has to wake it then.
 inline double deadlineIn(double seconds) {
     return realNow() + seconds;
+}
+
+// Debug builds: stops the program, naming `where`, unless called on the engine thread, where the
+// engine's side of a page lives.
+inline void assertEngineThread(const char* where) {
+    WebEngine::shared().assertEngineThread(where);
 }
 
 // The engine's text, "" for none.
@@ -110,8 +117,9 @@ struct WebView::PendingScript {
     double patienceEnd = 0; // real time
 };
 
-// The engine's side of one view. Made, used and destroyed on the engine thread only; the view
-// holds it only to hand it back there.
+// The engine's side of one view. Made empty by the view on the main thread, which hands it to the
+// engine thread at once: from then on it is filled (make), used and destroyed there only, and the
+// view holds it only to hand it back there.
 struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     std::weak_ptr<WebView> view;   // locked on the main thread only (tell)
     GtkWidget* window = nullptr;   // GtkOffscreenWindow; destroyed through WebEngine::retire
@@ -141,6 +149,12 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
 
     // The engine's events and the view's requests (WebView*.cpp).
     void make(const std::string& styleSheet, std::optional<Color> background, int width, int height);
+    void makeContent(const std::string& styleSheet);
+    void makeWebView(std::optional<Color> background);
+    void listenToLoads();
+    void listenToNavigation();
+    void listenToProcess();
+    void listenToDamage();
     void retire();
     void applyStyleSheet(const std::string& css);
     void setBackground(Color color);

@@ -45,6 +45,7 @@ void WebView::requestLoad() {
 }
 
 void WebView::loadRequest(const std::string& url) {
+    assertMainThread("WebView::loadRequest");
     requestLoad();
     if (deferred([this, url] { loadRequest(url); })) return;
     if (!m_page) return failWithoutEngine(url);
@@ -53,6 +54,7 @@ void WebView::loadRequest(const std::string& url) {
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    assertMainThread("WebView::loadHTMLString");
     const std::string shown = baseURL.empty() ? "about:blank" : baseURL;
     requestLoad();
     if (deferred([this, html, baseURL] { loadHTMLString(html, baseURL); })) return;
@@ -65,6 +67,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 }
 
 void WebView::reload() {
+    assertMainThread("WebView::reload");
     requestLoad();
     if (deferred([this] { reload(); })) return;
     if (!m_page) return failWithoutEngine(currentURL());
@@ -73,17 +76,20 @@ void WebView::reload() {
 }
 
 void WebView::stopLoading() {
+    assertMainThread("WebView::stopLoading");
     if (deferred([this] { stopLoading(); })) return;
     if (m_page) ask([](EnginePage& page) { webKit().webkit_web_view_stop_loading(page.web.get()); });
 }
 
 void WebView::goBack() {
+    assertMainThread("WebView::goBack");
     if (!canGoBack()) return;
     m_page->expectStart(kStartPatience);
     ask([](EnginePage& page) { webKit().webkit_web_view_go_back(page.web.get()); });
 }
 
 void WebView::goForward() {
+    assertMainThread("WebView::goForward");
     if (!canGoForward()) return;
     m_page->expectStart(kStartPatience);
     ask([](EnginePage& page) { webKit().webkit_web_view_go_forward(page.web.get()); });
@@ -120,6 +126,7 @@ double WebView::estimatedProgress() const {
 // Every navigation waits for the view's delegate, which is asked on the main thread; the engine
 // goes on meanwhile and hears the answer once it is given.
 gboolean WebView::EnginePage::decidePolicy(WebKitPolicyDecision* decision, int type) {
+    assertEngineThread("EnginePage::decidePolicy");
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE; // the engine shows what it can show
     auto* action = webKit().webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -171,7 +178,6 @@ bool WebView::decidePolicy(const URLRequest& asked, WebViewNavigationType type) 
     bool allowed = true;
     if (auto delegate = this->delegate())
         allowed = delegate->webView_shouldStartLoadWithRequest_navigationType(*this, asked, type);
-    if (!m_page) return false; // the delegate ended the view's page
     if (allowed) {
         m_page->expectStart(kNavigationPatience);
     } else {
@@ -182,6 +188,7 @@ bool WebView::decidePolicy(const URLRequest& asked, WebViewNavigationType type) 
 }
 
 void WebView::EnginePage::loadChanged(int event) {
+    assertEngineThread("EnginePage::loadChanged");
     if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
     if (event == WEBKIT_LOAD_COMMITTED) shown = true;
     if (event == WEBKIT_LOAD_STARTED) {
@@ -221,7 +228,7 @@ void WebView::loadChanged(int event) {
         page.loading = false;
         page.startExpected = 0;
         if (page.lastProgress < 1) reportProgress(1);
-        if (!m_page || m_page->failed) return;
+        if (page.failed) return;
         readPageText();
         if (m_scalesPageToFit) fitPage();
         if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
@@ -229,6 +236,7 @@ void WebView::loadChanged(int event) {
 }
 
 void WebView::EnginePage::loadFailed(const std::string& url, const GError* error) {
+    assertEngineThread("EnginePage::loadFailed");
     tell([failure = WebError{errorKindOf(error), text(error->message), url},
           now = navigation()](WebView& view) {
         view.m_page->navigation = now;

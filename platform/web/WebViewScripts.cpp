@@ -25,6 +25,7 @@ JSON.stringify([document.title].concat((document.body ? document.body.innerText 
 } // namespace
 
 void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+    assertMainThread("WebView::evaluateJavaScript");
     if (m_waiting) {
         m_deferred.push_back([this, script, completion = std::move(completion)]() mutable {
             evaluateJavaScript(script, std::move(completion));
@@ -61,6 +62,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
 }
 
 void WebView::EnginePage::evaluate(const std::string& script, ScriptAnswer answer) {
+    assertEngineThread("EnginePage::evaluate");
     struct Call {
         std::weak_ptr<EnginePage> page;
         ScriptAnswer answer;
@@ -92,7 +94,6 @@ void WebView::EnginePage::evaluate(const std::string& script, ScriptAnswer answe
 
 void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& result,
                            const std::string& error) {
-    if (!m_page) return;
     auto it = m_page->scripts.find(id);
     if (it == m_page->scripts.end()) return; // answered after its time limit
     PendingScript script = std::move(it->second);
@@ -107,6 +108,7 @@ void WebView::finishScript(std::uint64_t id, const std::optional<std::string>& r
 // next drawing. So a probe per event is sent, one after the other, each answering only after the
 // page's next drawing and a turn of its timers.
 void WebView::EnginePage::awaitPage(int events) {
+    assertEngineThread("EnginePage::awaitPage");
     probesLeft += events;
     if (probing) return;
     ++probesLeft;
@@ -114,6 +116,7 @@ void WebView::EnginePage::awaitPage(int events) {
 }
 
 void WebView::EnginePage::sendProbe() {
+    assertEngineThread("EnginePage::sendProbe");
     if (!web) return; // taken down
     probing = true;
     probeEnd = deadlineIn(kAnswerPatience);
@@ -151,7 +154,7 @@ void WebView::readPageText() {
     evaluateJavaScript(kPageText, [weak = platform::weakFrom<WebView>(this)](
                                       const std::optional<std::string>& result, const std::string&) {
         auto self = weak.lock();
-        if (!self || !self->m_page || !result) return;
+        if (!self || !result) return;
         const auto lines = parseJson(*result);
         if (!lines || !lines->is_array()) return;
         self->m_page->texts.clear();

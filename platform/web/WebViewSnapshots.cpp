@@ -51,7 +51,7 @@ void WebView::fitPage() {
     evaluateJavaScript(kPageWidth, [weak = platform::weakFrom<WebView>(this), document = m_page->document](
                                        const std::optional<std::string>& result, const std::string&) {
         auto self = weak.lock();
-        if (!self || !self->m_page || self->m_page->document != document || !result) return;
+        if (!self || self->m_page->document != document || !result) return;
         self->m_page->contentWidth = std::atof(result->c_str());
         self->layOutPage();
     });
@@ -90,6 +90,7 @@ void WebView::boundsSizeDidChange(Size) {
 }
 
 std::shared_ptr<Image> WebView::snapshot() {
+    assertMainThread("WebView::snapshot");
     return m_page ? m_page->picture : nullptr;
 }
 
@@ -97,6 +98,7 @@ std::shared_ptr<Image> WebView::snapshot() {
 // page that has not been put on its window yet); one at a time, and once more when the page
 // changed meanwhile. The picture is copied out on the engine thread and handed to the view.
 void WebView::EnginePage::takePicture() {
+    assertEngineThread("EnginePage::takePicture");
     if (!web) return; // taken down
     if (picturing) {
         pictureAgain = true;
@@ -123,6 +125,7 @@ void WebView::EnginePage::takePicture() {
 }
 
 void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale) {
+    assertEngineThread("EnginePage::pictureTaken");
     picturing = false;
     std::shared_ptr<Image> picture;
     if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&

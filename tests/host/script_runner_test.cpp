@@ -465,7 +465,7 @@ TEST_F(ScriptRunnerTest, BackgroundWorkFinishesBeforeTheClockMovesOn) {
 TEST_F(ScriptRunnerTest, PagesOfTheEngineComeInWhileWaitingAndSettling) {
     // The engine's events come from its own loop, on real time, while it says it is busy.
     auto source = std::make_shared<support::FakeSource>();
-    RunLoop::main().setSource(source);
+    RunLoop::main().addSource(source);
     for (const std::string script : {"wait 0.05\nexpect Loaded", "settle\nexpect Loaded"}) {
         screen->status->setText("Hello");
         source->busy = true;
@@ -479,7 +479,7 @@ TEST_F(ScriptRunnerTest, PagesOfTheEngineComeInWhileWaitingAndSettling) {
         EXPECT_EQ(run(script), ScriptRunner::kSucceeded) << script << "\n" << err.str();
         page.join();
     }
-    RunLoop::main().setSource(nullptr);
+    RunLoop::main().removeSource(source);
 }
 
 TEST_F(ScriptRunnerTest, WaitMovesTheManualClockOnly) {

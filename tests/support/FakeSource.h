@@ -1,14 +1,14 @@
 #pragma once
 // An outside event source for the main run loop (what the web engine's messages are to it)
-// whose events come from other threads; it records how its waits ended.
+// whose events come from other threads; each event wakes the loop, as a real source's do.
 #include "platform/foundation/RunLoop.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <vector>
+#include <thread>
 
 namespace support {
 
@@ -20,7 +20,7 @@ class FakeSource : public platform::RunLoopSource {
             std::lock_guard lock(m_mutex);
             m_events.push_back(std::move(event));
         }
-        m_cv.notify_all();
+        platform::RunLoop::main().wake();
     }
     std::size_t dispatchReady() override {
         std::deque<std::function<void()>> ready;
@@ -32,44 +32,25 @@ class FakeSource : public platform::RunLoopSource {
             event();
         return ready.size();
     }
-    std::size_t waitAndDispatch(platform::Duration timeout) override {
-        {
-            std::unique_lock lock(m_mutex);
-            timeouts.push_back(timeout.count());
-            m_waiting = true;
-            m_cv.notify_all(); // a thread in untilWaiting() may go on
-            m_cv.wait_for(lock, timeout, [&] { return !m_events.empty() || m_woken; });
-            m_waiting = false;
-            if (m_woken) ++wakes;
-            m_woken = false;
-        }
-        return dispatchReady();
-    }
-    void wake() override {
-        {
-            std::lock_guard lock(m_mutex);
-            m_woken = true;
-        }
-        m_cv.notify_all();
-    }
     bool isBusy() const override { return busy; }
-    // Any other thread: returns once the loop is asleep in a wait of this source (or the limit, a
-    // bound for a hang, has passed), so what the thread does next has to wake it.
-    void untilWaiting(platform::Duration limit) {
-        std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, limit, [&] { return m_waiting; });
-    }
 
     std::atomic<bool> busy{false};
-    int wakes = 0;                // waits that wake() ended
-    std::vector<double> timeouts; // what each wait was given
 
   private:
     std::mutex m_mutex;
-    std::condition_variable m_cv;
     std::deque<std::function<void()>> m_events;
-    bool m_woken = false;
-    bool m_waiting = false;
 };
+
+// Any other thread: returns once the main loop's thread is asleep in a wait, so that what the
+// thread does next has to wake it; false when the limit (a bound for a hang) passed first.
+inline bool untilMainLoopAsleep(platform::Duration limit) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+    while (!platform::RunLoop::main().isAsleep()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 } // namespace support

@@ -3,6 +3,9 @@
 #include "platform/net/UrlCodec.h"
 #include "tests/platform/web/WebFixture.h"
 
+#include <future>
+#include <memory>
+
 namespace webtest {
 namespace {
 
@@ -97,14 +100,45 @@ TEST_F(WebViewTest, APageWhoseScriptNeverEndsLeavesTheAppWorking) {
 TEST_F(WebViewTest, AScriptOfAViewThatWentAwayIsNotAnswered) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     bool answered = false;
+    // What the completion holds (its screen, say) is let go with the view, not kept for an answer.
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> heldWeakly = held;
     web->evaluateJavaScript("document.title",
-                            [&](const std::optional<std::string>&, const std::string&) { answered = true; });
+                            [&, held = std::move(held)](const std::optional<std::string>&,
+                                                        const std::string&) { answered = true; });
     web->removeFromSuperview();
     web.reset();
+    EXPECT_TRUE(heldWeakly.expired());
     RunLoop::main().advance(WebView::kScriptTimeLimit);
     EXPECT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit));
+    RunLoop::main().runUntilIdle();
     EXPECT_FALSE(answered);
 }
+
+#ifndef NDEBUG
+// The engine's side of the web view runs on the engine thread only; a call from the main thread is
+// a fault that debug builds stop at once, naming it.
+TEST_F(WebViewTest, AnEngineThreadCallFromTheMainThreadStopsTheProgram) {
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(WebEngine::shared().context(), "WebEngine::context: called off the web engine thread");
+    EXPECT_DEATH(WebEngine::shared().tell([] {}), "ServiceBridge::tell: called off the web engine thread");
+    // And the other way round: the view's side on the engine thread.
+    bool died = false;
+    EXPECT_DEATH(
+        {
+            auto done = std::make_shared<std::promise<void>>();
+            WebEngine::shared().perform([this, done] {
+                web->reload();
+                done->set_value();
+            });
+            done->get_future().wait();
+            died = true;
+        },
+        "WebView::reload: called off the main thread");
+    EXPECT_FALSE(died);
+}
+#endif
 
 } // namespace
 } // namespace webtest
