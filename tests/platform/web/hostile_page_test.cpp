@@ -98,6 +98,11 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
     const std::vector<fs::path> folders{downloads ? fs::path(downloads) : fs::path(g_get_home_dir()),
                                         fs::path(g_get_home_dir()), fs::current_path(), home->path()};
+    // The home folder stays as it was, also when the test fails.
+    const std::shared_ptr<void> removeSaved(nullptr, [&](void*) {
+        for (const auto& folder : folders)
+            fs::remove(folder / saved);
+    });
     const auto dataBefore = filesUnder(home->path());
     const auto windowsBefore = shownWindows();
     ASSERT_TRUE(windowsBefore) << "the display cannot be opened";
@@ -105,12 +110,18 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     std::string body = c.body;
     for (auto at = body.find("ATTACHMENT"); at != std::string::npos; at = body.find("ATTACHMENT"))
         body.replace(at, 10, saved);
-    ASSERT_TRUE(load(server.page(body)));
+    // A page whose print holds it up never ends its load: what it showed is looked at all the same.
+    EXPECT_TRUE(load(server.page(body)));
     if (c.tap) tapElement(c.tap);
     if (c.asksForAttachment)
         ASSERT_TRUE(
             waitUntil([&] { return server.attachmentsAsked() > 0; }, "the attachment to be asked for"));
-    ASSERT_TRUE(settle());
+    EXPECT_TRUE(settle());
+    auto windowsAfter = shownWindows().value_or(std::vector<unsigned long>());
+    std::erase_if(windowsAfter, [&](unsigned long id) {
+        return std::find(windowsBefore->begin(), windowsBefore->end(), id) != windowsBefore->end();
+    });
+    EXPECT_TRUE(windowsAfter.empty()) << "a window of the page's own was shown";
 
     // The next ordinary page, in the same view.
     auto& d = delegate();
@@ -120,16 +131,9 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     EXPECT_TRUE(titleBecomes("平常页"));
     EXPECT_EQ(run("document.getElementById('text').textContent"), "平常的一页");
 
-    for (const auto& folder : folders) {
+    for (const auto& folder : folders)
         EXPECT_FALSE(fs::exists(folder / saved)) << "saved in " << folder;
-        fs::remove(folder / saved); // the home folder stays as it was, also when this fails
-    }
     EXPECT_EQ(filesUnder(home->path()), dataBefore) << "the data folder is as it was";
-    auto windowsAfter = shownWindows().value_or(std::vector<unsigned long>());
-    std::erase_if(windowsAfter, [&](unsigned long id) {
-        return std::find(windowsBefore->begin(), windowsBefore->end(), id) != windowsBefore->end();
-    });
-    EXPECT_TRUE(windowsAfter.empty()) << "a window of the page's own was shown";
 }
 
 const Case kCases[] = {
@@ -146,6 +150,7 @@ const Case kCases[] = {
     // Each move within the document is a history entry of its own.
     {"HistoryFlood", "<script>for (let i = 0; i < 100000; ++i) location.hash = 'n' + i</script>", nullptr,
      false},
+    {"EndlessHistoryFlood", "<script>for (let i = 0;; ++i) location.hash = 'n' + i</script>", nullptr, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(, HostilePages, ::testing::ValuesIn(kCases),
