@@ -19,8 +19,10 @@ gboolean refusePrint(WebKitWebView* web, WebKitPrintOperation*, gpointer) {
     return TRUE; // handled: no dialog
 }
 
-// Every download of the engine's context is cancelled as it starts, and should the engine still
-// ask where to save it, it gets no place: nothing is written.
+// Every download of the engine's context is cancelled when the engine asks where to save it, before
+// anything is written, and it gets no place. (Cancelled as it starts, a download can be left half
+// made in the engine's network process, which then holds the server's connection and outlives the
+// context.)
 gboolean refuseDestination(WebKitDownload* download, char*, gpointer) {
     webKit().webkit_download_cancel(download);
     return TRUE;
@@ -30,7 +32,6 @@ void refuseDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
     const char* uri = webKit().webkit_uri_request_get_uri(webKit().webkit_download_get_request(download));
     debugLog("web view: a page's download was refused: " + addressForLog(text(uri)));
     g_signal_connect(download, "decide-destination", G_CALLBACK(refuseDestination), nullptr);
-    webKit().webkit_download_cancel(download);
 }
 
 // A move within the page's own document (a new fragment: "#part") holds the page's script until

@@ -81,9 +81,9 @@ std::set<fs::path> filesUnder(const fs::path& dir) {
 
 struct Case {
     const char* name;
-    const char* body;       // of the hostile page
-    const char* tap;        // the element then tapped; none: the page acts by itself
-    bool asksForAttachment; // the server sees the attachment asked for
+    const char* body;     // of the hostile page
+    const char* tap;      // the element then tapped; none: the page acts by itself
+    bool loadsAttachment; // the view loads the attachment (rather than saving it at once)
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -113,9 +113,10 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     // A page whose print holds it up never ends its load: what it showed is looked at all the same.
     EXPECT_TRUE(load(server.page(body)));
     if (c.tap) tapElement(c.tap);
-    if (c.asksForAttachment)
-        ASSERT_TRUE(
-            waitUntil([&] { return server.attachmentsAsked() > 0; }, "the attachment to be asked for"));
+    // The load of an attachment ends as the engine turns it into a download.
+    if (c.loadsAttachment)
+        ASSERT_TRUE(waitUntil([&] { return server.attachmentsAsked() > 0 && delegate().failed > 0; },
+                              "the attachment's load to end"));
     EXPECT_TRUE(settle());
     auto windowsAfter = shownWindows().value_or(std::vector<unsigned long>());
     std::erase_if(windowsAfter, [&](unsigned long id) {
