@@ -100,8 +100,9 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
                                         fs::path(g_get_home_dir()), fs::current_path(), home->path()};
     // The home folder stays as it was, also when the test fails.
     const std::shared_ptr<void> removeSaved(nullptr, [&](void*) {
+        std::error_code ec;
         for (const auto& folder : folders)
-            fs::remove(folder / saved);
+            fs::remove(folder / saved, ec);
     });
     const auto dataBefore = filesUnder(home->path());
     const auto windowsBefore = shownWindows();
