@@ -48,6 +48,8 @@
     X(jsc_value_is_number)                                                                                   \
     X(jsc_value_is_string)                                                                                   \
     X(jsc_value_to_string)                                                                                   \
+    X(webkit_download_cancel)                                                                                \
+    X(webkit_download_get_request)                                                                           \
     X(webkit_javascript_result_get_js_value)                                                                 \
     X(webkit_navigation_action_get_navigation_type)                                                          \
     X(webkit_navigation_action_get_request)                                                                  \

@@ -185,6 +185,7 @@ void WebView::EnginePage::makeWebView(std::optional<Color> background) {
     web.reset(WEBKIT_WEB_VIEW(
         g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebEngine::shared().context(),
                                        "user-content-manager", content.get(), nullptr))));
+    guardPage(web.get(), WebEngine::shared().context());
     WebKitSettings* settings = webKit().webkit_web_view_get_settings(web.get());
     // A finger's drag moves the page at once, as on a phone.
     webKit().webkit_settings_set_enable_smooth_scrolling(settings, FALSE);

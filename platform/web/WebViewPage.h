@@ -107,6 +107,11 @@ struct Navigation {
     double progress = 0;
 };
 
+// Refuses what a phone's web view never lets a page do: the page's print, every download of the
+// engine's context, a flood of moves within the page's document (WebViewGuards.cpp). Engine
+// thread, once the page's view is made and before its own handlers are connected.
+void guardPage(WebKitWebView* web, WebKitWebContext* context);
+
 } // namespace platform::webview
 
 namespace platform {
