@@ -99,14 +99,14 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
 // The work of a JPEG decode as it is counted against its budget: the blocks of every row of every
 // scan read, and the bytes of the file read. In units of about a nanosecond of one core of a
 // machine of the day: a block costs 40 wherever it is in the file; a byte of a progressive file,
-// read a few bits at a time, costs three times one of a sequential file, and an arithmetic-coded
-// byte ten times.
+// read a few bits at a time, costs five times one of a sequential file, and an arithmetic-coded
+// byte sixteen times.
 struct JpegWork {
     std::int64_t blocks = 0;
     std::int64_t bytes = 0;
     bool arithmetic = false, progressive = false;
     bool cut = false; // a progressive file's later scans were left unread
-    std::int64_t units() const { return blocks * 40 + bytes * (arithmetic ? 240 : progressive ? 75 : 25); }
+    std::int64_t units() const { return blocks * 40 + bytes * (arithmetic ? 240 : progressive ? 75 : 15); }
 };
 // Under a second: a file of one scan that would pass it is refused before it starts; a file of
 // several is read scan by scan until it passes it (a photo of 48 million pixels from a phone is read
