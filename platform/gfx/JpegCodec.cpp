@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <malloc.h>
+
 #include <csetjmp>
 #include <cstdint>
 #include <mutex>
@@ -90,7 +92,13 @@ struct PoolShare {
         bytes = n;
     }
     ~PoolShare() {
-        if (bytes > 0) CoefficientPool::shared().giveBack(bytes);
+        if (bytes <= 0) return;
+        // libjpeg has freed the coefficients by now, but the C heap of the thread that decoded
+        // keeps the parts of them below its mapping threshold: each of the global queue's threads
+        // would hold on to tens of megabytes. Handed back to the system before the next decode
+        // takes its share.
+        malloc_trim(0);
+        CoefficientPool::shared().giveBack(bytes);
     }
 };
 
