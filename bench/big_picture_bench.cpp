@@ -64,11 +64,14 @@ Run runVuvar(const fs::path& home, const fs::path& script, const fs::path& shots
 struct World {
     // Every picture huge, or (startAdvertOnly) only the start advert's: the fixtures' home page
     // shows the same picture in its carousel, so the start advert gets a file of its own.
-    explicit World(bool huge, bool startAdvertOnly = false) : work("vuvar-big-picture") {
+    // progressivePhotos: every picture a phone's progressive photo of 48 million pixels instead.
+    explicit World(bool huge, bool startAdvertOnly = false, bool progressivePhotos = false)
+        : work("vuvar-big-picture") {
         const fs::path data = work.path() / "data";
         fs::copy(VUVAR_DEVSERVER_DATA_DIR, data, fs::copy_options::recursive);
         if (huge) {
-            const std::string png = support::hugePng(kSide, kSide);
+            const std::string png =
+                progressivePhotos ? support::hugeJpeg(8000, 6000, true) : support::hugePng(kSide, kSide);
             ready = !png.empty();
             if (startAdvertOnly) {
                 std::ifstream in(data / "adverts.json");
@@ -150,7 +153,7 @@ void timeTours(benchmark::State& state, World& world, Figures& ordinary, const s
 // twice what they are shown as: about 60 MB more at the peak than the ordinary pictures.
 void BM_HomeAndMyPage(benchmark::State& state) {
     static Figures ordinary;
-    World world(state.range(0) != 0);
+    World world(state.range(0) != 0, false, state.range(0) == 2);
     if (!world.ready) return state.SkipWithError("cannot write the huge picture");
     timeTours(
         state, world, ordinary, std::string(kSignIn) + kHomeAndMyPage,
@@ -160,16 +163,21 @@ void BM_HomeAndMyPage(benchmark::State& state) {
             fs::remove_all(world.home / "Documents");
             fs::remove(world.home / "defaults.json");
         },
-        [](const Figures& huge) {
+        [&state](const Figures& huge) {
+            if (state.range(0) == 2)
+                return huge.peakMB > 250 ? "goal missed: the app's peak passed 250 MB" : "";
             return huge.peakMB - ordinary.peakMB > 60
                        ? "goal missed: more than 60 MB over the ordinary pictures"
                        : "";
         });
 }
+// huge:2 — every picture a progressive 48-megapixel photo: the whole app stays under 250 MB at its
+// peak, however many of them decode at once.
 BENCHMARK(BM_HomeAndMyPage)
     ->ArgName("huge")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -9,6 +9,7 @@
 // frame decoded twice over and read (32 MB).
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/BarcodeReader.h"
 #include "platform/services/CameraFrameSource.h"
@@ -130,6 +131,48 @@ void BM_PhotoFileToCode(benchmark::State& state) {
     }
 }
 
+// A folder of pictures shown to the camera (`camera FOLDER`), one frame each: 300 photos of a
+// street (4000 x 3000, no code in them) and then the pass, until its code is read; the control is
+// the folder with the pass alone. Reported: the time over the control for each picture before the
+// pass (per_picture_ms).
+void BM_PhotoFolderToCode(benchmark::State& state) {
+    const int others = int(state.range(0));
+    static support::TempDir work("vuvar-qr-folder-bench");
+    const auto folder = work.path() / ("folder" + std::to_string(others));
+    if (!std::filesystem::exists(folder)) {
+        std::filesystem::create_directories(folder);
+        const Size size{4000, 3000};
+        const auto pass = CameraFrameSource::qrCodeFrame("VP7001-3F9A2C", size,
+                                                         {size.width / 2, size.height / 2}, size.height / 2);
+        std::ofstream(folder / "z_pass.jpg", std::ios::binary) << pass->jpegData(0.9);
+        if (others > 0) {
+            // The same photo each time: hard links, so the folder costs one file of disk.
+            Canvas street(int(size.width), int(size.height));
+            for (int i = 0; i < 40; ++i)
+                street.fillRect({i * 100.0, (i * 37) % 2000 + 0.0, 100, 1000},
+                                Color{(i % 5) / 5.0, (i % 3) / 3.0, (i % 7) / 7.0, 1});
+            const auto first = folder / "photo_000.jpg";
+            std::ofstream(first, std::ios::binary) << street.image()->jpegData(0.9);
+            for (int i = 1; i < others; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "photo_%03d.jpg", i);
+                std::filesystem::create_hard_link(first, folder / name);
+            }
+        }
+    }
+    auto waiter = std::make_shared<Waiter>();
+    auto session = runningSession(waiter);
+    int calls = 0;
+    for (auto _ : state) {
+        std::string error;
+        if (!CameraFrameSource::shared().showPictureFile(folder, &error)) state.SkipWithError(error.c_str());
+        if (waiter->waitForCall(++calls) != "VP7001-3F9A2C") state.SkipWithError("read the wrong text");
+        DispatchQueue::waitForBackgroundWork(Duration(600));
+        RunLoop::main().runUntilIdle();
+    }
+    session->stopRunning();
+}
+
 void BM_ZbarAlone(benchmark::State& state) {
     using namespace zbar;
     const GreyFrame grey = GreyFrame::fromImage(*cameraFrame());
@@ -153,6 +196,13 @@ void BM_ZbarAlone(benchmark::State& state) {
 
 BENCHMARK(BM_MetadataOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZbarAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoFolderToCode)
+    ->ArgName("photos_before_the_pass")
+    ->Arg(0)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_PhotoFileToCode)
     ->ArgName("held")
     ->Arg(0)

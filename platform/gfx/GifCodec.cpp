@@ -30,6 +30,23 @@ int readFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
     return int(n);
 }
 
+// Steps over an extension's label and its blocks (each a length byte and that many bytes, ending
+// at a block of length 0), which giflib leaves unread once it has told an extension comes; false
+// when the file ends first.
+bool skipBlocks(Reader& reader) {
+    const std::string_view bytes = reader.bytes;
+    std::size_t at = reader.position + 1;
+    while (at < bytes.size()) {
+        const std::size_t length = std::uint8_t(bytes[at]);
+        at += 1 + length;
+        if (length == 0) {
+            reader.position = at;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct GifCloser {
     void operator()(GifFileType* gif) const {
         int ignored = 0;
@@ -66,16 +83,17 @@ std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::stri
         if (type == TERMINATE_RECORD_TYPE) return fail("no picture in it");
         if (type == IMAGE_DESC_RECORD_TYPE) break;
         if (type != EXTENSION_RECORD_TYPE) return fail("unexpected record");
-        int function = 0;
-        GifByteType* block = nullptr;
-        if (DGifGetExtension(gif.get(), &function, &block) == GIF_ERROR) return fail(giflibError());
-        if (function == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+        // Extensions are stepped over in the file's own bytes, not block by block through giflib:
+        // a comment or an application's data can come in blocks of a byte each, millions of them.
+        // Of a frame's control block only its transparent colour is wanted.
+        const std::size_t label = reader.position;
+        if (!skipBlocks(reader)) return fail("file ends inside an extension");
+        if (std::uint8_t(bytes[label]) == GRAPHICS_EXT_FUNC_CODE && std::uint8_t(bytes[label + 1]) >= 4) {
             GraphicsControlBlock control{};
-            DGifExtensionToGCB(block[0], block + 1, &control);
+            DGifExtensionToGCB(std::uint8_t(bytes[label + 1]),
+                               reinterpret_cast<const GifByteType*>(bytes.data() + label + 2), &control);
             transparent = control.TransparentColor;
         }
-        while (block)
-            if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return fail(giflibError());
     }
 
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return fail(giflibError());

@@ -59,10 +59,11 @@ class Image {
     // many pixels when they are to be shown smaller.
     static constexpr std::int64_t wholeDecodeBudget = 16'000'000;
     // A JPEG of several scans (a progressive one) is decoded from all its coefficients at once,
-    // at full size whatever size it is shown at: one that needs more bytes for them than this (the
-    // coefficients of a full-colour picture of wholeDecodeBudget pixels; 32 million pixels as
-    // cameras subsample colour) is refused.
-    static constexpr std::int64_t coefficientBudget = wholeDecodeBudget * 6;
+    // at full size whatever size it is shown at: one that needs more bytes for them than this (a
+    // phone's photo of 55 million pixels with its colour subsampled as cameras do; 27 million in
+    // full colour) is refused. It is also what all the decodes under way in the process hold at
+    // once: a decode waits until the coefficients it needs are free.
+    static constexpr std::int64_t coefficientBudget = std::int64_t(160) << 20;
 
     // PNG, JPEG or GIF, told apart by their first bytes; a GIF gives its first frame, still.
     // nullptr for anything else or anything damaged, with the reason in *error when given.

@@ -96,10 +96,32 @@ std::shared_ptr<Image> decodePng(std::string_view bytes, double scale, std::stri
 // A non-interlaced PNG decoded a row at a time into a picture `factor` times smaller each way,
 // every pixel the average of its block: never more than the smaller picture and a row in memory.
 std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor, std::string& error);
+// The work of a JPEG decode as it is counted against its budget: the blocks of every row of every
+// scan read, and the bytes of the file read. In units of about a nanosecond of one core of a
+// machine of the day: a block costs 40 wherever it is in the file; a byte of a progressive file,
+// read a few bits at a time, costs five times one of a sequential file, and an arithmetic-coded
+// byte sixteen times.
+struct JpegWork {
+    std::int64_t blocks = 0;
+    std::int64_t bytes = 0;
+    bool arithmetic = false, progressive = false;
+    bool cut = false; // a progressive file's later scans were left unread
+    std::int64_t units() const { return blocks * 40 + bytes * (arithmetic ? 240 : progressive ? 75 : 15); }
+};
+// Under a second: a file of one scan that would pass it is refused before it starts; a file of
+// several is read scan by scan until it passes it (a photo of 48 million pixels from a phone is read
+// all but its last refinements, which its picture shown on a phone's screen does not need).
+constexpr std::int64_t kJpegWorkBudget = 700'000'000;
+// What libjpeg holds besides the coefficients: its rows and tables, at any size.
+constexpr std::int64_t kJpegTablesBytes = 16 << 20;
+
 // minWidth/minHeight > 0: decoded at the smallest of libjpeg's scales (1/8 to 1) that still gives
-// at least that many pixels each way.
+// at least that many pixels each way. The work the decode did goes to *work.
 std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error, int minWidth = 0,
-                                  int minHeight = 0);
+                                  int minHeight = 0, JpegWork* work = nullptr,
+                                  std::int64_t budget = kJpegWorkBudget);
+// The most bytes of coefficients the decodes under way in the process have held at once.
+std::int64_t coefficientPoolPeak();
 // The size a JPEG's header gives; false when there is no readable header.
 bool jpegSize(std::string_view bytes, int& width, int& height);
 // A GIF's first frame on its logical screen, still; factor > 1: reduced as it is decoded, as

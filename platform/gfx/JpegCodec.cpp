@@ -9,8 +9,13 @@
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <malloc.h>
+
 #include <csetjmp>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace platform::detail {
@@ -22,7 +27,7 @@ constexpr TJPF kNativeFormat = kLittleEndian ? TJPF_BGRA : TJPF_ARGB;
 // libjpeg's colour space for the same words (its fourth byte comes out opaque).
 constexpr J_COLOR_SPACE kNativeColorSpace = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 // A progressive file with thousands of scans would take minutes; real ones have a dozen.
-constexpr int kMaxScans = 500;
+constexpr int kMaxScans = 200;
 
 struct Handle {
     tjhandle h;
@@ -43,17 +48,77 @@ struct Errors {
     Decoding* decoding = nullptr;
 };
 
+// The coefficients of every JPEG of several scans being decoded in the process, held to one
+// budget: pictures decode side by side on the global queue, and each may need up to the whole of
+// it. A decode waits until what it needs is free (those under way end within their work budget).
+class CoefficientPool {
+  public:
+    static CoefficientPool& shared() {
+        static CoefficientPool pool;
+        return pool;
+    }
+    void take(std::int64_t bytes) {
+        std::unique_lock lock(m_mutex);
+        m_freed.wait(lock, [&] { return m_taken + bytes <= Image::coefficientBudget; });
+        m_taken += bytes;
+        m_peak = std::max(m_peak, m_taken);
+    }
+    void giveBack(std::int64_t bytes) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_taken -= bytes;
+        }
+        m_freed.notify_all();
+    }
+    std::int64_t peak() {
+        std::lock_guard lock(m_mutex);
+        return m_peak;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    std::int64_t m_taken = 0, m_peak = 0;
+};
+
+// What a decode took of the pool, given back when it ends however it ends.
+struct PoolShare {
+    std::int64_t bytes = 0;
+    PoolShare() = default;
+    PoolShare(const PoolShare&) = delete;
+    PoolShare& operator=(const PoolShare&) = delete;
+    void take(std::int64_t n) {
+        CoefficientPool::shared().take(n);
+        bytes = n;
+    }
+    ~PoolShare() {
+        if (bytes <= 0) return;
+        // libjpeg has freed the coefficients by now, but the C heap of the thread that decoded
+        // keeps the parts of them below its mapping threshold: each of the global queue's threads
+        // would hold on to tens of megabytes. Handed back to the system before the next decode
+        // takes its share.
+        malloc_trim(0);
+        CoefficientPool::shared().giveBack(bytes);
+    }
+};
+
 // One decoding: made before libjpeg's jump point and reached only through a pointer, so nothing
 // it holds lives in a local variable across libjpeg's longjmp.
 struct Decoding {
+    PoolShare share; // given back once libjpeg has freed the coefficients (members go last)
     jpeg_decompress_struct info{};
     Errors errors{};
-    jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     std::string message;
     std::shared_ptr<Image> image;
     std::vector<JSAMPROW> rows;
     std::vector<JSAMPLE> inks;
+    std::size_t fileBytes = 0;
+    bool severalScans = false;
+    JpegWork work;
+    int workScan = 0;
+    JDIMENSION workRow = 0;
+    std::int64_t budget = kJpegWorkBudget;
     Decoding() { errors.decoding = this; }
     Decoding(const Decoding&) = delete;
     Decoding& operator=(const Decoding&) = delete;
@@ -80,12 +145,46 @@ void warn(j_common_ptr info, int level) {
     ++info->err->num_warnings;
 }
 
-void limitScans(j_common_ptr info) {
-    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number <= kMaxScans) return;
-    Decoding& decoding = decodingOf(info);
-    decoding.message = "Progressive JPEG image has more than " + std::to_string(kMaxScans) + " scans";
-    std::longjmp(decoding.jump, 1);
+// The blocks of one row of the scan being read: every component's in an interleaved scan, one
+// component's rows of its own MCUs in a scan of one.
+std::int64_t blocksPerRow(const jpeg_decompress_struct& info) {
+    if (info.comps_in_scan == 1) {
+        const jpeg_component_info& component = *info.cur_comp_info[0];
+        return std::int64_t(component.width_in_blocks) * component.v_samp_factor;
+    }
+    return std::int64_t(info.MCUs_per_row) * info.blocks_in_MCU;
+}
+
+// Counts the row of blocks libjpeg is about to read (once, however often it is asked) and the
+// bytes read so far; whether the work is still within the budget.
+bool countWork(Decoding& d) {
+    const jpeg_decompress_struct& info = d.info;
+    JpegWork& work = d.work;
+    if (info.input_scan_number != d.workScan || info.input_iMCU_row != d.workRow) {
+        d.workScan = info.input_scan_number;
+        d.workRow = info.input_iMCU_row;
+        if (info.input_iMCU_row < info.total_iMCU_rows) work.blocks += blocksPerRow(info);
+    }
+    work.bytes = std::int64_t(d.fileBytes - info.src->bytes_in_buffer);
+    return work.units() <= d.budget;
+}
+
+// Reads the scans of a file of several scans until its end, or until the work passes the budget
+// or the scans pass kMaxScans. Each scan of a progressive file refines the whole picture: one cut
+// short shows what the scans read whole give, as a browser shows a progressive picture still
+// loading. The scan to show from; 0 when the picture cannot be shown (not even its first scan
+// came whole, or the scans of a sequential file each hold a part that the picture needs).
+int readScans(Decoding& d) {
+    int complete = 0;
+    for (;;) {
+        if (d.info.input_scan_number > kMaxScans || !countWork(d)) {
+            d.work.cut = true;
+            return d.info.progressive_mode ? complete : 0;
+        }
+        const int status = jpeg_consume_input(&d.info);
+        if (status == JPEG_SCAN_COMPLETED) complete = d.info.input_scan_number;
+        if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED) return d.info.input_scan_number;
+    }
 }
 
 // The bytes libjpeg keeps for the coefficients of the whole picture: what a file of several scans
@@ -142,8 +241,7 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
     d.errors.manager.error_exit = stop;
     d.errors.manager.emit_message = warn;
     jpeg_create_decompress(&d.info);
-    d.progress.progress_monitor = limitScans;
-    d.info.progress = &d.progress;
+    d.fileBytes = bytes.size();
     jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&d.info, TRUE);
@@ -154,17 +252,52 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
         return false;
     }
     if (!pixels) return true;
-    if (const std::int64_t coefficients = coefficientBytes(d.info); coefficients > Image::coefficientBudget) {
+    const std::int64_t coefficients = coefficientBytes(d.info);
+    if (coefficients > Image::coefficientBudget) {
         error = "JPEG of several scans too large to decode: " + std::to_string(width) + " x " +
                 std::to_string(height) + " would hold " + std::to_string(coefficients >> 20) +
                 " MB of coefficients";
         return false;
     }
+    if (coefficients > 0) {
+        d.share.take(coefficients);
+        // libjpeg keeps to them too: the coefficients and its own rows and tables, no more.
+        d.info.mem->max_memory_to_use = long(coefficients + kJpegTablesBytes);
+    }
+    d.work.arithmetic = d.info.arith_code;
+    d.work.progressive = d.info.progressive_mode;
+    if (coefficients == 0) {
+        // A file of one scan reads each block once and at most the rest of the file: what that
+        // would cost is known before it starts.
+        JpegWork whole = d.work;
+        for (int c = 0; c < d.info.num_components; ++c)
+            whole.blocks +=
+                std::int64_t(d.info.comp_info[c].width_in_blocks) * d.info.comp_info[c].height_in_blocks;
+        whole.bytes = std::int64_t(bytes.size());
+        d.work = whole;
+        if (whole.units() > d.budget) {
+            error = "JPEG too costly to decode: " + std::to_string(width) + " x " + std::to_string(height) +
+                    " in " + std::to_string(bytes.size() >> 20) + " MB";
+            return false;
+        }
+    }
     const bool inks = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     d.info.out_color_space = inks ? JCS_CMYK : kNativeColorSpace;
     d.info.scale_num = unsigned(eighthsFor(width, height, minWidth, minHeight));
     d.info.scale_denom = 8;
+    d.severalScans = coefficients > 0;
+    d.info.buffered_image = d.severalScans;
     jpeg_start_decompress(&d.info);
+    if (d.severalScans) {
+        const int shown = readScans(d);
+        if (shown == 0) {
+            error = "JPEG too costly to decode: " + std::to_string(width) + " x " + std::to_string(height) +
+                    ", its scans cut short";
+            return false;
+        }
+        // Only what has been read: libjpeg reads no further for the scans before the last.
+        jpeg_start_output(&d.info, shown);
+    }
     d.image = Image::createUnfilled(int(d.info.output_width), int(d.info.output_height), scale);
     if (!d.image) {
         error = "cannot make the JPEG's picture";
@@ -184,7 +317,7 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
         if (jpeg_read_scanlines(&d.info, &row, 1) == 1)
             inksToNative(d.inks.data(), d.rows[y], d.info.output_width, d.info.saw_Adobe_marker);
     }
-    // The markers after the pixels are not wanted.
+    // The markers after the pixels are not wanted (nor, in a file read only in part, the rest).
     jpeg_abort_decompress(&d.info);
     return true;
 }
@@ -192,10 +325,17 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
 } // namespace
 
 std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error, int minWidth,
-                                  int minHeight) {
+                                  int minHeight, JpegWork* work, std::int64_t budget) {
     auto decoding = std::make_unique<Decoding>();
-    if (!runDecoding(*decoding, bytes, true, scale, minWidth, minHeight, error)) return nullptr;
+    decoding->budget = budget;
+    const bool decoded = runDecoding(*decoding, bytes, true, scale, minWidth, minHeight, error);
+    if (work) *work = decoding->work;
+    if (!decoded) return nullptr;
     return std::move(decoding->image);
+}
+
+std::int64_t coefficientPoolPeak() {
+    return CoefficientPool::shared().peak();
 }
 
 bool jpegSize(std::string_view bytes, int& width, int& height) {

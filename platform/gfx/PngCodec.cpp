@@ -118,8 +118,12 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
     png_set_option(rs.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     const int colorType = png_get_color_type(rs.png, rs.info);
     RowLayout layout = RowLayout::native;
-    if (png_get_bit_depth(rs.png, rs.info) == 8 && !png_get_valid(rs.png, rs.info, PNG_INFO_tRNS) &&
+    const int depth = png_get_bit_depth(rs.png, rs.info);
+    if ((depth == 8 || depth == 16) && !png_get_valid(rs.png, rs.info, PNG_INFO_tRNS) &&
         (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA)) {
+        // Taken as the file has them (16-bit samples cut to their high byte): no pass of our own
+        // over a row before its sums.
+        if (depth == 16) png_set_strip_16(rs.png);
         layout = colorType == PNG_COLOR_TYPE_RGB ? RowLayout::rgb : RowLayout::rgba;
     } else {
         // Any other colour type and depth to 8-bit RGBA (BGRA on a little-endian machine, as we

@@ -138,7 +138,8 @@ void CaptureMetadataOutput::processFrame(std::shared_ptr<const GreyFrame> frame)
     if (!m_queue || m_types.empty() || !frame || frame->empty()) return;
     // The settings as they are now: the reading runs later, on the queue.
     m_queue->async([self = shared_from_this(), delegate = m_delegate, types = m_types,
-                    rect = m_rectOfInterest, frame = std::move(frame)] {
+                    rect = m_rectOfInterest, frame = std::move(frame), stops = m_stops.load()] {
+        if (self->m_stops.load() != stops) return; // the session stopped since
         std::vector<MetadataObject> objects;
         for (auto& code : self->readerFor(types).read(*frame)) {
             const Rect bounds = metadataRectForFrameRect(code.bounds, frame->width, frame->height);
@@ -190,6 +191,8 @@ void CaptureSession::startRunning() {
 void CaptureSession::stopRunning() {
     if (!m_running) return;
     m_running = false;
+    for (const auto& output : m_outputs)
+        output->sessionDidStop();
     CameraFrameSource::shared().sessionDidStopRunning(this);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Geometry.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ class CaptureMetadataOutput : public std::enable_shared_from_this<CaptureMetadat
 
     // Reads one frame on the delegate queue (the session calls this for every frame).
     void processFrame(std::shared_ptr<const GreyFrame> frame);
+    // The session stopped: frames it handed over that the queue has not read yet are dropped, as a
+    // camera sends nothing once stopped (a folder of pictures shown at once is many frames).
+    void sessionDidStop() { ++m_stops; }
     // Where a rectangle of the frame's pixels lies in metadata coordinates.
     static Rect metadataRectForFrameRect(const Rect& pixels, int frameWidth, int frameHeight);
 
@@ -93,6 +97,7 @@ class CaptureMetadataOutput : public std::enable_shared_from_this<CaptureMetadat
     Rect m_rectOfInterest{0, 0, 1, 1};
     std::unique_ptr<BarcodeReader> m_reader;
     std::vector<std::string> m_readerTypes;
+    std::atomic<int> m_stops{0}; // written on the main thread, read on the delegate queue
 };
 
 class CaptureSession : public std::enable_shared_from_this<CaptureSession> {

@@ -131,13 +131,34 @@ inline std::string wanderingGif(int screenSide, int frames, int frameSide) {
 
 // How a JPEG is written: 4:2:0 (as cameras write them) or without subsampled colour; progressive
 // with libjpeg's usual scans; from red, green and blue, or from inks (cyan, magenta, yellow and
-// black) stored as CMYK or YCCK, with or without Adobe's APP14 marker.
+// black) stored as CMYK or YCCK, with or without Adobe's APP14 marker. Rarer ways, as a file made
+// to be costly has them: arithmetic coding, a restart marker after every row of blocks, or a
+// progressive file of `scans` scans (each coefficient of each component sent a bit at a time, the
+// list cut after that many).
 struct JpegKind {
     bool progressive = false;
     bool subsampled = true;
     J_COLOR_SPACE inks = JCS_UNKNOWN; // JCS_CMYK or JCS_YCCK for a picture of inks
     bool adobeMarker = true;
+    int quality = 80;
+    bool arithmetic = false;
+    bool restartEveryRow = false;
+    int scans = 0; // 0: libjpeg's usual progression
 };
+
+// The scans of a progressive file sent in as many scans as a valid file can have: each component's
+// DC, then every AC coefficient alone, its top bits first and then one bit a scan; cut after `count`.
+inline std::vector<jpeg_scan_info> manyScans(int components, int count) {
+    std::vector<jpeg_scan_info> scans;
+    for (int c = 0; c < components; ++c)
+        scans.push_back({1, {c, 0, 0, 0}, 0, 0, 0, 0});
+    for (int al = 3; al >= 0; --al)
+        for (int c = 0; c < components; ++c)
+            for (int k = 1; k < 64; ++k)
+                scans.push_back({1, {c, 0, 0, 0}, k, k, al == 3 ? 0 : al + 1, al});
+    if (int(scans.size()) > count) scans.resize(std::size_t(std::max(count, components)));
+    return scans;
+}
 
 // A JPEG written a row at a time: fill(y, row) writes row y's samples (three a pixel, or four
 // for inks).
@@ -176,8 +197,17 @@ inline std::string rowWrittenJpeg(int width, int height, const JpegKind& kind,
     if (!kind.subsampled)
         for (int c = 0; c < jpeg.num_components; ++c)
             jpeg.comp_info[c].h_samp_factor = jpeg.comp_info[c].v_samp_factor = 1;
-    jpeg_set_quality(&jpeg, 80, TRUE);
-    if (kind.progressive) jpeg_simple_progression(&jpeg);
+    jpeg_set_quality(&jpeg, kind.quality, TRUE);
+    jpeg.arith_code = kind.arithmetic ? TRUE : FALSE;
+    if (kind.restartEveryRow) jpeg.restart_in_rows = 1;
+    std::vector<jpeg_scan_info> scans;
+    if (kind.scans > 0) {
+        scans = manyScans(jpeg.num_components, kind.scans);
+        jpeg.scan_info = scans.data();
+        jpeg.num_scans = int(scans.size());
+    } else if (kind.progressive) {
+        jpeg_simple_progression(&jpeg);
+    }
     jpeg_start_compress(&jpeg, TRUE);
     for (int y = 0; y < height; ++y) {
         fill(y, row);

@@ -291,8 +291,9 @@ std::string withJpegSize(std::string jpeg, int width, int height) {
 
 // A JPEG of several scans holds the coefficients of its whole picture at once, at whatever size it
 // is shown: it is refused before anything is decoded when they pass the budget, which depends on
-// its size and how much of its colour it keeps. Only the headers here tell the size; in the
-// pictures that are not refused, libjpeg finds the data short and greys the rest.
+// its size and how much of its colour it keeps. Only the headers here tell the size; the pictures
+// that are not refused end a little into their first scan, so that libjpeg finds them cut short
+// once it has set out their coefficients.
 TEST(ShownSizeDecode, AJpegOfSeveralScansIsRefusedWhenItsCoefficientsPassTheBudget) {
     struct Row {
         const char* comment;
@@ -302,23 +303,29 @@ TEST(ShownSizeDecode, AJpegOfSeveralScansIsRefusedWhenItsCoefficientsPassTheBudg
     };
     const Row rows[] = {
         {"progressive, 4:2:0, 100 million pixels", {.progressive = true}, 10000, 10000, true},
-        {"progressive, 4:2:0, 40 million pixels", {.progressive = true}, 8000, 5000, true},
-        {"progressive, 4:2:0, 20 million pixels", {.progressive = true}, 5000, 4000, false},
-        {"progressive, 4:4:4, 20 million pixels",
+        {"progressive, 4:2:0, 60 million pixels", {.progressive = true}, 9000, 6700, true},
+        {"progressive, 4:2:0, a phone's 50 million pixels", {.progressive = true}, 8688, 5792, false},
+        {"progressive, 4:2:0, 36 million pixels", {.progressive = true}, 8000, 4500, false},
+        {"progressive, 4:4:4, 100 million pixels",
          {.progressive = true, .subsampled = false},
-         5000,
-         4000,
+         10000,
+         10000,
          true},
-        {"progressive, 4:4:4, 12 million pixels",
+        {"progressive, 4:4:4, 30 million pixels",
          {.progressive = true, .subsampled = false},
-         4000,
-         3000,
+         6000,
+         5000,
+         true},
+        {"progressive, 4:4:4, 16 million pixels",
+         {.progressive = true, .subsampled = false},
+         4096,
+         4096,
          false},
         {"baseline, 4:4:4, 100 million pixels", {.subsampled = false}, 10000, 10000, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.comment);
-        const std::string jpeg =
+        std::string jpeg =
             withJpegSize(support::rowWrittenJpeg(64, 48, row.kind,
                                                  [](int, std::vector<JSAMPLE>& samples) {
                                                      std::fill(samples.begin(), samples.end(), JSAMPLE(90));
@@ -326,6 +333,11 @@ TEST(ShownSizeDecode, AJpegOfSeveralScansIsRefusedWhenItsCoefficientsPassTheBudg
                          row.width, row.height);
         ASSERT_FALSE(jpeg.empty());
         ASSERT_EQ(Image::readHeader(jpeg)->pixelWidth, row.width);
+        if (!row.refused) {
+            const auto scan = jpeg.find("\xff\xda");
+            ASSERT_NE(scan, std::string::npos);
+            jpeg.resize(scan + 32);
+        }
         // Whole, or for the screen (the pictures that are not refused only so: decoded whole, they
         // would be hundreds of megabytes).
         for (Image::ShownSize shown : {Image::ShownSize{750, 1334, true}, Image::ShownSize{}}) {

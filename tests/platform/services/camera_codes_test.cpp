@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -239,6 +240,25 @@ TEST_F(CameraCodes, APictureFileOrAFolderOfThemIsShownFrameByFrame) {
     EXPECT_EQ(recorder->seen(), (std::vector<std::string>{"first", "second"}));
     EXPECT_FALSE(CameraFrameSource::shared().showPictureFile(home->path() / "missing.png", &error));
     EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
+}
+
+// Frames handed over while the session ran but not yet read when it stops are not read: a folder
+// of pictures is shown at once, and the scanner stops at the first code it reads.
+TEST_F(CameraCodes, FramesNotYetReadWhenTheSessionStopsAreDropped) {
+    startSession({MetadataObjectType::QRCode});
+    // The queue is held until the session has stopped, with three frames waiting.
+    std::promise<void> stopped;
+    output->metadataObjectsCallbackQueue()->async([done = stopped.get_future().share()] { done.wait(); });
+    for (const char* text : {"first", "second", "third"})
+        CameraFrameSource::shared().showQRCode(text, kFrame, {375, 480}, 240);
+    session->stopRunning();
+    stopped.set_value();
+    // Running again, the next frame is read: it is the only one.
+    session->startRunning();
+    CameraFrameSource::shared().showQRCode("after", kFrame, {375, 480}, 240);
+    waitForCalls(1);
+    ASSERT_TRUE(DispatchQueue::waitForBackgroundWork(Duration(30)));
+    EXPECT_EQ(recorder->seen(), std::vector<std::string>{"after"});
 }
 
 // A camera's photo is many times the screen: the camera sees it at its own frame's size, as it

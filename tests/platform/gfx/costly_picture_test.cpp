@@ -1,0 +1,181 @@
+// Pictures made to cost a decoder time or memory: a JPEG's work is counted as it is read and held
+// to a budget (a progressive one is shown from the scans read by then, one of a single scan is
+// refused before it starts); the coefficients of every progressive decode under way are held to
+// one budget for the whole process; a GIF's extensions are stepped over however they are cut up.
+// The files are small: the budgets are given smaller here where the fault needs a large file.
+#include "platform/gfx/Image.h"
+#include "platform/gfx/ImageCodec.h"
+#include "tests/support/HugePicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// Soft colours with a sensor's grain, or noise (which costs the most bytes a block).
+std::string jpegOf(int width, int height, const support::JpegKind& kind, bool noise = false) {
+    std::uint32_t state = 7;
+    return support::rowWrittenJpeg(width, height, kind, [&](int y, std::vector<JSAMPLE>& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            const auto grain = JSAMPLE(state >> 24);
+            row[i] = noise ? grain : JSAMPLE(((int(i) / 5 + y) & 0xbf) + (grain & 0x0f));
+        }
+    });
+}
+
+// The JPEG with its frame header saying another size.
+std::string withFrameSize(std::string jpeg, int width, int height) {
+    for (std::size_t at = 2; at + 9 < jpeg.size();) {
+        const auto marker = std::uint8_t(jpeg[at + 1]);
+        const std::size_t length = std::size_t(std::uint8_t(jpeg[at + 2])) << 8 | std::uint8_t(jpeg[at + 3]);
+        if (marker >= 0xc0 && marker <= 0xca && marker != 0xc4 && marker != 0xc8) { // a frame header
+            jpeg[at + 5] = char(height >> 8), jpeg[at + 6] = char(height & 0xff);
+            jpeg[at + 7] = char(width >> 8), jpeg[at + 8] = char(width & 0xff);
+            return jpeg;
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+int largestDifference(const Image& a, const Image& b) {
+    int largest = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::uint8_t* p = a.data() + std::size_t(y) * a.stride() + std::size_t(x) * 4 + c;
+                const std::uint8_t* q = b.data() + std::size_t(y) * b.stride() + std::size_t(x) * 4 + c;
+                largest = std::max(largest, std::abs(int(*p) - int(*q)));
+            }
+    return largest;
+}
+
+} // namespace
+
+// Each file against a budget, given as a share of the work the whole file takes: decoded whole,
+// shown from the scans read before the budget ran out (a picture close to the whole one), or
+// refused with the reason.
+TEST(CostlyPicture, AJpegIsReadWithinItsWorkBudget) {
+    enum Outcome { whole, cutShort, refused };
+    struct Row {
+        const char* comment;
+        std::string bytes;
+        double share; // of the whole file's work; 0: the app's own budget
+        Outcome outcome;
+    };
+    const std::string photo = jpegOf(256, 192, {.quality = 90});
+    const std::string progressive = jpegOf(256, 192, {.progressive = true, .quality = 90});
+    const std::string arithmetic =
+        jpegOf(256, 192, {.progressive = true, .quality = 95, .arithmetic = true}, true);
+    const std::string manyScans = jpegOf(64, 48, {.subsampled = false, .scans = 700});
+    const std::string restarts = jpegOf(256, 192, {.quality = 90, .restartEveryRow = true});
+    const std::string inks =
+        jpegOf(128, 96, {.progressive = true, .subsampled = false, .inks = JCS_CMYK, .quality = 95}, true);
+    const Row rows[] = {
+        {"a photo", photo, 0, whole},
+        {"a progressive photo", progressive, 0, whole},
+        {"a photo with a restart marker after every row", restarts, 0, whole},
+        {"arithmetic-coded noise", arithmetic, 0, whole},
+        {"a progressive file of 700 scans", manyScans, 0, cutShort},
+        {"a photo costing more than the budget", photo, 0.9, refused},
+        {"a progressive photo costing more than the budget", progressive, 0.6, cutShort},
+        {"arithmetic-coded noise costing more than the budget", arithmetic, 0.5, cutShort},
+        {"progressive noise of inks costing more than the budget", inks, 0.5, cutShort},
+        {"a progressive photo whose first scan passes the budget", progressive, 0.01, refused},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        ASSERT_FALSE(row.bytes.empty());
+        std::string error;
+        detail::JpegWork all;
+        const auto complete = detail::decodeJpeg(row.bytes, 1, error, 0, 0, &all, INT64_MAX);
+        ASSERT_TRUE(complete) << error;
+        const std::int64_t budget =
+            row.share > 0 ? std::int64_t(double(all.units()) * row.share) : detail::kJpegWorkBudget;
+        detail::JpegWork work;
+        const auto image = detail::decodeJpeg(row.bytes, 1, error, 0, 0, &work, budget);
+        if (row.outcome == refused) {
+            EXPECT_FALSE(image);
+            EXPECT_NE(error.find("too costly"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(image) << error;
+        EXPECT_EQ(work.cut, row.outcome == cutShort);
+        // Read until the budget ran out, and no further: short of the whole file.
+        if (row.outcome == cutShort && row.share > 0) {
+            EXPECT_GT(work.units(), budget);
+            EXPECT_LT(work.units(), all.units());
+        }
+        // The scans read give the same picture, coarser where the budget cut them short.
+        ASSERT_EQ(image->pixelWidth(), complete->pixelWidth());
+        const int difference = largestDifference(*image, *complete);
+        if (row.outcome == whole) EXPECT_EQ(difference, 0);
+    }
+}
+
+// The work of a file of one scan is known before it starts (its blocks once and its bytes): one
+// that would pass the budget is refused before anything is decoded.
+TEST(CostlyPicture, AJpegOfOneScanIsRefusedBeforeItStarts) {
+    const std::string photo = jpegOf(256, 192, {.quality = 90});
+    std::string error;
+    detail::JpegWork work;
+    ASSERT_TRUE(detail::decodeJpeg(photo, 1, error, 0, 0, &work)) << error;
+    EXPECT_EQ(work.blocks, (256 / 8) * (192 / 8) + 2 * (128 / 8) * (96 / 8));
+    EXPECT_EQ(work.bytes, std::int64_t(photo.size()));
+    EXPECT_TRUE(detail::decodeJpeg(photo, 1, error, 0, 0, nullptr, work.units())) << error;
+    EXPECT_FALSE(detail::decodeJpeg(photo, 1, error, 0, 0, nullptr, work.units() - 1));
+    EXPECT_NE(error.find("too costly"), std::string::npos) << error;
+}
+
+// Decodes on several threads at once never hold more coefficients together than the budget: each
+// waits for the others' to be freed. The headers say 8000 x 6000 (a 48-megapixel photo, more than
+// half the budget); a small work budget ends each decode in its first rows.
+TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
+    const std::string large = withFrameSize(jpegOf(64, 48, {.progressive = true}), 8000, 6000);
+    ASSERT_FALSE(large.empty());
+    std::vector<std::thread> threads;
+    std::vector<std::string> errors(3);
+    for (auto& error : errors)
+        threads.emplace_back(
+            [&large, &error] { detail::decodeJpeg(large, 1, error, 1, 1, nullptr, 1'000'000); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& error : errors)
+        EXPECT_NE(error.find("too costly"), std::string::npos) << error;
+    EXPECT_GT(detail::coefficientPoolPeak(), Image::coefficientBudget / 2);
+    EXPECT_LE(detail::coefficientPoolPeak(), Image::coefficientBudget);
+}
+
+// A GIF's comment and an application's data come before its frame in blocks of any length, a byte
+// each at worst; the frame's control block after them still gives its transparent colour.
+TEST(CostlyPicture, AGifStepsOverItsExtensionsHoweverTheyAreCut) {
+    const std::string gif = support::writeGif(16, 8, {{3, 0, 0, 16, 8, 4}});
+    ASSERT_FALSE(gif.empty());
+    constexpr std::size_t kAfterColours = 6 + 7 + 4 * 3;
+    std::string comment = "\x21\xfe";
+    for (int i = 0; i < 100000; ++i)
+        comment += std::string("\x01", 1) + "c";
+    comment += '\0';
+    const std::string application =
+        std::string("\x21\xff\x0b", 3) + "ANYAPP1.0ab" + std::string("\x02xy\x00", 4);
+    const std::string commented =
+        gif.substr(0, kAfterColours) + comment + application + gif.substr(kAfterColours);
+    std::string error;
+    const auto image = Image::decode(commented, 1, &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->pixelWidth(), 16);
+    EXPECT_EQ(image->pixel(3, 3).a, 0) << "the frame's colour 3 is its transparent one";
+
+    // A comment that runs past the end of the file.
+    const std::string cut = gif.substr(0, kAfterColours) + comment.substr(0, 5000);
+    EXPECT_FALSE(Image::decode(cut, 1, &error));
+    EXPECT_NE(error.find("damaged GIF"), std::string::npos) << error;
+}
