@@ -22,6 +22,8 @@
 #include "tests/support/DevServer.h"
 #include "web/KZQPlainWebViewController.h"
 
+#include "bench/BusyProcesses.h"
+
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -154,35 +156,8 @@ Measure inOwnProcess(bool preload) {
     return m;
 }
 
-// Processes that keep a processor busy each, for as long as this lives.
-class BusyProcesses {
-  public:
-    explicit BusyProcesses(int count) {
-        for (int i = 0; i < count; ++i) {
-            const pid_t child = fork();
-            if (child == 0) {
-                volatile unsigned long spin = 0;
-                for (;;)
-                    spin = spin + 1;
-            }
-            if (child > 0) m_children.push_back(child);
-        }
-    }
-    ~BusyProcesses() {
-        for (pid_t child : m_children)
-            kill(child, SIGKILL);
-        for (pid_t child : m_children)
-            waitpid(child, nullptr, 0);
-    }
-    BusyProcesses(const BusyProcesses&) = delete;
-    BusyProcesses& operator=(const BusyProcesses&) = delete;
-
-  private:
-    std::vector<pid_t> m_children;
-};
-
 void run(benchmark::State& state, bool preload, int busy = 0) {
-    const BusyProcesses load(busy);
+    const benchload::BusyProcesses load(busy);
     double longest = 0, longestFrame = 0;
     for (auto _ : state) {
         const Measure m = inOwnProcess(preload);

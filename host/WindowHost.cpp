@@ -13,6 +13,8 @@
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -98,14 +100,29 @@ struct SdlDelete {
 };
 template <class T> using SdlPtr = std::unique_ptr<T, SdlDelete>;
 
-// Declared in the order of making, so they go in the reverse one. No SDL_Quit: it unloads the X
-// libraries SDL opened, after which their last allocations read as leaks to the leak checker;
-// the process ends right after this anyway.
+// Declared in the order of making, so they go in the reverse one (when a window cannot be set up).
 struct SdlWindow {
     SdlPtr<SDL_Window> window;
     SdlPtr<SDL_Renderer> renderer;
     SdlPtr<SDL_Texture> texture;
 };
+
+// The process ends right after the window closes, and the system takes the window and its renderer
+// down with it: much sooner than the renderer would take its GL context down itself (hundreds of
+// milliseconds on a busy machine). No SDL_Quit either. Kept here, reachable, to the end.
+void leaveToProcessEnd(SdlWindow window) {
+    static auto* left = new std::vector<SdlWindow>();
+    left->push_back(std::move(window));
+}
+
+// SIGINT and SIGTERM, which SDL hears as the window's close.
+sigset_t quitSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -197,6 +214,9 @@ class Host {
         return 0;
     }
 
+    // After run(): the window stays until the process ends.
+    void leaveWindow() { leaveToProcessEnd(std::move(m_sdl)); }
+
   private:
     bool open() {
         if (!loadSdl()) {
@@ -219,6 +239,10 @@ class Host {
                          wayland.empty() ? "(unset)" : wayland.c_str(), sdl().SDL_GetError());
             return false;
         }
+        // SDL has put its handlers of the quit signals in place: one held back since the launch
+        // arrives now, as the window's close.
+        const sigset_t signals = quitSignals();
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         m_driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
         const auto& screen = platform::Screen::main();
         m_pixelWidth = int(std::lround(screen.bounds().width * screen.scale()));
@@ -490,7 +514,14 @@ class Host {
 
 int WindowHost::run(const AppHooks& hooks, const WindowHostOptions& options) {
     Host host(hooks, options);
-    return host.run();
+    const int status = host.run();
+    host.leaveWindow();
+    return status;
+}
+
+void WindowHost::holdQuitSignals() {
+    const sigset_t signals = quitSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 } // namespace vuvar

@@ -88,6 +88,9 @@ void WebEngine::preload() {
     const int scale = std::max(1, int(std::lround(Screen::main().scale())));
     RunLoop::main().setSource(m_inbox);
     std::atexit([] { WebEngine::shared().park(); });
+    // The app ends without its exit handlers (platform::endProcess): the engine thread is left
+    // where it is, and only the helpers are told to go.
+    std::at_quick_exit([] { WebEngine::shared().endHelpers(); });
     std::thread([this, scale] { engineMain(scale); }).detach();
 }
 
@@ -354,6 +357,10 @@ void WebEngine::park() {
         std::unique_lock lock(m_startMutex);
         m_started.wait_for(lock, kParkLimit, [&] { return m_startState == StartState::parked; });
     }
+    endHelpers();
+}
+
+void WebEngine::endHelpers() const {
     // The helpers would notice the process gone only a while after it went; nothing of theirs is
     // kept (the engine keeps no data between runs).
     for (int helper : helperProcesses())
