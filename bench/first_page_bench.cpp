@@ -8,7 +8,7 @@
 // run. The frames' drawing is counted apart from the pauses: the longest a frame took to draw. Each
 // is measured on an idle machine and beside 8 busy processes (each a loop that never
 // rests, as `stress --cpu 8` runs). Needs a display: run it with tests/support/with-display.sh from
-// a Release build.
+// a Release build. first_page_window_bench measures the same first page in the real window.
 #include "core/KZQAPIUrl.h"
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
