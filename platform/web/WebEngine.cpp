@@ -362,9 +362,19 @@ void WebEngine::park() {
 
 void WebEngine::endHelpers() const {
     // The helpers would notice the process gone only a while after it went; nothing of theirs is
-    // kept (the engine keeps no data between runs).
-    for (int helper : helperProcesses())
-        kill(helper, SIGTERM);
+    // kept (the engine keeps no data between runs). They are this process's children: the kernel's
+    // list of each thread's children is read, not every process of the machine (thousands on a
+    // busy one, a tenth of a second to read). One the list misses (it is exact only for children
+    // that hold still) ends by itself soon after.
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        for (int child = 0; children >> child;) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name.starts_with("WebKit")) kill(child, SIGTERM);
+        }
+    }
 }
 
 } // namespace platform
