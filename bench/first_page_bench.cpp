@@ -8,7 +8,7 @@
 // run. The frames' drawing is counted apart from the pauses: the longest a frame took to draw. Each
 // is measured on an idle machine and beside 8 busy processes (each a loop that never
 // rests, as `stress --cpu 8` runs). Needs a display: run it with tests/support/with-display.sh from
-// a Release build.
+// a Release build. first_page_window_bench measures the same first page in the real window.
 #include "core/KZQAPIUrl.h"
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
@@ -21,6 +21,8 @@
 #include "platform/web/WebView.h"
 #include "tests/support/DevServer.h"
 #include "web/KZQPlainWebViewController.h"
+
+#include "bench/BusyProcesses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,35 +156,8 @@ Measure inOwnProcess(bool preload) {
     return m;
 }
 
-// Processes that keep a processor busy each, for as long as this lives.
-class BusyProcesses {
-  public:
-    explicit BusyProcesses(int count) {
-        for (int i = 0; i < count; ++i) {
-            const pid_t child = fork();
-            if (child == 0) {
-                volatile unsigned long spin = 0;
-                for (;;)
-                    spin = spin + 1;
-            }
-            if (child > 0) m_children.push_back(child);
-        }
-    }
-    ~BusyProcesses() {
-        for (pid_t child : m_children)
-            kill(child, SIGKILL);
-        for (pid_t child : m_children)
-            waitpid(child, nullptr, 0);
-    }
-    BusyProcesses(const BusyProcesses&) = delete;
-    BusyProcesses& operator=(const BusyProcesses&) = delete;
-
-  private:
-    std::vector<pid_t> m_children;
-};
-
 void run(benchmark::State& state, bool preload, int busy = 0) {
-    const BusyProcesses load(busy);
+    const benchload::BusyProcesses load(busy);
     double longest = 0, longestFrame = 0;
     for (auto _ : state) {
         const Measure m = inOwnProcess(preload);

@@ -6,21 +6,16 @@
 //  - the home page covered by the messages pushed over it (nothing changes: the target is none);
 //  - the steward tab, another still screen (the target is none).
 // The pictures are counted from outside, as the X server sees the window change (XDamage), the
-// processor time and the main thread's wake-ups (its context switches) from /proc. At the end the window is
-// asked to close (SIGTERM, as a desktop's session does) and the time until the process has ended is its quit
-// time. Needs a display: run it under tests/support/with-display.sh from a Release build; under load, beside
-// `stress --cpu 8`.
+// processor time from /proc. At the end the window is asked to close (SIGTERM, as a desktop's
+// session does) and the time until the process has ended is its quit time. Needs a display: run it
+// under tests/support/with-display.sh from a Release build; under load, beside `stress --cpu 8`.
 #include "tests/support/DevServer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/AppWindow.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
+#include <benchmark/benchmark.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,8 +24,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,22 +34,13 @@ namespace {
 #ifdef VUVAR_BINARY
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// The phone's screen in points, which the window shows whole (shrunk to fit the display).
-constexpr double kScreenWidth = 375, kScreenHeight = 667;
+using benchwindow::AppWindow;
+using benchwindow::Clock;
 constexpr double kMeasureSeconds = 15;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The process's processor time so far, in seconds (user and system).
 double cpuSeconds(pid_t pid) {
-    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = benchwindow::readFile("/proc/" + std::to_string(pid) + "/stat");
     auto close = stat.rfind(')');
     if (close == std::string::npos) return 0;
     std::istringstream rest(stat.substr(close + 2));
@@ -73,7 +57,7 @@ double cpuSeconds(pid_t pid) {
 // (voluntary) or was preempted (involuntary), it had been woken or run.
 long long mainThreadSwitches(pid_t pid) {
     std::istringstream status(
-        readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status"));
+        benchwindow::readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status"));
     long long switches = 0;
     for (std::string line; std::getline(status, line);) {
         for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
@@ -82,136 +66,18 @@ long long mainThreadSwitches(pid_t pid) {
     return switches;
 }
 
-// The app's window on the X display, watched for changes and clicked like a mouse would.
-class AppWindow {
-  public:
-    explicit AppWindow(Display* display) : m_display(display) {
-        int error = 0;
-        m_hasDamage = XDamageQueryExtension(display, &m_damageEvent, &error);
-    }
-    ~AppWindow() {
-        if (m_damage) XDamageDestroy(m_display, m_damage);
-    }
-
-    // Waits for the window of the process: its largest one titled "vuvar" (the web engine opens
-    // small ones of its own); false when none came within the limit.
-    bool find(pid_t pid, double limitSeconds) {
-        const auto end = Clock::now() + std::chrono::duration<double>(limitSeconds);
-        while (Clock::now() < end) {
-            long largest = 0;
-            search(DefaultRootWindow(m_display), pid, largest);
-            if (m_window) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!m_window || !m_hasDamage) return false;
-        m_damage = XDamageCreate(m_display, m_window, XDamageReportNonEmpty);
-        XSync(m_display, False);
-        return true;
-    }
-
-    // The pictures the window showed over the time given (each change of its pixels after the
-    // last one was seen).
-    int countPictures(double seconds) {
-        int pictures = 0;
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (event.type == m_damageEvent + XDamageNotify) {
-                    ++pictures;
-                    XDamageSubtract(m_display, m_damage, None, None);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pictures;
-    }
-
-    // A click at a point of the phone's screen (points).
-    void click(double x, double y) {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(m_display, m_window, &attributes);
-        int rootX = 0, rootY = 0;
-        Window child;
-        XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &rootX, &rootY,
-                              &child);
-        // The picture keeps the phone's shape, centred in the window.
-        const double k = std::min(attributes.width / kScreenWidth, attributes.height / kScreenHeight);
-        const double left = (attributes.width - kScreenWidth * k) / 2,
-                     top = (attributes.height - kScreenHeight * k) / 2;
-        XTestFakeMotionEvent(m_display, -1, rootX + int(left + x * k), rootY + int(top + y * k), CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XFlush(m_display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XFlush(m_display);
-    }
-
-  private:
-    pid_t ownerOf(Window window) {
-        const Atom property = XInternAtom(m_display, "_NET_WM_PID", True);
-        Atom type;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        pid_t owner = 0;
-        if (property != None &&
-            XGetWindowProperty(m_display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data) == Success &&
-            data && items == 1 && format == 32)
-            owner = pid_t(*reinterpret_cast<unsigned long*>(data));
-        if (data) XFree(data);
-        return owner;
-    }
-
-    void search(Window parent, pid_t pid, long& largest) {
-        Window root, up, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_display, parent, &root, &up, &children, &count)) return;
-        for (unsigned i = 0; i < count; ++i) {
-            char* name = nullptr;
-            if (XFetchName(m_display, children[i], &name) && name) {
-                XWindowAttributes attributes;
-                if (std::string(name) == "vuvar" && ownerOf(children[i]) == pid &&
-                    XGetWindowAttributes(m_display, children[i], &attributes) &&
-                    long(attributes.width) * attributes.height > largest) {
-                    largest = long(attributes.width) * attributes.height;
-                    m_window = children[i];
-                }
-                XFree(name);
-            }
-            search(children[i], pid, largest);
-        }
-        if (children) XFree(children);
-    }
-
-    Display* m_display;
-    bool m_hasDamage = false;
-    int m_damageEvent = 0;
-    Window m_window = 0;
-    Damage m_damage = 0;
-};
-
 void BM_IdleWindow(benchmark::State& state) {
-    Display* display = XOpenDisplay(nullptr);
-    // Windows come and go while the tree is searched; a window gone meanwhile is simply not it.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = benchwindow::openDisplay();
     if (!display) {
         state.SkipWithError("no display: run it under tests/support/with-display.sh");
         return;
     }
     auto server = support::DevServer::start();
     support::TempDir work("vuvar-idle-window");
-    const fs::path home = work.path() / "home", shots = work.path() / "shots", log = work.path() / "log";
-    fs::create_directories(home);
-    std::ofstream(home / "settings.json") << R"({"server":{"productionHost":")" << server->host()
-                                          << R"(","uploadHost":")" << server->host() << R"("}})";
-    const std::string tour = std::regex_replace(readFile(fs::path(VUVAR_TOURS_DIR) / "login.tour"),
-                                                std::regex("\\{host\\}"), server->host());
-    std::ofstream(work.path() / "login.tour") << tour;
+    const fs::path home = work.path() / "home", log = work.path() / "log";
     const std::string binary = support::measuredBinary(VUVAR_BINARY);
-    if (support::HeadlessApp(binary, home, work.path() / "login.tour", shots, log).wait() != 0) {
+    if (!benchwindow::prepareHome(work.path(), home, server->host(),
+                                  benchwindow::readFile(fs::path(VUVAR_TOURS_DIR) / "login.tour"), binary)) {
         state.SkipWithError("the sign-in tour failed");
         XCloseDisplay(display);
         return;

@@ -13,6 +13,8 @@
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -28,6 +30,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -51,33 +54,29 @@ constexpr const char* kDesktopDrivers = "x11,wayland";
 // SDL, with the sound, X and Wayland libraries it pulls in, is loaded only when a window is opened:
 // a headless run never needs it.
 #define VUVAR_SDL_FUNCTIONS(X)                                                                               \
-    X(SDL_CreateRenderer)                                                                                    \
-    X(SDL_CreateTexture)                                                                                     \
+    X(SDL_ConvertSurfaceFormat)                                                                              \
+    X(SDL_CreateRGBSurfaceWithFormatFrom)                                                                    \
     X(SDL_CreateWindow)                                                                                      \
-    X(SDL_DestroyRenderer)                                                                                   \
-    X(SDL_DestroyTexture)                                                                                    \
     X(SDL_DestroyWindow)                                                                                     \
+    X(SDL_FillRect)                                                                                          \
+    X(SDL_FreeSurface)                                                                                       \
     X(SDL_GetClipboardText)                                                                                  \
     X(SDL_GetCurrentVideoDriver)                                                                             \
     X(SDL_GetDisplayUsableBounds)                                                                            \
     X(SDL_GetError)                                                                                          \
-    X(SDL_GetRendererOutputSize)                                                                             \
-    X(SDL_GetWindowSize)                                                                                     \
+    X(SDL_GetWindowSurface)                                                                                  \
     X(SDL_Init)                                                                                              \
     X(SDL_PollEvent)                                                                                         \
     X(SDL_PushEvent)                                                                                         \
     X(SDL_RegisterEvents)                                                                                    \
-    X(SDL_RenderClear)                                                                                       \
-    X(SDL_RenderCopy)                                                                                        \
-    X(SDL_RenderPresent)                                                                                     \
-    X(SDL_RenderReadPixels)                                                                                  \
-    X(SDL_RenderSetLogicalSize)                                                                              \
     X(SDL_SetClipboardText)                                                                                  \
     X(SDL_SetHint)                                                                                           \
-    X(SDL_SetRenderDrawColor)                                                                                \
     X(SDL_SetTextInputRect)                                                                                  \
+    X(SDL_SoftStretchLinear)                                                                                 \
     X(SDL_StartTextInput)                                                                                    \
-    X(SDL_UpdateTexture)                                                                                     \
+    X(SDL_UpdateWindowSurfaceRects)                                                                          \
+    X(SDL_UpperBlit)                                                                                         \
+    X(SDL_UpperBlitScaled)                                                                                   \
     X(SDL_WaitEventTimeout)                                                                                  \
     X(SDL_free)
 
@@ -91,20 +90,26 @@ const Sdl& sdl() {
 
 struct SdlDelete {
     void operator()(SDL_Window* w) const { sdl().SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { sdl().SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { sdl().SDL_DestroyTexture(t); }
+    void operator()(SDL_Surface* s) const { sdl().SDL_FreeSurface(s); }
     void operator()(char* text) const { sdl().SDL_free(text); }
 };
 template <class T> using SdlPtr = std::unique_ptr<T, SdlDelete>;
 
-// Declared in the order of making, so they go in the reverse one. No SDL_Quit: it unloads the X
-// libraries SDL opened, after which their last allocations read as leaks to the leak checker;
-// the process ends right after this anyway.
-struct SdlWindow {
-    SdlPtr<SDL_Window> window;
-    SdlPtr<SDL_Renderer> renderer;
-    SdlPtr<SDL_Texture> texture;
-};
+// The process ends right after the window closes, and the system takes the window down with it.
+// No SDL_Quit either. Kept here, reachable, to the end.
+void leaveToProcessEnd(SdlPtr<SDL_Window> window) {
+    static auto* left = new std::vector<SdlPtr<SDL_Window>>();
+    left->push_back(std::move(window));
+}
+
+// SIGINT and SIGTERM, which SDL hears as the window's close.
+sigset_t quitSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -229,6 +234,9 @@ class Host {
         return 0;
     }
 
+    // After run(): the window stays until the process ends.
+    void leaveWindow() { leaveToProcessEnd(std::move(m_window)); }
+
   private:
     bool open() {
         if (!loadSdl()) {
@@ -236,7 +244,11 @@ class Host {
             return false;
         }
         sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // The window's pixels are the display's own shared memory (X11's MIT-SHM) rather than a GL
+        // renderer's buffers: those are the process's private memory, which every helper process
+        // the web engine starts leaves copy-on-write, so that the next frames fault on each page
+        // of them; and their teardown would hold the quit up.
+        sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdl().SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
         // SDL would fall back to drawing nowhere when no display can be opened; only the desktop's
         // drivers are tried, unless SDL_VIDEODRIVER (which SDL reads before this hint) names one.
@@ -251,6 +263,10 @@ class Host {
                          wayland.empty() ? "(unset)" : wayland.c_str(), sdl().SDL_GetError());
             return false;
         }
+        // SDL has put its handlers of the quit signals in place: one held back since the launch
+        // arrives now, as the window's close.
+        const sigset_t signals = quitSignals();
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         m_driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
         const auto& screen = platform::Screen::main();
         m_pixelWidth = int(std::lround(screen.bounds().width * screen.scale()));
@@ -262,82 +278,113 @@ class Host {
         if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
             fit = std::min({1.0, (usable.h - 48.0) / m_pixelHeight, (usable.w - 16.0) / m_pixelWidth});
         fit = std::max(fit, 0.25);
-        m_sdl.window.reset(sdl().SDL_CreateWindow(
+        m_window.reset(sdl().SDL_CreateWindow(
             m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(m_pixelWidth * fit),
             int(m_pixelHeight * fit), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
-        if (!m_sdl.window) {
+        if (!m_window) {
             std::fprintf(stderr, "vuvar: cannot open a window: %s\n", sdl().SDL_GetError());
             return false;
         }
-        m_sdl.renderer.reset(sdl().SDL_CreateRenderer(m_sdl.window.get(), -1, SDL_RENDERER_ACCELERATED));
-        if (!m_sdl.renderer)
-            m_sdl.renderer.reset(sdl().SDL_CreateRenderer(m_sdl.window.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!m_sdl.renderer) {
-            std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", sdl().SDL_GetError());
-            return false;
-        }
-        // The renderer letterboxes the phone's picture and hands mouse positions back in its
-        // pixels, whatever size the window has.
-        sdl().SDL_RenderSetLogicalSize(m_sdl.renderer.get(), m_pixelWidth, m_pixelHeight);
-        // Cairo's pixels are 32-bit words 0xAARRGGBB in native order: SDL's ARGB8888.
-        m_sdl.texture.reset(sdl().SDL_CreateTexture(m_sdl.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                    SDL_TEXTUREACCESS_STREAMING, m_pixelWidth,
-                                                    m_pixelHeight));
         m_frame = platform::Image::create(m_pixelWidth, m_pixelHeight, screen.scale());
-        if (!m_sdl.texture || !m_frame) {
+        if (!m_frame || !windowSurface()) {
             std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", sdl().SDL_GetError());
             return false;
         }
         return true;
     }
 
-    // Draws the part of the screen (points) into the frame and puts the frame in the window.
-    void draw(platform::Window& window, const std::optional<platform::Rect>& area = std::nullopt) {
+    // The window's pixels, with the place of the phone's picture in them (letterboxed, the shape
+    // kept, whatever size the window has); made again after the window's size changed. Null when
+    // SDL cannot give them.
+    SDL_Surface* windowSurface() {
+        if (m_surface) return m_surface;
+        SDL_Surface* surface = sdl().SDL_GetWindowSurface(m_window.get());
+        if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
+        const double k = std::min(double(surface->w) / m_pixelWidth, double(surface->h) / m_pixelHeight);
+        const int width = std::max(1, int(std::lround(m_pixelWidth * k)));
+        const int height = std::max(1, int(std::lround(m_pixelHeight * k)));
+        m_picture = {(surface->w - width) / 2, (surface->h - height) / 2, width, height};
+        // Cairo's pixels are 32-bit words 0xAARRGGBB in native order, opaque on screen: the
+        // window's own 32-bit format reads them as they are, and they are stretched without a
+        // conversion. Any other format goes through SDL's converting blit.
+        const bool sameWords =
+            surface->format->BytesPerPixel == 4 && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                                                    surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+        m_frameSurface.reset(sdl().SDL_CreateRGBSurfaceWithFormatFrom(
+            m_frame->mutableData(), m_pixelWidth, m_pixelHeight, 32, m_frame->stride(),
+            sameWords ? surface->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888)));
+        if (!m_frameSurface) return nullptr;
+        m_sameWords = sameWords;
+        sdl().SDL_FillRect(surface, nullptr, 0);
+        m_surface = surface;
+        m_wholeWindow = true;
+        return m_surface;
+    }
+
+    // Draws the part of the screen (points) into the frame, puts it in the window's pixels and
+    // shows what changed. False when the window has no pixels to draw in.
+    bool draw(platform::Window& window, const std::optional<platform::Rect>& area = std::nullopt) {
         platform::RenderOptions options;
         options.area = area;
         platform::Renderer::renderInto(window, m_frame, options);
+        SDL_Surface* surface = windowSurface();
+        if (!surface) return false;
+        // The frame's pixels that changed.
         const double k = m_frame->scale();
         SDL_Rect pixels{0, 0, m_pixelWidth, m_pixelHeight};
-        if (area) {
+        if (area && !m_wholeWindow) {
             const int left = std::clamp(int(std::floor(area->x * k)), 0, m_pixelWidth);
             const int top = std::clamp(int(std::floor(area->y * k)), 0, m_pixelHeight);
             const int right = std::clamp(int(std::ceil(area->maxX() * k)), left, m_pixelWidth);
             const int bottom = std::clamp(int(std::ceil(area->maxY() * k)), top, m_pixelHeight);
             pixels = {left, top, right - left, bottom - top};
         }
-        if (pixels.w > 0 && pixels.h > 0)
-            sdl().SDL_UpdateTexture(m_sdl.texture.get(), &pixels,
-                                    m_frame->data() + std::size_t(pixels.y) * m_frame->stride() +
-                                        pixels.x * 4,
-                                    m_frame->stride());
-        sdl().SDL_SetRenderDrawColor(m_sdl.renderer.get(), 0, 0, 0, 255);
-        sdl().SDL_RenderClear(m_sdl.renderer.get());
-        sdl().SDL_RenderCopy(m_sdl.renderer.get(), m_sdl.texture.get(), nullptr, nullptr);
+        if (pixels.w <= 0 || pixels.h <= 0) return true;
+        SDL_Rect shown; // where they are in the window
+        if (m_picture.w == m_pixelWidth && m_picture.h == m_pixelHeight) {
+            shown = {m_picture.x + pixels.x, m_picture.y + pixels.y, pixels.w, pixels.h};
+            SDL_Rect target = shown;
+            sdl().SDL_UpperBlit(m_frameSurface.get(), &pixels, surface, &target);
+        } else {
+            // A shrunk picture is stretched whole: a part stretched alone would not meet its
+            // neighbours exactly. Only the part that changed is shown anew.
+            SDL_Rect target = m_picture;
+            if (m_sameWords)
+                sdl().SDL_SoftStretchLinear(m_frameSurface.get(), nullptr, surface, &target);
+            else
+                sdl().SDL_UpperBlitScaled(m_frameSurface.get(), nullptr, surface, &target);
+            const double s = double(m_picture.w) / m_pixelWidth;
+            const int left = m_picture.x + std::max(0, int(std::floor(pixels.x * s)) - 1);
+            const int top = m_picture.y + std::max(0, int(std::floor(pixels.y * s)) - 1);
+            const int right = std::min(m_picture.x + m_picture.w,
+                                       m_picture.x + int(std::ceil((pixels.x + pixels.w) * s)) + 1);
+            const int bottom = std::min(m_picture.y + m_picture.h,
+                                        m_picture.y + int(std::ceil((pixels.y + pixels.h) * s)) + 1);
+            shown = {left, top, right - left, bottom - top};
+        }
+        if (std::exchange(m_wholeWindow, false)) shown = {0, 0, surface->w, surface->h};
+        sdl().SDL_UpdateWindowSurfaceRects(m_window.get(), &shown, 1);
+        return true;
     }
 
-    void present(platform::Window& window, const platform::Rect& area) {
-        draw(window, area);
-        sdl().SDL_RenderPresent(m_sdl.renderer.get());
-    }
+    void present(platform::Window& window, const platform::Rect& area) { draw(window, area); }
 
     // Draws once more and reads the window's pixels back: a blank window has a single colour.
     int checkSmoke(platform::Window& window) {
-        draw(window);
-        // The picture fills the renderer's viewport (in the window's own pixels); what the read
-        // leaves alone keeps a transparent mark that no window pixel has.
-        constexpr std::uint32_t kUntouched = 0x00123456u;
-        int width = 0, height = 0;
-        sdl().SDL_GetRendererOutputSize(m_sdl.renderer.get(), &width, &height);
-        std::vector<std::uint32_t> pixels(std::size_t(std::max(1, width)) * std::max(1, height), kUntouched);
-        if (width <= 0 || height <= 0 ||
-            sdl().SDL_RenderReadPixels(m_sdl.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                       width * 4) != 0) {
+        // The phone's picture in the window, read in one known format.
+        SdlPtr<SDL_Surface> shown;
+        if (draw(window)) shown.reset(sdl().SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!shown) {
             std::fprintf(stderr, "vuvar: smoke test: cannot read the window's pixels: %s\n",
                          sdl().SDL_GetError());
             return 1;
         }
-        std::erase(pixels, kUntouched);
-        sdl().SDL_RenderPresent(m_sdl.renderer.get());
+        std::vector<std::uint32_t> pixels;
+        for (int y = m_picture.y; y < m_picture.y + m_picture.h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(shown->pixels) + std::size_t(y) * shown->pitch);
+            pixels.insert(pixels.end(), row + m_picture.x, row + m_picture.x + m_picture.w);
+        }
         std::set<std::uint32_t> colours;
         for (auto p : pixels) {
             colours.insert(p | 0xFF000000u);
@@ -365,10 +412,11 @@ class Host {
         if (m_hooks.willTerminate) m_hooks.willTerminate();
     }
 
-    // Logical pixels (SDL maps the mouse into the renderer's logical size) to points.
+    // The window's pixels (where the mouse is) to the phone's points.
     Point toPoints(int x, int y) const {
+        const double k = m_picture.w > 0 ? double(m_picture.w) / m_pixelWidth : 1;
         const double scale = platform::Screen::main().scale();
-        return {x / scale, y / scale};
+        return {(x - m_picture.x) / k / scale, (y - m_picture.y) / k / scale};
     }
 
     std::shared_ptr<platform::Window> appWindow() const {
@@ -481,9 +529,13 @@ class Host {
             if (platform::Application::shared().applicationState() == ApplicationState::background)
                 moveApplicationTo(ApplicationState::inactive, m_hooks);
             return true;
+        // The window's pixels are made anew for its new size, and shown whole.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_surface = nullptr;
+            return true;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_wholeWindow = true;
             return true;
         default:
             return false;
@@ -497,18 +549,25 @@ class Host {
         m_lastResponder = responder;
         if (!responder) return;
         platform::Rect r = window.visibleRect(*responder);
-        int w = 0, h = 0;
-        sdl().SDL_GetWindowSize(m_sdl.window.get(), &w, &h);
-        double k =
-            std::min(double(w) / m_pixelWidth, double(h) / m_pixelHeight) * platform::Screen::main().scale();
-        SDL_Rect rect{int(r.x * k), int(r.y * k), int(r.width * k), int(r.height * k)};
+        const double k = double(m_picture.w) / m_pixelWidth * platform::Screen::main().scale();
+        SDL_Rect rect{m_picture.x + int(r.x * k), m_picture.y + int(r.y * k), int(r.width * k),
+                      int(r.height * k)};
         sdl().SDL_SetTextInputRect(&rect);
     }
 
     AppHooks m_hooks;
     WindowHostOptions m_options;
-    SdlWindow m_sdl;
+    SdlPtr<SDL_Window> m_window;
     std::shared_ptr<platform::Image> m_frame;
+    // The window's pixels (SDL's, valid until the window's size changes) and where the phone's
+    // picture lies in them.
+    SDL_Surface* m_surface = nullptr;
+    SDL_Rect m_picture{0, 0, 0, 0};
+    // The frame's pixels as SDL reads them; in the window's own format when m_sameWords.
+    SdlPtr<SDL_Surface> m_frameSurface;
+    bool m_sameWords = false;
+    // The whole window is shown at the next frame (it was exposed or made anew).
+    bool m_wholeWindow = true;
     std::string m_driver;
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
@@ -522,7 +581,14 @@ class Host {
 
 int WindowHost::run(const AppHooks& hooks, const WindowHostOptions& options) {
     Host host(hooks, options);
-    return host.run();
+    const int status = host.run();
+    host.leaveWindow();
+    return status;
+}
+
+void WindowHost::holdQuitSignals() {
+    const sigset_t signals = quitSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 } // namespace vuvar

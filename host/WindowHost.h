@@ -22,7 +22,14 @@ class WindowHost {
     // 1 when the smoke test saw a blank window, kCannotOpenWindow when no window could be opened
     // on the desktop (no display, or one that cannot be reached: the host never runs unseen,
     // unless SDL_VIDEODRIVER asks for SDL's offscreen driver).
+    // The process ends right after (platform::endProcess): the window and SDL are left for the
+    // system to take down with it.
     static int run(const AppHooks& hooks, const WindowHostOptions& options);
+
+    // Holds SIGINT and SIGTERM back on the calling thread and the threads it starts later, until
+    // run() has the window open and hears them as the window's close. Call it before any thread
+    // is started.
+    static void holdQuitSignals();
 };
 
 } // namespace vuvar

@@ -13,6 +13,7 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ProcessEnd.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/net/HttpClient.h"
@@ -195,15 +196,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // The window closes on SIGINT and SIGTERM (SDL turns them into its quit event). Until it is
+    // open they are held back, on this thread and on those it starts, so that one that comes early
+    // still closes the window instead of killing the app half-way through its launch.
+    if (!options->headless) vuvar::WindowHost::holdQuitSignals();
     // What a phone has running before any app starts: its network stack and its fonts. Both load
     // on threads of their own while the app builds its first screen.
     platform::HttpClient::shared().start();
     const std::jthread fonts = platform::TextLayout::prepareFonts();
     if (options->home) platform::setAppDataDir(*options->home);
     const int status = options->headless ? runHeadless(*options) : runWindow(*options);
-    // A background task still running (the start-advert download is started from one) would meet
-    // the process's services as they are taken down.
+    // What background work still writes (a picture saved to the album, the start advert's picture)
+    // is written first; then the process ends without taking its services down.
     if (!platform::DispatchQueue::waitForBackgroundWork(platform::Duration(5.0)))
         std::cerr << "vuvar: background work still running at exit\n";
-    return status;
+    platform::endProcess(status);
 }

@@ -101,6 +101,9 @@ void WebEngine::preload() {
     const int scale = std::max(1, int(std::lround(Screen::main().scale())));
     m_bridge.connect();
     std::atexit([] { WebEngine::shared().park(); });
+    // The app ends without its exit handlers (platform::endProcess): the engine thread is left
+    // where it is, and only the helpers are told to go.
+    std::at_quick_exit([] { WebEngine::shared().endHelpers(); });
     std::thread([this, scale] { engineMain(scale); }).detach();
 }
 
@@ -335,10 +338,24 @@ void WebEngine::park() {
         std::unique_lock lock(m_startMutex);
         m_started.wait_for(lock, kParkLimit, [&] { return m_startState == StartState::parked; });
     }
+    endHelpers();
+}
+
+void WebEngine::endHelpers() const {
     // The helpers would notice the process gone only a while after it went; nothing of theirs is
-    // kept (the engine keeps no data between runs).
-    for (int helper : helperProcesses())
-        kill(helper, SIGTERM);
+    // kept (the engine keeps no data between runs). They are this process's children: the kernel's
+    // list of each thread's children is read, not every process of the machine (thousands on a
+    // busy one, a tenth of a second to read). One the list misses (it is exact only for children
+    // that hold still) ends by itself soon after.
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        for (int child = 0; children >> child;) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name.starts_with("WebKit")) kill(child, SIGTERM);
+        }
+    }
 }
 
 } // namespace platform

@@ -132,6 +132,8 @@ class WebEngine {
     // At exit: the engine thread stops at its next turn and waits there for the process to end, so
     // that it touches nothing the exit takes down; the helper processes are told to end.
     void park();
+    // At the end of the process: the helper processes are told to end. Any thread.
+    void endHelpers() const;
 
     // Main thread.
     bool m_running = false;

@@ -45,10 +45,11 @@ constexpr double kStartPatience = 120;
 // of the view's own).
 constexpr double kNavigationPatience = 1;
 
-// Real time since the first page; the same clock on both threads.
+// Real time since the first page; the same clock on both threads. Never destroyed: the engine
+// thread may still read it while the process's exit takes its statics down.
 inline double realNow() {
-    static const RealClock clock;
-    return clock.uptime();
+    static const RealClock* clock = new RealClock();
+    return clock->uptime();
 }
 
 // When a wait that starts now runs out. Whoever waits for the view to be idle looks again at least

@@ -1,0 +1,190 @@
+#pragma once
+// The app's window on the X display, as the benchmarks that run the real `vuvar` window see it from
+// outside: found by its process, watched for changes (XDamage), clicked like a mouse would, closed
+// like the desktop's close button. With the data folder the window runs on, made ready by a
+// headless tour first.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+
+#include "tests/support/HeadlessApp.h"
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace benchwindow {
+
+using Clock = std::chrono::steady_clock;
+
+// The phone's screen in points, which the window shows whole (shrunk to fit the display).
+constexpr double kScreenWidth = 375, kScreenHeight = 667;
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The X display named by DISPLAY; null without one. Windows come and go while the benchmarks search
+// the tree; a window gone meanwhile is simply not the one looked for.
+inline Display* openDisplay() {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return XOpenDisplay(nullptr);
+}
+
+// Makes `home` (in `work`) a data folder of `binary` that talks to the server at `host` and has
+// played the tour (its "{host}" replaced by the server's address), so that the window starts from
+// there. False when the tour failed.
+inline bool prepareHome(const std::filesystem::path& work, const std::filesystem::path& home,
+                        const std::string& host, const std::string& tour, const std::string& binary) {
+    std::filesystem::create_directories(home);
+    std::ofstream(home / "settings.json")
+        << R"({"server":{"productionHost":")" << host << R"(","uploadHost":")" << host << R"("}})";
+    std::ofstream(work / "prepare.tour") << std::regex_replace(tour, std::regex("\\{host\\}"), host);
+    return support::HeadlessApp(binary, home, work / "prepare.tour", work / "shots", work / "prepare.log")
+               .wait() == 0;
+}
+
+class AppWindow {
+  public:
+    explicit AppWindow(Display* display) : m_display(display) {
+        int error = 0;
+        m_hasDamage = XDamageQueryExtension(display, &m_damageEvent, &error);
+    }
+    ~AppWindow() {
+        if (m_damage) XDamageDestroy(m_display, m_damage);
+    }
+
+    // Waits for the window of the process: its largest one titled "vuvar" (the web engine opens
+    // small ones of its own); false when none came within the limit.
+    bool find(pid_t pid, double limitSeconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(limitSeconds);
+        while (Clock::now() < end) {
+            long largest = 0;
+            search(DefaultRootWindow(m_display), pid, largest);
+            if (m_window) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!m_window || !m_hasDamage) return false;
+        m_damage = XDamageCreate(m_display, m_window, XDamageReportNonEmpty);
+        XSync(m_display, False);
+        return true;
+    }
+
+    // The pictures the window showed over the time given (each change of its pixels after the
+    // last one was seen).
+    int countPictures(double seconds) { return int(pictureTimes(seconds).size()); }
+
+    // When the window showed a new picture over the time given (seconds from now on), each time
+    // as the X server saw its pixels change.
+    std::vector<double> pictureTimes(double seconds) {
+        std::vector<double> times;
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == m_damageEvent + XDamageNotify) {
+                    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+                    XDamageSubtract(m_display, m_damage, None, None);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return times;
+    }
+
+    // A click at a point of the phone's screen (points).
+    void click(double x, double y) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(m_display, m_window, &attributes);
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &rootX, &rootY,
+                              &child);
+        // The picture keeps the phone's shape, centred in the window.
+        const double k = std::min(attributes.width / kScreenWidth, attributes.height / kScreenHeight);
+        const double left = (attributes.width - kScreenWidth * k) / 2,
+                     top = (attributes.height - kScreenHeight * k) / 2;
+        XTestFakeMotionEvent(m_display, -1, rootX + int(left + x * k), rootY + int(top + y * k), CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XFlush(m_display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+    }
+
+    // What the desktop's close button does: asks the window to close (WM_DELETE_WINDOW).
+    void close() {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, m_window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+  private:
+    pid_t ownerOf(Window window) {
+        const Atom property = XInternAtom(m_display, "_NET_WM_PID", True);
+        Atom type;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t owner = 0;
+        if (property != None &&
+            XGetWindowProperty(m_display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success &&
+            data && items == 1 && format == 32)
+            owner = pid_t(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return owner;
+    }
+
+    void search(Window parent, pid_t pid, long& largest) {
+        Window root, up, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, parent, &root, &up, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            char* name = nullptr;
+            if (XFetchName(m_display, children[i], &name) && name) {
+                XWindowAttributes attributes;
+                if (std::string(name) == "vuvar" && ownerOf(children[i]) == pid &&
+                    XGetWindowAttributes(m_display, children[i], &attributes) &&
+                    long(attributes.width) * attributes.height > largest) {
+                    largest = long(attributes.width) * attributes.height;
+                    m_window = children[i];
+                }
+                XFree(name);
+            }
+            search(children[i], pid, largest);
+        }
+        if (children) XFree(children);
+    }
+
+    Display* m_display;
+    bool m_hasDamage = false;
+    int m_damageEvent = 0;
+    Window m_window = 0;
+    Damage m_damage = 0;
+};
+
+} // namespace benchwindow

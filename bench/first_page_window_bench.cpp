@@ -1,0 +1,144 @@
+// The first web page of a run in the real `vuvar` window, seen from outside: signed in against the
+// stand-in server, the home page's web function tapped (a click on the X display) once the window
+// has shown the home page for a while, so that the engine has started ahead of need. The pictures
+// of the page's slide are timed as the X server sees the window change (XDamage): the longest time
+// between two of them while the slide runs (target: 33 ms near idle), and the minor page faults of
+// the window's main thread from the tap until two seconds later. Idle and beside 8 busy processes
+// (each a loop that never rests, as `stress --cpu 8` runs). Needs a display: run it under
+// tests/support/with-display.sh from a Release build.
+#include "tests/support/DevServer.h"
+#include "tests/support/HeadlessApp.h"
+#include "tests/support/TempDir.h"
+
+#include "bench/AppWindow.h"
+#include "bench/BusyProcesses.h"
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef VUVAR_BINARY
+
+namespace fs = std::filesystem;
+
+// The minor page faults of a thread so far.
+long minorFaults(pid_t pid, pid_t thread) {
+    const std::string stat =
+        benchwindow::readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 10 && rest >> field; ++i)
+        if (i == 10) return std::stol(field);
+    return 0;
+}
+
+// Whether the process has started a web process of the engine's (a page was made).
+bool hasWebProcess(pid_t pid) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string stat = benchwindow::readFile(entry.path() / "stat");
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == std::to_string(pid) && stat.compare(open + 1, 13, "WebKitWebProc") == 0) return true;
+    }
+    return false;
+}
+
+// The home page's web function of the stand-in server's fixture, 报修工单 (points).
+constexpr double kWebFunctionX = 46, kWebFunctionY = 530;
+// How long a screen's slide runs.
+constexpr double kSlideSeconds = 0.35;
+
+void windowSlide(benchmark::State& state, int busy) {
+    Display* display = benchwindow::openDisplay();
+    if (!display) {
+        state.SkipWithError("no display: run it under tests/support/with-display.sh");
+        return;
+    }
+    auto server = support::DevServer::start();
+    support::TempDir work("vuvar-first-page-window");
+    const fs::path home = work.path() / "home", log = work.path() / "log";
+    const std::string binary = support::measuredBinary(VUVAR_BINARY);
+    if (!benchwindow::prepareHome(work.path(), home, server->host(),
+                                  benchwindow::readFile(fs::path(VUVAR_TOURS_DIR) / "login.tour"), binary)) {
+        state.SkipWithError("the sign-in tour failed");
+        XCloseDisplay(display);
+        return;
+    }
+    const benchload::BusyProcesses load(busy);
+    double longestGap = 0;
+    long faults = 0;
+    for (auto _ : state) {
+        const pid_t pid = support::spawnQuietly({binary, "--home", home.string()}, log);
+        benchwindow::AppWindow window(display);
+        if (pid <= 0 || !window.find(pid, 60)) {
+            state.SkipWithError("the window did not open (or the X server has no XDamage)");
+            if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+            break;
+        }
+        // The splash, the sign-in, the home page and the engine's start ahead of need.
+        window.countPictures(busy ? 20 : 10);
+        const long before = minorFaults(pid, pid);
+        window.click(kWebFunctionX, kWebFunctionY);
+        const std::vector<double> times = window.pictureTimes(2);
+        const long after = minorFaults(pid, pid);
+        const bool opened = hasWebProcess(pid);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        if (times.empty() || !opened) {
+            state.SkipWithError("the tap opened no web page");
+            break;
+        }
+        // From the slide's first picture until the one after its end.
+        double gap = 0;
+        for (std::size_t i = 1; i < times.size() && times[i - 1] < times.front() + kSlideSeconds; ++i)
+            gap = std::max(gap, times[i] - times[i - 1]);
+        longestGap = std::max(longestGap, gap);
+        faults = std::max(faults, after - before);
+        state.SetIterationTime(gap);
+    }
+    state.counters["longest_gap_ms"] = longestGap * 1000;
+    state.counters["main_thread_faults"] = double(faults);
+    XCloseDisplay(display);
+}
+
+void BM_FirstPageSlideInTheWindow(benchmark::State& state) {
+    windowSlide(state, 0);
+}
+void BM_FirstPageSlideInTheWindowBesideBusyProcesses(benchmark::State& state) {
+    windowSlide(state, 8);
+}
+BENCHMARK(BM_FirstPageSlideInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPageSlideInTheWindowBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+#else
+
+void BM_FirstPageSlideInTheWindow(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    state.SkipWithError("built without the app (no vuvar executable)");
+}
+BENCHMARK(BM_FirstPageSlideInTheWindow);
+
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,100 @@
+// The app's process ends at any moment of the web engine's start: with the status it was given, at
+// once, without a crash, and with what the app stored on disk. In a child process, whose main
+// thread ends the process meanwhile, the start is held on the engine thread (after GTK has started,
+// before the engine's context is made), or held and let go as the process ends, or not held at all
+// and caught at moments of its libraries loading and GTK starting.
+#include "platform/foundation/ProcessEnd.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/web/WebEngine.h"
+#include "tests/support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace platform;
+
+// What the held start and the ending process share. Never destroyed: the engine thread may still
+// be in the hook while the process ends.
+struct Hold {
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+};
+
+enum class Start {
+    held,        // held until the process has ended
+    goesOnAtEnd, // held, and let go as the process ends: it goes on while the process ends
+    free,        // not held: the process ends `afterMs` into the start (loading the libraries, GTK)
+};
+
+struct Case {
+    const char* name;
+    Start start;
+    int afterMs;
+};
+
+class ProcessEnd : public support::PlatformTest, public ::testing::WithParamInterface<Case> {
+  protected:
+    ProcessEnd() : PlatformTest(kRealClock) {}
+};
+
+// In the child: starts the engine as the case says, stores a value and ends the process with
+// status 7.
+[[noreturn]] void endDuringTheStart(const Case& c) {
+    static Hold* hold = new Hold();
+    if (c.start == Start::goesOnAtEnd) {
+        // However the process ends; registered before the engine starts, so that it runs after
+        // what the engine does at the end.
+        std::at_quick_exit([] { hold->released = true; });
+        std::atexit([] { hold->released = true; });
+    }
+    auto& engine = WebEngine::shared();
+    if (c.start != Start::free)
+        engine.setBeforeStart([] {
+            hold->held = true;
+            while (!hold->released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    engine.preload();
+    if (c.start == Start::free) std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+    while (c.start != Start::free && !hold->held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    UserDefaults::standard().setString("stored", "before the end");
+    endProcess(7);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_P(ProcessEnd, EndsWithItsStatusAndItsDataDuringTheEngineStart) {
+    if (!WebEngine::hasDisplay()) GTEST_SKIP() << "the engine needs a display";
+    ASSERT_FALSE(WebEngine::shared().isRunning()) << "this suite runs in a process of its own";
+    // The child is a fork of this process, so that it stores in this test's data folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // A crash, an abort or a hang (the test's time limit) fails it; so does any other status.
+    EXPECT_EXIT(endDuringTheStart(GetParam()), ::testing::ExitedWithCode(7), "");
+    EXPECT_NE(readFile(home->path() / "defaults.json").find("before the end"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ProcessEnd,
+    ::testing::Values(Case{"StartHeld", Start::held, 0}, Case{"StartGoesOnAtTheEnd", Start::goesOnAtEnd, 0},
+                      Case{"StartBegun", Start::free, 0}, Case{"Start10ms", Start::free, 10},
+                      Case{"Start40ms", Start::free, 40}, Case{"Start100ms", Start::free, 100},
+                      Case{"Start250ms", Start::free, 250}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

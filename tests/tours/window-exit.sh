@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# window-exit.sh VUVAR: the window closes on SIGTERM and SIGINT at any moment of its first seconds
+# (the launch, the first frames, the web engine starting ahead of need once the first screen is up):
+# each time the process ends with status 0 (no crash, no core), within a bound for a hang, and what
+# the app stored stays (the next launch is an ordinary one, not a first launch's guide). Run it on a
+# display (tests/support/with-display.sh).
+set -euo pipefail
+vuvar=$1
+[ -n "${DISPLAY:-}" ] || { echo "window-exit.sh: needs a display (tests/support/with-display.sh)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vuvar-exit.XXXXXX")
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# No server: a closed loopback port answers at once.
+. "$(dirname "$0")/devserver.sh"
+write_settings "$work/home" "127.0.0.1:9"
+# A first launch shows the guide; passing it marks this build as seen, so the next is an ordinary one.
+printf 'tap 跳过\nexpect 登录\n' >"$work/guide.tour"
+"$vuvar" --headless --script "$work/guide.tour" --home "$work/home" 2>"$work/guide.log" ||
+  { cat "$work/guide.log" >&2; exit 1; }
+printf 'wait 1.1\nexpect 登录\n' >"$work/ordinary.tour"
+
+# Job control: the windows started in the background hear SIGINT (a shell without it has them
+# ignore it, as a program started with `&` from a script does).
+set -m
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/window-lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Seconds after the app started its first thread, which it does as soon as its launch begins
+# (spread over the launch, the first frames and the engine's start), and the signal.
+for moment in "0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT" "2 TERM" "2.5 TERM" "3.5 INT"; do
+  read -r delay signal <<<"$moment"
+  SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
+  pid=$!
+  while [ "$(ls "/proc/$pid/task" 2>/dev/null | wc -l)" -lt 2 ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.005
+  done
+  sleep "$delay"
+  kill -"$signal" "$pid"
+  # A bound for a hang only, wide enough for a machine running four times as many processes as it
+  # has processors.
+  for ((tenths = 0; tenths < 600; ++tenths)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "SIG$signal ${delay}s after the start: the window did not end within a minute" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  if [ "$status" -ne 0 ]; then
+    echo "SIG$signal ${delay}s after the start: exit status $status, not 0" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
+  "$vuvar" --headless --script "$work/ordinary.tour" --home "$work/home" 2>"$work/ordinary.log" || {
+    echo "SIG$signal ${delay}s after the start: the next launch is not an ordinary one" >&2
+    cat "$work/ordinary.log" >&2
+    exit 1
+  }
+done
+echo "the window ended with status 0 at each moment"
