@@ -195,8 +195,9 @@ class Host {
             // While something moves the host comes back for every display frame; otherwise only
             // input or the run loop (a task, a timer, the engine) can change the picture, and the
             // wait is for those.
-            const bool moving =
-                m_redraw.needsDisplay() || m_redraw.isMoving() || platform::View::animationsInFlight();
+            // A smoke test draws on until its time is up, so it comes back every frame too.
+            const bool moving = m_options.smokeTest || m_redraw.needsDisplay() || m_redraw.isMoving() ||
+                                platform::View::animationsInFlight();
             int timeout = toWaitMs(loop.beginOutsideWait());
             if (moving) {
                 const int frame = std::max(1, int(std::ceil((nextLook - now) * 1000)));

@@ -174,6 +174,10 @@ TEST_F(CameraAlbumHelperTest, ResultsComeInTheOrderTheUploadsFinish) {
     // The first picture's token comes late, so the second picture is stored first.
     server->server().hookNext("base.QiniuService.getToken", devserver::Hook::heldBack());
     ASSERT_EQ(platform::PickerAnswering::visiblePicker()->pickPositions({1, 2}), "");
+    // The second picture's turn comes only when the clock moves: the first one's token is asked
+    // (and held) before then, however long the first picture takes to read on a busy machine.
+    ASSERT_TRUE(support::waitUntil([&] { return server->server().answersHeld() == 1; },
+                                   "the first picture's token to be asked"));
     ASSERT_TRUE(walkUntil([&] { return received->images.size() == 1; }));
     server->server().releaseHeld();
     ASSERT_TRUE(walkUntil([&] { return received->images.size() == 2; }));
