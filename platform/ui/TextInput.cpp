@@ -1,6 +1,7 @@
 #include "platform/ui/TextInput.h"
 
 #include "platform/foundation/Lifetime.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
@@ -38,16 +39,6 @@ std::size_t lineEnd(const std::string& text, std::size_t at) {
 std::size_t characterStart(const std::string& text, std::size_t at) {
     return utf16OffsetForUtf8(text, utf8OffsetForUtf16(text, at));
 }
-
-// Half the height of what the edit menu points at: about a line around the finger.
-constexpr double kMenuTargetHalfHeight = 12;
-
-// The edit menu's commands, named as the phone names them for text.
-constexpr const char* kSelect = "选择";
-constexpr const char* kSelectAll = "全选";
-constexpr const char* kCut = "剪切";
-constexpr const char* kCopy = "拷贝";
-constexpr const char* kPaste = "粘贴";
 
 // The input a view is, when it is edited or can be.
 TextInput* editableInput(View* view) {
@@ -155,8 +146,8 @@ void TextInput::editMenuPressed(GestureRecognizer& press) {
     const Rect visible = shownIn->visibleRect(*view);
     if (visible.isEmpty()) return;
     const Point inWindow = view->convertPointToView(at, nullptr);
-    const double top = std::clamp(inWindow.y - kMenuTargetHalfHeight, visible.y, visible.maxY());
-    const double bottom = std::clamp(inWindow.y + kMenuTargetHalfHeight, visible.y, visible.maxY());
+    const double top = std::clamp(inWindow.y - kEditMenuTargetHalfHeight, visible.y, visible.maxY());
+    const double bottom = std::clamp(inWindow.y + kEditMenuTargetHalfHeight, visible.y, visible.maxY());
     const double x = std::clamp(inWindow.x, visible.x, visible.maxX());
     showEditMenu(*view, *input, {x, top, 0, bottom - top}, location);
 }
@@ -165,9 +156,9 @@ void TextInput::showEditMenu(View& view, TextInput& input, const Rect& target, s
     auto shownIn = view.window();
     if (!shownIn) return;
     // A command acts only on the input it was offered for, while that is still being edited.
-    auto command = [weak = weakFrom<View>(&view)](const char* title,
+    auto command = [weak = weakFrom<View>(&view)](EditCommand which,
                                                   std::function<void(View&, TextInput&)> act) {
-        return MenuController::Item{title, [weak, act = std::move(act)] {
+        return MenuController::Item{editCommandTitle(which), [weak, act = std::move(act)] {
                                         auto self = weak.lock();
                                         if (!self || !self->isFirstResponder()) return;
                                         if (auto* in = dynamic_cast<TextInput*>(self.get())) act(*self, *in);
@@ -176,30 +167,37 @@ void TextInput::showEditMenu(View& view, TextInput& input, const Rect& target, s
     // After selecting, the menu comes again with the commands for the selection.
     auto again = [target, location](View& self, TextInput& in) { showEditMenu(self, in, target, location); };
     std::vector<MenuController::Item> items;
-    if (input.m_buffer.selection.length > 0) {
-        if (!input.hidesText()) {
-            items.push_back(command(kCut, [](View&, TextInput& in) {
-                if (auto cut = in.cutSelection()) Pasteboard::general().setString(*cut);
-            }));
-            items.push_back(command(kCopy, [](View&, TextInput& in) {
-                if (auto copied = in.copySelection()) Pasteboard::general().setString(*copied);
-            }));
-        }
-    } else if (input.hasText()) {
-        // The words of a hidden text are not told by choosing one.
-        if (!input.hidesText())
-            items.push_back(command(kSelect, [again, location](View& self, TextInput& in) {
+    for (EditCommand which :
+         editCommands({input.hasText(), input.m_buffer.selection.length > 0, input.hidesText()})) {
+        switch (which) {
+        case EditCommand::select:
+            items.push_back(command(which, [again, location](View& self, TextInput& in) {
                 in.selectWordAt(location);
                 again(self, in);
             }));
-        items.push_back(command(kSelectAll, [again](View& self, TextInput& in) {
-            in.selectAll();
-            again(self, in);
-        }));
+            break;
+        case EditCommand::selectAll:
+            items.push_back(command(which, [again](View& self, TextInput& in) {
+                in.selectAll();
+                again(self, in);
+            }));
+            break;
+        case EditCommand::cut:
+            items.push_back(command(which, [](View&, TextInput& in) {
+                if (auto cut = in.cutSelection()) Pasteboard::general().setString(*cut);
+            }));
+            break;
+        case EditCommand::copy:
+            items.push_back(command(which, [](View&, TextInput& in) {
+                if (auto copied = in.copySelection()) Pasteboard::general().setString(*copied);
+            }));
+            break;
+        case EditCommand::paste:
+            items.push_back(
+                command(which, [](View&, TextInput& in) { in.paste(Pasteboard::general().string()); }));
+            break;
+        }
     }
-    if (Pasteboard::general().hasStrings())
-        items.push_back(
-            command(kPaste, [](View&, TextInput& in) { in.paste(Pasteboard::general().string()); }));
     MenuController::shared().showMenu(*shownIn, target, std::move(items));
 }
 

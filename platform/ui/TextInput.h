@@ -6,10 +6,7 @@
 // The view says what a change means to it through the hooks below.
 //
 // A long press on an input that can be edited begins editing (the keyboard comes up) and brings up
-// the edit menu with what the phone offers for the input as it stands:
-//   "选择" (the word at the press; not in a secure entry) and "全选" when it holds text,
-//   "剪切" and "拷贝" for a selection (never of a secure entry's text),
-//   "粘贴" while the pasteboard holds text.
+// the edit menu with what the phone offers for the input as it stands (EditMenu.h).
 // Selecting shows the menu again for the selection; the commands act as the desktop's editing keys
 // do.
 #include "platform/ui/KeyInput.h"

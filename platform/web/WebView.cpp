@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ReadableTexts.h"
@@ -21,11 +22,9 @@ using namespace webview;
 
 namespace {
 
-// The input reporter: in every frame, in a script world of the view's own, it says for each of the
+// The input reporter: in every frame, in the view's own script world, it says for each of the
 // user's input events which document took it (the page's own, or a frame's) before the page's
-// scripts hear of it. The page cannot reach that world, so it cannot speak for the reporter.
-constexpr const char* kInputWorld = "vuvar-input";
-
+// scripts hear of it.
 constexpr const char* kInputHandler = "vuvarInput";
 
 constexpr const char* kInputReporter = R"JS(
@@ -65,6 +64,7 @@ std::shared_ptr<WebView> WebView::create(const Rect& frame) {
 }
 
 WebView::WebView(CreateKey key, const Rect& frame) : View(key, frame) {
+    addGestureRecognizer(LongPressGestureRecognizer::create(editMenuPressed));
     static const bool readable = [] {
         addReadableTexts([](const View& view) {
             auto* web = dynamic_cast<const WebView*>(&view);

@@ -4,7 +4,10 @@
 // of it. Taps become clicks on the page, drags scroll it, typed text and the return and delete
 // keys go to the page's focused field while the view is first responder (a tap makes it so). A
 // tap that leaves a text field of the page focused brings up the on-screen keyboard, whose keys
-// then type into that field; a tap elsewhere, or a new document, sends it away.
+// then type into that field; a tap elsewhere, or a new document, sends it away. A long press taps
+// the point, and in a text field brings up the edit menu the app's own text inputs show
+// (EditMenu.h), whose commands act on the field's text and selection; cutting and pasting reach
+// the page as typing does (its input event).
 //
 // A view that scales pages to fit shows a page wider than itself zoomed out to its width, as a
 // phone's browser does: after each load the page's width is measured, the page is laid out at that
@@ -26,6 +29,7 @@
 // Main thread only: the engine's side of the page lives on the engine's thread (WebEngine), so
 // nothing the view does waits for the engine. The page's process ends when the view goes away.
 #include "platform/gfx/Image.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/View.h"
 #include "platform/web/WebViewDelegate.h"
@@ -37,6 +41,7 @@
 
 namespace platform {
 
+class GestureRecognizer;
 class Label;
 
 class WebView : public View, public KeyInput {
@@ -192,6 +197,18 @@ class WebView : public View, public KeyInput {
     void inputSettled();
     // Counts the view busy until the page has acted on the input events the engine is asked to send.
     void sendInput(std::function<int(EnginePage&)> send);
+    // A finger's tap at a point of the view: a click there, and typing goes to the page.
+    void tap(Point inView, int tapCount);
+    // Runs a script in the page's main frame, in the page's own script world (nullptr) or one of
+    // the view's.
+    void evaluateScript(const std::string& script, const char* world, ScriptCompletion completion);
+    // The edit menu: the long press's point (in the view) is tapped, then the page's focused field
+    // is asked for its text and selection and the menu shows the commands for them.
+    static void editMenuPressed(GestureRecognizer& press);
+    void showEditMenu(const EditableText& field, Point inView);
+    // Carries out a command on the page's focused field (none: only reads the field), then acts on
+    // the answer: the menu again after selecting, the pasteboard after copying or cutting.
+    void editField(std::optional<EditCommand> command, Point inView);
     void finishScript(std::uint64_t id, const std::optional<std::string>& result, const std::string& error);
     // Once the page has taken a tap: the keyboard comes up when a text field has the focus, and
     // goes otherwise.

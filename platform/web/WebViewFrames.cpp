@@ -115,11 +115,16 @@ void WebView::touchesEnded(const std::vector<Touch>& touches) {
         m_page->dragging = false;
         return;
     }
+    tap(touches.front().locationInView(this), touches.front().tapCount);
+}
+
+void WebView::tap(Point inView, int tapCount) {
     // Typing goes to the page from now on; the page decides which of its fields takes it.
     becomeFirstResponder();
     m_page->focusCheck = true;
-    sendInput([at = toPage(touches.front().locationInView(this)), taps = touches.front().tapCount](
-                  EnginePage& page) { return webinput::click(page.widget(), at, taps); });
+    sendInput([at = toPage(inView), tapCount](EnginePage& page) {
+        return webinput::click(page.widget(), at, tapCount);
+    });
 }
 
 void WebView::touchesCancelled(const std::vector<Touch>&) {
@@ -128,6 +133,7 @@ void WebView::touchesCancelled(const std::vector<Touch>&) {
 
 void WebView::inputSettled() {
     if (std::exchange(m_page->focusCheck, false)) checkFocusedField();
+    if (auto at = std::exchange(m_page->menuAt, std::nullopt)) editField(std::nullopt, *at);
     readPageText();
 }
 

@@ -45,6 +45,10 @@ constexpr double kStartPatience = 120;
 // of the view's own).
 constexpr double kNavigationPatience = 1;
 
+// The script world of the view's own in every frame: the page's scripts cannot reach it, so they
+// can neither see nor speak for what the view runs there.
+constexpr const char* kInputWorld = "vuvar-input";
+
 // Real time since the first page; the same clock on both threads. Never destroyed: the engine
 // thread may still read it while the process's exit takes its statics down.
 inline double realNow() {
@@ -175,8 +179,9 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     void sendProbe();
     using ScriptAnswer =
         std::function<void(const std::optional<std::string>& result, const std::string& error)>;
-    // Runs a script in the page's main frame; the answer comes on the engine thread.
-    void evaluate(const std::string& script, ScriptAnswer answer);
+    // Runs a script in the page's main frame, in the page's own world (nullptr) or the named one;
+    // the answer comes on the engine thread.
+    void evaluate(const std::string& script, const char* world, ScriptAnswer answer);
 };
 
 // The view's side of its page: what the engine last told of it, and what the view keeps track of
@@ -208,6 +213,7 @@ struct WebView::Page {
     double resizeEnd = 0;           // real time until which a picture at the zoom's new size is awaited
     std::vector<std::string> texts; // the page's lines of text (readPageText)
     bool focusCheck = false;        // once the page has taken a tap, whether a field has the focus
+    std::optional<Point> menuAt;    // once the page has taken a long press, where (in the view)
     std::string documentURL;        // the last document that began to show
     bool javaScriptEnabled = true;
 

@@ -25,10 +25,14 @@ JSON.stringify([document.title].concat((document.body ? document.body.innerText 
 } // namespace
 
 void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
-    assertMainThread("WebView::evaluateJavaScript");
+    evaluateScript(script, nullptr, std::move(completion));
+}
+
+void WebView::evaluateScript(const std::string& script, const char* world, ScriptCompletion completion) {
+    assertMainThread("WebView::evaluateScript");
     if (m_waiting) {
-        m_deferred.push_back([this, script, completion = std::move(completion)]() mutable {
-            evaluateJavaScript(script, std::move(completion));
+        m_deferred.push_back([this, script, world, completion = std::move(completion)]() mutable {
+            evaluateScript(script, world, std::move(completion));
         });
         return;
     }
@@ -53,15 +57,15 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
             }
         });
     m_page->scripts.emplace(id, std::move(pending));
-    ask([script, id](EnginePage& page) {
+    ask([script, world, id](EnginePage& page) {
         page.evaluate(
-            script, [&page, id](const std::optional<std::string>& result, const std::string& error) {
+            script, world, [&page, id](const std::optional<std::string>& result, const std::string& error) {
                 page.tell([id, result, error](WebView& view) { view.finishScript(id, result, error); });
             });
     });
 }
 
-void WebView::EnginePage::evaluate(const std::string& script, ScriptAnswer answer) {
+void WebView::EnginePage::evaluate(const std::string& script, const char* world, ScriptAnswer answer) {
     assertEngineThread("EnginePage::evaluate");
     struct Call {
         std::weak_ptr<EnginePage> page;
@@ -70,7 +74,7 @@ void WebView::EnginePage::evaluate(const std::string& script, ScriptAnswer answe
     };
     if (!web) return answer(std::nullopt, "the view went away");
     webKit().webkit_web_view_evaluate_javascript(
-        web.get(), script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
+        web.get(), script.c_str(), gssize(script.size()), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             GError* failure = nullptr;

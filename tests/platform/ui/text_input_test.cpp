@@ -3,7 +3,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/TextLayout.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/EditMenu.h"
 #include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -460,15 +460,7 @@ TEST_F(TextInputTest, ALongTextScrollsSidewaysSoTheCaretStaysInView) {
 
 namespace {
 
-// The commands of the edit menu on screen, in order; none when no menu shows.
-std::vector<std::string> menuTitles() {
-    std::vector<std::string> titles;
-    auto menu = MenuController::shared().menuView();
-    if (!menu || !MenuController::shared().isMenuVisible()) return titles;
-    for (const auto& item : menu->subviews())
-        if (auto* button = dynamic_cast<Button*>(item.get())) titles.push_back(button->titleForState(0));
-    return titles;
-}
+using support::menuTitles;
 
 // Where the text's character at a byte offset stands in the window: on its line, `along` of the way
 // from its left edge to its right one, as the input draws it.

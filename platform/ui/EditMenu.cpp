@@ -1,0 +1,26 @@
+#include "platform/ui/EditMenu.h"
+
+#include "platform/ui/Pasteboard.h"
+
+namespace platform {
+
+std::vector<EditCommand> editCommands(const EditableText& text) {
+    std::vector<EditCommand> commands;
+    if (text.hasSelection) {
+        if (!text.secure) commands.insert(commands.end(), {EditCommand::cut, EditCommand::copy});
+    } else if (text.hasText) {
+        // The words of a hidden text are not told by choosing one.
+        if (!text.secure) commands.push_back(EditCommand::select);
+        commands.push_back(EditCommand::selectAll);
+    }
+    if (Pasteboard::general().hasStrings()) commands.push_back(EditCommand::paste);
+    return commands;
+}
+
+const char* editCommandTitle(EditCommand command) {
+    // In the order of EditCommand.
+    static constexpr const char* kTitles[] = {"选择", "全选", "剪切", "拷贝", "粘贴"};
+    return kTitles[static_cast<int>(command)];
+}
+
+} // namespace platform

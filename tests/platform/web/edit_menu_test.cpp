@@ -1,0 +1,140 @@
+// A long press in a page's text field brings up the edit menu the app's own inputs show, and its
+// commands act on the field through the real engine: choosing a word or all of the text, copying
+// and cutting to the app's pasteboard, pasting as typing does.
+#include "tests/platform/web/WebFixture.h"
+#include "tests/support/EditMenu.h"
+
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
+
+namespace webtest {
+namespace {
+
+using support::menuTitles;
+
+// Fields in a font whose width the page can measure; the page counts its input events.
+constexpr const char* kFields =
+    "<style>input{display:block;width:360px;height:40px;padding:0;border:0;margin:8px;"
+    "font:20px monospace}</style>"
+    "<input id=field><input id=secret type=password>"
+    "<div id=note contenteditable style='font:20px monospace;width:360px;height:40px'></div>"
+    "<script>window.inputs = [];"
+    "for (const e of document.querySelectorAll('input, div'))"
+    "  e.addEventListener('input', event => inputs.push(event.inputType));</script>";
+
+class EditMenuTest : public WebViewTest {
+  protected:
+    void SetUp() override {
+        WebViewTest::SetUp();
+        web->loadHTMLString(kFields, page("/h5/"));
+        ASSERT_TRUE(settle());
+    }
+    void TearDown() override {
+        MenuController::shared().hideMenu();
+        WebViewTest::TearDown();
+    }
+
+    // A finger held on the field, `characters` along its text (past its end when beyond it),
+    // then what the page and the menu make of it.
+    void pressField(const std::string& id, double characters) {
+        const double width =
+            std::stod(run("(() => { const s = document.createElement('span');"
+                          "s.style.font = '20px monospace'; s.textContent = 'x';"
+                          "document.body.appendChild(s); const w = s.getBoundingClientRect().width;"
+                          "s.remove(); return String(w); })()"));
+        const Rect field = elementRect(id);
+        window->longPress({field.x + width * characters, field.center().y});
+        ASSERT_TRUE(settle());
+    }
+    void choose(const std::string& title) {
+        ASSERT_TRUE(window->tapViewWithText(title)) << "no " << title << " in the menu";
+        ASSERT_TRUE(settle());
+    }
+    std::string fieldSelection() {
+        return run("(() => { const f = document.getElementById('field');"
+                   "return f.value.substring(f.selectionStart, f.selectionEnd); })()");
+    }
+};
+
+// What the press offers depends on the field and the pasteboard, as in the app's own inputs;
+// nothing at all shows no menu.
+TEST_F(EditMenuTest, ALongPressInAFieldOffersWhatItsTextAndThePasteboardAllow) {
+    const struct {
+        const char* what;
+        const char* field;
+        const char* text;
+        const char* pasteboard;
+        std::vector<std::string> menu;
+    } cases[] = {
+        {"empty, nothing to paste", "field", "", "", {}},
+        {"empty, text to paste", "field", "", "物业", {"粘贴"}},
+        {"text, nothing to paste", "field", "hello world", "", {"选择", "全选"}},
+        {"text, text to paste", "field", "hello world", "物业", {"选择", "全选", "粘贴"}},
+        {"secure text", "secret", "hello world", "", {"全选"}},
+        {"an editable element", "note", "hello world", "", {"选择", "全选"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(std::string("(() => { const e = document.getElementById('") + c.field + "'); e.blur();" +
+            (std::string(c.field) == "note" ? "e.textContent" : "e.value") + " = '" + c.text +
+            "'; return ''; })()");
+        Pasteboard::general().setString(c.pasteboard);
+        pressField(c.field, 3);
+        EXPECT_EQ(run("document.activeElement.id"), c.field) << "the press focuses the field";
+        EXPECT_EQ(menuTitles(), c.menu);
+        MenuController::shared().hideMenu();
+    }
+}
+
+// Each command acts on the page's field: choosing selects the word pressed (and the menu comes
+// again for it), copying and cutting fill the app's pasteboard, cutting and pasting reach the page
+// as typing does; a secure field's selection is not offered for copying.
+TEST_F(EditMenuTest, TheMenusCommandsActOnThePagesField) {
+    auto& board = Pasteboard::general();
+    run("document.getElementById('field').value = 'hello world again'");
+
+    pressField("field", 8.5); // on "world"
+    choose("选择");
+    EXPECT_EQ(fieldSelection(), "world");
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "拷贝"})) << "the menu comes again";
+    choose("拷贝");
+    EXPECT_EQ(board.string(), "world");
+    EXPECT_FALSE(MenuController::shared().isMenuVisible());
+
+    pressField("field", 2.5); // on "hello"
+    choose("选择");
+    EXPECT_EQ(fieldSelection(), "hello");
+    choose("剪切");
+    EXPECT_EQ(board.string(), "hello");
+    EXPECT_EQ(run("document.getElementById('field').value"), " world again");
+
+    // Pasting at the caret the press put past the end.
+    pressField("field", 15);
+    choose("粘贴");
+    EXPECT_EQ(run("document.getElementById('field').value"), " world againhello");
+    pressField("field", 3);
+    choose("全选");
+    EXPECT_EQ(fieldSelection(), " world againhello");
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "拷贝", "粘贴"}));
+    choose("粘贴");
+    EXPECT_EQ(run("document.getElementById('field').value"), "hello");
+    EXPECT_EQ(run("inputs.join(' ')"), "deleteContentBackward insertText insertText")
+        << "the page heard the cut and the pastes";
+
+    // In an editable element the word is chosen in its text.
+    run("document.getElementById('note').textContent = 'hello world'");
+    pressField("note", 8.5);
+    choose("选择");
+    EXPECT_EQ(run("String(document.getSelection())"), "world");
+
+    // A secure field's text stays in it.
+    run("document.getElementById('secret').value = 'hidden words'");
+    board.setString("物业");
+    // Clear of the menu the note's choice left over the field's left part.
+    pressField("secret", 25);
+    choose("全选");
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"粘贴"}));
+}
+
+} // namespace
+} // namespace webtest
