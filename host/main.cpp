@@ -27,6 +27,8 @@
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -185,6 +187,12 @@ int runWindow(const vuvar::HostOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Blocks of a megabyte or more get mappings of their own, which go back to the system as soon
+    // as they are freed. Left to itself, the C library raises that bound to the largest block freed
+    // so far (up to 32 MB): once one picture's decoding has freed its coefficients, the next ones
+    // (24 MB a colour for a 48-megapixel photo) land in the heap of the thread that decodes, and
+    // the system does not always get them back before the following decode maps its own.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     std::string error;
     auto options = vuvar::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {

@@ -233,6 +233,18 @@ TEST_F(HomeCellsTest, GridTilePlacesPictureAndTitle) {
     EXPECT_TRUE(near(at(*image, 3, 50), Color::white()));
 }
 
+// A tile's picture is loaded as the tile is made, before any layout: its view already has the
+// icon's size then, so the picture is decoded for the icon and not for the whole screen.
+TEST_F(HomeCellsTest, GridTilePictureViewsHaveTheIconSizeBeforeTheirFirstLayout) {
+    auto cell = FrontPageIndexCommandCell::create("grid");
+    show(cell, 209);
+    cell->setModelArray(functions(5));
+    const auto tiles = tilesOf(*cell);
+    ASSERT_EQ(tiles.size(), 6u);
+    for (const auto& tile : tiles)
+        EXPECT_EQ(tile->forgeImageView()->frame(), (Rect{24, 19.25, 45, 45}));
+}
+
 TEST_F(HomeCellsTest, TappedTilesReportTheirTagToTheDelegate) {
     auto cell = FrontPageIndexCommandCell::create("grid");
     show(cell, 209);
