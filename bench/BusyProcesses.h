@@ -2,6 +2,7 @@
 // A busy machine for the benchmarks that measure beside one: processes that each keep a processor
 // busy, as `stress --cpu N` runs them.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,13 @@ namespace benchload {
 class BusyProcesses {
   public:
     explicit BusyProcesses(int count) {
+        const pid_t parent = getpid();
         for (int i = 0; i < count; ++i) {
             const pid_t child = fork();
             if (child == 0) {
+                // They end with the benchmark however it ends (a crash, a signal, a closed pipe).
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent) _exit(0);
                 volatile unsigned long spin = 0;
                 for (;;)
                     spin = spin + 1;

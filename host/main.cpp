@@ -12,7 +12,6 @@
 #include "host/WindowHost.h"
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ProcessEnd.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/TextLayout.h"
@@ -193,6 +192,8 @@ int main(int argc, char** argv) {
     // (24 MB a colour for a 48-megapixel photo) land in the heap of the thread that decodes, and
     // the system does not always get them back before the following decode maps its own.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // While no other thread runs to read the environment.
+    platform::WebEngine::prepareEnvironment();
     std::string error;
     auto options = vuvar::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
@@ -214,9 +215,7 @@ int main(int argc, char** argv) {
     const std::jthread fonts = platform::TextLayout::prepareFonts();
     if (options->home) platform::setAppDataDir(*options->home);
     const int status = options->headless ? runHeadless(*options) : runWindow(*options);
-    // What background work still writes (a picture saved to the album, the start advert's picture)
-    // is written first; then the process ends without taking its services down.
-    if (!platform::DispatchQueue::waitForBackgroundWork(platform::Duration(5.0)))
-        std::cerr << "vuvar: background work still running at exit\n";
+    // The files being written are finished; the rest of the background work (decoding pictures,
+    // waiting for replies) is left, and the process ends without taking its services down.
     platform::endProcess(status);
 }

@@ -1,6 +1,7 @@
 #include "platform/foundation/AppData.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessEnd.h"
 
 #include <atomic>
 #include <cerrno>
@@ -183,6 +184,7 @@ fs::path resourcesDir() {
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned mode) {
     if (path.filename().empty()) return false;
+    const FileWrite write;
     fs::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
@@ -245,6 +247,7 @@ bool appendToFile(const fs::path& path, std::string_view bytes, std::string* pro
         if (problem) *problem = std::move(why);
         return false;
     };
+    const FileWrite write;
     // O_NONBLOCK: a FIFO without a reader refuses at once (ENXIO) instead of waiting for one.
     UniqueFd fd(
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));

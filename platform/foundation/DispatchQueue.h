@@ -19,9 +19,9 @@ class DispatchQueue {
     // A named serial queue with a thread of its own; the same name gives the same queue.
     static std::shared_ptr<DispatchQueue> serial(const std::string& name);
 
-    // Before the process ends: waits (on real time, at most `limit`) until the global pool and
-    // every serial queue have no task running or waiting, so no background task still runs while
-    // the process takes its services down. True when they all went idle in time.
+    // Waits (on real time, at most `limit`) until the global pool and every serial queue have no
+    // task running or waiting: a tour's step waits for what its screen asked in the background.
+    // True when they all went idle in time.
     static bool waitForBackgroundWork(Duration limit);
     // Whether a task of the global pool or a serial queue is waiting or running now (what it hands
     // back to the main loop has not been posted yet). Tours wait for it as they wait for replies.

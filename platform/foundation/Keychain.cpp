@@ -3,6 +3,7 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ProcessEnd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -164,6 +165,7 @@ bool Keychain::set(const std::string& key, const std::optional<std::string>& val
 // was removed. (Not atomic: a crash in between leaves a damaged file, which the next launch moves
 // aside; that loses the device identifier, never a secret kept by mistake.)
 bool Keychain::eraseRemovedFromDisk() const {
+    const FileWrite write;
     std::optional<mode_t> restoreMode;
     int fd = ::open(m_file.c_str(), O_WRONLY | kOpenFlags);
     if (fd < 0 && errno == ENOENT) return true;

@@ -80,6 +80,33 @@ bool WebEngine::start() {
     return m_running;
 }
 
+// What the engine reads from the environment as it starts, where the desktop has not set it
+// itself. Each setting is left to the desktop that sets it.
+void WebEngine::prepareEnvironment() {
+    // Offscreen pages have no one to read them aloud: no accessibility bus.
+    setenv("NO_AT_BRIDGE", "1", 0);
+    // GTK and the engine look up the desktop's session bus as the first page is made. Where the
+    // desktop has none, GIO would try to start one (dbus-launch), twice, each time by forking the
+    // whole app in the middle of the page's slide, whose next frames then fault on every page of
+    // memory they write; and the pages need no bus. So where there is no bus to find (no address,
+    // no $XDG_RUNTIME_DIR/bus), the address says so and the lookups fail at once.
+    bool sessionBus = std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); !sessionBus && runtime && *runtime) {
+        std::error_code ec;
+        sessionBus = std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+    }
+    if (!sessionBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // Software GL keeps a shader cache on a thread of its own at the lowest priority. When the
+    // process ends on a busy machine, that thread is the last one left to go and gives back the
+    // memory of the whole process a little at a time: a quit took a second. The pages' processes
+    // compile their few shaders anew instead.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // A page's offscreen window keeps its pixels in this process rather than in an X pixmap: there
+    // the display server would allocate and paint them, one request at a time with the app's own
+    // window, whose pictures then wait behind it while a page is made.
+    setenv("GDK_RENDERING", "image", 0);
+}
+
 void WebEngine::preload() {
     assertMainThread("WebEngine::preload");
     if (m_preloading || m_running || !m_unavailable.empty() || !hasDisplay()) return;
@@ -94,9 +121,8 @@ void WebEngine::preload() {
         return;
     }
     m_launched = true;
-    // Offscreen pages have no one to read them aloud: no accessibility bus. Set here, before the
-    // engine thread that reads it runs.
-    setenv("NO_AT_BRIDGE", "1", 0);
+    // Before the engine thread that reads it runs (a no-op when the app's start has done it).
+    prepareEnvironment();
     // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.
     const int scale = std::max(1, int(std::lround(Screen::main().scale())));
     m_bridge.connect();

@@ -47,6 +47,10 @@ class WebEngine {
     // Starts the engine ahead of the first page, on the engine thread: the window goes on meanwhile.
     // Nothing where there is no display.
     void preload();
+    // Sets what the engine reads from the environment, where the desktop has not: best called
+    // before the process starts any thread (the environment is not safe to change beside threads
+    // that read it); preload() calls it too.
+    static void prepareEnvironment();
     // A start is under way.
     bool isPreloading() const { return m_preloading; }
     // Whether start() may still succeed here: there is a display and no start has failed.

@@ -182,7 +182,7 @@ TEST_F(RunLoopTest, QueuesHandResultsBackToMain) {
     EXPECT_EQ(serialOrder, expected);
 }
 
-TEST_F(RunLoopTest, TheEndOfTheProcessWaitsForBackgroundTasks) {
+TEST_F(RunLoopTest, WaitingForTheBackgroundWaitsForThePoolAndEverySerialQueue) {
     // Tasks that hold until released: one on the pool, one on a serial queue.
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();

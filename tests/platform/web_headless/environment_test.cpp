@@ -1,0 +1,88 @@
+// What the engine is given in the environment before it starts: where the desktop has no session
+// bus, an address that fails at once (so nothing forks the app to start one); everywhere, the
+// desktop's own settings left as they are.
+#include "platform/web/WebEngine.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+using platform::WebEngine;
+
+const char* const kNames[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "NO_AT_BRIDGE",
+                              "MESA_SHADER_CACHE_DISABLE", "GDK_RENDERING"};
+
+// The variables as the case sets them, and as they were again afterwards.
+class Environment {
+  public:
+    Environment() {
+        for (const char* name : kNames)
+            if (const char* value = std::getenv(name)) m_saved[name] = value;
+    }
+    ~Environment() {
+        for (const char* name : kNames)
+            if (auto it = m_saved.find(name); it != m_saved.end())
+                setenv(name, it->second.c_str(), 1);
+            else
+                unsetenv(name);
+    }
+    void set(const char* name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    static std::optional<std::string> get(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+
+  private:
+    std::map<std::string, std::string> m_saved;
+};
+
+TEST(EngineEnvironment, AMissingSessionBusFailsAtOnceAndADesktopsBusIsKept) {
+    support::TempDir runtime("vuvar-runtime");
+    support::TempDir withBus("vuvar-runtime-bus");
+    std::ofstream(withBus.path() / "bus") << "";
+    const struct {
+        const char* name;
+        std::optional<std::string> address, runtimeDir;
+        std::optional<std::string> expected;
+    } rows[] = {
+        {"no address, no runtime folder", std::nullopt, std::nullopt, "disabled:"},
+        {"no address, a runtime folder without a bus", std::nullopt, runtime.path().string(), "disabled:"},
+        {"no address, the desktop's bus in the runtime folder", std::nullopt, withBus.path().string(),
+         std::nullopt},
+        {"the desktop's address", "unix:path=/run/user/1000/bus", std::nullopt,
+         "unix:path=/run/user/1000/bus"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Environment environment;
+        environment.set("DBUS_SESSION_BUS_ADDRESS", row.address);
+        environment.set("XDG_RUNTIME_DIR", row.runtimeDir);
+        WebEngine::prepareEnvironment();
+        EXPECT_EQ(Environment::get("DBUS_SESSION_BUS_ADDRESS"), row.expected);
+    }
+}
+
+TEST(EngineEnvironment, TheDesktopsOwnSettingsWin) {
+    Environment environment;
+    environment.set("GDK_RENDERING", "similar");
+    environment.set("MESA_SHADER_CACHE_DISABLE", "false");
+    environment.set("NO_AT_BRIDGE", std::nullopt);
+    WebEngine::prepareEnvironment();
+    EXPECT_EQ(Environment::get("GDK_RENDERING"), "similar");
+    EXPECT_EQ(Environment::get("MESA_SHADER_CACHE_DISABLE"), "false");
+    EXPECT_EQ(Environment::get("NO_AT_BRIDGE"), "1");
+}
+
+} // namespace
