@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -58,6 +59,7 @@ constexpr const char* kDesktopDrivers = "x11,wayland";
     X(SDL_CreateRGBSurfaceWithFormatFrom)                                                                    \
     X(SDL_CreateWindow)                                                                                      \
     X(SDL_DestroyWindow)                                                                                     \
+    X(SDL_EventState)                                                                                        \
     X(SDL_FillRect)                                                                                          \
     X(SDL_FreeSurface)                                                                                       \
     X(SDL_GetClipboardText)                                                                                  \
@@ -65,6 +67,7 @@ constexpr const char* kDesktopDrivers = "x11,wayland";
     X(SDL_GetDisplayUsableBounds)                                                                            \
     X(SDL_GetError)                                                                                          \
     X(SDL_GetWindowSurface)                                                                                  \
+    X(SDL_GetWindowWMInfo)                                                                                   \
     X(SDL_Init)                                                                                              \
     X(SDL_PollEvent)                                                                                         \
     X(SDL_PushEvent)                                                                                         \
@@ -217,7 +220,7 @@ class Host {
             if (changed) m_redraw.setNeedsDisplay();
 
             auto window = appWindow();
-            if (!window) continue;
+            if (!window || m_destroyed) continue;
             const double t = loop.clock().uptime();
             if (t >= nextLook) {
                 nextLook = t + kFrameInterval;
@@ -286,12 +289,31 @@ class Host {
             std::fprintf(stderr, "vuvar: cannot open a window: %s\n", sdl().SDL_GetError());
             return false;
         }
+        watchForTheWindowsDestruction();
         m_frame = platform::Image::create(m_pixelWidth, m_pixelHeight, screen.scale());
         if (!m_frame || !windowSurface()) {
             std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", sdl().SDL_GetError());
             return false;
         }
         return true;
+    }
+
+    // Another X client may destroy the window (a desktop's "force close", `xdotool windowclose`),
+    // and SDL says nothing of it: the app would run on with no window, and its next picture would
+    // fail on the window that is gone. The display's own events are read for it; the app then
+    // ends as at the close button.
+    void watchForTheWindowsDestruction() {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!sdl().SDL_GetWindowWMInfo(m_window.get(), &info) || info.subsystem != SDL_SYSWM_X11) return;
+        m_xWindow = info.info.x11.window;
+        sdl().SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+
+    bool destroysTheWindow(const SDL_SysWMmsg* message) const {
+        return message && message->subsystem == SDL_SYSWM_X11 && m_xWindow &&
+               message->msg.x11.event.type == DestroyNotify &&
+               message->msg.x11.event.xdestroywindow.window == m_xWindow;
     }
 
     // The window's pixels, with the place of the phone's picture in them (letterboxed, the shape
@@ -430,6 +452,13 @@ class Host {
         switch (event.type) {
         case SDL_QUIT:
             m_running = false;
+            return false;
+        case SDL_SYSWMEVENT:
+            if (destroysTheWindow(event.syswm.msg)) {
+                // Nothing is drawn on it any more; the process ends with the window's remains.
+                m_destroyed = true;
+                m_running = false;
+            }
             return false;
         case SDL_WINDOWEVENT:
             return handleWindowEvent(event.window);
@@ -573,6 +602,9 @@ class Host {
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
     bool m_running = true;
+    // The window's X11 id (0 on another video driver), and whether another client destroyed it.
+    unsigned long m_xWindow = 0;
+    bool m_destroyed = false;
     platform::RedrawScheduler m_redraw;
     InputRouter m_input;
     std::weak_ptr<platform::View> m_lastResponder;

@@ -95,6 +95,10 @@ TEST_F(HomeAtRest, OffScreenNothingIsDrawnAndTheCarouselGoesOnFromWhereItWas) {
         away.leave(*this);
         quiet();
         (void)frames.run(0.5); // what leaving drew
+        // The screen now shown asks for its pictures as it is first drawn: what they draw when they
+        // come is not the home page's.
+        quiet();
+        (void)frames.run(0.5);
         const auto shown = carousel()->currentPageIndex();
         EXPECT_TRUE(frames.runIgnoringTheClock(20).empty());
         EXPECT_EQ(carousel()->currentPageIndex(), shown);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # window-exit.sh VUVAR: the window closes on SIGTERM and SIGINT at any moment of its first seconds
-# (the launch, the first frames, the web engine starting ahead of need once the first screen is up):
+# (the launch, the first frames, the web engine starting ahead of need once the first screen is up),
+# and ends when another X client destroys its window (as a desktop's "force close" may):
 # each time the process ends with status 0 (no crash, no core), within a bound for a hang, and what
 # the app stored stays (the next launch is an ordinary one, not a first launch's guide). Run it on a
 # display (tests/support/with-display.sh).
@@ -24,13 +25,33 @@ printf 'tap 跳过\nexpect 登录\n' >"$work/guide.tour"
   { cat "$work/guide.log" >&2; exit 1; }
 printf 'wait 1.1\nexpect 登录\n' >"$work/ordinary.tour"
 
+# Destroys the app's window (its largest one titled "vuvar": the web engine has small ones of its
+# own) from this X client, once it has one; false when none came within a minute.
+destroy_window() {
+  local id window="" largest=0 WIDTH HEIGHT X Y SCREEN WINDOW
+  for ((tenths = 0; tenths < 600; ++tenths)); do
+    for id in $(xdotool search --pid "$1" --name '^vuvar$' 2>/dev/null || true); do
+      WIDTH=0 HEIGHT=0
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null || true)"
+      if [ "$((${WIDTH:-0} * ${HEIGHT:-0}))" -gt "$largest" ]; then
+        largest=$((WIDTH * HEIGHT))
+        window=$id
+      fi
+    done
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] && xdotool windowclose "$window"
+}
+
 # Job control: the windows started in the background hear SIGINT (a shell without it has them
 # ignore it, as a program started with `&` from a script does).
 set -m
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/window-lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # Seconds after the app started its first thread, which it does as soon as its launch begins
 # (spread over the launch, the first frames and the engine's start), and the signal.
-for moment in "0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT" "2 TERM" "2.5 TERM" "3.5 INT"; do
+for moment in "0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT" "2 TERM" "2.5 TERM" "3.5 INT" "1 DESTROY" \
+  "3.5 DESTROY"; do
   read -r delay signal <<<"$moment"
   SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
   pid=$!
@@ -38,7 +59,11 @@ for moment in "0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT" "2 TERM" "2.5 TER
     sleep 0.005
   done
   sleep "$delay"
-  kill -"$signal" "$pid"
+  if [ "$signal" = DESTROY ]; then
+    destroy_window "$pid" || { echo "the window did not come within a minute" >&2; exit 1; }
+  else
+    kill -"$signal" "$pid"
+  fi
   # A bound for a hang only, wide enough for a machine running four times as many processes as it
   # has processors.
   for ((tenths = 0; tenths < 600; ++tenths)); do
@@ -46,7 +71,7 @@ for moment in "0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT" "2 TERM" "2.5 TER
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "SIG$signal ${delay}s after the start: the window did not end within a minute" >&2
+    echo "$signal ${delay}s after the start: the window did not end within a minute" >&2
     cat "$work/err" >&2
     exit 1
   fi
@@ -54,14 +79,14 @@ for moment in "0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT" "2 TERM" "2.5 TER
   wait "$pid" || status=$?
   pid=
   if [ "$status" -ne 0 ]; then
-    echo "SIG$signal ${delay}s after the start: exit status $status, not 0" >&2
+    echo "$signal ${delay}s after the start: exit status $status, not 0" >&2
     cat "$work/err" >&2
     exit 1
   fi
   "$vuvar" --headless --script "$work/ordinary.tour" --home "$work/home" 2>"$work/ordinary.log" || {
-    echo "SIG$signal ${delay}s after the start: the next launch is not an ordinary one" >&2
+    echo "$signal ${delay}s after the start: the next launch is not an ordinary one" >&2
     cat "$work/ordinary.log" >&2
     exit 1
   }
 done
-echo "the window ended with status 0 at each moment"
+echo "the window ended with status 0 at each moment, by each signal and when destroyed"
