@@ -25,7 +25,9 @@ std::shared_ptr<StewardlListItemCell> StewardlListItemCell::create(const std::st
 
 StewardlListItemCell::StewardlListItemCell(platform::CreateKey key, const std::string& reuseIdentifier)
     : TableViewCell(key, platform::TableViewCellStyle::defaultStyle, reuseIdentifier) {
-    m_forgeImageView = platform::ImageView::create();
+    // Its size from the start: a picture loaded into it before the first layout is decoded for the
+    // icon, not for the whole screen.
+    m_forgeImageView = platform::ImageView::create({10, (kHeight - kPicture) / 2, kPicture, kPicture});
     contentView()->addSubview(m_forgeImageView);
 
     m_mainTitle = platform::Label::create();

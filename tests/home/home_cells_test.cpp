@@ -7,6 +7,7 @@
 #include "home/FrontPageInfoCell.h"
 #include "home/ReplyModel.h"
 #include "home/ShowPicturesCell.h"
+#include "home/StewardlListItemCell.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/PictureCache.h"
 #include "platform/ui/PhotoBrowser.h"
@@ -243,6 +244,13 @@ TEST_F(HomeCellsTest, GridTilePictureViewsHaveTheIconSizeBeforeTheirFirstLayout)
     ASSERT_EQ(tiles.size(), 6u);
     for (const auto& tile : tiles)
         EXPECT_EQ(tile->forgeImageView()->frame(), (Rect{24, 19.25, 45, 45}));
+}
+
+TEST_F(HomeCellsTest, AFunctionRowsPictureViewHasTheIconSizeBeforeItsFirstLayout) {
+    // The function lists load a row's icon as soon as the row is made, before any layout.
+    auto row = StewardlListItemCell::create("row");
+    EXPECT_EQ(row->forgeImageView()->frame().width, 45);
+    EXPECT_EQ(row->forgeImageView()->frame().height, 45);
 }
 
 TEST_F(HomeCellsTest, TappedTilesReportTheirTagToTheDelegate) {
