@@ -11,6 +11,8 @@
 
 #include "tests/support/HeadlessApp.h"
 
+#include <benchmark/benchmark.h>
+
 #include <sys/types.h>
 
 #include <algorithm>
@@ -56,6 +58,24 @@ inline bool prepareHome(const std::filesystem::path& work, const std::filesystem
     std::ofstream(work / "prepare.tour") << std::regex_replace(tour, std::regex("\\{host\\}"), host);
     return support::HeadlessApp(binary, home, work / "prepare.tour", work / "shots", work / "prepare.log")
                .wait() == 0;
+}
+
+// The start of a benchmark of the real window: the display, and `home` made ready as prepareHome
+// makes it. Null, with the benchmark skipped saying why, when there is no display or the tour failed.
+inline Display* openWithHome(benchmark::State& state, const std::filesystem::path& work,
+                             const std::filesystem::path& home, const std::string& host,
+                             const std::string& tour, const std::string& binary) {
+    Display* display = openDisplay();
+    if (!display) {
+        state.SkipWithError("no display: run it under tests/support/with-display.sh");
+        return nullptr;
+    }
+    if (!prepareHome(work, home, host, tour, binary)) {
+        state.SkipWithError("the tour that prepares the data folder failed");
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return display;
 }
 
 class AppWindow {

@@ -64,21 +64,14 @@ constexpr double kWebFunctionX = 46, kWebFunctionY = 530;
 constexpr double kSlideSeconds = 0.35;
 
 void windowSlide(benchmark::State& state, int busy) {
-    Display* display = benchwindow::openDisplay();
-    if (!display) {
-        state.SkipWithError("no display: run it under tests/support/with-display.sh");
-        return;
-    }
     auto server = support::DevServer::start();
     support::TempDir work("vuvar-first-page-window");
     const fs::path home = work.path() / "home", log = work.path() / "log";
     const std::string binary = support::measuredBinary(VUVAR_BINARY);
-    if (!benchwindow::prepareHome(work.path(), home, server->host(),
-                                  benchwindow::readFile(fs::path(VUVAR_TOURS_DIR) / "login.tour"), binary)) {
-        state.SkipWithError("the sign-in tour failed");
-        XCloseDisplay(display);
-        return;
-    }
+    Display* display =
+        benchwindow::openWithHome(state, work.path(), home, server->host(),
+                                  benchwindow::readFile(fs::path(VUVAR_TOURS_DIR) / "login.tour"), binary);
+    if (!display) return;
     const benchload::BusyProcesses load(busy);
     double longestGap = 0;
     long faults = 0;

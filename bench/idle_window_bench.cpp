@@ -67,21 +67,14 @@ long long mainThreadSwitches(pid_t pid) {
 }
 
 void BM_IdleWindow(benchmark::State& state) {
-    Display* display = benchwindow::openDisplay();
-    if (!display) {
-        state.SkipWithError("no display: run it under tests/support/with-display.sh");
-        return;
-    }
     auto server = support::DevServer::start();
     support::TempDir work("vuvar-idle-window");
     const fs::path home = work.path() / "home", log = work.path() / "log";
     const std::string binary = support::measuredBinary(VUVAR_BINARY);
-    if (!benchwindow::prepareHome(work.path(), home, server->host(),
-                                  benchwindow::readFile(fs::path(VUVAR_TOURS_DIR) / "login.tour"), binary)) {
-        state.SkipWithError("the sign-in tour failed");
-        XCloseDisplay(display);
-        return;
-    }
+    Display* display =
+        benchwindow::openWithHome(state, work.path(), home, server->host(),
+                                  benchwindow::readFile(fs::path(VUVAR_TOURS_DIR) / "login.tour"), binary);
+    if (!display) return;
 
     for (auto _ : state) {
         const pid_t pid = support::spawnQuietly({binary, "--home", home.string()}, log);

@@ -38,22 +38,15 @@ constexpr double kMoments[] = {0, 0.3, 0.7, 1.2, 2, 3};
 enum class Ask { signal, closeButton };
 
 void run(benchmark::State& state, Ask ask, int busy) {
-    Display* display = benchwindow::openDisplay();
-    if (!display) {
-        state.SkipWithError("no display: run it under tests/support/with-display.sh");
-        return;
-    }
     support::TempDir work("vuvar-quit");
     const fs::path home = work.path() / "home", log = work.path() / "log";
     const std::string binary = support::measuredBinary(VUVAR_BINARY);
     // No server: a closed loopback port answers at once. The first launch's guide passed, so the
     // window's launch is an ordinary one.
-    if (!benchwindow::prepareHome(work.path(), home, "127.0.0.1:" + std::to_string(support::closedPort()),
-                                  "tap 跳过\nexpect 登录\n", binary)) {
-        state.SkipWithError("the guide tour failed");
-        XCloseDisplay(display);
-        return;
-    }
+    Display* display = benchwindow::openWithHome(state, work.path(), home,
+                                                 "127.0.0.1:" + std::to_string(support::closedPort()),
+                                                 "tap 跳过\nexpect 登录\n", binary);
+    if (!display) return;
 
     const benchload::BusyProcesses load(busy);
     double longest = 0, total = 0;

@@ -225,7 +225,7 @@ class Host {
             if (t >= nextLook) {
                 nextLook = t + kFrameInterval;
                 if (auto area = m_redraw.takeArea(*window)) {
-                    present(*window, *area);
+                    draw(*window, *area);
                     ++frames;
                     if (frames == 1 && m_hooks.firstFrameShown) m_hooks.firstFrameShown();
                     followFirstResponder(*window);
@@ -389,8 +389,6 @@ class Host {
         sdl().SDL_UpdateWindowSurfaceRects(m_window.get(), &shown, 1);
         return true;
     }
-
-    void present(platform::Window& window, const platform::Rect& area) { draw(window, area); }
 
     // Draws once more and reads the window's pixels back: a blank window has a single colour.
     int checkSmoke(platform::Window& window) {
