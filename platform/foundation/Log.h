@@ -2,6 +2,7 @@
 // The debug log. Lines go to stderr in debug runs; tests install a capturing sink.
 // Secrets (passwords, tokens, session secrets) are never written here.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,21 @@ using LogSink = std::function<void(const std::string&)>;
 // Replaces the sink; returns the previous one. An empty sink discards lines.
 LogSink setLogSink(LogSink sink);
 
-// Collects log lines while it lives (tests).
+// Collects log lines while it lives (tests). Any thread may log into it; a line logged as it goes
+// away lands in lines nobody reads any more, never in freed memory.
 class LogCapture {
   public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
-    const std::vector<std::string>& lines() const { return m_lines; }
+    // The lines so far, copied: other threads may be adding to them.
+    std::vector<std::string> lines() const;
     bool containsText(const std::string& text) const;
 
   private:
-    std::vector<std::string> m_lines;
+    struct Lines;
+    std::shared_ptr<Lines> m_lines;
     LogSink m_previous;
 };
 

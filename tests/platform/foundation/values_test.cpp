@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace platform;
 
 TEST(Json, BigIntegersAndNumericTextSurviveRoundTrips) {
@@ -151,4 +155,28 @@ TEST(Log, CaptureCollectsAndRestores) {
         debugLog("hello 2");
         EXPECT_EQ(capture.lines().size(), 2u);
     }
+}
+
+// Background threads log while a test reads its capture and while captures come and go: nothing
+// is lost from a living capture, and nothing is written into one that is gone.
+TEST(Log, CapturesComeAndGoWhileOtherThreadsLog) {
+    // Between captures the lines are dropped, not printed.
+    LogSink printing = setLogSink({});
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < 4; ++t)
+        loggers.emplace_back([&stop] {
+            while (!stop)
+                debugLog("background");
+        });
+    for (int round = 0; round < 200; ++round) {
+        LogCapture capture;
+        debugLog("mine");
+        EXPECT_TRUE(capture.containsText("mine"));
+        EXPECT_FALSE(capture.lines().empty());
+    }
+    stop = true;
+    for (auto& logger : loggers)
+        logger.join();
+    setLogSink(std::move(printing));
 }
