@@ -48,7 +48,12 @@ void RunLoop::reset() {
     // Tasks are destroyed outside the lock: their captures may post or cancel.
     posted.clear();
     delayed.clear();
-    claimThread();
+    adoptThread();
+}
+
+void RunLoop::adoptThread() {
+    std::lock_guard lock(m_mutex);
+    m_thread = std::this_thread::get_id();
 }
 
 void RunLoop::post(Task fn) {
@@ -215,9 +220,12 @@ bool RunLoop::isSourceBusy() const {
     return std::any_of(all.begin(), all.end(), [](const auto& source) { return source->isBusy(); });
 }
 
-void RunLoop::claimThread() {
-    std::lock_guard lock(m_mutex);
-    m_thread = std::this_thread::get_id();
+void RunLoop::checkDriver([[maybe_unused]] const char* where) const {
+#ifndef NDEBUG
+    if (isCurrentThread()) return;
+    std::fprintf(stderr, "%s: the run loop driven off its thread\n", where);
+    std::abort();
+#endif
 }
 
 bool RunLoop::isCurrentThread() const {
@@ -266,7 +274,7 @@ bool RunLoop::runOneReady() {
 }
 
 std::size_t RunLoop::runUntilIdle() {
-    claimThread();
+    checkDriver("RunLoop::runUntilIdle");
     takeWakes();
     std::size_t count = 0;
     // The sources' events may post tasks and the tasks may start events; a source that is never
@@ -283,7 +291,7 @@ std::size_t RunLoop::runUntilIdle() {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
-    claimThread();
+    checkDriver("RunLoop::runUntil");
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(realLimit);
     for (;;) {
@@ -313,7 +321,7 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
 }
 
 void RunLoop::advance(Duration d) {
-    claimThread();
+    checkDriver("RunLoop::advance");
     ManualClock* manual = nullptr;
     std::shared_ptr<Clock> keep;
     {
@@ -339,7 +347,7 @@ void RunLoop::advance(Duration d) {
 }
 
 void RunLoop::run() {
-    claimThread();
+    checkDriver("RunLoop::run");
     {
         std::lock_guard lock(m_mutex);
         m_quit = false;

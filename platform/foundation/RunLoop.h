@@ -76,8 +76,11 @@ class RunLoop {
     // Installs a fresh manual clock and returns it (tests and tours).
     ManualClock& useManualClock(double wallStart = 1'765'000'000.0);
     // Drops every pending task and puts back the real clock; for test fixtures. An installed
-    // source stays.
+    // source stays. The thread that resets the loop is its thread from then on.
     void reset();
+    // The calling thread becomes the loop's thread, on purpose (a test that must run main-thread
+    // code on a thread it can abandon). Nothing else moves the loop to another thread.
+    void adoptThread();
 
     // Adds an outside event source (once); the loop dispatches its sources in the order added.
     void addSource(std::shared_ptr<RunLoopSource> source);
@@ -128,7 +131,9 @@ class RunLoop {
     void run();
     void quit();
 
-    // True on the thread that last drove the loop (or, before that, the thread that made it).
+    // True on the loop's thread: the one that made it (or last reset it). Only that thread drives
+    // the loop; a debug build stops a drive from another thread, so no stray call can move what
+    // assertMainThread checks.
     bool isCurrentThread() const;
     // How many delayed tasks are pending (timers included).
     std::size_t pendingDelayed() const;
@@ -143,7 +148,8 @@ class RunLoop {
     };
     TaskId schedule(Duration delay, Task fn);
     bool runOneReady();
-    void claimThread();
+    // Stops a debug build when `where` drives the loop off its thread.
+    void checkDriver(const char* where) const;
     std::vector<std::shared_ptr<RunLoopSource>> sources() const;
     std::size_t dispatchSources();
     // The loop is about to look at everything it has: the wakes until now are answered.

@@ -148,8 +148,8 @@ TEST_F(DelayedTaskTest, AHandleMadeOnAnotherThreadCancelsFromThisOne) {
 }
 
 TEST_F(DelayedTaskTest, DroppingTheHandleWhileItsTaskRunsOnTheDrivingThreadIsSafe) {
-    // The loop is driven by another thread; this thread drops the handle while the task is in the
-    // middle of running there.
+    // This thread drives the loop; another thread drops the handle while the task is in the middle
+    // of running here.
     std::promise<void> started;
     std::promise<void> dropped;
     std::atomic<bool> finished{false};
@@ -159,11 +159,13 @@ TEST_F(DelayedTaskTest, DroppingTheHandleWhileItsTaskRunsOnTheDrivingThreadIsSaf
         droppedDone.wait();
         finished = true;
     });
-    std::thread driver([&] { loop.advance(2s); });
-    started.get_future().wait();
-    handle.reset();
-    dropped.set_value();
-    driver.join();
+    std::thread dropper([&] {
+        started.get_future().wait();
+        handle.reset();
+        dropped.set_value();
+    });
+    loop.advance(2s);
+    dropper.join();
     EXPECT_TRUE(finished.load());
     EXPECT_EQ(loop.pendingDelayed(), 0u);
 }

@@ -211,3 +211,17 @@ TEST_F(RunLoopTest, OnceRunsOnlyOnceUnderParallelFirstUse) {
         t.join();
     EXPECT_EQ(calls.load(), 1);
 }
+
+#ifndef NDEBUG
+// The loop's thread is bound once: a drive from another thread stops a debug build instead of
+// making that thread the main one.
+TEST_F(RunLoopTest, ADriveFromAnotherThreadStopsADebugBuildAndMovesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([&] { loop.runUntilIdle(); }).join(),
+                 "RunLoop::runUntilIdle: the run loop driven off its thread");
+    bool otherIsCurrent = true;
+    std::thread([&] { otherIsCurrent = loop.isCurrentThread(); }).join();
+    EXPECT_FALSE(otherIsCurrent);
+    EXPECT_TRUE(loop.isCurrentThread());
+}
+#endif

@@ -481,9 +481,9 @@ TEST(HostileDataFolder, AFifoInPlaceOfAStoreFileNeitherBlocksTheStartNorIsMoved)
         LogCapture log; // (the sink is process-wide, so it hears the other thread too)
         bool wrote = true;
         // The store is opened on a thread of its own, so that a wait on the FIFO fails the test
-        // instead of hanging it; that thread drives the main loop meanwhile, as the store's owner.
+        // instead of hanging it; that thread is the main loop's meanwhile, as the store's owner.
         auto opened = std::async(std::launch::async, [&] {
-            platform::RunLoop::main().runUntilIdle();
+            platform::RunLoop::main().adoptThread();
             return store.openReadWrite(file, &wrote);
         });
         if (opened.wait_for(support::kWaitLimit) != std::future_status::ready) {
@@ -493,7 +493,8 @@ TEST(HostileDataFolder, AFifoInPlaceOfAStoreFileNeitherBlocksTheStartNorIsMoved)
             if (fd >= 0) ::close(fd);
         }
         EXPECT_EQ(opened.get(), std::nullopt);
-        platform::RunLoop::main().runUntilIdle(); // this thread drives the main loop again
+        platform::RunLoop::main().adoptThread(); // this thread drives the main loop again
+        platform::RunLoop::main().runUntilIdle();
         EXPECT_FALSE(wrote);
         EXPECT_TRUE(log.containsText("not a regular file"));
         struct stat st {};
