@@ -1,11 +1,13 @@
 #include "devserver/Connections.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -56,6 +60,80 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
     ip = text;
 }
 
+// The part of an answer its client has not taken yet, kept in an unnamed temporary file until the
+// loop has sent it. The bytes it holds count against the server's pending total while it lives.
+class PendingAnswer {
+  public:
+    PendingAnswer(int fd, std::atomic<std::size_t>& total) : fd_(fd), total_(total) {}
+    ~PendingAnswer() {
+        ::close(fd_);
+        total_ -= size_;
+    }
+    PendingAnswer(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(const PendingAnswer&) = delete;
+
+    // An empty file in the temporary folder that goes away with its last descriptor; null when none
+    // can be made.
+    static std::unique_ptr<PendingAnswer> make(std::atomic<std::size_t>& total) {
+        std::error_code ec;
+        auto dir = std::filesystem::temp_directory_path(ec);
+        if (ec) dir = "/tmp";
+        int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            // A file system without unnamed files: a named one, unlinked at once.
+            std::string name = (dir / "answer-XXXXXX").string();
+            fd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd >= 0) ::unlink(name.c_str());
+        }
+        return fd < 0 ? nullptr : std::make_unique<PendingAnswer>(fd, total);
+    }
+
+    // Adds bytes at the end; false when the pending total would pass `limit` or the file cannot
+    // take them.
+    bool append(const char* bytes, std::size_t size, std::size_t limit) {
+        if (total_.fetch_add(size) + size > limit) {
+            total_ -= size;
+            return false;
+        }
+        size_ += size;
+        for (std::size_t written = 0; written < size;) {
+            const ssize_t n =
+                ::pwrite(fd_, bytes + written, size - written, static_cast<off_t>(size_ - size + written));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            written += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // Sends what the socket takes without waiting. False when the connection failed; `progressed`
+    // says whether any byte went.
+    bool send(int socket, bool& progressed) {
+        progressed = false;
+        while (sent_ < static_cast<off_t>(size_)) {
+            const ssize_t n = ::sendfile(socket, fd_, &sent_, size_ - static_cast<std::size_t>(sent_));
+            if (n > 0) {
+                progressed = true;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return true;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool done() const { return sent_ == static_cast<off_t>(size_); }
+    std::size_t size() const { return size_; }
+
+  private:
+    int fd_;
+    std::atomic<std::size_t>& total_;
+    std::size_t size_ = 0;
+    off_t sent_ = 0;
+};
+
 // One client connection and what it has sent that is not answered yet.
 struct Connection {
     int fd = -1;
@@ -67,21 +145,23 @@ struct Connection {
     Clock::time_point deadline;  // for the request being read
     Clock::time_point heard;     // last bytes received
     bool lingering = false;      // answered with an error: its rest is read and dropped until it closes
+    std::unique_ptr<PendingAnswer> pending; // the rest of the answer the client has not taken yet
+    bool closeWhenSent = false;             // the answer was the connection's last
     std::string localIp, remoteIp;
     int localPort = 0, remotePort = 0;
 };
 
 // The request a worker answers: read from the bytes the loop received, written to the socket.
+// What the socket cannot take at once goes to the connection's pending answer, so the worker
+// never waits for the client to read.
 class RequestStream : public httplib::Stream {
   public:
-    RequestStream(const Connection& c, std::chrono::milliseconds writeTimeout)
-        : c_(c), timeout_(writeTimeout) {}
+    RequestStream(Connection& c, std::chrono::milliseconds readTimeout, std::atomic<std::size_t>& pending,
+                  std::size_t maxPending)
+        : c_(c), timeout_(readTimeout), pending_(pending), maxPending_(maxPending) {}
 
     bool is_readable() const override { return read_ < c_.requestSize; }
-    bool is_writable() const override {
-        pollfd p{c_.fd, POLLOUT, 0};
-        return ::poll(&p, 1, static_cast<int>(timeout_.count())) > 0 && (p.revents & POLLOUT);
-    }
+    bool is_writable() const override { return !failed_; }
     // What the loop received, then (for a streamed body) the rest from the socket until the deadline.
     ssize_t read(char* ptr, std::size_t size) override {
         size = std::min(size, c_.requestSize - read_);
@@ -106,20 +186,24 @@ class RequestStream : public httplib::Stream {
         }
     }
     ssize_t write(const char* ptr, std::size_t size) override {
+        if (failed_) return -1;
         std::size_t sent = 0;
-        while (sent < size) {
+        while (sent < size && !c_.pending) {
             const ssize_t n = ::send(c_.fd, ptr + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 sent += static_cast<std::size_t>(n);
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!is_writable()) return -1; // the client reads nothing for that long
+                c_.pending = PendingAnswer::make(pending_);
+                if (!c_.pending) return fail();
             } else {
-                return -1;
+                return fail();
             }
         }
-        return static_cast<ssize_t>(sent);
+        // Once part of the answer waits, the rest waits behind it, in order.
+        if (sent < size && !c_.pending->append(ptr + sent, size - sent, maxPending_)) return fail();
+        return static_cast<ssize_t>(size);
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         ip = c_.remoteIp;
@@ -132,11 +216,22 @@ class RequestStream : public httplib::Stream {
     int socket() const override { return c_.fd; }
 
     bool readWhole() const { return read_ == c_.requestSize; }
+    // The answer could not be written whole: the connection can carry nothing more.
+    bool failed() const { return failed_; }
 
   private:
-    const Connection& c_;
+    ssize_t fail() {
+        failed_ = true;
+        c_.pending.reset();
+        return -1;
+    }
+
+    Connection& c_;
     std::chrono::milliseconds timeout_;
+    std::atomic<std::size_t>& pending_;
+    std::size_t maxPending_;
     std::size_t read_ = 0;
+    bool failed_ = false;
 };
 
 // A short answer from the loop itself; the connection closes after it.
@@ -159,6 +254,7 @@ struct Connections::Loop {
     std::thread thread;
     std::unique_ptr<httplib::ThreadPool> workers;
     std::atomic<bool> stopping{false};
+    std::atomic<std::size_t> pendingBytes{0}; // in the connections' pending answers
 
     // Owned by the loop thread.
     std::map<int, std::unique_ptr<Connection>> waiting; // reading a request, or lingering
@@ -182,13 +278,15 @@ struct Connections::Loop {
     void refuse(Connection& c, int status, const char* reason);
     void close(int fd);
     void takeBack();
+    bool sendPending(Connection& c);
     void sweep();
     void work(std::unique_ptr<Connection> c);
-    void watch(const Connection& c) {
+    // The loop hears of a connection when it can read, or while an answer waits, when it can write.
+    void watch(const Connection& c, int op = EPOLL_CTL_ADD) {
         epoll_event event{};
-        event.events = EPOLLIN;
+        event.events = c.pending ? EPOLLOUT : EPOLLIN;
         event.data.fd = c.fd;
-        epoll_ctl(epoll, EPOLL_CTL_ADD, c.fd, &event);
+        epoll_ctl(epoll, op, c.fd, &event);
     }
     void expect(Connection& c) {
         c.headSize = c.requestSize = 0;
@@ -273,7 +371,12 @@ void Connections::Loop::run() {
                 std::uint64_t count = 0;
                 [[maybe_unused]] auto read = ::read(wakeup, &count, sizeof count);
                 takeBack();
-            } else if (auto it = waiting.find(fd); it != waiting.end()) {
+            } else if (auto it = waiting.find(fd); it != waiting.end() && it->second->pending) {
+                if (sendPending(*it->second))
+                    progress(it->second);
+                else if (it->second->fd < 0)
+                    waiting.erase(it);
+            } else if (it != waiting.end()) {
                 receive(*it->second);
                 if (it->second->fd < 0)
                     waiting.erase(it);
@@ -472,16 +575,20 @@ void Connections::Loop::close(int fd) {
 }
 
 void Connections::Loop::work(std::unique_ptr<Connection> c) {
-    RequestStream stream(*c, limits.silence);
+    RequestStream stream(*c, limits.silence, pendingBytes, limits.maxPendingBytes);
     bool connectionClosed = false;
     const bool answered = answer(stream, stopping, connectionClosed);
     const bool again = answered && !connectionClosed && stream.readWhole() && !stopping;
     {
         std::lock_guard lock(mutex);
         busy.erase(c->fd);
-        if (!again) {
+        // An answer whose rest waits for its client is sent on by the loop, and the connection
+        // closed after it when it was the last.
+        c->closeWhenSent = !again;
+        if (stream.failed() || stopping || (!again && !c->pending)) {
             ::close(c->fd);
             c->fd = -1;
+            c->pending.reset();
         }
         returned.push_back(std::move(c));
     }
@@ -503,11 +610,41 @@ void Connections::Loop::takeBack() {
         c->in.erase(0, std::min(c->in.size(), c->requestSize));
         c->streamed = false;
         expect(*c);
+        if (c->pending) {
+            // The client has this long to take the rest, and must take some of it within the
+            // silence allowed.
+            c->deadline = c->since + limits.headDeadline +
+                          std::chrono::milliseconds(c->pending->size() * 1000 /
+                                                    std::max<std::size_t>(1, limits.minBodyRate));
+        }
         watch(*c);
         const int fd = c->fd;
         auto& kept = waiting[fd] = std::move(c);
-        progress(kept); // a request may have come along with the last
+        // A request may have come along with the last.
+        if (!kept->pending || sendPending(*kept))
+            progress(kept);
+        else if (kept->fd < 0)
+            waiting.erase(fd);
     }
+}
+
+// Sends what the client takes of its waiting answer. True once it has all of it and the connection
+// waits for its next request; false while some waits, or when the connection was closed (its fd
+// then -1), at a failure or because the answer was its last.
+bool Connections::Loop::sendPending(Connection& c) {
+    bool progressed = false;
+    const bool sent = c.pending->send(c.fd, progressed);
+    if (progressed) c.heard = Clock::now();
+    if (sent && !c.pending->done()) return false;
+    c.pending.reset();
+    if (!sent || c.closeWhenSent) {
+        close(c.fd);
+        c.fd = -1;
+        return false;
+    }
+    expect(c);
+    watch(c, EPOLL_CTL_MOD);
+    return true;
 }
 
 // Closes the connections past their deadline or silent for too long.
@@ -519,7 +656,7 @@ void Connections::Loop::sweep() {
             ++it;
             continue;
         }
-        if (!c.lingering && !c.in.empty()) {
+        if (!c.lingering && !c.pending && !c.in.empty()) {
             refuse(c, 408, "request timeout");
             ++it;
             continue;

@@ -5,7 +5,10 @@
 // that sends slowly holds no worker, however many such clients there are. A large body (an
 // upload) is read by the worker as it arrives, within a deadline by its size, and only a few such
 // requests are taken at once. When the connections are all taken, the one that has waited longest
-// for its request makes room for a new one, so slow clients cannot lock the others out.
+// for its request makes room for a new one, so slow clients cannot lock the others out. An answer
+// the client does not take as fast as the worker writes it does not hold the worker either: what
+// the socket cannot take yet goes to a temporary file, which the loop sends on as the client reads,
+// and a client that takes none of it for as long as a silent sender is allowed is let go.
 #include "devserver/Options.h"
 
 #include <httplib.h>
@@ -35,6 +38,9 @@ class Connections {
         // Larger bodies are read by the worker; this many such requests at once (503 beyond).
         std::size_t maxBufferedBody = 64 * 1024;
         std::size_t maxStreamed = 8;
+        // Bytes of answers waiting in temporary files for their clients, all connections together;
+        // an answer that would go beyond is cut and its connection closed.
+        std::size_t maxPendingBytes = std::size_t{1} << 30;
     };
     // The largest body a request of that method and path may carry (413 beyond).
     using BodyLimit = std::function<std::size_t(std::string_view method, std::string_view path)>;

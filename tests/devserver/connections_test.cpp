@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +27,9 @@ namespace {
 // A client on a plain socket that sends its request in pieces when the test says so.
 class RawClient {
   public:
-    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    // `receiveBuffer` (bytes) keeps the client's window small, as a client that reads slowly has.
+    explicit RawClient(int port, int receiveBuffer = 0) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -66,6 +70,17 @@ class RawClient {
         if (!hearsFromServerWithin(wait)) return {};
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
         return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    }
+    // Everything until the server closes the connection, read only now.
+    std::string allUntilClosed(std::chrono::milliseconds wait) {
+        std::string text;
+        std::vector<char> buffer(1 << 16);
+        while (hearsFromServerWithin(wait)) {
+            const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+            if (n <= 0) break;
+            text.append(buffer.data(), static_cast<std::size_t>(n));
+        }
+        return text;
     }
     // The server closed the connection (whatever it said before).
     bool closedByServer(std::chrono::milliseconds wait) {
@@ -174,6 +189,44 @@ TEST(SlowClients, AHeadThatTricklesPastItsDeadlineIsCut) {
     const std::string answer = drippers.clients()[0]->answer(30s);
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 408 ")) << answer;
     EXPECT_TRUE(drippers.clients()[0]->closedByServer(30s));
+}
+
+// Clients that ask for a large stored object and do not read the answer: each answer's rest waits
+// for its client without a worker, so more of them than there are workers hold back no one, and
+// each gets its whole answer once it reads.
+TEST(SlowReaders, ClientsThatDoNotReadTheirAnswerDoNotHoldUpAnotherRequest) {
+    devserver::Options options; // the usual workers
+    options.readTimeout = 300s; // the readers stay until the test reads
+    options.headDeadline = 300s;
+    auto dev = support::DevServer::start(options);
+    const std::string name(40, 'a'); // a content hash the store serves its file under
+    std::string object(4 << 20, '\0');
+    for (std::size_t i = 0; i < object.size(); ++i)
+        object[i] = static_cast<char>(i * 7919 % 251);
+    std::filesystem::create_directories(dev->options().uploadDir);
+    std::ofstream(std::filesystem::path(dev->options().uploadDir) / name, std::ios::binary) << object;
+
+    std::vector<std::unique_ptr<RawClient>> readers;
+    for (int i = 0; i < 40; ++i) {
+        readers.push_back(std::make_unique<RawClient>(dev->server().port(), 4096));
+        ASSERT_TRUE(readers.back()->connected());
+        ASSERT_TRUE(readers.back()->send("GET /store/" + name + " HTTP/1.1\r\n" + requestRest));
+    }
+
+    Client client{*dev};
+    client.http.set_read_timeout(30s); // only so that a stalled server fails the test instead of hanging it
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(codeOf(client.get(Client::unsignedCall("account.authority.getkey"))), 0)
+            << "a request was not answered while 40 clients read nothing of theirs";
+
+    for (auto& reader : {readers.front().get(), readers.back().get()}) {
+        const std::string answer = reader->allUntilClosed(30s);
+        const auto bodyAt = answer.find("\r\n\r\n");
+        ASSERT_NE(bodyAt, std::string::npos);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer.substr(0, bodyAt);
+        EXPECT_TRUE(answer.compare(bodyAt + 4, std::string::npos, object) == 0)
+            << "the answer came cut or changed";
+    }
 }
 
 // With every connection taken by clients that never finish their heads, a normal request still
