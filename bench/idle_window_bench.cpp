@@ -6,9 +6,11 @@
 //  - the home page covered by the messages pushed over it (nothing changes: the target is none);
 //  - the steward tab, another still screen (the target is none).
 // The pictures are counted from outside, as the X server sees the window change (XDamage), the
-// processor time from /proc. At the end the window is asked to close (SIGTERM, as a desktop's
-// session does) and the time until the process has ended is its quit time. Needs a display: run it
-// under tests/support/with-display.sh from a Release build; under load, beside `stress --cpu 8`.
+// processor time and the wakes from /proc: those of the main thread, and those of all the
+// process's threads together (a still screen's target: fewer than 0.5 a second). At the end the
+// window is asked to close (SIGTERM, as a desktop's session does) and the time until the process
+// has ended is its quit time. Needs a display: run it under tests/support/with-display.sh from a
+// Release build; under load, beside `stress --cpu 8`.
 #include "tests/support/DevServer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,16 +56,30 @@ double cpuSeconds(pid_t pid) {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-// How often the process's main thread has been switched in so far: each time it went to sleep
+// How often a thread of the process has been switched in so far: each time it went to sleep
 // (voluntary) or was preempted (involuntary), it had been woken or run.
-long long mainThreadSwitches(pid_t pid) {
+long long threadSwitches(pid_t pid, const std::string& thread) {
     std::istringstream status(
-        benchwindow::readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status"));
+        benchwindow::readFile("/proc/" + std::to_string(pid) + "/task/" + thread + "/status"));
     long long switches = 0;
     for (std::string line; std::getline(status, line);) {
         for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
             if (line.rfind(key, 0) == 0) switches += std::stoll(line.substr(std::strlen(key)));
     }
+    return switches;
+}
+
+long long mainThreadSwitches(pid_t pid) {
+    return threadSwitches(pid, std::to_string(pid));
+}
+
+// The same for all the process's threads together (the network thread, the picture queues, the web
+// engine's threads...): a thread that ended meanwhile takes its count along.
+long long processSwitches(pid_t pid) {
+    long long switches = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+        switches += threadSwitches(pid, task.path().filename().string());
     return switches;
 }
 
@@ -87,10 +104,12 @@ void BM_IdleWindow(benchmark::State& state) {
         window.countPictures(12);
         auto measure = [&](const char* name) {
             const double cpu = cpuSeconds(pid);
-            const long long switches = mainThreadSwitches(pid);
+            const long long mainSwitches = mainThreadSwitches(pid), switches = processSwitches(pid);
             const int pictures = window.countPictures(kMeasureSeconds);
             state.counters[std::string(name) + "_main_wakeups_per_s"] =
-                double(mainThreadSwitches(pid) - switches) / kMeasureSeconds;
+                double(mainThreadSwitches(pid) - mainSwitches) / kMeasureSeconds;
+            state.counters[std::string(name) + "_wakeups_per_s"] =
+                double(processSwitches(pid) - switches) / kMeasureSeconds;
             state.counters[std::string(name) + "_redraws_per_s"] = pictures / kMeasureSeconds;
             state.counters[std::string(name) + "_cpu_percent"] =
                 100 * (cpuSeconds(pid) - cpu) / kMeasureSeconds;

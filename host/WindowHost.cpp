@@ -7,6 +7,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/services/CameraFrameSource.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/RedrawScheduler.h"
 #include "platform/ui/Renderer.h"
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +46,6 @@ using platform::RunLoop;
 
 namespace {
 
-constexpr double kFrameInterval = 1.0 / 60; // at most ~60 pictures a second
 // Long enough for the launch's first change of screen (the splash waits 1 s), with room to spare.
 constexpr double kSmokeSeconds = 3;
 
@@ -173,10 +174,18 @@ class WakeThroughSdl {
     WakeThroughSdl& operator=(const WakeThroughSdl&) = delete;
 };
 
-// SDL's wait for input in milliseconds (-1: until an event) for what the run loop allows.
-int toWaitMs(std::optional<platform::Duration> wait) {
-    if (!wait) return -1;
-    return int(std::clamp(std::ceil(wait->count() * 1000), 0.0, 1e9));
+// Waits for the window's next event, for `wait` at most (none: until one comes). SDL counts its
+// waits in whole milliseconds: a wait for a display frame has SDL wait the whole ones and sleeps the
+// rest itself, so that the pictures keep the display's cadence; any other wait is rounded up.
+bool waitForEvent(SDL_Event& event, std::optional<platform::Duration> wait, bool forAFrame) {
+    if (!wait) return sdl().SDL_WaitEventTimeout(&event, -1);
+    const double ms = std::clamp(wait->count() * 1000, 0.0, 1e9);
+    if (!forAFrame) return sdl().SDL_WaitEventTimeout(&event, int(std::ceil(ms)));
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(*wait);
+    if (ms >= 1 && sdl().SDL_WaitEventTimeout(&event, int(ms))) return true;
+    std::this_thread::sleep_until(until);
+    return sdl().SDL_PollEvent(&event);
 }
 
 class Host {
@@ -191,24 +200,22 @@ class Host {
         auto& loop = RunLoop::main();
         const WakeThroughSdl wakeThroughSdl;
         const double started = loop.clock().uptime();
-        double nextLook = 0;
         int frames = 0;
         while (m_running) {
-            const double now = loop.clock().uptime();
-            // While something moves the host comes back for every display frame; otherwise only
-            // input or the run loop (a task, a timer, the engine) can change the picture, and the
-            // wait is for those.
-            // A smoke test draws on until its time is up, so it comes back every frame too.
-            const bool moving = m_options.smokeTest || m_redraw.needsDisplay() || m_redraw.isMoving() ||
-                                platform::View::animationsInFlight();
-            int timeout = toWaitMs(loop.beginOutsideWait());
-            if (moving) {
-                const int frame = std::max(1, int(std::ceil((nextLook - now) * 1000)));
-                timeout = timeout < 0 ? frame : std::min(timeout, frame);
+            // The host sleeps until input, the run loop's next task (a timer, another thread's post,
+            // the engine) or the window's next look, whichever comes first: the display's next
+            // frame while something moves or waits to be drawn, the status bar clock's next minute
+            // while the window stands still. A display link's ticks fall on the frames too.
+            auto window = appWindow();
+            std::optional<platform::Duration> wait = loop.beginOutsideWait();
+            if (const auto look = window && !m_destroyed ? m_redraw.nextLook(*window) : std::nullopt) {
+                const platform::Duration untilLook(std::max(0.0, *look - loop.clock().uptime()));
+                if (!wait || untilLook < *wait) wait = untilLook;
             }
+            const bool forAFrame = m_redraw.wantsFrames() || platform::DisplayLink::anyRunning();
             bool changed = false;
             SDL_Event event;
-            const bool input = sdl().SDL_WaitEventTimeout(&event, timeout);
+            const bool input = waitForEvent(event, wait, forAFrame);
             loop.endOutsideWait();
             if (input) {
                 changed |= handle(event);
@@ -216,14 +223,14 @@ class Host {
                     changed |= handle(event);
             }
             if (loop.runUntilIdle() > 0) changed = true;
+            // A smoke test draws on until its time is up.
             if (m_options.smokeTest) changed = true;
             if (changed) m_redraw.setNeedsDisplay();
 
-            auto window = appWindow();
+            window = appWindow();
             if (!window || m_destroyed) continue;
             const double t = loop.clock().uptime();
-            if (t >= nextLook) {
-                nextLook = t + kFrameInterval;
+            if (m_redraw.isFrameDue()) {
                 if (auto area = m_redraw.takeArea(*window)) {
                     draw(*window, *area);
                     ++frames;

@@ -34,6 +34,7 @@
     X(curl_multi_perform)                                                                                    \
     X(curl_multi_poll)                                                                                       \
     X(curl_multi_remove_handle)                                                                              \
+    X(curl_multi_timeout)                                                                                    \
     X(curl_multi_wakeup)                                                                                     \
     X(curl_slist_append)                                                                                     \
     X(curl_slist_free_all)                                                                                   \

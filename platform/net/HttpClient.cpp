@@ -11,6 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -355,6 +356,7 @@ struct HttpClient::Impl {
 
     void run();
     void drive(const CurlLibrary& lib, CURLM* multi);
+    int pollTimeoutMs(const CurlLibrary& lib, CURLM* multi) const;
     void failEveryRequest(const std::string& why);
     static void post(std::shared_ptr<Transfer> t, HttpResponse response) {
         t->releaseCurl();
@@ -412,6 +414,16 @@ void HttpClient::Impl::failEveryRequest(const std::string& why) {
             postError(std::move(t), {HttpError::Kind::Connection, std::move(message)});
         }
     }
+}
+
+// How long the network thread may sleep in curl_multi_poll: while transfers are in flight, until
+// curl's next timer (a timeout, a retry) at the latest; with none, until a request or a wake
+// (curl_multi_wakeup) comes, however long that is.
+int HttpClient::Impl::pollTimeoutMs(const CurlLibrary& lib, CURLM* multi) const {
+    long timeout = -1; // left so when curl has no timer running
+    if (!active.empty()) lib.curl_multi_timeout(multi, &timeout);
+    return timeout < 0 ? std::numeric_limits<int>::max()
+                       : int(std::min<long>(timeout, std::numeric_limits<int>::max()));
 }
 
 void HttpClient::Impl::drive(const CurlLibrary& lib, CURLM* multi) {
@@ -472,7 +484,7 @@ void HttpClient::Impl::drive(const CurlLibrary& lib, CURLM* multi) {
             lib.curl_multi_poll(multi, nullptr, 0, 0, &events);
             if (events == 0) std::this_thread::yield();
         } else {
-            lib.curl_multi_poll(multi, nullptr, 0, 1000, &events);
+            lib.curl_multi_poll(multi, nullptr, 0, pollTimeoutMs(lib, multi), &events);
         }
         if (events > 0) hotUntil = std::chrono::steady_clock::now() + kHotFor;
     }

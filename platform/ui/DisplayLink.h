@@ -1,7 +1,9 @@
 #pragma once
 // A callback once per display frame on the main RunLoop's clock, for motion that the app's own
-// state follows frame by frame (a scroll view decelerating). The frames come every
-// frameInterval (the display's rate, 60 a second unless set) while the link runs.
+// state follows frame by frame (a scroll view decelerating). The display's frames fall every
+// frameInterval (60 a second unless set) of the clock's uptime, counted from the clock's start; a
+// running link's ticks come at those frames, however late the loop came round for the one before,
+// and a frame the loop comes too late for is left out.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -13,7 +15,8 @@ namespace platform {
 
 class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
   public:
-    // The callback hears the frame's time (RunLoop clock uptime).
+    // The callback hears the time of the frame being shown (RunLoop clock uptime): the last one at
+    // or before the moment it runs.
     using Callback = std::function<void(double time)>;
     static std::shared_ptr<DisplayLink> create(Callback callback);
     ~DisplayLink();
@@ -22,8 +25,12 @@ class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
     static bool anyRunning();
     static Duration frameInterval();
     static void setFrameInterval(Duration interval);
+    // The display's last frame at or before `time`, and its first frame after it (RunLoop clock
+    // uptime). A time within a microsecond of a frame is taken as on it.
+    static double frameAt(double time);
+    static double frameAfter(double time);
 
-    // Starts delivering frames (the first one a frame interval from now); harmless when running.
+    // Starts delivering frames (the first one at the display's next frame); harmless when running.
     void start();
     void stop();
     bool isRunning() const { return static_cast<bool>(m_task); }

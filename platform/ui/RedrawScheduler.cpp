@@ -2,10 +2,14 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -80,9 +84,31 @@ Rect RedrawScheduler::drawnArea(const View& view) {
     return area;
 }
 
+bool RedrawScheduler::wantsFrames() const {
+    return m_whole || isMoving() || View::animationsInFlight();
+}
+
+bool RedrawScheduler::isFrameDue() const {
+    return DisplayLink::frameAt(RunLoop::main().clock().uptime()) >= m_nextFrame;
+}
+
+std::optional<double> RedrawScheduler::nextLook(const Window& window) const {
+    if (wantsFrames()) return m_nextFrame;
+    if (window.isHidden() || Screen::main().statusBarHidden()) return std::nullopt;
+    const Clock& clock = RunLoop::main().clock();
+    const double wall = clock.now();
+    // A clock set to another time shows it at the next frame.
+    if (StatusBar::timeText(wall) != m_statusBarTime) return std::max(clock.uptime(), m_nextFrame);
+    // The turn of the minute on the wall clock, on the uptime the host waits by; a moment after it
+    // rather than a rounding error before.
+    constexpr double kAfterTheTurn = 0.001;
+    return clock.uptime() + (std::floor(wall / 60) + 1) * 60 - wall + kAfterTheTurn;
+}
+
 std::optional<Rect> RedrawScheduler::takeArea(Window& window) {
     const Clock& clock = RunLoop::main().clock();
     const double now = clock.uptime();
+    m_nextFrame = DisplayLink::frameAfter(now);
     const Rect screen = Screen::main().bounds();
     Rect area;
 

@@ -7,8 +7,12 @@
 //  - the status bar's clock shows another minute: the status bar.
 // What moves outside the window, or in a part of its tree nobody sees (hidden, transparent,
 // taken out of the window), draws nothing, and neither does a still window.
+// The host looks at the window (takeArea) on the display's frames (DisplayLink), at most once a
+// frame, and sleeps between looks until input, a task or the scheduler's next look (nextLook): the
+// display's next frame while pictures are wanted, and once a minute for a still window's clock.
 #include "platform/gfx/Geometry.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +41,26 @@ class RedrawScheduler {
     // display's rate rather than waiting for input.
     bool isMoving() const { return !m_moving.empty() || m_sawBusyPicture; }
 
+    // Whether a picture is wanted at the display's next frame: something waits to be drawn, moves
+    // or turns.
+    bool wantsFrames() const;
+    // Whether the display's first frame after the last look has come (RunLoop clock): the host
+    // looks only then.
+    bool isFrameDue() const;
+    // When the host has to look again though no input comes and no task runs (RunLoop clock
+    // uptime): the display's first frame after the last look while pictures are wanted (maybe
+    // past: at once); for a still window whose status bar shows, just after its clock turns to the
+    // next minute; nothing when only input or a task can change the picture.
+    std::optional<double> nextLook(const Window& window) const;
+
     // Where a view and everything it draws lands on the screen now (points), cut by the clipping
     // of the views around it; empty when it is not drawn (hidden, transparent, out of a window).
     static Rect drawnArea(const View& view);
 
   private:
     bool m_whole = true;
+    // The display's first frame after the last look.
+    double m_nextFrame = -std::numeric_limits<double>::infinity();
     std::vector<std::weak_ptr<View>> m_moving; // what moved at the last picture
     Rect m_movingArea;                         // and where it was drawn
     double m_lastBusyPicture = -1;

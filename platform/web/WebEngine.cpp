@@ -105,6 +105,11 @@ void WebEngine::prepareEnvironment() {
     // the display server would allocate and paint them, one request at a time with the app's own
     // window, whose pictures then wait behind it while a page is made.
     setenv("GDK_RENDERING", "image", 0);
+    // The engine would watch the machine's memory from a thread of this process, reading it every
+    // one to five seconds for as long as the app runs, even when no page was ever opened: a still
+    // window would never rest. The app's pages are few and small, and one whose process the system
+    // ends for its memory keeps showing what it last had.
+    setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", 0);
 }
 
 void WebEngine::preload() {

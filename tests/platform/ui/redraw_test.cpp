@@ -1,7 +1,9 @@
 // What the window host draws again, counted a display frame at a time on the manual clock: nothing
 // while the window stands still; the whole window after tasks ran; only where a visible view moves
 // while it moves (until it rests), a busy picture at its own rate and the status bar's clock once a
-// minute; nothing for what moves where nobody sees it. The renderer draws such a part alone.
+// minute; nothing for what moves where nobody sees it. The renderer draws such a part alone. The
+// host that sleeps until the scheduler's next look wakes once a minute for a still window's clock,
+// and looks at the display's frames while something moves.
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -154,6 +157,95 @@ TEST_F(RedrawTest, TheStatusBarsClockIsDrawnAgainWhenItShowsTheNextMinute) {
     EXPECT_EQ(areas[0], (Rect{0, 0, screen().width, StatusBar::kHeight}));
     Screen::main().setStatusBarHidden(true);
     EXPECT_TRUE(frames.run(60).empty());
+}
+
+// The host as it sleeps while no input comes: until the scheduler's next look or a task falls due,
+// whichever is first. Each look draws what the scheduler names onto `shown`, the display.
+struct SleepingHost {
+    Window& window;
+    ManualClock& clock;
+    RedrawScheduler redraw;
+    std::shared_ptr<Image> shown;
+    int wakes = 0;
+
+    SleepingHost(Window& w, ManualClock& c) : window(w), clock(c) {
+        shown = Renderer::render(window);
+        (void)redraw.takeArea(window);
+    }
+    // Sleeps from wake to wake until `seconds` have passed.
+    void sleep(double seconds) {
+        const double end = clock.uptime() + seconds;
+        for (int i = 0; i < 1000; ++i) {
+            const auto look = redraw.nextLook(window);
+            if (!look || *look > end) break;
+            ASSERT_EQ(RunLoop::main().pendingDelayed(), 0u) << "a task would wake it too";
+            ++wakes;
+            clock.setUptime(std::max(*look, clock.uptime()));
+            if (RunLoop::main().runUntilIdle() > 0) redraw.setNeedsDisplay();
+            if (!redraw.isFrameDue()) continue;
+            if (auto area = redraw.takeArea(window)) {
+                RenderOptions options;
+                options.area = area;
+                Renderer::renderInto(window, shown, options);
+            }
+        }
+        clock.setUptime(end);
+    }
+};
+
+TEST_F(RedrawTest, AStillWindowWakesOnlyForTheStatusBarsNextMinuteAndThenShowsIt) {
+    box({20, 100, 50, 50}, window);
+    struct Case {
+        const char* what;
+        bool statusBarHidden;
+        int wakes; // in the two minutes
+    };
+    const std::vector<Case> cases = {
+        {"with the status bar", false, 2},
+        {"with the status bar hidden", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::main().setStatusBarHidden(c.statusBarHidden);
+        SleepingHost host(*window, *clock);
+        const std::string before = StatusBar::timeText(clock->now());
+        host.sleep(120);
+        EXPECT_EQ(host.wakes, c.wakes);
+        ASSERT_NE(StatusBar::timeText(clock->now()), before);
+        // What the display shows is what a picture of the window shows now, the clock included.
+        const auto now = Renderer::render(*window);
+        ASSERT_EQ(now->pixelHeight(), host.shown->pixelHeight());
+        EXPECT_EQ(
+            std::memcmp(now->data(), host.shown->data(), std::size_t(now->stride()) * now->pixelHeight()), 0);
+    }
+    Screen::main().setStatusBarHidden(false);
+}
+
+TEST_F(RedrawTest, WhileAViewMovesTheHostLooksAtTheDisplaysFramesHoweverLateItCame) {
+    constexpr double kFrame = 1.0 / 60;
+    auto moving = box({10, 100, 40, 40}, window);
+    RedrawScheduler redraw;
+    View::animateWithDuration(Duration(2), [&] { moving->setFrame({300, 500, 40, 40}); });
+    clock->setUptime(clock->uptime() + 0.0031); // between two frames
+    double lookedAt = clock->uptime();
+    ASSERT_TRUE(redraw.takeArea(*window));
+    // How late the host comes round for each look: the next look is the display's next frame all
+    // the same, and one it came too late for is left out.
+    for (double late : {0.0, 0.0004, 0.003, 0.012, 0.016, 0.021, 0.0, 0.002}) {
+        SCOPED_TRACE(late);
+        const auto look = redraw.nextLook(*window);
+        ASSERT_TRUE(look);
+        EXPECT_NEAR(*look / kFrame, std::round(*look / kFrame), 1e-6) << "between two frames";
+        EXPECT_GT(*look, lookedAt);
+        EXPECT_LE(*look, lookedAt + kFrame + 1e-9);
+        clock->setUptime(*look - 0.0002);
+        EXPECT_FALSE(redraw.isFrameDue()) << "due before its frame";
+        clock->setUptime(*look + late);
+        ASSERT_TRUE(redraw.isFrameDue());
+        lookedAt = clock->uptime();
+        EXPECT_TRUE(redraw.takeArea(*window));
+        EXPECT_FALSE(redraw.isFrameDue());
+    }
 }
 
 TEST_F(RedrawTest, APartDrawnAloneMatchesTheWholePictureThereAndLeavesTheRestAlone) {
