@@ -111,15 +111,15 @@ void KZQPageRouter::pushByFuncsModel(const ConfFuncsModel& model) {
 }
 
 void KZQPageRouter::pushNativeByFuncsModel(const ConfFuncsModel& model) {
-    // 1. Too short codes lead nowhere. Counted in characters as the phone counts them, so a code
+    // Too short codes lead nowhere. Counted in characters as the phone counts them, so a code
     // whose first character is not ASCII is as long as its ASCII twin.
     const std::string& code = model.linkPageCode;
     if (platform::utf16Length(code) < kShortestPageCode) return;
-    // 2. The number after the first character (the whole character, however many bytes it has).
+    // The number after the first character (the whole character, however many bytes it has).
     const auto first = platform::characterRangeAfter(code, 0);
     const std::int64_t number =
         platform::intValue(std::string_view(code).substr(platform::utf8OffsetForUtf16(code, first.end())));
-    // 3. The table; any other number opens nothing.
+    // The table; any other number opens nothing.
     if (number < 1 || number > kNativeTargetCount) return;
     const NativeTarget& target = nativeTarget(number);
     if (!target.registered(PageTargets::shared())) {
@@ -173,11 +173,11 @@ void KZQPageRouter::pushByLinkPageCode(const std::string& linkPageCode, const st
 
 void KZQPageRouter::pushByQrCodeModel(const QrCodeModel& model) {
     if (model.h5Url.empty()) {
-        // 2. Without a link the command is a page code.
+        // Without a link the command is a page code.
         pushByLinkPageCode(model.command, model.params);
         return;
     }
-    // 1. A "key1" link takes the place of the code's own. Only a text that is not empty can be a
+    // A "key1" link takes the place of the code's own. Only a text that is not empty can be a
     // link: a number, an object or an empty text leaves the code's own link in place.
     ConfFuncsModel funcs;
     funcs.params = model.params;
@@ -224,11 +224,11 @@ void KZQPageRouter::pushHttpSafariByLinkUrl(const std::string& linkUrl) {
 }
 
 std::optional<platform::Json> KZQPageRouter::dataArrayKeyWithModel(const ConfFuncsModel& model) {
-    // 1-2.
+    // No parameters, or none that read as JSON: nothing.
     if (model.params.empty()) return std::nullopt;
     const platform::Json parsed = KZQRule::dictionaryWithJsonString(model.params);
     if (parsed.is_null()) return std::nullopt;
-    // 3. "key1" .. "keyN" for the N members, in that order.
+    // "key1" .. "keyN" for the N members, in that order.
     platform::Json values = platform::Json::array();
     if (!parsed.is_object()) return values;
     for (std::size_t i = 1; i <= parsed.size(); ++i) {

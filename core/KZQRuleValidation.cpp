@@ -181,10 +181,10 @@ bool KZQRule::isIdCard(const std::optional<std::string>& text) {
     if (!text) return false;
     icu::UnicodeString number = icu::UnicodeString::fromUTF8(*text);
 
-    // 1. Too short to be either form.
+    // Too short to be either form.
     if (number.length() < 15) return false;
 
-    // 2. The older 15-digit form: widen to 18 with the century "19" and a computed check character.
+    // The older 15-digit form: widen to 18 with the century "19" and a computed check character.
     if (number.length() == 15) {
         if (!allAsciiDigits(number, 0, 15)) return false;
         icu::UnicodeString widened(number, 0, 6);
@@ -193,12 +193,12 @@ bool KZQRule::isIdCard(const std::optional<std::string>& text) {
         number = widened;
     }
 
-    // 3. The first two characters name a region.
+    // The first two characters name a region.
     std::string areaCode;
     icu::UnicodeString(number, 0, 2).toUTF8String(areaCode);
     if (!isAreaCode(areaCode)) return false;
 
-    // 4. The birth date (yyyyMMdd from the seventh character) is a real calendar day.
+    // The birth date (yyyyMMdd from the seventh character) is a real calendar day.
     const auto year = digitsValue(number, 6, 4);
     const auto month = digitsValue(number, 10, 2);
     const auto day = digitsValue(number, 12, 2);
@@ -208,14 +208,14 @@ bool KZQRule::isIdCard(const std::optional<std::string>& text) {
                                                 std::chrono::day{static_cast<unsigned>(*day)}};
     if (!birthDate.ok()) return false;
 
-    // 5. From here on only the 18-character form.
+    // From here on only the 18-character form.
     if (number.length() != 18) return false;
 
-    // 6. Seventeen digits and a digit or 'X'.
+    // Seventeen digits and a digit or 'X'.
     const char16_t last = number.charAt(17);
     if (!allAsciiDigits(number, 0, 17) || !(isAsciiDigit(last) || last == u'X')) return false;
 
-    // 7. The last character is the check character of the first seventeen.
+    // The last character is the check character of the first seventeen.
     return last == idCardCheckCharacter(number);
 }
 

@@ -135,7 +135,7 @@ std::optional<std::string> RequestManager::sortParamsJson(const std::optional<st
 
 std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::string& oldUrl,
                                            const Json& parameters) {
-    // 1. Base and query of the method URL; the query's first pair becomes a form field.
+    // Base and query of the method URL; the query's first pair becomes a form field.
     std::string base = oldUrl;
     std::string query;
     FormFields form;
@@ -149,7 +149,7 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
         if (kv.size() >= 2) form.emplace_back(kv[0], kv[1]);
     }
 
-    // 2-3. The session parts, while a connect key is held.
+    // The session parts, while a connect key is held.
     const auto key = RunSession::shared().connectInfo();
     m_signedWith = key;
     const std::string appInfo = applicationInfo();
@@ -165,17 +165,17 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
         form.emplace_back("session_key", sessionKey);
     }
 
-    // 4. The parameters with the held access token.
+    // The parameters with the held access token.
     Json params = parameters.is_object() ? parameters : Json::object();
     if (const auto& token = RunSession::shared().accessToken()) params["accessToken"] = *token;
 
-    // 5. The JSON text: sorted, compact, every "/" written "\/".
+    // The JSON text: sorted, compact, every "/" written "\/".
     std::optional<std::string> json;
     if (auto written = KZQAPIUrl::objectToJsonString(params))
         if (auto sorted = sortParamsJson(written)) json = platform::replaceAll(*sorted, "/", "\\/");
     m_paramsWritten = json.has_value();
 
-    // 6-7. Signing text and signature.
+    // Signing text and signature.
     std::string signing = query;
     if (json) signing += "&params=" + platform::base64Encode(*json);
     if (key) {
@@ -185,13 +185,13 @@ std::string RequestManager::buildParamsUrl(std::int32_t /*type*/, const std::str
         form.emplace_back("sign", sign);
     }
 
-    // 8. The params part.
+    // The params part.
     if (json) {
         query += "&params=" + platform::percentEscape(*json, "-._~?");
         form.emplace_back("params", *json);
     }
 
-    // 9.
+    // The form goes with the body; the address carries the query.
     m_postParameters = std::move(form);
     return base + "?" + query;
 }

@@ -55,14 +55,14 @@ void FrontPageViewController::viewDidLoad() {
     KZQPlainViewController::viewDidLoad();
     auto self = platform::sharedFrom<FrontPageViewController>(this);
 
-    // 1. A transparent bar over the carousel; the loading views cover the page from its top.
+    // A transparent bar over the carousel; the loading views cover the page from its top.
     setNaviBarLeftBtn(nullptr);
     setNaviBarTitle("");
     if (plainNavigationBar()) plainNavigationBar()->setTitleColor(Color::white());
     setMsgOffset(0);
     const double barWidth = KZQPlainNavigationBar::barSize().width;
 
-    // 2. The community button, centred on the bar.
+    // The community button, centred on the bar.
     m_communityButton =
         UIButtonCommon::buttonWithFrame_title_titleColor_hTitleColor_font_image_highlightImage_action(
             {0, 0, 80, 60}, "vuvar", kCommunityTitle, kCommunityTitle.withAlpha(0.5),
@@ -73,7 +73,7 @@ void FrontPageViewController::viewDidLoad() {
     UIButtonCommon::setImageRightWithFontSize(*m_communityButton, kCommunityFont);
     m_communityButton->setCenter({barWidth / 2, kBarButtonCentreY});
 
-    // 3. The message button with its badge, 10 points from the bar's right edge.
+    // The message button with its badge, 10 points from the bar's right edge.
     m_msgButton = TitleImageButton::create({barWidth - 10 - 30, kBarButtonCentreY - 15, 30, 30}, "",
                                            platform::Image::named(Pictures::kMessageButtonWhite));
     m_msgButton->setAccessibilityIdentifier(kMessageButtonIdentifier);
@@ -84,7 +84,7 @@ void FrontPageViewController::viewDidLoad() {
         plainNavigationBar()->addSubview(m_msgButton);
     }
 
-    // 4. The table under the transparent bar, and its four cells, built once.
+    // The table under the transparent bar, and its four cells, built once.
     m_dataTableView = platform::TableView::create(view()->bounds(), platform::TableViewStyle::plain);
     m_dataTableView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_dataTableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::none);
@@ -108,14 +108,14 @@ void FrontPageViewController::viewDidLoad() {
                                           static_cast<platform::TableViewCell*>(m_commandCell.get())})
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::none);
 
-    // 5. The home data through the queue, under the background loading view.
+    // The home data through the queue, under the background loading view.
     const AppConfReq conf;
     addGetRequestWithUrl(KZQAPIUrl::urlForMainPage(),
                          Json{{"iconSize", conf.iconSize}, {"appId", conf.adAppInfoId}},
                          {.success = [this](const Json& data, const Message&) { homeDataReply(data); }});
     startFirstRequest(true, loadingBackground);
 
-    // 6. The push tags again a little later, while the page still exists: for the community the
+    // The push tags again a little later, while the page still exists: for the community the
     // page shows then, so a server that keeps tags per community registers that community's.
     m_tagPushAgain = platform::RunLoop::main().postAfter(
         platform::Duration(3), [this] { netToTagPush(platform::toJson(ReqCommunityId{})); });

@@ -91,36 +91,36 @@ void AuthorizationVisiterViewController::loadScrollView() {
     if (!m_model) return;
     const double W = UIDeviceCommon::deviceWidth(), H = UIDeviceCommon::deviceHeight();
     const auto n = static_cast<double>(m_model->visitRecords.size());
-    // 1.
+    // The content, as wide as the screen; its height comes last.
     m_contentView = platform::View::create(platform::Rect{0, 0, W, 0});
     m_contentView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
-    // 2.
+    // The visit records on top.
     m_recordView = getRecordView(m_model->visitRecords);
     m_recordView->setFrame({kInset, kInset, W - 2 * kInset, kRecordRowHeight * n + kPanelTitleHeight});
     m_contentView->addSubview(m_recordView);
-    // 3.
+    // The pass starts below them.
     const double Y = n == 0 ? 0 : static_cast<float>(kRecordRowHeight * n + 74);
-    // 4.
+    // The scroll view that holds the content, made once.
     if (!m_authorScrollView) {
         m_authorScrollView = platform::ScrollView::create(view()->bounds());
         m_authorScrollView->setShowsVerticalScrollIndicator(false);
         view()->addSubview(m_authorScrollView);
     }
     m_authorScrollView->addSubview(m_contentView);
-    // 5.
+    // The pass itself, taller on a tall screen.
     const bool tall = H > kShortScreen;
     if (!m_authorPassportView) {
         m_authorPassportView = AuthorizationVisitorView::create({12, Y + 10, W - 24, tall ? 480.0 : 400.0});
         m_contentView->addSubview(m_authorPassportView);
         m_authorPassportView->setModel(*m_model);
     }
-    // 6.
+    // The content's height and the scrolled size.
     const double height = Y + (tall ? 510 : 430);
     UIViewCommon::setHeight(*m_contentView, height);
     m_authorScrollView->setContentSize({W, height});
-    // 7.
+    // No item on the right of the bar.
     navigationItem().setRightBarButtonItem(nullptr);
-    // 8.
+    // The instructions button in the pass's corner, made once.
     if (!m_introductionButton) {
         m_introductionButton =
             platform::Button::create(platform::ButtonType::custom,

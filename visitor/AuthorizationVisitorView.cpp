@@ -160,21 +160,20 @@ const char* AuthorizationVisitorView::statusPictureName(const std::string& statu
 }
 
 void AuthorizationVisitorView::setModel(const AuthorizationDetailModel& model) {
-    // 1.
     m_model = model;
-    // 2. A status out of the table leaves the stamp as it was.
+    // The stamp of the status; a status out of the table leaves the stamp as it was.
     if (const char* stamp = statusPictureName(model.statusEnum))
         m_statusImageView->setImage(platform::Image::named(stamp));
-    // 3.
+    // The gate's number code.
     m_digitalPswLabel->setText(model.gatePwd.empty() ? std::string() : "数字密码:" + model.gatePwd);
-    // 4.
+    // The visitor.
     m_nameLabel->setText(model.visitorName);
     m_phoneVisitorLabel->setText(model.visitorMobile);
-    // 5.
+    // The visit's day.
     m_visitTimeLabel->setText(
         "到访时间:" + DateHelper::dateFromServerTime(model.visitDate.value_or(0), DateHelper::kDay),
         kHighlightFrom, highlightColor());
-    // 6.
+    // How long the pass holds.
     switch (visitor::integerValue(model.validPeriodType)) {
     case 0:
         m_permitTypeLabel->setText("授权方式:当天", kHighlightFrom, highlightColor());
@@ -186,11 +185,11 @@ void AuthorizationVisitorView::setModel(const AuthorizationDetailModel& model) {
         m_permitTypeLabel->setPlainText("");
         break;
     }
-    // 7.
+    // Where the visit goes, and whom to.
     m_visitAddress->setText("受访地址:" + model.visitorAddress);
     m_phoneOwnerLabel->setText("手机号码:" + model.authMobile);
     m_ownerLabel->setText("受访人:" + model.authorizer);
-    // 8. Without a code the grey square stays.
+    // The code; without one the grey square stays.
     m_qrCodeImageView->setImage(QRCodeHelper::instanceSingleton().loadQRCodeImageFormQRString(
         model.qrCode, UIDeviceCommon::deviceWidth()));
     layoutSubviews();

@@ -225,32 +225,32 @@ bool QRCodeViewController::checkAuthority() {
 }
 
 void QRCodeViewController::setupCamera() {
-    // 1. The camera and its input (a failure leaves no input; the screen goes on without one).
+    // The camera and its input (a failure leaves no input; the screen goes on without one).
     m_device = platform::CaptureDevice::defaultDeviceWithMediaTypeVideo();
     m_input = platform::CaptureDeviceInput::deviceInputWithDevice(m_device);
-    // 2.
+    // The output that reads codes,
     m_output = platform::CaptureMetadataOutput::create();
-    // 3. Only codes inside the scan frame.
+    // only inside the scan frame.
     m_output->setRectOfInterest(
         rectOfInterest(UIDeviceCommon::deviceWidth(), UIDeviceCommon::deviceHeight()));
-    // 4.
+    // The session joins the input and the output.
     m_session = platform::CaptureSession::create();
     m_session->setSessionPreset(platform::CaptureSessionPresetHigh);
     if (m_session->canAddInput(m_input)) m_session->addInput(m_input);
     if (m_session->canAddOutput(m_output)) m_session->addOutput(m_output);
-    // 5.
+    // The codes read are handed over on a queue of their own.
     m_output->setMetadataObjectsDelegate(std::weak_ptr<platform::CaptureMetadataOutputObjectsDelegate>(
                                              platform::sharedFrom<QRCodeViewController>(this)),
                                          platform::DispatchQueue::serial(kQueueName));
-    // 6. A simulator has no camera to read with.
+    // The kinds of code to read; a simulator has no camera to read with.
     if (platform::Device::current().model().find("Simulator") == std::string::npos)
         m_output->setMetadataObjectTypes(
             std::vector<std::string>(std::begin(kWantedTypes), std::end(kWantedTypes)));
-    // 7.
+    // The camera's picture behind everything else.
     m_previewLayer = platform::CaptureVideoPreviewView::create(m_session);
     m_previewLayer->setFrame(view()->bounds());
     view()->insertSubview(m_previewLayer, 0);
-    // 8.
+    // The camera starts.
     if (!m_session->isRunning()) m_session->startRunning();
 }
 
@@ -310,9 +310,9 @@ void QRCodeViewController::stopScanning() {
 }
 
 void QRCodeViewController::stopReading(const std::string& code) {
-    // 1. The line and the camera stop. The code itself is the visitor's: it is not logged.
+    // The line and the camera stop. The code itself is the visitor's: it is not logged.
     stopScanning();
-    // 2. Out of view, or one parse outstanding already: the code is dropped.
+    // Out of view, or one parse outstanding already: the code is dropped.
     if (!m_inView || m_sendRequest) return;
     // A code whose bytes are no text the server could be sent is one nothing can open.
     auto text = scannedCodeText(code);

@@ -63,7 +63,7 @@ std::shared_ptr<LabelTextFieldCell> VisitServeHandleViewController::makeRow(cons
 }
 
 void VisitServeHandleViewController::loadTableView() {
-    // 1.
+    // The table, rows not selectable.
     m_dataTableView = platform::TableView::create({}, platform::TableViewStyle::plain);
     m_dataTableView->setBackgroundColor(UIColorCommon::colorForBackgoundColor());
     auto self = platform::sharedFrom<VisitServeHandleViewController>(this);
@@ -71,7 +71,7 @@ void VisitServeHandleViewController::loadTableView() {
     m_dataTableView->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     m_dataTableView->setAllowsSelection(false);
     view()->addSubview(m_dataTableView);
-    // 2. Seven read-only rows, made once.
+    // Seven read-only rows, made once.
     m_dataTableView->registerCellFactory(kCellIdentifier, [](const std::string& identifier) {
         return LabelTextFieldCell::create(platform::TableViewCellStyle::defaultStyle, identifier);
     });
@@ -82,7 +82,7 @@ void VisitServeHandleViewController::loadTableView() {
     m_carNumberCell = makeRow("车牌号码");
     m_authorTypeCell = makeRow("授权方式");
     m_visitTimeCell = makeRow("到访时间");
-    // 3. The button's row.
+    // The button's row.
     const double W = UIDeviceCommon::deviceWidth();
     m_commandCell =
         platform::TableViewCell::create(platform::TableViewCellStyle::defaultStyle, kCommandCellIdentifier);

@@ -83,9 +83,9 @@ void KZQPlainWebViewController::viewWillDisappear(bool animated) {
 }
 
 void KZQPlainWebViewController::loadNavigation() {
-    // 1. The default title until the page has its own.
+    // The default title until the page has its own.
     setNaviBarTitle(m_defaultTitle);
-    // 2. The screen's four controls in place of the bar's own back button.
+    // The screen's four controls in place of the bar's own back button.
     setNaviBarLeftBtn(nullptr);
     auto bar = plainNavigationBar();
     const double width = bar->bounds().width;
@@ -108,35 +108,35 @@ void KZQPlainWebViewController::loadNavigation() {
 }
 
 void KZQPlainWebViewController::loadWebView() {
-    // 1. The page under the bar, down to the bottom.
+    // The page under the bar, down to the bottom.
     const Rect bounds = view()->bounds();
     m_webView = platform::WebView::create(Rect{0, kBarHeight, bounds.width, bounds.height - kBarHeight});
     m_webView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_webView->setScalesPageToFit(true);
     view()->addSubview(m_webView);
-    // 3. Its background.
+    // Its background.
     m_webView->setBackgroundColor(UIColorCommon::colorForR(247, 247, 247));
-    // 4. The tracker between the page and the screen.
+    // The tracker between the page and the screen.
     auto self = platform::sharedFrom<KZQPlainWebViewController>(this);
     m_progressProxy =
         platform::WebViewProgress::create(*m_webView, std::weak_ptr<platform::WebViewDelegate>(self),
                                           std::weak_ptr<platform::WebViewProgressDelegate>(self));
-    // 5. The progress bar along the bottom of the navigation bar.
+    // The progress bar along the bottom of the navigation bar.
     m_progressView = platform::WebViewProgressView::create(
         Rect{0, kBarHeight - kProgressHeight, UIDeviceCommon::deviceWidth(), kProgressHeight});
     m_progressView->progressBarView()->setBackgroundColor(UIColorCommon::colorForDefaultColor());
     m_progressView->setProgress(0, false);
-    // 2. The page, when there is one (the tracker is in place before it starts).
+    // Last, the page, when there is one (the tracker is in place before it starts).
     if (!m_frontPage.empty()) loadUrl(m_frontPage);
 }
 
 // ---- loading ----
 
 void KZQPlainWebViewController::loadUrl(const std::string& url) {
-    // 1-4. The address as given is kept; the company's addresses get the token.
+    // The address as given is kept; the company's addresses get the token.
     m_frontPage = url;
     m_webView->loadRequest(addressWithAccessToken(url));
-    // 5. The share button, decided on the address as given.
+    // The share button, decided on the address as given.
     placeShareButton(m_frontPage.find(kShareMarker) != std::string::npos);
 }
 
@@ -151,14 +151,14 @@ void KZQPlainWebViewController::placeShareButton(bool shown) {
 bool KZQPlainWebViewController::urlOriginFliter(const std::string& link) {
     switch (WebPageLinks::kindOf(link)) {
     case WebPageLinks::Kind::app: {
-        // 1. A configured function: the router opens it.
+        // A configured function: the router opens it.
         auto model = WebPageLinks::appModel(link);
         if (!model) return false;
         pushByFuncsModel(*model);
         return true;
     }
     case WebPageLinks::Kind::share: {
-        // 2. Something to share, when it names a link.
+        // Something to share, when it names a link.
         auto model = WebPageLinks::shareModel(link);
         if (!model || !model->h5 || model->h5->empty()) return false;
         model->fillData();
@@ -170,7 +170,7 @@ bool KZQPlainWebViewController::urlOriginFliter(const std::string& link) {
     case WebPageLinks::Kind::none:
         break;
     }
-    // 3.
+    // Any other link does nothing here.
     return false;
 }
 
@@ -217,9 +217,9 @@ void KZQPlainWebViewController::onRefreshClick() {
 
 bool KZQPlainWebViewController::webView_shouldStartLoadWithRequest_navigationType(
     platform::WebView& webView, const platform::URLRequest& request, platform::WebViewNavigationType) {
-    // 1. Nothing to load.
+    // Nothing to load.
     if (request.URL.empty()) return false;
-    // 2. A bridge link is never loaded; it acts, on the next turn of the main loop, when it comes
+    // A bridge link is never loaded; it acts, on the next turn of the main loop, when it comes
     // from the company page's own document by the user's hand.
     if (WebPageLinks::isBridgeLink(request.URL)) {
         if (WebPageLinks::mayAct(request, webView))

@@ -50,9 +50,9 @@ void KZQWebViewController::viewWillDisappear(bool animated) {
 }
 
 void KZQWebViewController::loadNav() {
-    // 1.
+    // The title as given.
     setTitle(m_titleString);
-    // 2. The refresh item, usable once a load has finished.
+    // The refresh item, usable once a load has finished.
     m_refreshItem = platform::BarButtonItem::createWithSystemItem(
         platform::BarButtonItem::SystemItem::refresh,
         [weak = platform::weakFrom<KZQWebViewController>(this)](platform::BarButtonItem&) {
@@ -60,7 +60,7 @@ void KZQWebViewController::loadNav() {
         });
     m_refreshItem->setEnabled(false);
     navigationItem().setRightBarButtonItem(m_refreshItem);
-    // 3. Back, then "关闭".
+    // Back, then "关闭".
     m_goBackItem = navigationBackButtonItem(
         shared_from_this(), platform::weakCall(this, &KZQWebViewController::goBackItemAction));
     auto close = platform::Button::create(platform::ButtonType::custom, Rect{0, 0, 40, 40});
@@ -74,10 +74,10 @@ void KZQWebViewController::loadNav() {
 }
 
 void KZQWebViewController::loadWebView() {
-    // 1.
+    // A blank page when no link was given.
     if (m_linkUrl.empty()) m_linkUrl = kBlankPage;
-    // 2. The page fills the screen; the tracker stands between it and the screen (4) before the
-    // first load (3).
+    // The page fills the screen; the tracker stands between it and the screen before the first
+    // load.
     m_mainWebView = platform::WebView::create(view()->bounds());
     m_mainWebView->setAutoresizingMask(platform::AutoresizingFlexibleSize);
     m_mainWebView->setBounces(false);
@@ -88,13 +88,13 @@ void KZQWebViewController::loadWebView() {
         platform::WebViewProgress::create(*m_mainWebView, std::weak_ptr<platform::WebViewDelegate>(self),
                                           std::weak_ptr<platform::WebViewProgressDelegate>(self));
     loadRequestWithURL();
-    // 5. The progress bar along the bottom of the system bar.
+    // The progress bar along the bottom of the system bar.
     m_progressView = platform::WebViewProgressView::create(
         Rect{0, kProgressTop, UIDeviceCommon::deviceWidth(), kProgressHeight});
     m_progressView->progressBarView()->setBackgroundColor(UIColorCommon::colorForDefaultColor());
     // At 0, or where a load asked for before the bar was made already shows.
     m_progressView->setProgress(m_progressProxy->progress(), false);
-    // 6. The reload button, until a load has finished.
+    // The reload button, until a load has finished.
     m_reloadBtn =
         platform::Button::create(platform::ButtonType::custom, Rect{0, 0, kReloadSide, kReloadSide});
     m_reloadBtn->setTitle(kReloadTitle);

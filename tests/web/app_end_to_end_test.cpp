@@ -67,7 +67,7 @@ TEST_F(AppThroughWebPages, AFunctionsCompanyPageCallsTheAppSharesAndLeadsOut) {
     const std::string token = RunSession::shared().accessToken().value_or("");
     ASSERT_FALSE(token.empty());
 
-    // 1. A configured function with a web link, as the home page's grid hands it to the router.
+    // A configured function with a web link, as the home page's grid hands it to the router.
     auto tabs = rootAs<KZQTabBarController>();
     auto home = std::dynamic_pointer_cast<KZQBaseViewController>(tabs->frontpageVC());
     ASSERT_TRUE(home);
@@ -84,7 +84,7 @@ TEST_F(AppThroughWebPages, AFunctionsCompanyPageCallsTheAppSharesAndLeadsOut) {
     EXPECT_EQ(page->webView()->currentURL(), address + "&accessToken=" + platform::percentEscape(token));
     EXPECT_EQ(page->plainNavigationBar()->labelTitle()->text(), "社区服务");
 
-    // 2. Its "APP://" link opens the native screen; back, the page is as it was.
+    // Its "APP://" link opens the native screen; back, the page is as it was.
     PageHands::tap(*window, *page->webView(), "app-native");
     auto native = std::dynamic_pointer_cast<MessageListViewController>(stack->topViewController());
     ASSERT_TRUE(native);
@@ -95,7 +95,7 @@ TEST_F(AppThroughWebPages, AFunctionsCompanyPageCallsTheAppSharesAndLeadsOut) {
     ASSERT_EQ(stack->topViewController(), page);
     EXPECT_EQ(page->webView()->documentURL(), address + "&accessToken=" + platform::percentEscape(token));
 
-    // 3. The page is shared to WeChat: title, text and link, without the token.
+    // The page is shared to WeChat: title, text and link, without the token.
     press(page->shareButton());
     ASSERT_TRUE(window->tapViewWithText("微信好友"));
     platform::RunLoop::main().runUntilIdle();
@@ -109,7 +109,7 @@ TEST_F(AppThroughWebPages, AFunctionsCompanyPageCallsTheAppSharesAndLeadsOut) {
     EXPECT_EQ(shared.dump().find(token), std::string::npos) << shared.dump();
     advance(2); // the tip leaves
 
-    // 4. An outside link: in the page it loads without the token; a QR code's outside link goes to
+    // An outside link: in the page it loads without the token; a QR code's outside link goes to
     // the system browser.
     PageHands::tap(*window, *page->webView(), "outside");
     ASSERT_TRUE(loaded(*page));
