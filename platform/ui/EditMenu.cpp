@@ -7,7 +7,10 @@ namespace platform {
 std::vector<EditCommand> editCommands(const EditableText& text) {
     std::vector<EditCommand> commands;
     if (text.hasSelection) {
-        if (!text.secure) commands.insert(commands.end(), {EditCommand::cut, EditCommand::copy});
+        if (!text.secure) {
+            commands.push_back(EditCommand::cut);
+            commands.push_back(EditCommand::copy);
+        }
     } else if (text.hasText) {
         // The words of a hidden text are not told by choosing one.
         if (!text.secure) commands.push_back(EditCommand::select);
