@@ -22,7 +22,7 @@ std::vector<EditCommand> editCommands(const EditableText& text) {
 
 const char* editCommandTitle(EditCommand command) {
     // In the order of EditCommand.
-    static constexpr const char* kTitles[] = {"选择", "全选", "剪切", "拷贝", "粘贴"};
+    static constexpr const char* kTitles[] = {"选择", "全选", "剪切", "复制", "粘贴"};
     return kTitles[static_cast<int>(command)];
 }
 
