@@ -7,7 +7,10 @@ namespace platform {
 std::vector<EditCommand> editCommands(const EditableText& text) {
     std::vector<EditCommand> commands;
     if (text.hasSelection) {
-        if (!text.secure) commands.insert(commands.end(), {EditCommand::cut, EditCommand::copy});
+        if (!text.secure) {
+            commands.push_back(EditCommand::cut);
+            commands.push_back(EditCommand::copy);
+        }
     } else if (text.hasText) {
         // The words of a hidden text are not told by choosing one.
         if (!text.secure) commands.push_back(EditCommand::select);
@@ -19,7 +22,7 @@ std::vector<EditCommand> editCommands(const EditableText& text) {
 
 const char* editCommandTitle(EditCommand command) {
     // In the order of EditCommand.
-    static constexpr const char* kTitles[] = {"选择", "全选", "剪切", "拷贝", "粘贴"};
+    static constexpr const char* kTitles[] = {"选择", "全选", "剪切", "复制", "粘贴"};
     return kTitles[static_cast<int>(command)];
 }
 

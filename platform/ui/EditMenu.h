@@ -2,7 +2,7 @@
 // What the edit menu offers for a piece of text being edited, in the order it shows them: the
 // phone's rules, shared by the app's own text inputs and the fields of web pages.
 //   "选择" (the word at the press; not in a secure entry) and "全选" when it holds text and nothing
-//   is selected, "剪切" and "拷贝" for a selection (never of a secure entry's text), "粘贴" while
+//   is selected, "剪切" and "复制" for a selection (never of a secure entry's text), "粘贴" while
 //   the pasteboard holds text.
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -121,8 +122,9 @@ MenuController& MenuController::shared() {
 }
 
 std::string MenuController::titleForAction(const std::string& action) {
-    if (action == "copy") return "复制";
-    if (action == "paste") return "粘贴";
+    // Rows and text inputs call a command by the same name.
+    if (action == "copy") return editCommandTitle(EditCommand::copy);
+    if (action == "paste") return editCommandTitle(EditCommand::paste);
     return {};
 }
 

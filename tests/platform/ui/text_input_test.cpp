@@ -501,8 +501,8 @@ TEST_F(TextInputTest, TheEditMenuOffersWhatTheInputAndThePasteboardAllow) {
         {"empty, text to paste", "", false, false, "物业", {"粘贴"}},
         {"text, nothing to paste", "hello world", false, false, "", {"选择", "全选"}},
         {"text, text to paste", "hello world", false, false, "物业", {"选择", "全选", "粘贴"}},
-        {"a selection, nothing to paste", "hello world", true, false, "", {"剪切", "拷贝"}},
-        {"a selection, text to paste", "hello world", true, false, "物业", {"剪切", "拷贝", "粘贴"}},
+        {"a selection, nothing to paste", "hello world", true, false, "", {"剪切", "复制"}},
+        {"a selection, text to paste", "hello world", true, false, "物业", {"剪切", "复制", "粘贴"}},
         {"a secure selection", "hello world", true, true, "物业", {"粘贴"}},
         // The words of a hidden text are not told by choosing one.
         {"secure text", "hello world", false, true, "", {"全选"}},
@@ -557,8 +557,8 @@ TEST_F(TextInputTest, TheEditMenusCommandsActOnTheSelection) {
         window->longPress(pointAtCharacter(*view, text, 7));
         ASSERT_TRUE(window->tapViewWithText("选择"));
         EXPECT_EQ(input->selectedRange(), (TextRange{6, 5}));
-        EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "拷贝"})) << "the menu comes again";
-        ASSERT_TRUE(window->tapViewWithText("拷贝"));
+        EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "复制"})) << "the menu comes again";
+        ASSERT_TRUE(window->tapViewWithText("复制"));
         EXPECT_EQ(board.string(), "world");
         EXPECT_EQ(input->text(), text);
         EXPECT_FALSE(MenuController::shared().isMenuVisible());

@@ -96,8 +96,8 @@ TEST_F(EditMenuTest, TheMenusCommandsActOnThePagesField) {
     pressField("field", 8.5); // on "world"
     choose("选择");
     EXPECT_EQ(fieldSelection(), "world");
-    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "拷贝"})) << "the menu comes again";
-    choose("拷贝");
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "复制"})) << "the menu comes again";
+    choose("复制");
     EXPECT_EQ(board.string(), "world");
     EXPECT_FALSE(MenuController::shared().isMenuVisible());
 
@@ -115,7 +115,7 @@ TEST_F(EditMenuTest, TheMenusCommandsActOnThePagesField) {
     pressField("field", 3);
     choose("全选");
     EXPECT_EQ(fieldSelection(), " world againhello");
-    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "拷贝", "粘贴"}));
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"剪切", "复制", "粘贴"}));
     choose("粘贴");
     EXPECT_EQ(run("document.getElementById('field').value"), "hello");
     EXPECT_EQ(run("inputs.join(' ')"), "deleteContentBackward insertText insertText")
