@@ -99,27 +99,16 @@ void ServiceBridge::perform(Task fn) {
     if (schedule) m_schedule();
 }
 
-// One task at a time, each taken off the queue as it runs: a task that turns the service's loop
-// within itself (the engine ending its pages) runs the tasks asked after it there, still in their
-// order, and this call then finds them gone. What is asked meanwhile waits for the next call.
 void ServiceBridge::runAsked() {
     assertServiceThread("ServiceBridge::runAsked");
-    std::size_t ready;
+    std::deque<Task> asked;
     {
         std::lock_guard lock(m_askedMutex);
-        ready = m_asked.size();
+        asked.swap(m_asked);
         m_askScheduled = false;
     }
-    for (std::size_t ran = 0; ran < ready; ++ran) {
-        Task fn;
-        {
-            std::lock_guard lock(m_askedMutex);
-            if (m_asked.empty()) return;
-            fn = std::move(m_asked.front());
-            m_asked.pop_front();
-        }
+    for (auto& fn : asked)
         fn();
-    }
 }
 
 void ServiceBridge::tell(Task fn) {
