@@ -8,6 +8,7 @@
 #include "mine/MineSettingsViewController.h"
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
@@ -36,6 +37,11 @@ class SignOut : public MineTest {
         settle();
         settings = std::dynamic_pointer_cast<MineSettingsViewController>(topOfMineTab());
         ASSERT_TRUE(settings);
+        // The pages' own requests are answered before the sign-out: on a loaded machine one of
+        // them could otherwise reach the server after it and its "未登录" alert take the place of
+        // what the sign-out says.
+        ASSERT_TRUE(support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                                       "the pages' requests answered"));
     }
     void TearDown() override {
         settings.reset();
@@ -47,14 +53,16 @@ class SignOut : public MineTest {
                            [](const platform::Json& e) { return e.value("event", "") == "profileSignOff"; });
     }
 
-    // Taps "退出登录" and waits for the login screen it leads to.
+    // Taps "退出登录" and waits for the login screen it leads to, with the sign-out's request
+    // answered: the login screen alone may also come from a request that failed.
     [[nodiscard]] ::testing::AssertionResult signOutToLogin() {
         if (!window->tapViewWithText("退出登录"))
             return ::testing::AssertionFailure() << "no 退出登录 to tap";
         auto shown = support::waitUntil(
             [&] {
                 return std::dynamic_pointer_cast<LoginViewController>(window->rootViewController()) !=
-                       nullptr;
+                           nullptr &&
+                       platform::HttpClient::shared().inFlight() == 0;
             },
             "the login screen after the sign-out");
         platform::RunLoop::main().runUntilIdle();
