@@ -253,6 +253,12 @@ std::size_t TextLayout::offsetAtPoint(std::string_view text, const TextStyle& st
     const char* laidText = pango_layout_get_text(laid->layout.get());
     const std::size_t length = laidText ? std::strlen(laidText) : 0;
     if (length == 0) return 0;
+    // Below the last line is after the text, whatever the x (pango would take the last
+    // line's nearest character).
+    PangoRectangle logical;
+    pango_layout_get_extents(laid->layout.get(), nullptr, &logical);
+    if (point.y * PANGO_SCALE >= logical.y + logical.height)
+        return detail::beforeInsertions(laid->inserted, length);
     int index = 0, trailing = 0;
     pango_layout_xy_to_index(laid->layout.get(), static_cast<int>(std::lround(point.x * PANGO_SCALE)),
                              static_cast<int>(std::lround(point.y * PANGO_SCALE)), &index, &trailing);

@@ -52,8 +52,9 @@ class TextLayout {
     // out (alignment included): x and y of the line's top, width 0, the line's height. Offsets
     // past the end are the end of the text. Editable text draws its caret and selection with it.
     static Rect caretRect(std::string_view text, const TextStyle& style, Size maxSize, std::size_t offset);
-    // The byte offset of the character under a point of that same layout (the nearest one on the
-    // nearest line); the end of what is laid out for a point after it.
+    // The byte offset of the character boundary nearest a point of that same layout (on the
+    // nearest line; a line's end for a point past it); the end of what is laid out for a point
+    // after it or below its last line.
     static std::size_t offsetAtPoint(std::string_view text, const TextStyle& style, Size maxSize,
                                      Point point);
 

@@ -174,7 +174,7 @@ void TextField::touchesEnded(const std::vector<Touch>& touches) {
         textDidChange();
         return;
     }
-    becomeFirstResponder();
+    tappedAt(*this, p);
 }
 
 // ---- geometry and drawing ----

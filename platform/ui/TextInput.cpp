@@ -139,7 +139,12 @@ void TextInput::editMenuPressed(GestureRecognizer& press) {
     if (press.state() != GestureRecognizer::State::began || !input) return;
     const Point at = press.locationInView(view);
     const std::size_t location = input->locationAtPoint(at);
-    if (!view->becomeFirstResponder()) return;
+    // A press on the selection (its ends included) keeps it, for the menu to offer what a
+    // selection takes; anywhere else the caret goes to the finger.
+    const TextRange selection = input->m_buffer.selection;
+    const bool onSelection = view->isFirstResponder() && selection.length > 0 &&
+                             location >= selection.location && location <= selection.end();
+    if (onSelection ? !view->becomeFirstResponder() : !input->editAt(*view, location)) return;
     auto shownIn = view->window();
     if (!shownIn) return;
     shownIn->layoutIfNeeded();
@@ -150,6 +155,30 @@ void TextInput::editMenuPressed(GestureRecognizer& press) {
     const double bottom = std::clamp(inWindow.y + kEditMenuTargetHalfHeight, visible.y, visible.maxY());
     const double x = std::clamp(inWindow.x, visible.x, visible.maxX());
     showEditMenu(*view, *input, {x, top, 0, bottom - top}, location);
+}
+
+bool TextInput::tappedAt(View& view, Point point) {
+    return editAt(view, locationAtPoint(point));
+}
+
+bool TextInput::editAt(View& view, std::size_t location) {
+    if (view.isFirstResponder()) {
+        // What the input method was composing stays as it stands.
+        unmarkText();
+        setSelection({location, 0});
+        selectionDidChange();
+        return true;
+    }
+    const TextRange before = m_buffer.selection;
+    const std::optional<std::size_t> anchor = m_anchor;
+    setSelection({location, 0});
+    if (!view.becomeFirstResponder()) {
+        m_buffer.selection = before;
+        m_anchor = anchor;
+        return false;
+    }
+    if (m_buffer.selection != before) selectionDidChange();
+    return true;
 }
 
 void TextInput::showEditMenu(View& view, TextInput& input, const Rect& target, std::size_t location) {

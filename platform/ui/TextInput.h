@@ -5,10 +5,11 @@
 // ranges in UTF-16 units); input-method text is not offered but is announced like any change.
 // The view says what a change means to it through the hooks below.
 //
-// A long press on an input that can be edited begins editing (the keyboard comes up) and brings up
-// the edit menu with what the phone offers for the input as it stands (EditMenu.h).
-// Selecting shows the menu again for the selection; the commands act as the desktop's editing keys
-// do.
+// A tap on an input puts the caret at the character boundary nearest the finger, beginning editing
+// (the keyboard comes up) when it had not begun. A long press does the same, unless it is on the
+// selection, and then brings up the edit menu with what the phone offers for the input as it stands
+// (EditMenu.h), so that pasting puts the text where the finger was. Selecting shows the menu again
+// for the selection; the commands act as the desktop's editing keys do.
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/TextBuffer.h"
 
@@ -69,6 +70,9 @@ class TextInput : public KeyInput {
     void dropMarkedText() { m_buffer.marked.reset(); }
     // The long press that brings up the edit menu; the view adds it to itself once made.
     static std::shared_ptr<GestureRecognizer> makeEditMenuPress();
+    // A tap at a point of `view` (this input; its own coordinates): see above. False when the input
+    // does not take the focus (its delegate refused), and then nothing changed.
+    bool tappedAt(View& view, Point point);
     // The UTF-16 position of the character boundary nearest to a point of the view (its own
     // coordinates), as the text is drawn now.
     virtual std::size_t locationAtPoint(Point point) = 0;
@@ -78,6 +82,11 @@ class TextInput : public KeyInput {
     // word "选择" takes is the one at `location`.
     static void showEditMenu(View& view, TextInput& input, const Rect& target, std::size_t location);
     static void editMenuPressed(GestureRecognizer& press);
+    // The caret goes to a UTF-16 position taken from the text as it was drawn under the finger, and
+    // editing begins there if it had not: the caret is in place first, so that the view shows
+    // that place as editing begins (and text its delegate sets then goes as set). False when the
+    // input does not take the focus, with its selection as it was.
+    bool editAt(View& view, std::size_t location);
     // Selects the word (or the run of spaces or signs) at a UTF-16 position; nothing when the text
     // is empty.
     void selectWordAt(std::size_t location);

@@ -302,7 +302,7 @@ void TextView::didResignFirstResponder() {
 
 void TextView::touchesEnded(const std::vector<Touch>& touches) {
     if (m_editable && !touches.empty() && bounds().contains(touches.front().locationInView(this))) {
-        becomeFirstResponder();
+        tappedAt(*this, touches.front().locationInView(this));
         return;
     }
     ScrollView::touchesEnded(touches);

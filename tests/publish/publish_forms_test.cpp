@@ -459,10 +459,8 @@ TEST_F(PublishForms, TheContentKeepsItsCaretInSightWhileTyping) {
         {"a paste of many lines",
          [&] {
              platform::Pasteboard::general().setString("一\n二\n三\n四\n五\n六\n七\n八");
-             // On the part of the content above the keyboard.
-             const platform::Rect shown = window->visibleRect(*content);
-             const double bottom = std::min(shown.maxY(), platform::Keyboard::shared().frame().y);
-             window->longPress({shown.midX(), (shown.y + bottom) / 2});
+             // On the caret (in sight above the keyboard): the text goes where the finger is.
+             window->longPress(content->convertRectToView(content->caretRect(), nullptr).center());
              ASSERT_TRUE(window->tapViewWithText("粘贴"));
          }},
     };

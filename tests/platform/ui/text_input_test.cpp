@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -369,7 +370,7 @@ TEST_F(TextInputTest, ThePasteboardKeepsItsTextUnlessAStoreHoldsIt) {
 }
 
 // A long press on an input that can be edited begins editing and shows "粘贴" while the pasteboard
-// holds text; the command puts the text in place of the selection.
+// holds text; the command puts the text where the finger was, not where the caret was before.
 TEST_F(TextInputTest, ALongPressOffersToPasteThePasteboardsText) {
     auto& board = Pasteboard::general();
     for (const auto& editor : fieldAndView()) {
@@ -396,7 +397,8 @@ TEST_F(TextInputTest, ALongPressOffersToPasteThePasteboardsText) {
         EXPECT_LE(tip, window->visibleRect(*view).maxY());
         ASSERT_TRUE(window->tapViewWithText("粘贴"));
         EXPECT_FALSE(MenuController::shared().isMenuVisible());
-        EXPECT_EQ(input->text(), editor.kind == "field" ? "物业 管家您好" : "物业\n管家您好");
+        // The press is past a field's text and below a view's.
+        EXPECT_EQ(input->text(), editor.kind == "field" ? "您好物业 管家" : "您好物业\n管家");
         EXPECT_TRUE(view->isFirstResponder());
         view->resignFirstResponder();
         view->removeFromSuperview();
@@ -462,12 +464,15 @@ namespace {
 
 using support::menuTitles;
 
-// Where the text's character at a byte offset stands in the window: on its line, `along` of the way
-// from its left edge to its right one, as the input draws it.
+// Where the text's character at a byte offset stands in the window: on its line (a text view's
+// lines are the text's own, none wrapped), `along` of the way from its left edge to its right one,
+// as the input draws it.
 Point pointAtCharacter(View& view, const std::string& text, std::size_t byte, double along = 0.5) {
     const std::size_t next = byte + (static_cast<unsigned char>(text[byte]) < 0x80 ? 1 : 3);
+    const std::size_t lineStart = byte == 0 ? 0 : text.rfind('\n', byte - 1) + 1;
+    const auto line = static_cast<double>(std::count(text.begin(), text.begin() + byte, '\n'));
     auto xAt = [&](std::size_t at, const Font& font) {
-        return TextLayout::measureText(text.substr(0, at), font, {0, 0}).width;
+        return TextLayout::measureText(text.substr(lineStart, at - lineStart), font, {0, 0}).width;
     };
     auto xAlong = [&](const Font& font) {
         return xAt(byte, font) + along * (xAt(next, font) - xAt(byte, font));
@@ -479,10 +484,83 @@ Point pointAtCharacter(View& view, const std::string& text, std::size_t byte, do
     auto& textView = dynamic_cast<TextView&>(view);
     const Rect t = textView.textRect();
     return view.convertPointToView(
-        {t.x + xAlong(textView.font()), t.y + TextLayout::lineHeight(textView.font()) / 2}, nullptr);
+        {t.x + xAlong(textView.font()), t.y + TextLayout::lineHeight(textView.font()) * (line + 0.5)},
+        nullptr);
 }
 
 } // namespace
+
+// A tap puts the caret at the place nearest the finger, the tap that begins editing as well as one
+// while editing, and what is typed goes there; a long press puts it there before its menu, so that
+// pasting does too. Past a line's end is that line's end, below a text view's last line the text's
+// end; a field's one line takes a tap anywhere across its height.
+TEST_F(TextInputTest, ATapOrALongPressPutsTheCaretWhereTheFingerIs) {
+    struct Case {
+        const char* what;
+        // Where the finger goes on the input showing `text`.
+        std::function<Point(View& view, const std::string& text)> at;
+        std::size_t field, view; // the caret's UTF-16 position that follows
+    };
+    auto onCharacter = [](std::string character, double along) {
+        return [=](View& view, const std::string& text) {
+            return pointAtCharacter(view, text, text.find(character), along);
+        };
+    };
+    const std::vector<Case> cases{
+        {"the start of the first line", onCharacter("A", 0.2), 0, 0},
+        {"inside a word", onCharacter("D", 0.7), 4, 4},
+        {"past the end of the first line",
+         [this](View& view, const std::string& text) {
+             const Point onA = pointAtCharacter(view, text, 0);
+             return Point{window->visibleRect(view).maxX() - 10, onA.y};
+         },
+         19, 16},
+        {"below the text",
+         [this](View& view, const std::string& text) {
+             const Point onB = pointAtCharacter(view, text, 1, 0.3);
+             return Point{onB.x, window->visibleRect(view).maxY() - 4};
+         },
+         1, 20},
+        {"on a Chinese character", onCharacter("二", 0.7), 18, 19},
+    };
+    Pasteboard::general().setString("X");
+    for (const auto& editor : fieldAndView()) {
+        auto view = editor.make(*window);
+        auto* input = dynamic_cast<TextInput*>(view.get());
+        ASSERT_TRUE(input);
+        const bool single = editor.kind == "field";
+        const std::string text = single ? "ABCDEFGHIJKLMNOP第二行" : "ABCDEFGHIJKLMNOP\n第二行";
+        for (const auto& c : cases) {
+            for (const bool editing : {false, true}) {
+                for (const bool press : {false, true}) {
+                    SCOPED_TRACE(editor.kind + ": " + c.what + (editing ? ", editing" : ", not editing") +
+                                 (press ? ", a long press" : ", a tap"));
+                    view->resignFirstResponder();
+                    if (single)
+                        dynamic_cast<TextField&>(*view).setText(text);
+                    else
+                        dynamic_cast<TextView&>(*view).setText(text);
+                    if (editing) ASSERT_TRUE(view->becomeFirstResponder()); // the caret at the end
+                    const Point at = c.at(*view, text);
+                    const std::size_t caret = single ? c.field : c.view;
+                    if (press) {
+                        window->longPress(at);
+                        EXPECT_EQ(input->selectedRange(), (TextRange{caret, 0}));
+                        ASSERT_TRUE(window->tapViewWithText("粘贴"));
+                    } else {
+                        window->tap(at);
+                        EXPECT_EQ(input->selectedRange(), (TextRange{caret, 0}));
+                        window->typeText("X");
+                    }
+                    EXPECT_TRUE(view->isFirstResponder());
+                    EXPECT_EQ(input->text(), replacingUtf16Range(text, {caret, 0}, "X"));
+                }
+            }
+        }
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
+}
 
 // What the long press offers depends on the input and the pasteboard: choosing a word or all of
 // the text when it holds text, cutting and copying a selection (never a secure entry's), pasting
