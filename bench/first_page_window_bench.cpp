@@ -2,10 +2,12 @@
 // stand-in server, the home page's web function tapped (a click on the X display) once the window
 // has shown the home page for a while, so that the engine has started ahead of need. The pictures
 // of the page's slide are timed as the X server sees the window change (XDamage): the longest time
-// between two of them while the slide runs (target: 33 ms near idle), and the minor page faults of
-// the window's main thread from the tap until two seconds later. Idle and beside 8 busy processes
-// (each a loop that never rests, as `stress --cpu 8` runs). Needs a display: run it under
-// tests/support/with-display.sh from a Release build.
+// between two of them while the slide runs, and the minor page faults of the window's main thread
+// from the tap until two seconds later. The same for an ordinary screen pushed onto the home page's
+// navigation stack (the messages, from the button at the top right). A display of 60 Hz shows a
+// picture every 16.7 ms: the target for both slides near idle is no gap over 17.5 ms. Idle and
+// beside 8 busy processes (each a loop that never rests, as `stress --cpu 8` runs). Needs a display:
+// run it under tests/support/with-display.sh from a Release build.
 #include "tests/support/DevServer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
@@ -58,12 +60,19 @@ bool hasWebProcess(pid_t pid) {
     return false;
 }
 
-// The home page's web function of the stand-in server's fixture, 报修工单 (points).
-constexpr double kWebFunctionX = 46, kWebFunctionY = 530;
+// What a click on the home page opens with a slide.
+struct Slide {
+    double x, y; // points
+    bool webPage;
+};
+// The home page's web function of the stand-in server's fixture, 报修工单.
+constexpr Slide kFirstPage{46, 530, true};
+// The messages, pushed over the home page.
+constexpr Slide kMessages{350, 42, false};
 // How long a screen's slide runs.
 constexpr double kSlideSeconds = 0.35;
 
-void windowSlide(benchmark::State& state, int busy) {
+void windowSlide(benchmark::State& state, const Slide& slide, int busy) {
     auto server = support::DevServer::start();
     support::TempDir work("vuvar-first-page-window");
     const fs::path home = work.path() / "home", log = work.path() / "log";
@@ -73,7 +82,7 @@ void windowSlide(benchmark::State& state, int busy) {
                                   benchwindow::readFile(fs::path(VUVAR_TOURS_DIR) / "login.tour"), binary);
     if (!display) return;
     const benchload::BusyProcesses load(busy);
-    double longestGap = 0;
+    double longestGap = 0, firstGap = 0, longestLaterGap = 0;
     long faults = 0;
     for (auto _ : state) {
         const pid_t pid = support::spawnQuietly({binary, "--home", home.string()}, log);
@@ -86,37 +95,57 @@ void windowSlide(benchmark::State& state, int busy) {
         // The splash, the sign-in, the home page and the engine's start ahead of need.
         window.countPictures(busy ? 20 : 10);
         const long before = minorFaults(pid, pid);
-        window.click(kWebFunctionX, kWebFunctionY);
+        window.click(slide.x, slide.y);
         const std::vector<double> times = window.pictureTimes(2);
         const long after = minorFaults(pid, pid);
-        const bool opened = hasWebProcess(pid);
+        const bool opened = !slide.webPage || hasWebProcess(pid);
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
         if (times.empty() || !opened) {
-            state.SkipWithError("the tap opened no web page");
+            state.SkipWithError(slide.webPage ? "the tap opened no web page" : "the tap changed nothing");
             break;
         }
-        // From the slide's first picture until the one after its end.
-        double gap = 0;
-        for (std::size_t i = 1; i < times.size() && times[i - 1] < times.front() + kSlideSeconds; ++i)
+        // From the first picture after the click (the one drawn as the finger landed, which the X
+        // server showed before it lifted) until the one after the slide's end. The first gap is the
+        // time the tap takes to show the slide's first picture, for which the new screen is made,
+        // laid out and drawn; the later ones are the slide's own cadence.
+        double gap = 0, later = 0;
+        for (std::size_t i = 1; i < times.size() && times[i - 1] < times.front() + kSlideSeconds; ++i) {
             gap = std::max(gap, times[i] - times[i - 1]);
+            if (i > 1) later = std::max(later, times[i] - times[i - 1]);
+        }
         longestGap = std::max(longestGap, gap);
+        longestLaterGap = std::max(longestLaterGap, later);
+        if (times.size() > 1) firstGap = std::max(firstGap, times[1] - times[0]);
         faults = std::max(faults, after - before);
         state.SetIterationTime(gap);
     }
     state.counters["longest_gap_ms"] = longestGap * 1000;
+    state.counters["first_gap_ms"] = firstGap * 1000;
+    state.counters["longest_later_gap_ms"] = longestLaterGap * 1000;
     state.counters["main_thread_faults"] = double(faults);
     XCloseDisplay(display);
 }
 
 void BM_FirstPageSlideInTheWindow(benchmark::State& state) {
-    windowSlide(state, 0);
+    windowSlide(state, kFirstPage, 0);
 }
 void BM_FirstPageSlideInTheWindowBesideBusyProcesses(benchmark::State& state) {
-    windowSlide(state, 8);
+    windowSlide(state, kFirstPage, 8);
+}
+void BM_PushSlideInTheWindow(benchmark::State& state) {
+    windowSlide(state, kMessages, 0);
+}
+void BM_PushSlideInTheWindowBesideBusyProcesses(benchmark::State& state) {
+    windowSlide(state, kMessages, 8);
 }
 BENCHMARK(BM_FirstPageSlideInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstPageSlideInTheWindowBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_PushSlideInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PushSlideInTheWindowBesideBusyProcesses)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
