@@ -1,10 +1,12 @@
 #include "core/KZQPageViewController.h"
 
+#include "core/KZQToastLoadingView.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Lifetime.h"
 #include "uikit/KZQRefreshFooter.h"
 #include "uikit/KZQRefreshHeader.h"
 #include "uikit/UIViewCommon.h"
+#include "uikit/ZIZAlertView.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +29,21 @@ Json takeRows(Json& data) {
 }
 
 constexpr double kJustRefreshEndDelay = 0.5;
+
+// A next page the steward pulled for tells how it failed, as a one-off request without blocks of
+// its own does: the server's message as a caution tip (which a reply code that says more, such as
+// "未登录", then replaces), a failed transfer as "网络错误". The blocks run after the tip.
+RequestBlocks tellingFailures(RequestBlocks blocks) {
+    blocks.dataError = [dataError = std::move(blocks.dataError)](std::int64_t code, const Message& msg) {
+        ZIZAlertView::showAlertCaution(msg.value_or(""));
+        if (dataError) dataError(code, msg);
+    };
+    blocks.netError = [netError = std::move(blocks.netError)](const platform::HttpError& error) {
+        ZIZAlertView::showAlertFailure(std::string(KZQToastLoadingView::kNetErrorText));
+        if (netError) netError(error);
+    };
+    return blocks;
+}
 
 } // namespace
 
@@ -146,8 +163,9 @@ void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success
         else if (success)
             success();
     };
-    requestPostWithUrl(m_requestUrl, pageParams(next.page), false,
-                       pageBlocks(std::move(rows), {}, std::move(errorBlock), std::move(netErrorBlock)));
+    requestPostWithUrl(
+        m_requestUrl, pageParams(next.page), false,
+        tellingFailures(pageBlocks(std::move(rows), {}, std::move(errorBlock), std::move(netErrorBlock))));
 }
 
 KZQPageViewController::NextPage KZQPageViewController::nextPage() const {

@@ -6,8 +6,10 @@
 // and offers pull-to-refresh and load-more.
 //
 // The first page goes through the screen's queue under the background loading view (with its
-// reload); refreshes and next pages are one-off requests whose failures only end the animation.
-// Results are applied on the next turn of the main queue.
+// reload); refreshes and next pages are one-off requests. A failed refresh only ends the
+// animation; a failed next page also tells the steward with a tip (the server's message, or
+// "网络错误"), and the next pull asks for the same page again. Results are applied on the next
+// turn of the main queue.
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/ModelMapper.h"
@@ -45,7 +47,8 @@ class KZQPageViewController : public KZQPlainViewController {
     // The first page again as a one-off request without a loading view.
     void requestDataForUpdatePageWithCompletionBlock(Block completion);
     void requestDataForUpdatePageWithSuccessBlock(Block success, Block errorBlock, Block netErrorBlock);
-    // The next page as a one-off request without a loading view.
+    // The next page as a one-off request without a loading view; a failure shows its tip, then runs
+    // the error block.
     void requestDataForNextPageWithSuccessBlock(Block success, Block errorBlock, Block netErrorBlock);
     void requestDataForNextPageWithCompletionBlock(Block completion);
 

@@ -17,6 +17,7 @@ struct CameraAlbumHelper::Pick {
     int total = 0;
     int ended = 0;
     bool single = false;
+    bool toldUnreadable = false;
     // The upload managers hold their listeners weakly: the pick keeps them while it runs.
     std::vector<std::shared_ptr<UploadListener>> listeners;
 };
@@ -236,7 +237,7 @@ void CameraAlbumHelper::walk(std::weak_ptr<CameraAlbumHelper> helper, std::share
         else {
             // A video is not uploaded, and a photo that cannot be read has nothing to upload:
             // either ends here, so the pick still comes to its end.
-            if (photo) platform::debugLog("CameraAlbumHelper: a picked photo cannot be read");
+            if (photo) self->photoUnreadable(pick);
             if (pick) self->itemEnded(pick, nullptr, std::nullopt);
         }
     });
@@ -278,6 +279,14 @@ void CameraAlbumHelper::itemEnded(const std::shared_ptr<Pick>& pick,
     }
     if (image && hash)
         if (auto d = delegateCameraAlbum()) d->cameraAlbum_image_hash(*this, image, hash);
+}
+
+void CameraAlbumHelper::photoUnreadable(const std::shared_ptr<Pick>& pick) {
+    platform::debugLog("CameraAlbumHelper: a picked photo cannot be read");
+    // Several such photos of one pick make one tip, which the other pictures' results do not wait for.
+    if (pick && pick->toldUnreadable) return;
+    if (pick) pick->toldUnreadable = true;
+    ZIZAlertView::showAlertFailure(std::string(kUnreadablePhotoText));
 }
 
 // ---- HUD and overlay ----

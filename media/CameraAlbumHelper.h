@@ -7,9 +7,10 @@
 // and a dim overlay over the whole window keep the screen from being touched.
 //
 // A pick runs from the picker's result to the last of its items: every item, uploaded, failed,
-// skipped (a video) or unreadable, counts as ended, and the HUD and overlay go only when all
-// have. One pick at a time: a new one is refused while one runs, so the counts of two picks never
-// mix; pendingUploadCount tells the caller how many items of the running pick have not ended.
+// skipped (a video) or unreadable (a tip tells the steward, as for a failed upload), counts as
+// ended, and the HUD and overlay go only when all have. One pick at a time: a new one is refused
+// while one runs, so the counts of two picks never mix; pendingUploadCount tells the caller how
+// many items of the running pick have not ended.
 //
 // The helper holds its delegate and its screen weakly. Main thread only, except the walk over the
 // picked album items, which runs on a background queue 0.1 seconds apart.
@@ -51,6 +52,8 @@ class CameraAlbumHelper : public std::enable_shared_from_this<CameraAlbumHelper>
     static constexpr platform::Duration kWalkGap{0.1};
     static constexpr const char* kNoCameraText = "未打开相机权限";
     static constexpr const char* kNoAlbumText = "未打开相册权限";
+    // A picked photo that cannot be read or is too large to show: nothing of it is added.
+    static constexpr const char* kUnreadablePhotoText = "无法读取所选照片";
     static constexpr const char* kImageMediaType = "public.image";
     static constexpr double kNoUploadQuality = 0.3;
     static constexpr double kOverlayAlpha = 0.3;
@@ -117,6 +120,8 @@ class CameraAlbumHelper : public std::enable_shared_from_this<CameraAlbumHelper>
     void reloadDelegateGetImage(std::shared_ptr<Pick> pick, std::shared_ptr<platform::Image> image);
     void itemEnded(const std::shared_ptr<Pick>& pick, const std::shared_ptr<platform::Image>& image,
                    const std::optional<std::string>& hash);
+    // Tells the steward, once a pick, that a photo of it is left out.
+    void photoUnreadable(const std::shared_ptr<Pick>& pick);
     void progressHUDWillPresent(platform::ProgressHUD& hud);
     void progressHUDDidDismiss(platform::ProgressHUD& hud);
     bool refuseWhilePicking(const char* what) const;

@@ -56,11 +56,11 @@ ImageCacheType cacheTypeBeforeLoading(const std::string& url) {
     return ImageCacheType::none;
 }
 
-// How the image view shows a picture: its own size when it has one, else the screen's.
+// How the image view shows a picture: at its own size (a picture loaded into a view without one
+// waits for it, see load).
 platform::Image::ShownSize shownIn(const ImageView& imageView) {
     const platform::Size size = imageView.bounds().size();
     const double scale = platform::Screen::main().scale();
-    if (!(size.width > 0 && size.height > 0)) return PictureCache::screenSize();
     return {int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)),
             imageView.contentMode() != platform::ContentMode::scaleAspectFit};
 }
@@ -71,6 +71,20 @@ void load(ImageView& imageView, const std::string& url, const UIImageViewCommon:
           UIImageViewCommon::Completion complete, std::function<void(ImageView&)> arrived = {}) {
     const std::uint64_t ticket = takeTicket(imageView);
     auto& cache = PictureCache::shared();
+    // A view made without a frame and filled before its first layout would have its picture decoded
+    // for the whole screen: the load waits for the layout that gives the view its size, showing
+    // meanwhile what memory keeps of the picture, or the placeholder.
+    if (!url.empty() && imageView.bounds().isEmpty()) {
+        const auto kept = cache.cachedImage(url);
+        imageView.setImage(kept ? kept : placeholder);
+        if (kept && arrived) arrived(imageView);
+        imageView.whenLaidOut([url, placeholder, complete = std::move(complete),
+                               arrived = std::move(arrived)](ImageView& view) mutable {
+            load(view, url, placeholder, std::move(complete), std::move(arrived));
+        });
+        return;
+    }
+    imageView.whenLaidOut(nullptr); // a load still waiting for the layout loses to this one
     const platform::Image::ShownSize shown = shownIn(imageView);
     // A list made again (a refresh, a reused row) shows its pictures in the frame its rows are made
     // in: a picture kept in memory never passes through the placeholder for a turn of the loop.

@@ -27,6 +27,20 @@ void ImageView::setImage(std::shared_ptr<Image> image) {
     m_imageSetAt = RunLoop::main().clock().uptime();
 }
 
+void ImageView::whenLaidOut(std::function<void(ImageView&)> laidOut) {
+    m_whenLaidOut = std::move(laidOut);
+    // A view that has its size already runs it at its next layout.
+    if (m_whenLaidOut && !bounds().isEmpty()) setNeedsLayout();
+}
+
+void ImageView::layoutSubviews() {
+    View::layoutSubviews();
+    if (!m_whenLaidOut || bounds().isEmpty()) return;
+    auto laidOut = std::move(m_whenLaidOut);
+    m_whenLaidOut = nullptr;
+    laidOut(*this);
+}
+
 void ImageView::startAnimating() {
     if (m_animationImages.empty()) return;
     m_animating = true;

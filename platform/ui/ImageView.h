@@ -4,6 +4,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,12 @@ class ImageView : public View {
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;
 
+    // Runs `laidOut` once, at the first layout of the view in which it has a size: what a picture
+    // asked for before the view's size is known waits for, so that it is decoded for the size the
+    // view is shown at. A later call replaces one still waiting; an empty one takes it away.
+    void whenLaidOut(std::function<void(ImageView&)> laidOut);
+    void layoutSubviews() override;
+
   private:
     // A large still picture shown small is drawn from a copy with fewer pixels, made once.
     std::shared_ptr<Image> pictureToDraw(const std::shared_ptr<Image>& image, const Canvas& canvas,
@@ -59,6 +66,7 @@ class ImageView : public View {
     bool m_animating = false;
     double m_animationStart = 0;
     double m_imageSetAt = 0;
+    std::function<void(ImageView&)> m_whenLaidOut;
 };
 
 } // namespace platform

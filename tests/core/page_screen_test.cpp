@@ -1,10 +1,13 @@
 #include "BaseScreenFixture.h"
 
 #include "core/KZQPageViewController.h"
+#include "core/KZQToastLoadingView.h"
+#include "devserver/Hook.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "uikit/EmptView.h"
+#include "uikit/LocalizedText.h"
 
 using namespace vuvar;
 using namespace vuvar::test;
@@ -138,6 +141,53 @@ TEST_F(PageScreen, LoadMoreAppendsTheFollowingPages) {
     EXPECT_EQ(lastParams()["pageIndex"], "4");
     EXPECT_EQ(screen->currentPage(), 4);
     EXPECT_TRUE(footer->isHidden()) << "a short page is the last";
+}
+
+// The server fails the second page: the steward is told (the server's message, the neutral failure
+// text when it gives none, "网络错误" when the transfer failed; a reply code that says more takes
+// the tip's place), the rows stay, and the next pull asks for the second page again.
+TEST_F(PageScreen, AFailedNextPageIsToldAndAskedForAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string tip;
+        bool signedOut;
+    };
+    const Case cases[] = {
+        {"refused", [&] { answer(kList, 5, "办理失败"); }, "办理失败", false},
+        {"refused without a message", [&] { answer(kList, 5); }, localizedText("alert_failure"), false},
+        {"HTTP 503",
+         [&] {
+             server->server().hookNext(
+                 kList, devserver::Hook::raw(503, "application/json", R"({"code":0,"data":{}})"));
+         },
+         KZQToastLoadingView::kNetErrorText, false},
+        {"not signed in", [&] { answer(kList, 1104, "会话已过期"); }, KZQBaseViewController::kNotSignedInText,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = listScreen();
+        firstPage(screen, 10);
+        auto footer = table->refreshFooter();
+        c.fail();
+        pull(footer);
+        EXPECT_EQ(lastParams()["pageIndex"], "2");
+        EXPECT_TRUE(shows(c.tip)) << "the steward is told";
+        EXPECT_FALSE(shows("会话已过期")) << "the reply code's own alert takes the place of the message";
+        EXPECT_EQ(screen->listArray().size(), 10u);
+        letAlertGo();
+        if (c.signedOut) {
+            EXPECT_EQ(loginScreens, 1);
+            continue;
+        }
+        EXPECT_FALSE(footer->isHidden()) << "for another pull";
+        answer(kList, 0, "", {{"infos", rows(10, 10)}});
+        pull(footer);
+        EXPECT_EQ(lastParams()["pageIndex"], "2") << "the same page again";
+        EXPECT_EQ(screen->listArray().size(), 20u);
+        EXPECT_FALSE(shows(c.tip));
+    }
 }
 
 TEST_F(PageScreen, RefreshReplacesTheRowsAndTakesTheEmptyViewAway) {

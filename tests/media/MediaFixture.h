@@ -6,7 +6,6 @@
 #include "tests/support/DevServer.h"
 #include "tests/support/PhotoFixtures.h"
 #include "tests/support/SignedIn.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/app/PlainScreenTest.h"
 
 #include "core/KZQPlainNavgationController.h"
@@ -67,12 +66,7 @@ class MediaTest : public PlainScreenTest {
 
     // The stand-in server with these fixture pictures (name -> bytes) besides its own fixtures.
     void servePictures(const std::map<std::string, std::string>& pictures) {
-        pictureData = std::make_unique<support::TempDir>("vuvar-pictures");
-        std::filesystem::copy(devserver::Options{}.dataDir, pictureData->path(),
-                              std::filesystem::copy_options::recursive);
-        for (const auto& [name, bytes] : pictures)
-            ASSERT_TRUE(platform::writeFileAtomically(pictureData->path() / "pictures" / name, bytes));
-        server = support::DevServer::start(pictureData->path());
+        server = support::DevServer::startWithPictures(pictures);
     }
     std::string pictureUrl(const std::string& name) const { return server->baseUrl() + "/pictures/" + name; }
     // The stand-in server as the app's server and object store, with the steward signed in.
@@ -86,8 +80,6 @@ class MediaTest : public PlainScreenTest {
         platform::setAppDataDir(platform::appDataDir());
         support::signInAsSteward();
     }
-
-    std::unique_ptr<support::TempDir> pictureData; // outlives the server serving it
 };
 
 // A picture of noise: large as a file, so its download comes in many pieces.

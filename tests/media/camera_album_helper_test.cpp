@@ -1,7 +1,7 @@
 // The camera and album helper against the stand-in server's object store: the picker's maximum,
 // a missing camera or album, an album pick with a video and a failing upload (the HUD and the
-// overlay stay until every item has ended), the order of the results, a camera picture, an empty
-// pick, one pick at a time, and the hashes as the forms send them.
+// overlay stay until every item has ended), a photo too large to show, the order of the results, a
+// camera picture, an empty pick, one pick at a time, and the hashes as the forms send them.
 #include "MediaFixture.h"
 
 #include "media/CameraAlbumHelper.h"
@@ -23,6 +23,20 @@ struct Received : CameraAlbumHelperDelegate {
         hashes.push_back(hash);
     }
 };
+
+// A photo of a camera of 100 million pixels and more: a JPEG whose frame says 10000 x 10001
+// pixels, more than the app shows.
+std::string photoTooLargeToShow() {
+    std::string jpeg = support::markedPicture(40, 30)->jpegData(0.9);
+    const auto frame = jpeg.find("\xFF\xC0"); // the frame's header: its height, then its width
+    EXPECT_NE(frame, std::string::npos);
+    if (frame == std::string::npos) return jpeg;
+    for (const auto& [at, value] : {std::pair{frame + 5, 10001}, std::pair{frame + 7, 10000}}) {
+        jpeg[at] = char(value >> 8);
+        jpeg[at + 1] = char(value & 0xFF);
+    }
+    return jpeg;
+}
 
 class CameraAlbumHelperTest : public MediaTest {
   protected:
@@ -163,6 +177,29 @@ TEST_F(CameraAlbumHelperTest, AnAlbumPickEndsWhenEveryItemHasEndedWhateverBecame
         EXPECT_EQ(hash->size(), 40u);
     }
     EXPECT_EQ(*received->hashes.back(), platform::sha1Hex(server->server().lastUpload()));
+}
+
+TEST_F(CameraAlbumHelperTest, APickedPhotoThatCannotBeShownIsToldAndTheOthersStillArrive) {
+    connectServer();
+    support::writeCameraRoll(2);
+    support::writeAlbum("Camera Roll", nullptr, {{"IMG_0099.JPG", photoTooLargeToShow()}}); // the third
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "uploaded" : "without uploading");
+        received = std::make_shared<Received>();
+        auto helper = ask(0);
+        helper->setIsNoUpload(!upload);
+        ASSERT_TRUE(window->tapViewWithText("从相册选择"));
+        ASSERT_TRUE(pickerOnScreen());
+        ASSERT_EQ(platform::PickerAnswering::visiblePicker()->pickPositions({1, 3, 2}), "");
+        ASSERT_TRUE(walkUntil([&] { return shows(CameraAlbumHelper::kUnreadablePhotoText); }))
+            << "the steward is told";
+        ASSERT_TRUE(walkUntil([&] { return received->images.size() == 2; })) << "the other two are added";
+        ASSERT_TRUE(walkUntil([&] { return helper->pendingUploadCount() == 0; }));
+        settle(0.4);
+        EXPECT_FALSE(overlayShown()) << "the pick has ended";
+        settle(2); // the tip leaves
+        EXPECT_EQ(received->images.size(), 2u);
+    }
 }
 
 TEST_F(CameraAlbumHelperTest, ResultsComeInTheOrderTheUploadsFinish) {

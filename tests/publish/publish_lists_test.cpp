@@ -16,9 +16,11 @@
 #include "publish/CommunityWindowViewController.h"
 #include "publish/LiveTelecastListCell.h"
 #include "publish/LiveTelecastViewController.h"
+#include "publish/RecruiteVoteListCell.h"
 #include "publish/StewardReportAddViewController.h"
 #include "publish/StewardReportListCell.h"
 #include "publish/StewardReportViewController.h"
+#include "tests/support/BigPicture.h"
 #include "uikit/UIImageCommon.h"
 
 #include <unicode/timezone.h>
@@ -173,6 +175,50 @@ TEST_F(PublishLists, ARefreshShowsThePicturesKeptInMemoryInTheFrameItsRowsAreMad
         "the refreshed rows"));
     EXPECT_TRUE(allArrived(firstFrame)) << "no placeholder in the first frame of the new rows";
     loaded(*list);
+}
+
+// A table gives a new row its post before it lays the row out: the row's picture waits for that
+// layout and is decoded for its place in the row, not for the whole screen.
+TEST_F(PublishLists, ARowsPictureIsDecodedForItsPlaceInTheRow) {
+    support::BigPicture big;
+    struct Case {
+        const char* name; // also the query of its address, so that no other row's picture is in memory for it
+        double height;
+        platform::Size picture;
+        std::function<std::pair<std::shared_ptr<platform::TableViewCell>,
+                                std::shared_ptr<platform::ImageView>>(const std::string& url)>
+            fill;
+    };
+    const Case cases[] = {
+        {"report",
+         90,
+         {85, 70},
+         [](const std::string& url) {
+             auto cell = StewardReportListCell::create();
+             StewardReportListItemModel report;
+             report.imgThumbUrl = url;
+             cell->setModel(report);
+             return std::pair{std::static_pointer_cast<platform::TableViewCell>(cell),
+                              cell->reportImageView()};
+         }},
+        {"sign-up",
+         50,
+         {45, 45},
+         [](const std::string& url) {
+             auto cell = RecruiteVoteListCell::create();
+             cell->setModel(
+                 platform::fromJson<RecruitVoteModel>(Json{{"attachList", {{{"attachKey", url}}}}}));
+             return std::pair{std::static_pointer_cast<platform::TableViewCell>(cell), cell->attachment()};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [cell, picture] = c.fill(big.url() + "?" + c.name);
+        cell->setFrame({0, 0, 375, c.height});
+        cell->layoutIfNeeded();
+        EXPECT_EQ(picture->bounds().size(), c.picture);
+        EXPECT_TRUE(support::BigPicture::decodedForTheView(*picture, UIImageCommon::imageForPlaceholder()));
+    }
 }
 
 TEST_F(PublishLists, AnEmptyFirstPageShowsTheEmptyView) {

@@ -13,8 +13,10 @@
 #include "posts/RunForVoteCommentCell.h"
 #include "requests/CommonalityEnquireKeeperCell.h"
 #include "requests/CommonalityEnquireListCell.h"
+#include "tests/support/BigPicture.h"
 #include "tests/support/Motion.h"
 #include "uikit/NSStringCommon.h"
+#include "uikit/UIImageCommon.h"
 
 #include <cmath>
 
@@ -187,6 +189,20 @@ TEST_F(EnquiryCard, ReplyRowsGrowWithTheirText) {
     EXPECT_EQ(keeper->nameLabel()->text(), "王管家(管家)");
     EXPECT_EQ(keeper->nameLabel()->textAlignment(), platform::TextAlignment::right);
     EXPECT_EQ(keeper->timeLabel()->text().size(), 16u); // "yyyy-MM-dd HH:mm"
+}
+
+// The table gives a new steward's row its reply before it lays the row out: the head picture waits
+// for that layout and is decoded for the 45-point head, not for the whole screen.
+TEST_F(EnquiryCard, TheStewardsHeadPictureIsDecodedForTheHead) {
+    support::BigPicture big;
+    auto keeper = CommonalityEnquireKeeperCell::create();
+    keeper->setModel(platform::fromJson<CommunityEnquireReplyModel>(
+        Json{{"replyer", "王管家"}, {"content", "好的"}, {"portrait", big.url()}}));
+    keeper->setFrame({0, 0, 375, CommonalityEnquireKeeperCell::getHeightFromModel(keeper->model())});
+    keeper->layoutIfNeeded();
+    EXPECT_EQ(keeper->headImageView()->bounds().size(), (platform::Size{45, 45}));
+    EXPECT_TRUE(support::BigPicture::decodedForTheView(*keeper->headImageView(),
+                                                       UIImageCommon::imageForPlaceholder()));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "requests/CommonalityEnquiryDetailController.h"
 #include "requests/CommonalityEnquiryListController.h"
 #include "uikit/LocalizedText.h"
+#include "uikit/UIImageCommon.h"
 
 using namespace vuvar;
 using namespace vuvar::test;
@@ -163,6 +164,27 @@ TEST_F(Enquiries, AReplyIsSentAsTypedAndShowsAfterTheReload) {
     ASSERT_EQ(detail->commentModelArr().size(), 1u);
     EXPECT_EQ(detail->commentModelArr()[0].content, "  一月开始 ");
     EXPECT_TRUE(std::dynamic_pointer_cast<CommonalityEnquireKeeperCell>(replyRow(0)));
+}
+
+// A head without a picture shows the placeholder of its row: the enquiry's card the default head,
+// each reply row, the steward's as a resident's, the general picture placeholder.
+TEST_F(Enquiries, AHeadWithoutAPictureShowsThePlaceholderOfItsRow) {
+    openList();
+    const Json noHead = "";
+    server->server().hookNext(
+        kReplies, devserver::Hook::answer(
+                      0, "",
+                      {{"infos",
+                        {{{"id", 1}, {"replyer", "王管家"}, {"portrait", noHead}, {"isSteward", 1}},
+                         {{"id", 2}, {"replyer", "业主2"}, {"portrait", noHead}, {"isSteward", 0}}}}}));
+    openDetail(1); // the card's resident has no picture either
+    window->layoutIfNeeded();
+    EXPECT_EQ(detail->contentCell()->headImageView()->image(), UIImageCommon::imageForDefaultHead());
+    auto steward = std::dynamic_pointer_cast<CommonalityEnquireKeeperCell>(replyRow(0));
+    auto resident = std::dynamic_pointer_cast<RunForVoteCommentCell>(replyRow(1));
+    ASSERT_TRUE(steward && resident);
+    EXPECT_EQ(steward->headImageView()->image(), UIImageCommon::imageForPlaceholder());
+    EXPECT_EQ(resident->headImageView()->image(), UIImageCommon::imageForPlaceholder());
 }
 
 // The replied enquiry says 已回复 at once, on the detail's card and on the list's row, before any

@@ -1,5 +1,9 @@
 #include "tests/support/DevServer.h"
 
+#include "platform/foundation/AppData.h"
+
+#include <stdexcept>
+
 namespace support {
 
 std::unique_ptr<DevServer> DevServer::start(const std::filesystem::path& dataDir) {
@@ -17,6 +21,18 @@ std::unique_ptr<DevServer> DevServer::start(devserver::Options options) {
     dev->options_ = options;
     dev->server_ = std::make_unique<devserver::Server>(std::move(options));
     dev->server_->start();
+    return dev;
+}
+
+std::unique_ptr<DevServer> DevServer::startWithPictures(const std::map<std::string, std::string>& pictures) {
+    auto fixtures = std::make_unique<TempDir>("vuvar-fixtures");
+    const devserver::Options defaults;
+    std::filesystem::copy(defaults.dataDir, fixtures->path(), std::filesystem::copy_options::recursive);
+    for (const auto& [name, bytes] : pictures)
+        if (!platform::writeFileAtomically(fixtures->path() / "pictures" / name, bytes))
+            throw std::runtime_error("cannot write the fixture picture " + name);
+    auto dev = start(fixtures->path());
+    dev->fixtures_ = std::move(fixtures);
     return dev;
 }
 

@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ class DevServer {
     // Serves the given fixture folder (the project's fixtures when empty). Throws when it cannot start.
     static std::unique_ptr<DevServer> start(const std::filesystem::path& dataDir = {});
     static std::unique_ptr<DevServer> start(devserver::Options options);
+    // Serves the project's fixtures and, beside their pictures, these (file name -> bytes) under
+    // /pictures/, from a copy of the fixture folder that lives as long as the server.
+    static std::unique_ptr<DevServer> startWithPictures(const std::map<std::string, std::string>& pictures);
     ~DevServer();
 
     // Stops the server and starts a fresh one on the same port, as a restart of the real server
@@ -28,7 +32,8 @@ class DevServer {
 
   private:
     DevServer() = default;
-    std::unique_ptr<TempDir> uploads_; // outlives the server
+    std::unique_ptr<TempDir> fixtures_; // outlives the server
+    std::unique_ptr<TempDir> uploads_;  // outlives the server
     std::unique_ptr<devserver::Server> server_;
     devserver::Options options_;
 };

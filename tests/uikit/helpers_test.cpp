@@ -10,6 +10,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/BigPicture.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
@@ -464,6 +465,42 @@ TEST_F(HelpersTest, AWebPictureReplacesItsPlaceholderWhenItArrives) {
     ASSERT_EQ(kinds.size(), 1u) << "told within the call";
     EXPECT_EQ(kinds.front(), ImageCacheType::memory);
     EXPECT_EQ(view->image(), heard);
+    PictureCache::shared().reset();
+}
+
+// A view made without a frame and filled before its first layout: its picture waits for the layout
+// that gives the view its size and is decoded for that size, never for the whole screen.
+TEST_F(HelpersTest, APictureLoadedBeforeTheViewsFirstLayoutWaitsForItAndIsDecodedForIt) {
+    support::TempHome home;
+    PictureCache::shared().reset();
+    support::BigPicture big;
+    auto& cache = PictureCache::shared();
+    const auto placeholder = UIImageCommon::imageForPlaceholder();
+    auto row = View::create(Rect{0, 0, 375, 90});
+    auto view = ImageView::create();
+    row->addSubview(view);
+
+    UIImageViewCommon::loadImageWithUrl(*view, big.url(), placeholder);
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(cache.loadsInFlight(), 0u) << "nothing is read before the view has a size";
+    row->layoutIfNeeded();
+    EXPECT_EQ(cache.loadsInFlight(), 0u) << "a layout that leaves the view without a size";
+
+    view->setFrame({10, 10, 85, 70});
+    row->layoutIfNeeded();
+    EXPECT_EQ(cache.loadsInFlight(), 1u) << "asked for at the layout";
+    EXPECT_TRUE(support::BigPicture::decodedForTheView(*view, placeholder));
+
+    // A load made while another waits for the layout wins over it: an empty address keeps its
+    // placeholder, and the waiting picture is never read.
+    auto other = ImageView::create();
+    row->addSubview(other);
+    UIImageViewCommon::loadImageWithUrl(*other, big.url() + "?other", placeholder);
+    UIImageViewCommon::loadImageWithUrl(*other, "", placeholder);
+    other->setFrame({100, 10, 45, 45});
+    row->layoutIfNeeded();
+    EXPECT_EQ(cache.loadsInFlight(), 0u);
+    EXPECT_EQ(other->image(), placeholder);
     PictureCache::shared().reset();
 }
 
