@@ -17,7 +17,6 @@ using platform::Size;
 
 namespace {
 
-constexpr double kStatusStrip = 20;
 constexpr double kPlainBarHeight = platform::NavigationBar::kTopBarsHeight;
 constexpr double kButtonWidth = 60;
 constexpr double kButtonHeight = 40;

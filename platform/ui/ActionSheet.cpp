@@ -12,7 +12,6 @@ const Color kSheetColor = Color::white().withAlpha(0.97);
 const Color kDarkSheetColor = Color::fromHex(0x2B2B2B);
 const Color kButtonColor = Color::fromHex(0x007AFF);
 const Color kDestructiveColor = Color::fromHex(0xFF3B30);
-const Color kLineColor{0.8, 0.8, 0.82, 1};
 constexpr double kTitleHeight = 44;
 
 } // namespace
