@@ -1,6 +1,8 @@
 #include "host/WindowHost.h"
 
 #include "host/AppLifecycle.h"
+#include "host/DesktopClipboard.h"
+#include "host/DisplayErrors.h"
 #include "host/InputRouter.h"
 #include "platform/foundation/LateLibrary.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,6 +14,8 @@
 #include "platform/ui/RedrawScheduler.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebEngine.h"
+#include "uikit/ZIZAlertView.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -35,8 +39,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace vuvar {
 
@@ -76,6 +78,7 @@ constexpr const char* kDesktopDrivers = "x11,wayland";
     X(SDL_SetClipboardText)                                                                                  \
     X(SDL_SetHint)                                                                                           \
     X(SDL_SetTextInputRect)                                                                                  \
+    X(SDL_ShowWindow)                                                                                        \
     X(SDL_SoftStretchLinear)                                                                                 \
     X(SDL_StartTextInput)                                                                                    \
     X(SDL_UpdateWindowSurfaceRects)                                                                          \
@@ -120,14 +123,20 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// A web link goes to the desktop's browser; the browser's launcher is waited for on a thread of
-// its own so that it leaves no zombie behind. False when there is no launcher to start (the app
-// then shows its notice).
+// A web link goes to the desktop's browser, started with the environment the desktop gave the app
+// (without what the app set for its web engine, which the browser would otherwise take for its
+// own); the browser's launcher is waited for on a thread of its own so that it leaves no zombie
+// behind. False when there is no launcher to start (the app then shows its notice).
 bool openInBrowser(const std::string& url) {
     pid_t pid = 0;
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); error != 0) {
+    std::vector<std::string> desktop = platform::WebEngine::desktopEnvironment();
+    std::vector<char*> envp;
+    for (auto& entry : desktop)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, envp.data()); error != 0) {
         std::fprintf(stderr, "vuvar: cannot open %s in the browser: xdg-open: %s\n", url.c_str(),
                      std::strerror(error));
         return false;
@@ -140,19 +149,43 @@ bool openInBrowser(const std::string& url) {
 }
 
 // While the window is open, the app's pasteboard is the desktop's clipboard: what the app copies
-// pastes anywhere on the desktop and the other way round. Afterwards it keeps its text itself.
-struct DesktopClipboard {
-    DesktopClipboard() {
-        platform::Pasteboard::general().setStore(
-            {[] {
-                 SdlPtr<char> text(sdl().SDL_GetClipboardText());
-                 return text ? std::string(text.get()) : std::string();
-             },
-             [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }});
+// pastes anywhere on the desktop and the other way round, at any length the app takes; a longer
+// text crosses neither way, and the steward is told so. Afterwards the app keeps its text itself.
+class PasteboardOnDesktop {
+  public:
+    static constexpr const char* kTooLongToPaste = "内容过长，无法粘贴";
+    static constexpr const char* kTooLongToCopy = "内容过长，无法复制";
+
+    explicit PasteboardOnDesktop(bool onX11) : m_clipboard(onX11 ? DesktopClipboard::open() : nullptr) {
+        auto* clipboard = m_clipboard.get();
+        if (!clipboard) {
+            // Another kind of desktop (Wayland): SDL's clipboard.
+            platform::Pasteboard::general().setStore(
+                {[] {
+                     SdlPtr<char> text(sdl().SDL_GetClipboardText());
+                     return text ? std::string(text.get()) : std::string();
+                 },
+                 [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }});
+            return;
+        }
+        platform::Pasteboard::general().setStore({[clipboard] {
+                                                      auto read = clipboard->read();
+                                                      if (read.tooLong)
+                                                          ZIZAlertView::showAlertCaution(kTooLongToPaste);
+                                                      return std::move(read.text);
+                                                  },
+                                                  [clipboard](const std::string& text) {
+                                                      if (!clipboard->write(text))
+                                                          ZIZAlertView::showAlertCaution(kTooLongToCopy);
+                                                  },
+                                                  [clipboard] { return clipboard->hasText(); }});
     }
-    ~DesktopClipboard() { platform::Pasteboard::general().setStore({}); }
-    DesktopClipboard(const DesktopClipboard&) = delete;
-    DesktopClipboard& operator=(const DesktopClipboard&) = delete;
+    ~PasteboardOnDesktop() { platform::Pasteboard::general().setStore({}); }
+    PasteboardOnDesktop(const PasteboardOnDesktop&) = delete;
+    PasteboardOnDesktop& operator=(const PasteboardOnDesktop&) = delete;
+
+  private:
+    std::unique_ptr<DesktopClipboard> m_clipboard;
 };
 
 // While the window is open, whatever brings the run loop work (a task or a timer posted on another
@@ -195,7 +228,7 @@ class Host {
     int run() {
         if (!open()) return WindowHost::kCannotOpenWindow;
         sdl().SDL_StartTextInput();
-        DesktopClipboard clipboard;
+        const PasteboardOnDesktop clipboard(m_driver == "x11");
         platform::Application::shared().setWebLinkOpener(openInBrowser);
         auto& loop = RunLoop::main();
         const WakeThroughSdl wakeThroughSdl;
@@ -264,6 +297,13 @@ class Host {
         // SDL would fall back to drawing nowhere when no display can be opened; only the desktop's
         // drivers are tried, unless SDL_VIDEODRIVER (which SDL reads before this hint) names one.
         sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, kDesktopDrivers);
+        // Before the display is opened: from then on, an X error ends the app only as its close
+        // button does, and only when its window is gone or its display dropped it. The web engine
+        // puts these handlers back once GTK has put its own in their place.
+        if (DisplayErrors::install()) {
+            DisplayErrors::setLastSteps([this] { quit(); });
+            platform::WebEngine::shared().setDisplayOpened(DisplayErrors::takeBack);
+        }
         if (sdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::string display = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
             std::fprintf(stderr,
@@ -291,12 +331,15 @@ class Host {
         fit = std::max(fit, 0.25);
         m_window.reset(sdl().SDL_CreateWindow(
             m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(m_pixelWidth * fit),
-            int(m_pixelHeight * fit), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
+            int(m_pixelHeight * fit), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
         if (!m_window) {
             std::fprintf(stderr, "vuvar: cannot open a window: %s\n", sdl().SDL_GetError());
             return false;
         }
+        // Made hidden, so that the window is watched from before it is shown: another client may
+        // destroy it as soon as it can see it.
         watchForTheWindowsDestruction();
+        sdl().SDL_ShowWindow(m_window.get());
         m_frame = platform::Image::create(m_pixelWidth, m_pixelHeight, screen.scale());
         if (!m_frame || !windowSurface()) {
             std::fprintf(stderr, "vuvar: cannot draw in the window: %s\n", sdl().SDL_GetError());
@@ -314,6 +357,7 @@ class Host {
         SDL_VERSION(&info.version);
         if (!sdl().SDL_GetWindowWMInfo(m_window.get(), &info) || info.subsystem != SDL_SYSWM_X11) return;
         m_xWindow = info.info.x11.window;
+        DisplayErrors::watchWindow(info.info.x11.display, m_xWindow);
         sdl().SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
@@ -435,6 +479,7 @@ class Host {
 
     // Leaving as the phone ends an app: through the background to termination.
     void quit() {
+        DisplayErrors::setLastSteps(nullptr);
         platform::Application::shared().setWebLinkOpener(nullptr);
         moveApplicationTo(ApplicationState::background, m_hooks);
         if (m_hooks.willTerminate) m_hooks.willTerminate();
@@ -620,6 +665,8 @@ class Host {
 int WindowHost::run(const AppHooks& hooks, const WindowHostOptions& options) {
     Host host(hooks, options);
     const int status = host.run();
+    // The app's last steps on an X error are the host's only while it runs.
+    DisplayErrors::setLastSteps(nullptr);
     host.leaveWindow();
     return status;
 }

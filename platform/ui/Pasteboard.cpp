@@ -14,6 +14,11 @@ std::string Pasteboard::string() const {
     return m_store.read ? m_store.read() : m_string;
 }
 
+bool Pasteboard::hasStrings() const {
+    assertMainThread("Pasteboard");
+    return m_store.has ? m_store.has() : !string().empty();
+}
+
 void Pasteboard::setString(std::string text) {
     assertMainThread("Pasteboard");
     if (m_store.write)

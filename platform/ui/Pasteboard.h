@@ -13,12 +13,15 @@ class Pasteboard {
     struct Store {
         std::function<std::string()> read;
         std::function<void(const std::string&)> write;
+        // Whether there is a text, without reading it (a long text is slow to fetch); when missing,
+        // the text is read to know.
+        std::function<bool()> has;
     };
 
     static Pasteboard& general();
     std::string string() const;
     void setString(std::string text);
-    bool hasStrings() const { return !string().empty(); }
+    bool hasStrings() const;
     // A store with either part missing gives the text back to the pasteboard itself.
     void setStore(Store store);
     // No store and no text, as at launch.

@@ -17,9 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <utility>
+
+extern char** environ;
 
 namespace platform {
 
@@ -80,11 +84,29 @@ bool WebEngine::start() {
     return m_running;
 }
 
+namespace {
+
+// The variables prepareEnvironment set (none of them was set before), with the value it gave each.
+// Written only before the process starts its threads (and by the tests on their own thread).
+std::map<std::string, std::string>& engineSettings() {
+    static auto* settings = new std::map<std::string, std::string>();
+    return *settings;
+}
+
+// Sets the variable for the engine unless the desktop has set it.
+void setForEngine(const char* name, const char* value) {
+    if (std::getenv(name)) return;
+    setenv(name, value, 0);
+    engineSettings()[name] = value;
+}
+
+} // namespace
+
 // What the engine reads from the environment as it starts, where the desktop has not set it
 // itself. Each setting is left to the desktop that sets it.
 void WebEngine::prepareEnvironment() {
     // Offscreen pages have no one to read them aloud: no accessibility bus.
-    setenv("NO_AT_BRIDGE", "1", 0);
+    setForEngine("NO_AT_BRIDGE", "1");
     // GTK and the engine look up the desktop's session bus as the first page is made. Where the
     // desktop has none, GIO would try to start one (dbus-launch), twice, each time by forking the
     // whole app in the middle of the page's slide, whose next frames then fault on every page of
@@ -95,21 +117,35 @@ void WebEngine::prepareEnvironment() {
         std::error_code ec;
         sessionBus = std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
     }
-    if (!sessionBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    if (!sessionBus) setForEngine("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     // Software GL keeps a shader cache on a thread of its own at the lowest priority. When the
     // process ends on a busy machine, that thread is the last one left to go and gives back the
     // memory of the whole process a little at a time: a quit took a second. The pages' processes
     // compile their few shaders anew instead.
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    setForEngine("MESA_SHADER_CACHE_DISABLE", "true");
     // A page's offscreen window keeps its pixels in this process rather than in an X pixmap: there
     // the display server would allocate and paint them, one request at a time with the app's own
     // window, whose pictures then wait behind it while a page is made.
-    setenv("GDK_RENDERING", "image", 0);
+    setForEngine("GDK_RENDERING", "image");
     // The engine would watch the machine's memory from a thread of this process, reading it every
     // one to five seconds for as long as the app runs, even when no page was ever opened: a still
     // window would never rest. The app's pages are few and small, and one whose process the system
     // ends for its memory keeps showing what it last had.
-    setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", 0);
+    setForEngine("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1");
+}
+
+std::vector<std::string> WebEngine::desktopEnvironment() {
+    const auto& settings = engineSettings();
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        const auto equals = text.find('=');
+        // A variable the engine set, unless the desktop has given it a value of its own since.
+        auto it = settings.find(std::string(text.substr(0, equals)));
+        if (it != settings.end() && equals != text.npos && text.substr(equals + 1) == it->second) continue;
+        entries.emplace_back(text);
+    }
+    return entries;
 }
 
 void WebEngine::preload() {
@@ -145,7 +181,9 @@ void WebEngine::engineMain(int scale) {
         // GTK would otherwise switch the whole process to the user's locale (number formats included).
         webKit().gtk_disable_setlocale();
         webKit().gdk_set_allowed_backends("x11");
-        if (webKit().gtk_init_check(nullptr, nullptr))
+        const bool opened = webKit().gtk_init_check(nullptr, nullptr);
+        if (m_displayOpened) m_displayOpened();
+        if (opened)
             webKit().gdk_x11_display_set_window_scale(webKit().gdk_display_get_default(), scale);
         else
             failure = std::string("there is no display: cannot open the display ") + std::getenv("DISPLAY");

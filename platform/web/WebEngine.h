@@ -51,6 +51,10 @@ class WebEngine {
     // before the process starts any thread (the environment is not safe to change beside threads
     // that read it); preload() calls it too.
     static void prepareEnvironment();
+    // The process's environment ("NAME=value" entries) as the desktop gave it, without what
+    // prepareEnvironment set for the engine: what a desktop program the app starts (the browser)
+    // is given, so that it runs as it would from the desktop.
+    static std::vector<std::string> desktopEnvironment();
     // A start is under way.
     bool isPreloading() const { return m_preloading; }
     // Whether start() may still succeed here: there is a display and no start has failed.
@@ -73,6 +77,10 @@ class WebEngine {
     // that a test can hold the start for as long as it needs. Set and cleared while no start is
     // under way.
     void setBeforeStart(std::function<void()> hook) { m_beforeStart = std::move(hook); }
+    // Runs on the engine thread as soon as GTK has opened (or failed to open) the engine's
+    // display, before the engine does anything there: the window host puts its handlers of the
+    // display's errors back in place of GTK's. Set before the engine first starts.
+    void setDisplayOpened(std::function<void()> hook) { m_displayOpened = std::move(hook); }
 
     // ---- for WebView ----
     void add(WebView* view);
@@ -147,6 +155,7 @@ class WebEngine {
     std::vector<WebView*> m_views;
     std::vector<WebView*> m_waiting; // startFor
     std::function<void()> m_beforeStart;
+    std::function<void()> m_displayOpened;
 
     // What the main thread asks of the engine thread, and what the engine thread tells it.
     ServiceBridge m_bridge;

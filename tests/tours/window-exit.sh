@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # window-exit.sh VUVAR: the window closes on SIGTERM and SIGINT at any moment of its first seconds
 # (the launch, the first frames, the web engine starting ahead of need once the first screen is up),
-# and ends when another X client destroys its window (as a desktop's "force close" may):
+# and ends when another X client destroys its window (as a desktop's "force close" may), also the
+# moment the window is there to be seen, and when the display server goes away under it:
 # each time the process ends with status 0 (no crash, no core), within a bound for a hang, and what
 # the app stored stays (the next launch is an ordinary one, not a first launch's guide). Run it on a
 # display (tests/support/with-display.sh).
@@ -30,7 +31,7 @@ printf 'wait 1.1\nexpect 登录\n' >"$work/ordinary.tour"
 destroy_window() {
   local id window="" largest=0 WIDTH HEIGHT X Y SCREEN WINDOW
   for ((tenths = 0; tenths < 600; ++tenths)); do
-    for id in $(xdotool search --pid "$1" --name '^vuvar$' 2>/dev/null || true); do
+    for id in $(xdotool search --all --pid "$1" --name '^vuvar$' 2>/dev/null || true); do
       WIDTH=0 HEIGHT=0
       eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null || true)"
       if [ "$((${WIDTH:-0} * ${HEIGHT:-0}))" -gt "$largest" ]; then
@@ -42,6 +43,47 @@ destroy_window() {
     sleep 0.1
   done
   [ -n "$window" ] && xdotool windowclose "$window"
+}
+
+# Destroys the app's window the moment this client finds it: once it has its name (it may not be
+# shown yet) or, with `shown`, once it is shown. Only the app's window has its name then (the web
+# engine starts after the first picture). False when none came within a minute.
+destroy_at_once() {
+  local id="" shown=()
+  [ "$2" = shown ] && shown=(--onlyvisible)
+  SECONDS=0
+  while [ -z "$id" ] && [ "$SECONDS" -lt 60 ] && kill -0 "$1" 2>/dev/null; do
+    id=$(xdotool search --all --pid "$1" "${shown[@]}" --name '^vuvar$' 2>/dev/null | head -n 1 || true)
+  done
+  [ -n "$id" ] && xdotool windowclose "$id"
+}
+
+# Waits for the app to end (within a bound for a hang only, wide enough for a machine running four
+# times as many processes as it has processors) and checks that it ended well: status 0, and the
+# next launch an ordinary one. `what` names the case in a failure.
+check_end() {
+  local what=$1 status=0
+  for ((tenths = 0; tenths < 600; ++tenths)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$what: the window did not end within a minute" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
+  wait "$pid" || status=$?
+  pid=
+  if [ "$status" -ne 0 ]; then
+    echo "$what: exit status $status, not 0" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
+  "$vuvar" --headless --script "$work/ordinary.tour" --home "$work/home" 2>"$work/ordinary.log" || {
+    echo "$what: the next launch is not an ordinary one" >&2
+    cat "$work/ordinary.log" >&2
+    exit 1
+  }
 }
 
 # Job control: the windows started in the background hear SIGINT (a shell without it has them
@@ -64,29 +106,58 @@ for moment in "0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT" "2 TERM" "2.5 TER
   else
     kill -"$signal" "$pid"
   fi
-  # A bound for a hang only, wide enough for a machine running four times as many processes as it
-  # has processors.
-  for ((tenths = 0; tenths < 600; ++tenths)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "$signal ${delay}s after the start: the window did not end within a minute" >&2
-    cat "$work/err" >&2
-    exit 1
-  fi
-  status=0
-  wait "$pid" || status=$?
-  pid=
-  if [ "$status" -ne 0 ]; then
-    echo "$signal ${delay}s after the start: exit status $status, not 0" >&2
-    cat "$work/err" >&2
-    exit 1
-  fi
-  "$vuvar" --headless --script "$work/ordinary.tour" --home "$work/home" 2>"$work/ordinary.log" || {
-    echo "$signal ${delay}s after the start: the next launch is not an ordinary one" >&2
-    cat "$work/ordinary.log" >&2
-    exit 1
-  }
+  check_end "$signal ${delay}s after the start"
 done
-echo "the window ended with status 0 at each moment, by each signal and when destroyed"
+
+# Another client destroys the window the moment it can: several times, as the window may be at a
+# different step of being made and shown each time.
+for round in 1 2 3 4 5 6; do
+  for when in named shown; do
+    SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
+    pid=$!
+    destroy_at_once "$pid" "$when" || {
+      echo "destroyed once $when (round $round): the window did not come within a minute" >&2
+      cat "$work/err" >&2
+      exit 1
+    }
+    check_end "destroyed once $when (round $round)"
+  done
+done
+
+# The display server goes away under the app: a display of its own, ended once the window has its
+# name, once it is shown, and once the web engine has had time to start.
+xvfb=
+end_xvfb() {
+  if [ -n "$xvfb" ]; then
+    kill -KILL "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+  xvfb=
+}
+trap 'end_xvfb; cleanup' EXIT
+for moment in named shown "shown 3"; do
+  read -r when after <<<"$moment"
+  mkfifo "$work/ready"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
+  xvfb=$!
+  number=
+  read -r -t 120 number <"$work/ready" || true
+  rm -f "$work/ready"
+  [ -n "$number" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  DISPLAY=":$number" SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
+  pid=$!
+  visible=()
+  [ "$when" = shown ] && visible=(--onlyvisible)
+  SECONDS=0
+  until DISPLAY=":$number" xdotool search --all --pid "$pid" "${visible[@]}" --name '^vuvar$' >/dev/null 2>&1; do
+    [ "$SECONDS" -lt 60 ] && kill -0 "$pid" 2>/dev/null || {
+      echo "the display going away once the window was $when: the window did not come within a minute" >&2
+      cat "$work/err" >&2
+      exit 1
+    }
+  done
+  sleep "${after:-0}"
+  end_xvfb
+  check_end "the display went away once the window was $when${after:+ and ${after}s more}"
+done
+echo "the window ended with status 0 at each moment, by each signal, when destroyed and when its display went away"

@@ -361,6 +361,19 @@ TEST_F(TextInputTest, ThePasteboardKeepsItsTextUnlessAStoreHoldsIt) {
     EXPECT_EQ(board.string(), "别的程序复制的");
     desktop.clear();
     EXPECT_FALSE(board.hasStrings());
+    // A store that can tell whether it holds a text without giving it (a long one is slow to
+    // fetch) is asked that instead.
+    int reads = 0;
+    bool holds = true;
+    board.setStore({[&] {
+                        ++reads;
+                        return desktop;
+                    },
+                    [&](const std::string& text) { desktop = text; }, [&] { return holds; }});
+    EXPECT_TRUE(board.hasStrings());
+    holds = false;
+    EXPECT_FALSE(board.hasStrings());
+    EXPECT_EQ(reads, 0);
     // Without the store (or with half of one) the pasteboard's own text is back.
     board.setStore({[&] { return desktop; }, nullptr});
     EXPECT_EQ(board.string(), "自己的");

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -42,6 +46,14 @@ class Environment {
     static std::optional<std::string> get(const char* name) {
         const char* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    // The whole environment, in order.
+    static std::vector<std::string> entries() {
+        std::vector<std::string> all;
+        for (char** entry = environ; *entry; ++entry)
+            all.emplace_back(*entry);
+        std::sort(all.begin(), all.end());
+        return all;
     }
 
   private:
@@ -83,6 +95,50 @@ TEST(EngineEnvironment, TheDesktopsOwnSettingsWin) {
     EXPECT_EQ(Environment::get("GDK_RENDERING"), "similar");
     EXPECT_EQ(Environment::get("MESA_SHADER_CACHE_DISABLE"), "false");
     EXPECT_EQ(Environment::get("NO_AT_BRIDGE"), "1");
+}
+
+// A program started for the desktop (the browser) runs as it would from the desktop: it gets the
+// environment as it was before the engine's settings, with whatever the desktop set itself.
+TEST(EngineEnvironment, TheBrowserGetsTheEnvironmentOfTheDesktop) {
+    support::TempDir runtime("vuvar-runtime");
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, std::optional<std::string>>> desktop;
+        bool engineSetsAny;
+    } rows[] = {
+        {"a desktop that sets none of them",
+         {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+          {"XDG_RUNTIME_DIR", runtime.path().string()},
+          {"NO_AT_BRIDGE", std::nullopt},
+          {"MESA_SHADER_CACHE_DISABLE", std::nullopt},
+          {"GDK_RENDERING", std::nullopt}},
+         true},
+        {"a desktop that sets some of them itself",
+         {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"},
+          {"NO_AT_BRIDGE", "0"},
+          {"MESA_SHADER_CACHE_DISABLE", std::nullopt},
+          {"GDK_RENDERING", "similar"}},
+         true},
+        {"a desktop that sets all of them itself",
+         {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"},
+          {"NO_AT_BRIDGE", "0"},
+          {"MESA_SHADER_CACHE_DISABLE", "false"},
+          {"GDK_RENDERING", "similar"}},
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Environment environment;
+        for (const auto& [name, value] : row.desktop)
+            environment.set(name, value);
+        const auto desktop = Environment::entries();
+        WebEngine::prepareEnvironment();
+        auto given = WebEngine::desktopEnvironment();
+        std::sort(given.begin(), given.end());
+        EXPECT_EQ(given, desktop);
+        // The engine's own settings are in the process's environment all the same.
+        EXPECT_EQ(Environment::entries() != desktop, row.engineSetsAny);
+    }
 }
 
 } // namespace
