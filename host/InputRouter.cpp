@@ -125,11 +125,11 @@ bool InputRouter::selectAll(platform::Window& window) {
 }
 
 bool InputRouter::copy(platform::Window& window) {
-    return edit(window, [](platform::KeyInput& input) { return toClipboard(input.copySelection()); });
+    return edit(window, [](platform::KeyInput& input) { return input.copy(); });
 }
 
 bool InputRouter::cut(platform::Window& window) {
-    return edit(window, [](platform::KeyInput& input) { return toClipboard(input.cutSelection()); });
+    return edit(window, [](platform::KeyInput& input) { return input.cut(); });
 }
 
 bool InputRouter::paste(platform::Window& window) {
@@ -144,12 +144,6 @@ bool InputRouter::edit(platform::Window& window, const std::function<bool(platfo
     auto* input = m_composing ? nullptr : window.keyInput();
     if (!input || !action(*input)) return false;
     window.layoutIfNeeded();
-    return true;
-}
-
-bool InputRouter::toClipboard(const std::optional<std::string>& text) {
-    if (!text) return false;
-    platform::Pasteboard::general().setString(*text);
     return true;
 }
 

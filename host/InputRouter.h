@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace platform {
@@ -51,7 +50,6 @@ class InputRouter {
 
   private:
     bool edit(platform::Window& window, const std::function<bool(platform::KeyInput&)>& action);
-    static bool toClipboard(const std::optional<std::string>& text);
 
     bool m_pressed = false;
     bool m_moved = false;

@@ -4,6 +4,7 @@
 // keyboard (the window host): the caret keys, forward delete, select all and the clipboard.
 #include "platform/gfx/Geometry.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,12 +61,32 @@ class KeyInput {
     // Moves the cursor; extending keeps the selection's other end where it is.
     virtual void moveCaret(CaretMovement movement, bool extendSelection) = 0;
     virtual void selectAll() = 0;
-    // The selected text for the clipboard; nothing when nothing is selected or the input hides
-    // its text (secure entry). Cutting removes it as a deletion would.
-    virtual std::optional<std::string> copySelection() const = 0;
-    virtual std::optional<std::string> cutSelection() = 0;
-    // Text from the clipboard in place of the selection, in one change.
+    // Puts the selected text on the pasteboard, as the edit menu's copy and cut do; cutting
+    // removes it as a deletion would. Nothing is copied when nothing is selected or the input
+    // hides its text (secure entry). Whether the input took the command: one whose text lives
+    // elsewhere (a web page's field) fills the pasteboard once that text has answered.
+    virtual bool copy() = 0;
+    virtual bool cut() = 0;
+    // Text from the clipboard in place of the selection, in one change, as the edit menu's paste
+    // does; at most kPasteLimit of it (pastedText).
     virtual void paste(const std::string& text) = 0;
 };
+
+// The most text one paste puts into an input, in bytes of UTF-8 (some 21,000 Chinese characters,
+// a long letter many times over). The app's own inputs and the fields of web pages take and show
+// a paste this long within a fraction of a second; a longer one (a whole file copied by mistake)
+// would hold them for seconds to minutes.
+constexpr std::size_t kPasteLimit = 64 * 1024;
+
+// What a paste of the text puts in: all of it when it fits kPasteLimit, else as many whole
+// characters from its start as fit.
+inline std::string pastedText(const std::string& text) {
+    if (text.size() <= kPasteLimit) return text;
+    std::size_t end = kPasteLimit;
+    // Back to the start of the character the limit falls in (its continuation bytes are 10xxxxxx).
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
 
 } // namespace platform

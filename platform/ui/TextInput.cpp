@@ -212,14 +212,10 @@ void TextInput::showEditMenu(View& view, TextInput& input, const Rect& target, s
             }));
             break;
         case EditCommand::cut:
-            items.push_back(command(which, [](View&, TextInput& in) {
-                if (auto cut = in.cutSelection()) Pasteboard::general().setString(*cut);
-            }));
+            items.push_back(command(which, [](View&, TextInput& in) { in.cut(); }));
             break;
         case EditCommand::copy:
-            items.push_back(command(which, [](View&, TextInput& in) {
-                if (auto copied = in.copySelection()) Pasteboard::general().setString(*copied);
-            }));
+            items.push_back(command(which, [](View&, TextInput& in) { in.copy(); }));
             break;
         case EditCommand::paste:
             items.push_back(
@@ -379,9 +375,21 @@ std::optional<std::string> TextInput::cutSelection() {
     return cut;
 }
 
+bool TextInput::copy() {
+    auto copied = copySelection();
+    if (copied) Pasteboard::general().setString(*copied);
+    return copied.has_value();
+}
+
+bool TextInput::cut() {
+    auto cut = cutSelection();
+    if (cut) Pasteboard::general().setString(*cut);
+    return cut.has_value();
+}
+
 void TextInput::paste(const std::string& pasted) {
     unmarkText();
-    std::string text = isSingleLine() ? withoutLineBreaks(pasted) : pasted;
+    std::string text = isSingleLine() ? withoutLineBreaks(pastedText(pasted)) : pastedText(pasted);
     if (text.empty()) return;
     replace(m_buffer.selection, text);
 }

@@ -43,9 +43,14 @@ class TextInput : public KeyInput {
     void deleteForward() override;
     void moveCaret(CaretMovement movement, bool extendSelection) override;
     void selectAll() override;
-    std::optional<std::string> copySelection() const override;
-    std::optional<std::string> cutSelection() override;
+    bool copy() override;
+    bool cut() override;
     void paste(const std::string& text) override;
+
+    // The selected text; nothing when nothing is selected or the input hides its text. Cutting
+    // removes it as a deletion would (unless the view vetoes that: then nothing is cut).
+    std::optional<std::string> copySelection() const;
+    std::optional<std::string> cutSelection();
 
   protected:
     // Whether the view takes this change (its delegate's answer).

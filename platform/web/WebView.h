@@ -6,8 +6,9 @@
 // tap that leaves a text field of the page focused brings up the on-screen keyboard, whose keys
 // then type into that field; a tap elsewhere, or a new document, sends it away. A long press taps
 // the point, and in a text field brings up the edit menu the app's own text inputs show
-// (EditMenu.h), whose commands act on the field's text and selection; cutting and pasting reach
-// the page as typing does (its input event).
+// (EditMenu.h), whose commands act on the field's text and selection. The desktop's copy, cut and
+// paste keys do what the menu's commands do; cutting reaches the page as a deletion, pasting as one
+// insertion of the whole text (one input event, as a browser pastes), at most kPasteLimit of it.
 //
 // A view that scales pages to fit shows a page wider than itself zoomed out to its width, as a
 // phone's browser does: after each load the page's width is measured, the page is laid out at that
@@ -154,15 +155,15 @@ class WebView : public View, public KeyInput {
     // The page's focused field (the caret, in an editable element), as the page placed it when the
     // keyboard came up for it.
     std::optional<Rect> editedRect() const override { return m_fieldRect; }
-    // The desktop's editing keys go to the page as the keys themselves. The page's selection
-    // cannot be read without waiting for the page, so nothing is copied or cut from it; a paste
-    // types the text into the focused field.
+    // The desktop's caret and delete keys go to the page as the keys themselves. Copying, cutting
+    // and pasting are the edit menu's commands on the focused field: the pasteboard has the copied
+    // text once the page has answered.
     void deleteForward() override;
     void moveCaret(CaretMovement movement, bool extendSelection) override;
     void selectAll() override;
-    std::optional<std::string> copySelection() const override { return std::nullopt; }
-    std::optional<std::string> cutSelection() override { return std::nullopt; }
-    void paste(const std::string& text) override { insertText(text); }
+    bool copy() override;
+    bool cut() override;
+    void paste(const std::string& text) override;
 
   protected:
     void boundsSizeDidChange(Size oldSize) override;
@@ -206,9 +207,10 @@ class WebView : public View, public KeyInput {
     // is asked for its text and selection and the menu shows the commands for them.
     static void editMenuPressed(GestureRecognizer& press);
     void showEditMenu(const EditableText& field, Point inView);
-    // Carries out a command on the page's focused field (none: only reads the field), then acts on
-    // the answer: the menu again after selecting, the pasteboard after copying or cutting.
-    void editField(std::optional<EditCommand> command, Point inView);
+    // Carries out a command on the page's focused field (none: only reads the field; a paste puts
+    // `pasted` in), then acts on the answer: the menu again at `inView` after selecting, the
+    // pasteboard after copying or cutting.
+    void editField(std::optional<EditCommand> command, Point inView = {}, const std::string& pasted = "");
     void finishScript(std::uint64_t id, const std::optional<std::string>& result, const std::string& error);
     // Once the page has taken a tap: the keyboard comes up when a text field has the focus, and
     // goes otherwise.

@@ -1,8 +1,9 @@
 // The edit menu of the page's text fields: a long press taps the point, then one script in the
 // view's own world reads the focused field (its text, its selection, whether it hides its text)
 // and the menu offers what the app's own inputs offer for the same; each command is one more
-// script on that field. The page's scripts cannot reach that world, so they can neither fake a
-// field's answer nor stand in for the commands.
+// script on that field, and so are the desktop's copy, cut and paste keys. The page's scripts
+// cannot reach that world, so they can neither fake a field's answer nor stand in for the
+// commands.
 #include "platform/web/WebViewPage.h"
 
 #include "platform/foundation/Json.h"
@@ -26,7 +27,8 @@ namespace {
 // Choosing takes the word (or the run of spaces or signs) at the caret, which the press's tap put
 // where the finger is; just past a word's end, that word. E-mail and number fields keep no caret
 // offsets of their own: there the whole text is chosen. Cutting and pasting go through the
-// page's editing commands, so that the page hears of them as of typing.
+// page's editing commands, so that the page hears of them as of typing: a paste is one insertion
+// of the whole text.
 constexpr const char* kEditField = R"JS(
 ((command, text) => {
   let e = document.activeElement;
@@ -97,10 +99,29 @@ void WebView::editMenuPressed(GestureRecognizer& press) {
     self->m_page->menuAt = at;
 }
 
-void WebView::editField(std::optional<EditCommand> command, Point inView) {
-    const std::string paste = command == EditCommand::paste ? Pasteboard::general().string() : "";
+bool WebView::copy() {
+    if (!m_page) return false;
+    editField(EditCommand::copy);
+    return true;
+}
+
+bool WebView::cut() {
+    if (!m_page) return false;
+    editField(EditCommand::cut);
+    return true;
+}
+
+void WebView::paste(const std::string& text) {
+    if (!m_page) return;
+    // Text being composed goes in first, as the app's own inputs commit it before a paste.
+    unmarkText();
+    editField(EditCommand::paste, {}, pastedText(text));
+}
+
+void WebView::editField(std::optional<EditCommand> command, Point inView, const std::string& pasted) {
     const std::string script = std::string(kEditField) + "(" +
-                               writeJson(command ? scriptName(*command) : "") + ", " + writeJson(paste) + ")";
+                               writeJson(command ? scriptName(*command) : "") + ", " + writeJson(pasted) +
+                               ")";
     evaluateScript(
         script, kInputWorld,
         [weak = platform::weakFrom<WebView>(this), command, inView](const std::optional<std::string>& result,
@@ -128,7 +149,16 @@ void WebView::showEditMenu(const EditableText& field, Point inView) {
     for (EditCommand which : editCommands(field))
         items.push_back({editCommandTitle(which), [weak = platform::weakFrom<WebView>(this), which, inView] {
                              auto self = weak.lock();
-                             if (self && self->isFirstResponder()) self->editField(which, inView);
+                             if (!self || !self->isFirstResponder()) return;
+                             // Copying, cutting and pasting go the way of the desktop's keys.
+                             if (which == EditCommand::copy)
+                                 self->copy();
+                             else if (which == EditCommand::cut)
+                                 self->cut();
+                             else if (which == EditCommand::paste)
+                                 self->paste(Pasteboard::general().string());
+                             else
+                                 self->editField(which, inView);
                          }});
     // The keyboard may have moved the screen since the press: the menu points at the finger's place
     // on the view as it is now.

@@ -348,6 +348,42 @@ TEST_F(TextInputTest, FieldsAndViewsShareOneEditingFlow) {
     }
 }
 
+// A paste takes at most kPasteLimit bytes of its text, in whole characters from its start: a text
+// copied by mistake (a whole file) does not hold the input up.
+TEST_F(TextInputTest, APasteTakesAtMostThePasteLimitInWholeCharacters) {
+    auto repeated = [](const std::string& unit, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string pasted;
+        std::string taken;
+    } cases[] = {
+        {"up to the limit", repeated("a", kPasteLimit), repeated("a", kPasteLimit)},
+        {"letters past it", repeated("a", kPasteLimit + 5), repeated("a", kPasteLimit)},
+        // 65,536 bytes end in the middle of the 21,846th character.
+        {"Chinese past it", repeated("物", 30000), repeated("物", 21845)},
+    };
+    for (const auto& editor : fieldAndView()) {
+        auto view = editor.make(*window);
+        auto* input = dynamic_cast<TextInput*>(view.get());
+        ASSERT_TRUE(input);
+        ASSERT_TRUE(view->becomeFirstResponder());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(editor.kind + ": " + c.what);
+            input->selectAll();
+            input->paste(c.pasted);
+            EXPECT_EQ(input->text().size(), c.taken.size());
+            EXPECT_TRUE(input->text() == c.taken);
+        }
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
+}
+
 TEST_F(TextInputTest, ThePasteboardKeepsItsTextUnlessAStoreHoldsIt) {
     auto& board = Pasteboard::general();
     board.setString("自己的");

@@ -1,11 +1,15 @@
 // A long press in a page's text field brings up the edit menu the app's own inputs show, and its
 // commands act on the field through the real engine: choosing a word or all of the text, copying
-// and cutting to the app's pasteboard, pasting as typing does.
+// and cutting to the app's pasteboard as the desktop's keys do, pasting as one insertion as the
+// paste key does.
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/EditMenu.h"
 
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextField.h"
+
+#include <map>
 
 namespace webtest {
 namespace {
@@ -34,14 +38,17 @@ class EditMenuTest : public WebViewTest {
         WebViewTest::TearDown();
     }
 
+    // The width of a character in the fields' font, in points.
+    double characterWidth() {
+        return std::stod(run("(() => { const s = document.createElement('span');"
+                             "s.style.font = '20px monospace'; s.textContent = 'x';"
+                             "document.body.appendChild(s); const w = s.getBoundingClientRect().width;"
+                             "s.remove(); return String(w); })()"));
+    }
     // A finger held on the field, `characters` along its text (past its end when beyond it),
     // then what the page and the menu make of it.
     void pressField(const std::string& id, double characters) {
-        const double width =
-            std::stod(run("(() => { const s = document.createElement('span');"
-                          "s.style.font = '20px monospace'; s.textContent = 'x';"
-                          "document.body.appendChild(s); const w = s.getBoundingClientRect().width;"
-                          "s.remove(); return String(w); })()"));
+        const double width = characterWidth();
         const Rect field = elementRect(id);
         window->longPress({field.x + width * characters, field.center().y});
         ASSERT_TRUE(settle());
@@ -134,6 +141,79 @@ TEST_F(EditMenuTest, TheMenusCommandsActOnThePagesField) {
     pressField("secret", 25);
     choose("全选");
     EXPECT_EQ(menuTitles(), (std::vector<std::string>{"粘贴"}));
+}
+
+// The desktop's copy and cut keys do what the menu's 复制 and 剪切 do with the word 选择 chose: the
+// same text goes to the pasteboard, and cutting takes it out of the field.
+TEST_F(EditMenuTest, TheCopyAndCutKeysTakeWhatTheMenuTakes) {
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* left; // in the field afterwards
+    } cases[] = {
+        {"复制", [&] { choose("复制"); }, "hello world again"},
+        {"the copy key", [&] { EXPECT_TRUE(window->keyInput()->copy()); }, "hello world again"},
+        {"剪切", [&] { choose("剪切"); }, "hello  again"},
+        {"the cut key", [&] { EXPECT_TRUE(window->keyInput()->cut()); }, "hello  again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("document.getElementById('field').value = 'hello world again'");
+        Pasteboard::general().setString("");
+        pressField("field", 8.5); // on "world"
+        choose("选择");
+        ASSERT_EQ(fieldSelection(), "world");
+        ASSERT_EQ(window->keyInput(), static_cast<KeyInput*>(web.get())) << "the keys go to the page";
+        c.act();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(Pasteboard::general().string(), "world");
+        EXPECT_EQ(run("document.getElementById('field').value"), c.left);
+        MenuController::shared().hideMenu();
+    }
+}
+
+// A paste reaches the page as one insertion of the text, as a browser pastes (not a key press per
+// character), whether from the paste key or the menu's 粘贴; a text longer than the app's own
+// fields take is cut where theirs is.
+TEST_F(EditMenuTest, APasteIsOneInsertionBoundedAsTheAppsFieldsAre) {
+    std::string chinese, letters;
+    while (chinese.size() <= kPasteLimit)
+        chinese += "物业管家"; // three bytes a character: the limit falls inside one
+    while (letters.size() <= kPasteLimit)
+        letters += "steward ";
+    const struct {
+        const char* what;
+        std::string text;
+    } texts[] = {{"a short text", "物业 hello"},
+                 {"Chinese past the limit", chinese},
+                 {"letters past the limit", letters}};
+    const std::map<std::string, std::function<void()>> ways{
+        {"the paste key",
+         [&] {
+             MenuController::shared().hideMenu();
+             window->keyInput()->paste(Pasteboard::general().string());
+         }},
+        {"粘贴", [&] { choose("粘贴"); }},
+    };
+    for (const auto& t : texts) {
+        // What the app's own field makes of the same paste.
+        auto own = TextField::create({0, 0, 200, 40});
+        own->paste(t.text);
+        ASSERT_LE(own->text().size(), kPasteLimit);
+        for (const auto& [way, paste] : ways) {
+            SCOPED_TRACE(std::string(t.what) + " by " + way);
+            run("document.getElementById('field').value = ''; inputs = []");
+            Pasteboard::general().setString(t.text);
+            pressField("field", 1);
+            paste();
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(run("inputs.join(' ')"), "insertText") << "one insertion";
+            const std::string value = run("document.getElementById('field').value");
+            EXPECT_EQ(value.size(), own->text().size());
+            EXPECT_TRUE(value == own->text()) << "the page's field holds what the app's holds";
+            MenuController::shared().hideMenu();
+        }
+    }
 }
 
 } // namespace
