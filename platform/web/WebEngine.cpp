@@ -213,6 +213,9 @@ void WebEngine::engineMain(int scale) {
 void WebEngine::startContext() {
     assertEngineThread("WebEngine::startContext");
     if (m_beforeStart) m_beforeStart();
+    // A page's caret stands still, as in the app's own inputs: a blinking one would have the
+    // window drawn anew twice a second for as long as a field has the focus.
+    g_object_set(webKit().gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
     m_context.reset(webKit().webkit_web_context_new_ephemeral());
     // The web view's class is made once, here rather than with the first page.
     g_type_class_unref(g_type_class_ref(WEBKIT_TYPE_WEB_VIEW));

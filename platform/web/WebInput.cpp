@@ -137,4 +137,12 @@ int pressKey(GtkWidget* page, unsigned keyval, bool shift) {
     return keyStroke(page, keyval, "", shift ? GDK_SHIFT_MASK : 0);
 }
 
+// The window takes the event as the display's word that it is the active one (or no longer is),
+// and hands the focus on to the page in it.
+void focus(GtkWidget* window, bool in) {
+    GdkEvent* event = newEvent(window, GDK_FOCUS_CHANGE);
+    event->focus_change.in = in ? TRUE : FALSE;
+    deliver(event, keyboard());
+}
+
 } // namespace platform::webinput

@@ -20,5 +20,8 @@ int scroll(GtkWidget* page, Point at, double dx, double dy);
 int typeText(GtkWidget* page, const std::string& utf8);
 // A key by its GDK key value (GDK_KEY_BackSpace, GDK_KEY_Return), with Shift held when asked.
 int pressKey(GtkWidget* page, unsigned keyval, bool shift = false);
+// The page's window gains or loses the keyboard's focus, as a desktop window the person clicks
+// into or away from: only a page with the focus draws its field's caret and selection.
+void focus(GtkWidget* window, bool in);
 
 } // namespace platform::webinput

@@ -33,6 +33,7 @@
     X(gtk_init_check)                                                                                        \
     X(gtk_main_do_event)                                                                                     \
     X(gtk_offscreen_window_new)                                                                              \
+    X(gtk_settings_get_default)                                                                              \
     X(gtk_widget_destroy)                                                                                    \
     X(gtk_widget_get_allocated_height)                                                                       \
     X(gtk_widget_get_allocated_width)                                                                        \
@@ -44,6 +45,7 @@
     X(gtk_widget_show_all)                                                                                   \
     X(gtk_window_get_type)                                                                                   \
     X(gtk_window_set_default_size)                                                                           \
+    X(gtk_window_set_mnemonic_modifier)                                                                      \
     X(jsc_value_is_boolean)                                                                                  \
     X(jsc_value_is_number)                                                                                   \
     X(jsc_value_is_string)                                                                                   \

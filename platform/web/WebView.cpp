@@ -149,6 +149,9 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
     assertEngineThread("EnginePage::make");
     window = webKit().gtk_offscreen_window_new();
     webKit().gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+    // No mnemonics: a window that gains the focus would otherwise ask the display for the state of
+    // the keys held, which it cannot answer for a window it does not show.
+    webKit().gtk_window_set_mnemonic_modifier(GTK_WINDOW(window), GdkModifierType(0));
     makeContent(styleSheet);
     makeWebView(background);
     listenToLoads();

@@ -167,6 +167,9 @@ class WebView : public View, public KeyInput {
 
   protected:
     void boundsSizeDidChange(Size oldSize) override;
+    // The page has the keyboard's focus while typing goes to it, as a desktop window the person
+    // clicked into: only then does the engine draw its field's caret and selection.
+    void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
   private:

@@ -160,8 +160,14 @@ void WebView::hideKeyboard() {
     m_fieldRect.reset();
 }
 
+void WebView::didBecomeFirstResponder() {
+    View::didBecomeFirstResponder();
+    if (m_page) ask([](EnginePage& page) { webinput::focus(page.window, true); });
+}
+
 void WebView::didResignFirstResponder() {
     View::didResignFirstResponder();
+    if (m_page) ask([](EnginePage& page) { webinput::focus(page.window, false); });
     // When the focus only moves to another input, that input keeps the keyboard up.
     if (!Responder::isTransferringFirstResponder()) hideKeyboard();
 }

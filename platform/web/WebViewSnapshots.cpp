@@ -113,8 +113,10 @@ void WebView::EnginePage::takePicture() {
         int scale;
         Operation operation;
     };
+    // The engine leaves the selected text's highlight out of its pictures unless asked for it.
     webKit().webkit_web_view_get_snapshot(
-        web.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        web.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_INCLUDE_SELECTION_HIGHLIGHTING,
+        nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             const CairoSurface surface(

@@ -1,7 +1,7 @@
 // A long press in a page's text field brings up the edit menu the app's own inputs show, and its
-// commands act on the field through the real engine: choosing a word or all of the text, copying
-// and cutting to the app's pasteboard as the desktop's keys do, pasting as one insertion as the
-// paste key does.
+// commands act on the field through the real engine: choosing a word or all of the text (drawn as
+// chosen), copying and cutting to the app's pasteboard as the desktop's keys do, pasting as one
+// insertion as the paste key does.
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/EditMenu.h"
 
@@ -214,6 +214,48 @@ TEST_F(EditMenuTest, APasteIsOneInsertionBoundedAsTheAppsFieldsAre) {
             MenuController::shared().hideMenu();
         }
     }
+}
+
+// The word 选择 chooses is drawn as chosen, in the colour of the page that has the focus (a blue,
+// as the app's own fields draw their selection), where before the field's white showed.
+TEST_F(EditMenuTest, TheChosenWordIsDrawnAsChosen) {
+    run("document.getElementById('field').value = 'hello world again'");
+    const double width = characterWidth();
+    const Rect field = elementRect("field");
+    // Inside "world", clear of the line's top and bottom.
+    const Rect word{field.x + width * 6.2, field.center().y - 6, width * 4.6, 12};
+    // The colour most of the word's rectangle shows in the window.
+    auto mostOf = [&](const std::shared_ptr<Image>& shown) {
+        std::map<std::tuple<int, int, int>, int> counts;
+        for (int y = int(2 * word.y); y < int(2 * word.maxY()); ++y)
+            for (int x = int(2 * word.x); x < int(2 * word.maxX()); ++x) {
+                const Color c = shown->pixel(x, y);
+                ++counts[{int(c.r * 255 + 0.5), int(c.g * 255 + 0.5), int(c.b * 255 + 0.5)}];
+            }
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return mostOf(Renderer::render(*window)) == std::tuple{255, 255, 255};
+        },
+        "the field's text to be drawn"));
+
+    pressField("field", 8.5);
+    choose("选择");
+    ASSERT_EQ(fieldSelection(), "world");
+    MenuController::shared().hideMenu();
+    std::tuple<int, int, int> chosen;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            chosen = mostOf(Renderer::render(*window));
+            const auto [r, g, b] = chosen;
+            return b > r + 20 && b > 200;
+        },
+        "the chosen word to be drawn on blue"))
+        << "most of the word shows " << std::get<0>(chosen) << "," << std::get<1>(chosen) << ","
+        << std::get<2>(chosen);
 }
 
 } // namespace
