@@ -85,6 +85,7 @@
     X(webkit_web_view_evaluate_javascript)                                                                   \
     X(webkit_web_view_evaluate_javascript_finish)                                                            \
     X(webkit_web_view_execute_editing_command)                                                               \
+    X(webkit_web_view_execute_editing_command_with_argument)                                                 \
     X(webkit_web_view_get_estimated_load_progress)                                                           \
     X(webkit_web_view_get_settings)                                                                          \
     X(webkit_web_view_get_snapshot)                                                                          \

@@ -155,9 +155,10 @@ class WebView : public View, public KeyInput {
     // The page's focused field (the caret, in an editable element), as the page placed it when the
     // keyboard came up for it.
     std::optional<Rect> editedRect() const override { return m_fieldRect; }
-    // The desktop's caret and delete keys go to the page as the keys themselves. Copying, cutting
-    // and pasting are the edit menu's commands on the focused field: the pasteboard has the copied
-    // text once the page has answered.
+    // The desktop's caret and delete keys go to the page as the keys themselves. Copying and
+    // cutting are the edit menu's commands on the focused field: the pasteboard has the copied
+    // text once the page has answered. A paste is the engine's own insertion of the text at the
+    // page's selection, as a browser's paste: one change, which the page hears of as one input.
     void deleteForward() override;
     void moveCaret(CaretMovement movement, bool extendSelection) override;
     void selectAll() override;
@@ -210,10 +211,10 @@ class WebView : public View, public KeyInput {
     // is asked for its text and selection and the menu shows the commands for them.
     static void editMenuPressed(GestureRecognizer& press);
     void showEditMenu(const EditableText& field, Point inView);
-    // Carries out a command on the page's focused field (none: only reads the field; a paste puts
-    // `pasted` in), then acts on the answer: the menu again at `inView` after selecting, the
-    // pasteboard after copying or cutting.
-    void editField(std::optional<EditCommand> command, Point inView = {}, const std::string& pasted = "");
+    // Carries out a command on the page's focused field (none: only reads the field; not a paste),
+    // then acts on the answer: the menu again at `inView` after selecting, the pasteboard after
+    // copying or cutting.
+    void editField(std::optional<EditCommand> command, Point inView = {});
     void finishScript(std::uint64_t id, const std::optional<std::string>& result, const std::string& error);
     // Once the page has taken a tap: the keyboard comes up when a text field has the focus, and
     // goes otherwise.

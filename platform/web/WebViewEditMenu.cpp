@@ -1,9 +1,9 @@
 // The edit menu of the page's text fields: a long press taps the point, then one script in the
 // view's own world reads the focused field (its text, its selection, whether it hides its text)
 // and the menu offers what the app's own inputs offer for the same; each command is one more
-// script on that field, and so are the desktop's copy, cut and paste keys. The page's scripts
-// cannot reach that world, so they can neither fake a field's answer nor stand in for the
-// commands.
+// script on that field, and so are the desktop's copy and cut keys. The page's scripts cannot
+// reach that world, so they can neither fake a field's answer nor stand in for the commands.
+// Pasting, by the menu or the key, is the engine's own insertion of the text (WebViewFrames.cpp).
 #include "platform/web/WebViewPage.h"
 
 #include "platform/foundation/Json.h"
@@ -19,18 +19,17 @@ using namespace webview;
 
 namespace {
 
-// Called with the command ("" for none) and the text to paste; carries the command out on the
-// page's focused field (looking into the page's own frames) and answers what the field holds
-// then: {"hasText", "hasSelection", "secure", "taken"}, where "taken" is the text a copy or a cut
-// took. "" when no field that takes typing has the focus.
+// Called with the command ("" for none); carries the command out on the page's focused field
+// (looking into the page's own frames) and answers what the field holds then: {"hasText",
+// "hasSelection", "secure", "taken"}, where "taken" is the text a copy or a cut took. "" when no
+// field that takes typing has the focus.
 //
 // Choosing takes the word (or the run of spaces or signs) at the caret, which the press's tap put
 // where the finger is; just past a word's end, that word. E-mail and number fields keep no caret
-// offsets of their own: there the whole text is chosen. Cutting and pasting go through the
-// page's editing commands, so that the page hears of them as of typing: a paste is one insertion
-// of the whole text.
+// offsets of their own: there the whole text is chosen. Cutting goes through the page's editing
+// commands, so that the page hears of it as of typing.
 constexpr const char* kEditField = R"JS(
-((command, text) => {
+((command) => {
   let e = document.activeElement;
   try {
     while (e && e.contentDocument && e.contentDocument.activeElement) e = e.contentDocument.activeElement;
@@ -68,8 +67,6 @@ constexpr const char* kEditField = R"JS(
   } else if ((command === "copy" || command === "cut") && !secure) {
     taken = selected();
     if (command === "cut" && taken) doc.execCommand("delete");
-  } else if (command === "paste" && text) {
-    doc.execCommand("insertText", false, text);
   }
   return JSON.stringify({ hasText: (control ? e.value : e.textContent).length > 0,
                           hasSelection: selected().length > 0, secure, taken });
@@ -111,17 +108,9 @@ bool WebView::cut() {
     return true;
 }
 
-void WebView::paste(const std::string& text) {
-    if (!m_page) return;
-    // Text being composed goes in first, as the app's own inputs commit it before a paste.
-    unmarkText();
-    editField(EditCommand::paste, {}, pastedText(text));
-}
-
-void WebView::editField(std::optional<EditCommand> command, Point inView, const std::string& pasted) {
-    const std::string script = std::string(kEditField) + "(" +
-                               writeJson(command ? scriptName(*command) : "") + ", " + writeJson(pasted) +
-                               ")";
+void WebView::editField(std::optional<EditCommand> command, Point inView) {
+    const std::string script =
+        std::string(kEditField) + "(" + writeJson(command ? scriptName(*command) : "") + ")";
     evaluateScript(
         script, kInputWorld,
         [weak = platform::weakFrom<WebView>(this), command, inView](const std::optional<std::string>& result,
@@ -133,7 +122,7 @@ void WebView::editField(std::optional<EditCommand> command, Point inView, const 
                 const auto taken = said->find("taken");
                 if (taken != said->end() && taken->is_string() && !taken->get<std::string>().empty())
                     Pasteboard::general().setString(taken->get<std::string>());
-            } else if (command != EditCommand::paste) {
+            } else {
                 // After choosing, the menu comes again with the commands for the selection.
                 self->showEditMenu(
                     {flag(*said, "hasText"), flag(*said, "hasSelection"), flag(*said, "secure")}, inView);

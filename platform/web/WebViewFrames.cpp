@@ -178,6 +178,27 @@ void WebView::insertText(const std::string& typed) {
     sendInput([typed](EnginePage& page) { return webinput::typeText(page.widget(), typed); });
 }
 
+// The engine's own insertion of the whole text, as a browser's paste: one change and one input
+// event, however long the text (typing it would be a key event per character).
+void WebView::paste(const std::string& text) {
+    if (!m_page) return;
+    // Text being composed goes in first, as the app's own inputs commit it before a paste.
+    unmarkText();
+    const std::string pasted = pastedText(text);
+    if (pasted.empty()) return;
+    // Counted as busy until the page has acted on it; the page has no input event of the person's
+    // to report, so which document took the latest input stays as it was.
+    ask([pasted](EnginePage& page) {
+        webKit().webkit_web_view_execute_editing_command_with_argument(page.web.get(), "InsertText",
+                                                                       pasted.c_str());
+        // The insertion leaves the field scrolled where it was, the caret out of sight past a long
+        // text; a step of the caret back and forth brings it into view, as typing would.
+        webKit().webkit_web_view_execute_editing_command(page.web.get(), "MoveBackward");
+        webKit().webkit_web_view_execute_editing_command(page.web.get(), "MoveForward");
+        page.awaitPage(1);
+    });
+}
+
 void WebView::deleteBackward() {
     if (!m_page) return;
     if (!m_page->marked.empty()) {

@@ -173,8 +173,8 @@ TEST_F(EditMenuTest, TheCopyAndCutKeysTakeWhatTheMenuTakes) {
 }
 
 // A paste reaches the page as one insertion of the text, as a browser pastes (not a key press per
-// character), whether from the paste key or the menu's 粘贴; a text longer than the app's own
-// fields take is cut where theirs is.
+// character), whether from the paste key or the menu's 粘贴, leaving the caret in sight after it; a
+// text longer than the app's own fields take is cut where theirs is.
 TEST_F(EditMenuTest, APasteIsOneInsertionBoundedAsTheAppsFieldsAre) {
     std::string chinese, letters;
     while (chinese.size() <= kPasteLimit)
@@ -211,6 +211,12 @@ TEST_F(EditMenuTest, APasteIsOneInsertionBoundedAsTheAppsFieldsAre) {
             const std::string value = run("document.getElementById('field').value");
             EXPECT_EQ(value.size(), own->text().size());
             EXPECT_TRUE(value == own->text()) << "the page's field holds what the app's holds";
+            // As after a browser's paste, the caret stands after the text and the field shows it.
+            EXPECT_EQ(run("(() => { const f = document.getElementById('field');"
+                          "return String(f.selectionStart === f.value.length &&"
+                          "  f.scrollLeft + f.clientWidth >= f.scrollWidth - 1); })()"),
+                      "true")
+                << "the caret in sight at the end";
             MenuController::shared().hideMenu();
         }
     }
