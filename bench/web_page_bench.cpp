@@ -6,8 +6,13 @@
 // taken). The engine is warm in all three: GTK and the network process are up, each open starts a
 // page process of its own, as a new screen does. Prints what starting the engine costs and the
 // ratios to the minimal program; target at most 1.3x. The minimal program runs on the engine
-// thread, which owns GTK once the engine has started. Needs a display: run it with
-// tests/support/with-display.sh.
+// thread, which owns GTK once the engine has started.
+//
+// Also a paste of 16 KiB of Chinese into a page's text field until the window shows it, idle and
+// beside 8 busy processes; target within 1 s.
+//
+// Needs a display: run it with tests/support/with-display.sh.
+#include "bench/BusyProcesses.h"
 #include "core/KZQAPIUrl.h"
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
@@ -205,9 +210,85 @@ void BM_MinimalWebKitOpensLargePage(benchmark::State& state) {
     onEngineThread([context] { g_object_unref(context); });
 }
 
+// ---- a paste into a page's field ----
+
+// A text field the width of the view; the page's title says how long its text is after each input.
+constexpr const char* kFieldPage =
+    "<input id=field style='display:block;width:355px;height:40px;margin:10px;font:20px sans-serif'>"
+    "<script>const f = document.getElementById('field');"
+    "f.addEventListener('input', () => document.title = String(f.value.length));</script>";
+const Rect kField{10, 10, 355, 40};
+
+// The dark pixels of the field in the page's picture: the text once it shows, the caret before.
+int darkPixelsInField(const Image& picture) {
+    int dark = 0;
+    const double scale = picture.scale();
+    for (int y = int(scale * (kField.y + 4)); y < int(scale * (kField.maxY() - 4)); ++y)
+        for (int x = int(scale * (kField.x + 4)); x < int(scale * (kField.maxX() - 4)); ++x)
+            if (const Color c = picture.pixel(x, y); c.r + c.g + c.b < 1.5) ++dark;
+    return dark;
+}
+
+// One paste of 16 KiB of Chinese into a fresh page's focused field, as the paste key and the
+// menu's 粘贴 paste; the seconds until the field holds all of it and the window shows it, or -1.
+double pasteIntoField(World& world) {
+    auto view = WebView::create({0, 0, kWidth, kHeight});
+    auto delegate = std::make_shared<Finished>();
+    view->setDelegate(delegate);
+    world.window->addSubview(view);
+    view->loadHTMLString(kFieldPage, world.server->baseUrl() + "/h5/");
+    std::string text;
+    while (text.size() + 12 <= 16 * 1024)
+        text += "物业管家";
+    const std::string length = std::to_string(text.size() / 3);
+    double seconds = -1;
+    // The field has the focus (its caret drawn) before the paste.
+    if (RunLoop::main().runUntil([&] { return delegate->ended; }, Duration(30)) &&
+        world.window->tap(kField.center()) &&
+        RunLoop::main().runUntil([&] { return !view->isBusy() && view->snapshot(); }, Duration(30))) {
+        const auto start = std::chrono::steady_clock::now();
+        view->paste(text);
+        const bool shown = RunLoop::main().runUntil(
+            [&] {
+                auto picture = view->snapshot();
+                return view->title() == length && picture && darkPixelsInField(*picture) > 500;
+            },
+            Duration(120));
+        if (shown) {
+            Renderer::renderInto(*world.window, world.frame);
+            seconds = secondsSince(start);
+        }
+    }
+    view->removeFromSuperview();
+    return seconds;
+}
+
+void pasteIntoFields(benchmark::State& state, int busy) {
+    auto& world = *g_world;
+    const benchload::BusyProcesses load(busy);
+    for (auto _ : state) {
+        const double seconds = pasteIntoField(world);
+        if (seconds < 0) state.SkipWithError("the pasted text was not shown");
+        state.SetIterationTime(std::max(seconds, 0.0));
+        settleHelpers(world);
+    }
+}
+
+void BM_PasteIntoPageField(benchmark::State& state) {
+    pasteIntoFields(state, 0);
+}
+void BM_PasteIntoPageFieldBesideBusyProcesses(benchmark::State& state) {
+    pasteIntoFields(state, 8);
+}
+
 BENCHMARK(BM_WebViewOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_WebPageScreenOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_MinimalWebKitOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_PasteIntoPageField)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PasteIntoPageFieldBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
