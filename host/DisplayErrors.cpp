@@ -59,7 +59,21 @@ bool namesAGoneWindow(const XErrorEvent& error) {
     return error.error_code == BadWindow || error.error_code == BadDrawable;
 }
 
+// The X library's own handler (it ends the process), as it answered when the app's took its place.
+std::atomic<XErrorHandler> xlibsError{nullptr};
+// The handler of errors another library put in place for its own connection (GTK for the engine's
+// display), kept aside: its own requests' errors are its to judge. GTK takes the errors it asked
+// to hear of (its error traps, some of which it reads only later) and leaves those of connections
+// it did not open alone.
+std::atomic<XErrorHandler> othersError{nullptr};
+
 int onError(Display* display, XErrorEvent* error) {
+    const auto* windowsDisplay = [] {
+        std::lock_guard lock(watched().mutex);
+        return watched().display;
+    }();
+    if (windowsDisplay && display != windowsDisplay)
+        if (auto others = othersError.load()) return others(display, error);
     if (namesAGoneWindow(*error)) {
         auto& w = watched();
         bool gone = false;
@@ -98,6 +112,7 @@ std::atomic<XIOErrorHandler> othersConnectionLost{nullptr};
 
 bool DisplayErrors::install() {
     if (!x11Library()) return false;
+    xlibsError = x11Library()->XSetErrorHandler(onError);
     installed = true;
     takeBack();
     return true;
@@ -124,7 +139,9 @@ void DisplayErrors::watchWindow(const void* display, unsigned long window) {
 void DisplayErrors::takeBack() {
     if (!installed) return;
     const auto* x11 = x11Library();
-    x11->XSetErrorHandler(onError);
+    if (auto previous = x11->XSetErrorHandler(onError);
+        previous && previous != onError && previous != xlibsError)
+        othersError = previous;
     x11->XSetIOErrorHandler(onConnectionLost);
 }
 

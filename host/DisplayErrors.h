@@ -10,6 +10,8 @@
 // - an error about the app's window once it is gone (another client destroyed it) ends the app as
 //   its close button does, at any moment: while the window is being made and shown as well;
 // - a connection the display dropped (the display server went away) ends it the same way;
+// - an error on a connection another library opened goes to the handler that library set, when it
+//   set one (GTK's, for the engine's display: it takes the errors it was waiting for);
 // - any other error is told on the standard error, and the app goes on.
 // A handler never calls exit(): the app ends through platform::endProcess with status 0, once the
 // files being written are on disk.
