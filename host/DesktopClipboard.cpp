@@ -23,9 +23,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-SteadyClock::time_point nextStepDeadline() {
-    return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                    std::chrono::duration<double>(DesktopClipboard::kStepSeconds));
+SteadyClock::time_point nextStepDeadline(double seconds = DesktopClipboard::kStepSeconds) {
+    return SteadyClock::now() +
+           std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
 }
 
 // Latin-1, as the STRING type holds it, in UTF-8.
@@ -467,7 +467,8 @@ void DesktopClipboard::State::serve(const XSelectionRequestEvent& request) {
             const long size = long(text->size());
             x.XChangeProperty(display, request.requestor, property, atom.incr, 32, PropModeReplace,
                               reinterpret_cast<const unsigned char*>(&size), 1);
-            outgoing.push_back({request.requestor, property, type, text, 0, nextStepDeadline()});
+            outgoing.push_back({request.requestor, property, type, text, 0,
+                                nextStepDeadline(DesktopClipboard::kGivingStepSeconds)});
         }
         reply.xselection.property = property;
     }
@@ -483,7 +484,7 @@ void DesktopClipboard::State::giveNextPart(const XPropertyEvent& event) {
     x.XChangeProperty(display, it->requestor, it->property, it->type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(it->text->data() + it->offset), int(count));
     it->offset += count;
-    it->deadline = nextStepDeadline();
+    it->deadline = nextStepDeadline(DesktopClipboard::kGivingStepSeconds);
     // The last part is an empty one.
     if (count == 0) endOutgoing(std::size_t(it - outgoing.begin()));
 }

@@ -20,9 +20,14 @@ class DesktopClipboard {
     // The longest text the app takes from the clipboard or puts there, in bytes: more than any text
     // the app shows (a server's reply is at most 32 MB) while the process holds it twice at most.
     static constexpr std::size_t kLongestText = std::size_t(64) << 20;
-    // How long a step of a transfer (the owner's answer, each part of a long text, the taking of a
-    // part the app gives) may take before the transfer is given up.
+    // How long a step of a read (the owner's answer, each part of a long text) may take before the
+    // read is given up: a paste waits for it.
     static constexpr double kStepSeconds = 2;
+    // How long another program may take to take each part of a long text the app gives it before
+    // the transfer is given up. Nothing of the app waits for it (the clipboard's thread gives the
+    // parts), and a program left without its next part waits for ever, so a busy machine is given
+    // its time.
+    static constexpr double kGivingStepSeconds = 30;
 
     struct Text {
         std::string text;

@@ -75,8 +75,9 @@ class DesktopClipboardTest : public ::testing::Test {
 
     // What another client (xclip) reads from the clipboard.
     std::string otherClientReads() {
+        // xclip waits for ever for a part that never comes: a bound for a hang only.
         const std::string command =
-            "xclip -selection clipboard -o > '" + (dir.path() / "read").string() + "'";
+            "timeout 300 xclip -selection clipboard -o > '" + (dir.path() / "read").string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return readFile(dir.path() / "read");
     }
