@@ -360,9 +360,17 @@ struct HttpClient::Impl {
     void failEveryRequest(const std::string& why);
     static void post(std::shared_ptr<Transfer> t, HttpResponse response) {
         t->releaseCurl();
-        if (response.ok() && t->request.process && t->operation->isRunning()) {
+        if (response.ok() && (t->request.process || t->request.handOff) && t->operation->isRunning()) {
             DispatchQueue::global().async([t = std::move(t), response = std::move(response)]() mutable {
-                if (t->operation->isRunning()) t->request.process(response);
+                if (t->request.process && t->operation->isRunning()) t->request.process(response);
+                if (t->request.handOff && t->operation->isRunning()) {
+                    auto kept = std::make_shared<HttpResponse>(std::move(response));
+                    auto handOff = t->request.handOff;
+                    handOff(*kept, [t = std::move(t), kept]() mutable {
+                        postDelivery(std::move(t), std::move(*kept));
+                    });
+                    return;
+                }
                 postDelivery(std::move(t), std::move(response));
             });
             return;

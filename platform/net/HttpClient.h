@@ -64,6 +64,11 @@ struct HttpRequest {
     // the reply. The request counts as in flight until its completion has run, so whoever waits for
     // the network to go quiet waits for this too. Not run for a failed or cancelled request.
     std::function<void(HttpResponse& response)> process;
+    // Work on a successful reply that goes on on a queue of its own after `process` (a decode that
+    // waits for its turn): handed the reply and `done`, which posts the completion and must be
+    // called once, from any thread, when that work has ended. The request counts as in flight until
+    // then; no background thread is held meanwhile. Not run for a failed or cancelled request.
+    std::function<void(HttpResponse& response, std::function<void()> done)> handOff;
 };
 
 struct HttpResponse {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <string>
@@ -199,6 +200,35 @@ TEST_F(RunLoopTest, WaitingForTheBackgroundWaitsForThePoolAndEverySerialQueue) {
     release.set_value();
     EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
     EXPECT_EQ(finished, 2);
+}
+
+// Every thread of the pool taken by a task that waits for something other than the processor:
+// another task still starts meanwhile. A serial queue keeps its order all the same.
+TEST_F(RunLoopTest, AWaitingTaskLendsItsPlaceInThePoolButNotInASerialQueue) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    std::atomic<unsigned> waiting{0};
+    for (unsigned i = 0; i < threads; ++i)
+        DispatchQueue::global().async([&, released] {
+            const BackgroundWait wait;
+            ++waiting;
+            released.wait();
+        });
+    std::atomic<bool> serialSecond{false}, unrelated{false};
+    auto serial = DispatchQueue::serial("test.lending");
+    serial->async([released] {
+        const BackgroundWait wait;
+        released.wait();
+    });
+    serial->async([&] { serialSecond = true; });
+    DispatchQueue::global().async([&] { unrelated = true; });
+    EXPECT_TRUE(support::waitUntil([&] { return unrelated.load(); }, "the unrelated task"))
+        << waiting << " of " << threads << " threads waiting";
+    EXPECT_FALSE(serialSecond) << "a serial queue runs its next task only after the one that waits";
+    release.set_value();
+    EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+    EXPECT_TRUE(serialSecond);
 }
 
 TEST_F(RunLoopTest, OnceRunsOnlyOnceUnderParallelFirstUse) {
