@@ -187,7 +187,9 @@ ScanCost costOfScan(const jpeg_decompress_struct& info) {
     } else {
         perCoefficient =
             refinement ? JpegCost::perHuffmanRefinementCoefficient : JpegCost::perHuffmanCoefficient;
-        cost.perByte = refinement ? JpegCost::perHuffmanRefinementByte : JpegCost::perHuffmanByte;
+        cost.perByte = !info.progressive_mode ? JpegCost::perSequentialHuffmanByte
+                       : refinement           ? JpegCost::perHuffmanRefinementByte
+                                              : JpegCost::perHuffmanByte;
     }
     cost.band = std::max<std::int64_t>(band, 1);
     cost.perBlock = JpegCost::perBlock + double(cost.band) * perCoefficient;

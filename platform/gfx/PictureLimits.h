@@ -66,7 +66,9 @@ struct JpegCost {
     static constexpr double perHuffmanRefinementCoefficient = 1.5;
     static constexpr double perArithmeticCoefficient = 5;
     static constexpr double perArithmeticRefinementCoefficient = 4;
-    // Every byte of entropy-coded data read.
+    // Every byte of entropy-coded data read. A sequential file's bytes each hold more of its picture
+    // than a progressive one's, whose scans are read a few bits at a time.
+    static constexpr double perSequentialHuffmanByte = 15;
     static constexpr double perHuffmanByte = 25;
     static constexpr double perHuffmanRefinementByte = 50;
     static constexpr double perArithmeticByte = 180;
