@@ -134,7 +134,6 @@ struct World {
             ready = withAdvertSlots(data / "home.json", adverts);
         }
         server = support::DevServer::start(data);
-        server = support::DevServer::start(data);
         home = work.path() / "home";
         shots = work.path() / "shots";
         fs::create_directories(home);

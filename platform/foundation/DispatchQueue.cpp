@@ -92,16 +92,18 @@ class ThreadQueue final : public DispatchQueue {
   private:
     // The mutex is held. Tasks running and not waiting: what takes a processor.
     bool roomToRun() const { return m_running - m_waiting < m_threads; }
+    // A thread more when the tasks waiting outnumber the threads free to take them (idle or just
+    // started), as long as the threads that are not waiting stay within the queue's width.
     void startWorkerIfNeeded() {
-        if (!m_tasks.empty() && m_idle == 0 && roomToRun()) m_workers.emplace_back([this] { work(); });
+        const std::size_t free = m_workers.size() - m_running;
+        if (m_tasks.size() > free && m_workers.size() - m_waiting < m_threads)
+            m_workers.emplace_back([this] { work(); });
     }
     void work() {
         if (m_lends) t_lendingQueue = this;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            ++m_idle;
             m_cv.wait(lock, [&] { return m_stop || (!m_tasks.empty() && roomToRun()); });
-            --m_idle;
             if (m_tasks.empty()) return; // stopping
             auto task = std::move(m_tasks.front());
             m_tasks.pop_front();
@@ -127,7 +129,6 @@ class ThreadQueue final : public DispatchQueue {
     unsigned m_waiting = 0; // of the running tasks, those waiting in a BackgroundWait
     std::deque<std::function<void()>> m_tasks;
     std::vector<std::thread> m_workers;
-    unsigned m_idle = 0;
     bool m_stop = false;
 };
 

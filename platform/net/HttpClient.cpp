@@ -127,6 +127,9 @@ struct Transfer {
     bool tooLarge = false;
     std::weak_ptr<Transfer> self;  // for progress reports
     std::size_t reportedBytes = 0; // network thread only
+    // The reply's body as it came, for the log: a `process` step may let go of it (a picture
+    // written to the disk cache waits there for its decode).
+    std::size_t receivedBytes = 0;
 
     ~Transfer();
     void releaseCurl() {
@@ -339,7 +342,7 @@ void deliver(Transfer& t, HttpResponse&& response) {
         t.request.multipart.empty() && t.request.method == HttpRequest::Method::Get ? "GET" : "POST";
     if (response.ok())
         debugLog(std::string("HTTP ") + method + " " + t.safeUrl + " -> " + std::to_string(response.status) +
-                 " (" + std::to_string(response.body.size()) + " bytes)");
+                 " (" + std::to_string(t.receivedBytes) + " bytes)");
     else
         debugLog(std::string("HTTP ") + method + " failed: " + response.error.message);
     if (completion) completion(std::move(response));
@@ -360,6 +363,7 @@ struct HttpClient::Impl {
     void failEveryRequest(const std::string& why);
     static void post(std::shared_ptr<Transfer> t, HttpResponse response) {
         t->releaseCurl();
+        t->receivedBytes = response.body.size();
         if (response.ok() && (t->request.process || t->request.handOff) && t->operation->isRunning()) {
             DispatchQueue::global().async([t = std::move(t), response = std::move(response)]() mutable {
                 if (t->request.process && t->operation->isRunning()) t->request.process(response);

@@ -231,6 +231,37 @@ TEST_F(RunLoopTest, AWaitingTaskLendsItsPlaceInThePoolButNotInASerialQueue) {
     EXPECT_TRUE(serialSecond);
 }
 
+// A lane runs as many tasks at once as it is wide and no more, also when a thread of it has gone
+// idle after earlier work: tasks given together each find a thread.
+TEST_F(RunLoopTest, ALaneRunsAsManyTasksAtOnceAsItIsWide) {
+    constexpr unsigned kWidth = 3;
+    auto lane = DispatchQueue::lane("test.lane", kWidth);
+    std::atomic<bool> first{false};
+    lane->async([&] { first = true; });
+    EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+    ASSERT_TRUE(first);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "one thread idle" : "every thread idle");
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<unsigned> running{0}, most{0};
+        for (unsigned i = 0; i < kWidth + 2; ++i)
+            lane->async([&, released] {
+                const unsigned now = ++running;
+                unsigned seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                released.wait();
+                --running;
+            });
+        EXPECT_TRUE(support::waitUntil([&] { return running.load() == kWidth; }, "the lane full"))
+            << running << " of " << kWidth << " running";
+        release.set_value();
+        EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+        EXPECT_EQ(most.load(), kWidth);
+    }
+}
+
 TEST_F(RunLoopTest, OnceRunsOnlyOnceUnderParallelFirstUse) {
     Once once;
     std::atomic<int> calls{0};

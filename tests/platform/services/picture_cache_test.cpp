@@ -3,6 +3,7 @@
 
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PictureLimits.h"
 #include "platform/net/HttpClient.h"
@@ -275,8 +276,9 @@ TEST_F(PictureCacheLoading, WaitsForTheNetworkOrTheLoadsIncludeTheDecoding) {
 
 // A downloaded picture waits for its turn at the decode as a file in the disk cache, and the decode
 // lane is the cache's own: while its decodes are all held up, the global queue goes on and the
-// download still counts as in flight.
+// download still counts as in flight. Its log line still tells the bytes that came.
 TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
+    LogCapture log;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<unsigned> held{0};
@@ -299,6 +301,8 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
     release.set_value();
     ASSERT_TRUE(support::waitUntil([&] { return slot->has_value(); }, "the picture's completion"));
     EXPECT_TRUE((*slot)->image) << (*slot)->error;
+    const std::string received = "(" + std::to_string(std::filesystem::file_size(path)) + " bytes)";
+    EXPECT_TRUE(log.containsText(received)) << "no log line says " << received;
 }
 
 TEST_F(PictureCacheLoading, MemoryKeepsTheMostRecentlyUsedWithinItsBound) {
