@@ -10,6 +10,7 @@
 #include "platform/net/HttpOperation.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,11 @@ struct HttpRequest {
     // called once, from any thread, when that work has ended. The request counts as in flight until
     // then; no background thread is held meanwhile. Not run for a failed or cancelled request.
     std::function<void(HttpResponse& response, std::function<void()> done)> handOff;
+    // When not empty, the body of a reply not read as JSON is written to this file as it comes
+    // instead of kept in HttpResponse::body, so that a download of megabytes never sits in memory:
+    // atomically, the file replaced only once a successful reply is all in (before `process`), and
+    // left as it was otherwise. Where the file cannot be made, the body stays in memory as usual.
+    std::filesystem::path bodyFile;
 };
 
 struct HttpResponse {

@@ -326,17 +326,10 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
         for (auto& watcher : watchers)
             if (watcher) watcher(received, expected);
     };
-    // Written to disk off the main loop as it comes and its bytes let go: the picture waits for its
-    // turn at the decode lane as a file (in memory only when the disk refuses it). The download
-    // counts as running until it is decoded.
-    request.process = [this, key, pending, path](HttpResponse& response) {
-        // A reset in between forgot this download: nothing is kept for it.
-        if (!isCurrent(key, pending)) return;
-        if (writeFileAtomically(path, response.body))
-            std::string().swap(response.body);
-        else
-            debugLog("PictureCache: cannot write the disk cache entry for a picture");
-    };
+    // Written to the disk cache as it comes, never whole in memory (unless the disk refuses it): the
+    // picture waits there for its turn at the decode lane. The download counts as running until it
+    // is decoded.
+    request.bodyFile = path;
     auto decoded = std::make_shared<Decoded>();
     request.handOff = [this, key, pending, path, decoded](HttpResponse& response,
                                                           std::function<void()> done) {

@@ -7,10 +7,10 @@
 // (never inside the call). Downloading happens on the network thread, reading and decoding on a
 // lane of the cache's own (PictureLimits::concurrentCacheDecodes at once), so a picture that takes
 // seconds to decode never holds up the main loop nor the global queue's work; a downloaded picture
-// waits for its turn as a file in the disk cache, not in memory. The disk cache is
-// <appDataDir>/Library/Caches/pictures/<md5 of key> and keeps what the server sent; in memory a picture is
-// kept decoded only as large as it is shown (a load that names no size gets one that fills the screen), so a
-// picture far larger than its view costs about what the view shows.
+// is written to the disk cache as it comes and waits there for its turn, never whole in memory. The
+// disk cache is <appDataDir>/Library/Caches/pictures/<md5 of key> and keeps what the server sent; in memory a
+// picture is kept decoded only as large as it is shown (a load that names no size gets one that fills the
+// screen), so a picture far larger than its view costs about what the view shows.
 //
 // The shared cache is never destroyed, so its background steps may still run while the process
 // exits.
