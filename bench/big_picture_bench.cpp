@@ -13,6 +13,7 @@
 #include "bench/BusyProcesses.h"
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PictureCache.h"
@@ -149,23 +150,22 @@ struct World {
     // The home page's carousel with `count` slots, copies of its first with queries of their own.
     static bool withAdvertSlots(const fs::path& homeJson, int count) {
         std::ifstream in(homeJson);
-        std::string home((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string first = "\"imageUrl\": \"http://{host}/pictures/start_advert.png?slot=home1";
-        const auto at = home.find(first);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto home = platform::parseJson(text);
+        if (!home || !(*home)["advertise"].is_array() || (*home)["advertise"].empty()) return false;
+        platform::Json& slots = (*home)["advertise"][0]["advertisementInfo"];
+        if (!slots.is_array() || slots.empty() || !slots[0]["imageUrl"].is_string()) return false;
+        const platform::Json first = slots[0];
+        const std::string url = first["imageUrl"].get<std::string>();
+        const auto at = url.find("slot=home1");
         if (at == std::string::npos) return false;
-        const auto open = home.rfind('{', at), close = home.find('}', at);
-        const std::string slot = home.substr(open, close + 1 - open);
-        std::string more;
         for (int i = 3; i <= count; ++i) {
-            std::string copy = slot;
-            copy.replace(copy.find("slot=home1"), 10, "slot=home" + std::to_string(i));
-            more += ", " + copy;
+            platform::Json copy = first;
+            copy["adId"] = 10 + i;
+            copy["imageUrl"] = std::string(url).replace(at, 10, "slot=home" + std::to_string(i));
+            slots.push_back(std::move(copy));
         }
-        // After the fixtures' second slot.
-        const auto second = home.find("slot=home2", at);
-        if (second == std::string::npos) return false;
-        home.insert(home.find('}', second) + 1, more);
-        write(homeJson, home);
+        write(homeJson, home->dump(1));
         return true;
     }
 
@@ -350,10 +350,11 @@ BENCHMARK(BM_MainLoopWhileHugePicturesLoad)
 // The processor time of one costly advert's decode, as the cache decodes it for the screen.
 double costlyDecodeSeconds() {
     static const double seconds = [] {
+        // Made before the clock starts: writing the picture is no part of its decode.
+        const std::string& bytes = made(costlyAdvert);
         timespec start{}, end{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-        auto image =
-            platform::Image::decode(made(costlyAdvert), 1, platform::Image::ShownSize{750, 1334, true});
+        auto image = platform::Image::decode(bytes, 1, platform::Image::ShownSize{750, 1334, true});
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
         return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
     }();
