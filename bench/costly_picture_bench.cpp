@@ -6,9 +6,10 @@
 // the picture's placeholder then shows).
 //
 // Goal: no picture costs more than a second over its control, and none takes more than the
-// decoder's budget of coefficients (Image::coefficientBudget) and the screen twice over at its
+// ceiling of coefficients (PictureLimits::coefficientCeilingBytes) and the screen twice over at its
 // peak. A progressive 48-megapixel photo is shown, not refused.
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 #include "tests/support/HugePicture.h"
 #include "tests/support/PeakMemory.h"
 
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -36,12 +38,24 @@ enum Kind {
     kRestartEveryRow,    // 10000 x 10000 with a restart marker after every row of blocks
     kGifWithLongComment, // 30 MB of comment before a 316 x 316 frame
     kWidePng,            // 10000 x 10000 of 16-bit red, green, blue and alpha
+    kArithmeticRefined,  // 5000 x 5000 full colour, arithmetic-coded, 30 refinements of the whole AC band
 };
 
 constexpr const char* kNames[] = {
-    "photo_12MP",        "huge_png",          "small_gif",      "progressive_48MP", "progressive_444_100MP",
-    "arithmetic_noise",  "progressive_noise", "scans_499",      "inks_progressive", "inks_baseline",
-    "restart_every_row", "gif_30MB_comment",  "png_16bit_rgba",
+    "photo_12MP",
+    "huge_png",
+    "small_gif",
+    "progressive_48MP",
+    "progressive_444_100MP",
+    "arithmetic_noise",
+    "progressive_noise",
+    "scans_499",
+    "inks_progressive",
+    "inks_baseline",
+    "restart_every_row",
+    "gif_30MB_comment",
+    "png_16bit_rgba",
+    "arithmetic_refinements",
 };
 
 Kind controlOf(Kind kind) {
@@ -50,18 +64,9 @@ Kind controlOf(Kind kind) {
     return kPhoto;
 }
 
-// A fast, repeatable stream of numbers for noise.
-struct Noise {
-    std::uint32_t state = 12345;
-    std::uint8_t next() {
-        state = state * 1664525u + 1013904223u;
-        return std::uint8_t(state >> 24);
-    }
-};
-
 // What a photo holds: soft changes of colour with the grain of a sensor on them.
 std::string photoJpeg(int width, int height, support::JpegKind kind) {
-    Noise noise;
+    support::Noise noise;
     const int channels = kind.inks != JCS_UNKNOWN ? 4 : 3;
     return support::rowWrittenJpeg(width, height, kind, [&](int y, std::vector<JSAMPLE>& row) {
         for (int x = 0; x < width; ++x)
@@ -72,7 +77,7 @@ std::string photoJpeg(int width, int height, support::JpegKind kind) {
 }
 
 std::string noiseJpeg(int width, int height, support::JpegKind kind) {
-    Noise noise;
+    support::Noise noise;
     return support::rowWrittenJpeg(width, height, kind, [&](int, std::vector<JSAMPLE>& row) {
         for (auto& sample : row)
             sample = noise.next();
@@ -154,11 +159,20 @@ const std::string& picture(Kind kind) {
     case kWidePng:
         bytes = widePng(10000);
         break;
+    case kArithmeticRefined:
+        bytes = support::coefficientJpeg(5000, 5000, {.arithmetic = true, .firstBit = 10});
+        break;
     }
     return bytes;
 }
 
 std::map<Kind, double> g_seconds; // the mean decode of each kind measured so far
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 void BM_Decode(benchmark::State& state) {
     const auto kind = Kind(state.range(0));
@@ -166,13 +180,15 @@ void BM_Decode(benchmark::State& state) {
     const std::string& bytes = picture(kind);
     if (bytes.empty()) return state.SkipWithError("cannot make the picture");
     const platform::Image::ShownSize screen{750, 1334, true};
-    double peak = 0, seconds = 0;
+    double peak = 0, seconds = 0, processor = 0;
     bool refused = false;
     std::string error;
     for (auto _ : state) {
         const support::PeakMemory memory;
         const auto start = std::chrono::steady_clock::now();
+        const double startProcessor = threadSeconds();
         auto image = platform::Image::decode(bytes, 1, screen, &error);
+        processor += threadSeconds() - startProcessor;
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(took);
         seconds += took;
@@ -183,27 +199,31 @@ void BM_Decode(benchmark::State& state) {
     }
     seconds /= double(std::max<std::int64_t>(state.iterations(), 1));
     g_seconds[kind] = seconds;
-    state.counters["file_MB"] = double(bytes.size()) / 1048576;
+    state.counters["file_KB"] = double(bytes.size()) / 1024;
     state.counters["decode_peak_MB"] = peak;
+    // The decode's own processor time: what it costs whatever else the machine runs.
+    processor /= double(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["decode_cpu_ms"] = processor * 1000;
     state.counters["refused"] = refused;
     const Kind control = controlOf(kind);
     const double over = control == kind || !g_seconds.count(control) ? 0 : seconds - g_seconds[control];
     state.counters["over_control_ms"] = over * 1000;
     std::string missed;
     if (over > 1) missed = "more than a second over its control";
-    if (peak > double(platform::Image::coefficientBudget) / 1048576 + 2 * 4 + 16)
+    if (peak > double(platform::PictureLimits::coefficientCeilingBytes) / 1048576 + 2 * 4 + 16)
         missed = "more memory than the coefficients' budget and the screen twice";
     if (kind == kProgressive48MP && refused) missed = "a phone's photo refused: " + error;
     if (!missed.empty()) {
         // The figures stay in sight: an error hides the counters.
         const std::string message = "goal missed: " + missed + " (" + std::to_string(int(seconds * 1000)) +
-                                    " ms, " + std::to_string(int(peak)) + " MB at the peak)";
+                                    " ms, " + std::to_string(int(processor * 1000)) + " ms of processor, " +
+                                    std::to_string(int(peak)) + " MB at the peak)";
         state.SkipWithError(message.c_str());
     }
 }
 BENCHMARK(BM_Decode)
     ->ArgName("kind")
-    ->DenseRange(kPhoto, kWidePng)
+    ->DenseRange(kPhoto, kArithmeticRefined)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/services/PictureCache.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ std::shared_ptr<platform::Image> KZQRule::adverImage() const {
     if (!stored || stored->empty()) return nullptr;
     const auto path = adverImagePathWithImageHash(adverImageName(*stored));
     // Read once: its header says whether to decode it at all.
-    const auto bytes = platform::readFile(path, platform::Image::maxFileBytes);
+    const auto bytes = platform::readFile(path, platform::PictureLimits::maxFileBytes);
     if (!bytes || !showableAdver(platform::Image::readHeader(*bytes))) return nullptr;
     return platform::Image::decode(*bytes, 1, platform::PictureCache::screenSize());
 }

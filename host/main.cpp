@@ -188,9 +188,10 @@ int runWindow(const vuvar::HostOptions& options) {
 int main(int argc, char** argv) {
     // Blocks of a megabyte or more get mappings of their own, which go back to the system as soon
     // as they are freed. Left to itself, the C library raises that bound to the largest block freed
-    // so far (up to 32 MB): once one picture's decoding has freed its coefficients, the next ones
-    // (24 MB a colour for a 48-megapixel photo) land in the heap of the thread that decodes, and
-    // the system does not always get them back before the following decode maps its own.
+    // so far (up to 32 MB): once one downloaded picture or file read has been freed, the next ones
+    // of tens of megabytes land in the heap of the thread that reads them, and the system does not
+    // always get them back before the following one comes. (Decoded pictures and a JPEG's
+    // coefficients are mappings of their own anyway.)
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // While no other thread runs to read the environment.
     platform::WebEngine::prepareEnvironment();

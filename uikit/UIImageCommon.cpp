@@ -1,6 +1,7 @@
 #include "uikit/UIImageCommon.h"
 
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/PictureLimits.h"
 #include "uikit/PictureNames.h"
 
 #include <algorithm>
@@ -21,7 +22,8 @@ UIImageCommon::ImagePtr drawn(const platform::Canvas& canvas) {
 // the canvas refuses it instead of the cast overflowing.
 int pixels(double length) {
     if (!(length > 0)) return 0; // NaN too
-    return static_cast<int>(std::clamp(std::ceil(length), 0.0, double(Image::maxDimension) + 1));
+    return static_cast<int>(
+        std::clamp(std::ceil(length), 0.0, double(platform::PictureLimits::maxDimension) + 1));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/services/QRCodeGenerator.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ QRCodeHelper::ImagePtr QRCodeHelper::loadQRCodeImageFormCIImage(const ImagePtr& 
     const int w = image->pixelWidth(), h = image->pixelHeight();
     const double factor = std::min(size / w, size / h);
     const double outWidth = std::trunc(w * factor), outHeight = std::trunc(h * factor);
-    if (!(outWidth >= 1 && outHeight >= 1) || outWidth > platform::Image::maxDimension ||
-        outHeight > platform::Image::maxDimension)
+    if (!(outWidth >= 1 && outHeight >= 1) || outWidth > platform::PictureLimits::maxDimension ||
+        outHeight > platform::PictureLimits::maxDimension)
         return nullptr;
     auto result = platform::Image::createUnfilled(static_cast<int>(outWidth), static_cast<int>(outHeight));
     if (!result) return nullptr;

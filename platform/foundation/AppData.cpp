@@ -1,5 +1,6 @@
 #include "platform/foundation/AppData.h"
 
+#include "platform/foundation/AtomicFileWriter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessEnd.h"
 
@@ -183,27 +184,58 @@ fs::path resourcesDir() {
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned mode) {
-    if (path.filename().empty()) return false;
     const FileWrite write;
-    fs::path dir = path.parent_path();
+    AtomicFileWriter writer(path, mode);
+    return writer.append(bytes) && writer.commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(fs::path path, unsigned mode) : m_path(std::move(path)) {
+    if (m_path.filename().empty()) return;
+    fs::path dir = m_path.parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return false;
-
+    if (ec) return;
     // mkostemp opens with O_CREAT|O_EXCL under a unique name beside the target, so the rename
-    // below stays within one file system and no two writers share a temporary file.
-    std::string tmpl = (dir / (temporaryPrefix(path) + "XXXXXX")).string();
-    UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (!fd) return false;
+    // stays within one file system and no two writers share a temporary file.
+    m_temporary = (dir / (temporaryPrefix(m_path) + "XXXXXX")).string();
+    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+    if (m_fd < 0) return;
     // fchmod is not filtered by the umask, so the file gets exactly the bits asked for.
-    const bool written = ::fchmod(fd.get(), static_cast<mode_t>(mode & 07777)) == 0 &&
-                         writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    if (!fd.close() || !written || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ::unlink(tmpl.c_str());
+    if (::fchmod(m_fd, static_cast<mode_t>(mode & 07777)) != 0) discard();
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    discard();
+}
+
+void AtomicFileWriter::discard() {
+    if (m_fd < 0) return;
+    ::close(std::exchange(m_fd, -1));
+    ::unlink(m_temporary.c_str());
+}
+
+bool AtomicFileWriter::append(std::string_view bytes) {
+    if (m_fd < 0) return false;
+    if (!writeAll(m_fd, bytes)) {
+        discard();
         return false;
     }
-    syncDirectory(dir);
+    m_size += bytes.size();
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (m_fd < 0) return false;
+    const FileWrite write;
+    UniqueFd fd(std::exchange(m_fd, -1));
+    const bool written = ::fsync(fd.get()) == 0;
+    if (!fd.close() || !written || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+        ::unlink(m_temporary.c_str());
+        return false;
+    }
+    fs::path dir = m_path.parent_path();
+    syncDirectory(dir.empty() ? fs::path(".") : dir);
     return true;
 }
 

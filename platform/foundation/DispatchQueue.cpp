@@ -32,10 +32,18 @@ std::atomic<long>& backgroundTasks() {
     return count;
 }
 
-// Worker threads taking tasks from one queue. A serial queue is a pool of one.
+class ThreadQueue;
+
+// The queue whose task the current thread runs, when that queue lends its place while a task waits.
+thread_local ThreadQueue* t_lendingQueue = nullptr;
+
+// Worker threads taking tasks from one queue, at most `threads` tasks at once. A serial queue is a
+// pool of one. A pool that lends (the global one) lets a task that waits for something other than
+// the processor give its place to another thread for as long as it waits.
 class ThreadQueue final : public DispatchQueue {
   public:
-    ThreadQueue(std::string label, unsigned threads) : m_label(std::move(label)), m_threads(threads) {}
+    ThreadQueue(std::string label, unsigned threads, bool lends = false)
+        : m_label(std::move(label)), m_threads(std::max(threads, 1u)), m_lends(lends) {}
     ~ThreadQueue() override {
         {
             std::lock_guard lock(m_mutex);
@@ -51,9 +59,22 @@ class ThreadQueue final : public DispatchQueue {
         {
             std::lock_guard lock(m_mutex);
             m_tasks.push_back(std::move(fn));
-            if (m_workers.size() < m_threads && m_idle == 0) m_workers.emplace_back([this] { work(); });
+            startWorkerIfNeeded();
         }
         m_cv.notify_one();
+    }
+
+    void beginWait() {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_waiting;
+            startWorkerIfNeeded();
+        }
+        m_cv.notify_one();
+    }
+    void endWait() {
+        std::lock_guard lock(m_mutex);
+        --m_waiting;
     }
 
     // The delay runs on the main loop's clock, so tests move it by hand like everything else.
@@ -69,12 +90,20 @@ class ThreadQueue final : public DispatchQueue {
     }
 
   private:
+    // The mutex is held. Tasks running and not waiting: what takes a processor.
+    bool roomToRun() const { return m_running - m_waiting < m_threads; }
+    // A thread more when the tasks waiting outnumber the threads free to take them (idle or just
+    // started), as long as the threads that are not waiting stay within the queue's width.
+    void startWorkerIfNeeded() {
+        const std::size_t free = m_workers.size() - m_running;
+        if (m_tasks.size() > free && m_workers.size() - m_waiting < m_threads)
+            m_workers.emplace_back([this] { work(); });
+    }
     void work() {
+        if (m_lends) t_lendingQueue = this;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            ++m_idle;
-            m_cv.wait(lock, [&] { return m_stop || !m_tasks.empty(); });
-            --m_idle;
+            m_cv.wait(lock, [&] { return m_stop || (!m_tasks.empty() && roomToRun()); });
             if (m_tasks.empty()) return; // stopping
             auto task = std::move(m_tasks.front());
             m_tasks.pop_front();
@@ -85,6 +114,8 @@ class ThreadQueue final : public DispatchQueue {
             backgroundTasks().fetch_sub(1);
             lock.lock();
             if (--m_running == 0 && m_tasks.empty()) m_idleCv.notify_all();
+            // A place freed: a worker that waited for one takes the next task.
+            if (!m_tasks.empty()) m_cv.notify_one();
         }
     }
 
@@ -93,10 +124,11 @@ class ThreadQueue final : public DispatchQueue {
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::condition_variable m_idleCv;
+    bool m_lends;
     unsigned m_running = 0;
+    unsigned m_waiting = 0; // of the running tasks, those waiting in a BackgroundWait
     std::deque<std::function<void()>> m_tasks;
     std::vector<std::thread> m_workers;
-    unsigned m_idle = 0;
     bool m_stop = false;
 };
 
@@ -110,7 +142,8 @@ DispatchQueue& DispatchQueue::main() {
 namespace {
 
 ThreadQueue& globalQueue() {
-    static ThreadQueue* queue = new ThreadQueue("global", std::max(2u, std::thread::hardware_concurrency()));
+    static ThreadQueue* queue =
+        new ThreadQueue("global", std::max(2u, std::thread::hardware_concurrency()), true);
     return *queue;
 }
 
@@ -131,10 +164,22 @@ DispatchQueue& DispatchQueue::global() {
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(const std::string& name) {
+    return lane(name, 1);
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::lane(const std::string& name, unsigned width) {
     std::lock_guard lock(serialMutex());
     auto& q = serialQueues()[name];
-    if (!q) q = std::make_shared<ThreadQueue>(name, 1);
+    if (!q) q = std::make_shared<ThreadQueue>(name, width);
     return q;
+}
+
+BackgroundWait::BackgroundWait() : m_queue(t_lendingQueue) {
+    if (m_queue) static_cast<ThreadQueue*>(m_queue)->beginWait();
+}
+
+BackgroundWait::~BackgroundWait() {
+    if (m_queue) static_cast<ThreadQueue*>(m_queue)->endWait();
 }
 
 bool DispatchQueue::hasBackgroundWork() {

@@ -18,6 +18,10 @@ class DispatchQueue {
     static DispatchQueue& global();
     // A named serial queue with a thread of its own; the same name gives the same queue.
     static std::shared_ptr<DispatchQueue> serial(const std::string& name);
+    // A named queue with threads of its own that runs at most `width` of its tasks at once, in the
+    // order they came: work that must not crowd the global pool (decodes that wait for memory
+    // another one holds). The same name gives the same queue, as wide as it was first made.
+    static std::shared_ptr<DispatchQueue> lane(const std::string& name, unsigned width);
 
     // Waits (on real time, at most `limit`) until the global pool and every serial queue have no
     // task running or waiting: a tour's step waits for what its screen asked in the background.
@@ -30,6 +34,21 @@ class DispatchQueue {
     virtual void async(std::function<void()> fn) = 0;
     virtual void asyncAfter(Duration delay, std::function<void()> fn) = 0;
     virtual const std::string& label() const = 0;
+};
+
+// Said by code that is about to wait for something other than the processor (memory another task
+// holds), for as long as it lives: when it runs on a thread of the global pool, the pool lets
+// another thread take its tasks meanwhile, so that unrelated background work is not held back. On
+// any other thread (a serial queue or lane, which keep their order) it does nothing.
+class BackgroundWait {
+  public:
+    BackgroundWait();
+    ~BackgroundWait();
+    BackgroundWait(const BackgroundWait&) = delete;
+    BackgroundWait& operator=(const BackgroundWait&) = delete;
+
+  private:
+    void* m_queue;
 };
 
 // Runs a function once for the whole process, safe against parallel first use.

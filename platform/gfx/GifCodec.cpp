@@ -19,10 +19,12 @@ namespace {
 struct Reader {
     std::string_view bytes;
     std::size_t position = 0;
+    std::int64_t reads = 0;
 };
 
 int readFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
     auto* reader = static_cast<Reader*>(gif->UserData);
+    ++reader->reads;
     std::size_t n =
         std::min<std::size_t>(std::size_t(std::max(length, 0)), reader->bytes.size() - reader->position);
     std::memcpy(buffer, reader->bytes.data() + reader->position, n);
@@ -56,8 +58,16 @@ struct GifCloser {
 
 } // namespace
 
-std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error, int factor) {
+std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error, int factor,
+                                 RowWork* work) {
     Reader reader{bytes};
+    struct Report {
+        const Reader& reader;
+        RowWork* work;
+        ~Report() {
+            if (work) work->libraryReads = reader.reads;
+        }
+    } report{reader, work};
     int code = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readFromMemory, &code));
     auto fail = [&](const std::string& why) -> std::shared_ptr<Image> {
@@ -103,7 +113,8 @@ std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::stri
     if (!colors) return fail("no colour table");
     // An interlaced frame's rows come in four passes: its colour indices are kept whole (a byte a
     // pixel) until the last. Shown reduced, it is held to the budget of what is decoded whole.
-    if (area.Interlace && factor > 1 && std::int64_t(area.Width) * area.Height > Image::wholeDecodeBudget) {
+    if (area.Interlace && factor > 1 &&
+        std::int64_t(area.Width) * area.Height > PictureLimits::maxWholeDecodePixels) {
         error = "interlaced GIF too large to show: " + std::to_string(area.Width) + " x " +
                 std::to_string(area.Height);
         return nullptr;
@@ -124,6 +135,7 @@ std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::stri
     std::optional<BlockSums> sums;
     if (factor > 1) sums.emplace(width, factor, RowLayout::native);
     std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+    if (work) work->rowBytes = row.size() * sizeof(std::uint32_t);
     // Screen rows in order; the frame's own rows are read as the screen reaches them, and what lies
     // outside the screen is never read.
     for (int y = 0; y < height; ++y) {

@@ -33,7 +33,7 @@ constexpr double defaultFrameDuration = 0.1;
 // Points at a scale to whole pixels; -1 when that is no size an image can have.
 int toPixels(double points, double scale) {
     double pixels = std::round(points * scale);
-    return pixels >= 0 && pixels <= Image::maxDimension ? int(pixels) : -1;
+    return pixels >= 0 && pixels <= PictureLimits::maxDimension ? int(pixels) : -1;
 }
 
 cairo_surface_t* surfaceOf(const Image& image) {
@@ -96,9 +96,14 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-// Zeroed bytes in a mapping of their own that starts on a huge page, its whole huge pages advised
-// as such, and kept out of child processes; nullptr when the system refuses the mapping. `mapped`
-// is what to unmap.
+} // namespace
+
+namespace detail {
+
+void Unmap::operator()(std::uint8_t* bytes) const noexcept {
+    if (bytes && mapped > 0) munmap(bytes, mapped);
+}
+
 std::uint8_t* mapHugePages(std::size_t bytes, std::size_t& mapped) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     mapped = (bytes + page - 1) / page * page;
@@ -119,7 +124,7 @@ std::uint8_t* mapHugePages(std::size_t bytes, std::size_t& mapped) {
     return reinterpret_cast<std::uint8_t*>(aligned);
 }
 
-} // namespace
+} // namespace detail
 
 Image::Image(Private, int width, int height, double scale, bool clear)
     : m_width(width), m_height(height), m_scale(scale > 0 ? scale : 1) {
@@ -130,7 +135,7 @@ Image::Image(Private, int width, int height, double scale, bool clear)
     // for a full-screen frame, which on a virtual machine costs more than drawing it.
     if (m_pixelBytes >= kHugePage) {
         std::size_t mapped = 0;
-        if (std::uint8_t* bytes = mapHugePages(m_pixelBytes, mapped)) {
+        if (std::uint8_t* bytes = detail::mapHugePages(m_pixelBytes, mapped)) {
             m_pixels = std::unique_ptr<std::uint8_t[], FreeBytes>(bytes, FreeBytes{mapped});
             return;
         }
@@ -143,8 +148,9 @@ Image::Image(Private, int width, int height, double scale, bool clear)
 namespace {
 
 bool sizeAllowed(int pixelWidth, int pixelHeight) {
-    return pixelWidth >= 0 && pixelHeight >= 0 && pixelWidth <= Image::maxDimension &&
-           pixelHeight <= Image::maxDimension && std::int64_t(pixelWidth) * pixelHeight <= Image::maxPixels;
+    return pixelWidth >= 0 && pixelHeight >= 0 && pixelWidth <= PictureLimits::maxDimension &&
+           pixelHeight <= PictureLimits::maxDimension &&
+           std::int64_t(pixelWidth) * pixelHeight <= PictureLimits::maxPixels;
 }
 
 } // namespace
@@ -246,8 +252,8 @@ std::optional<Image::Header> Image::readHeader(std::string_view bytes) {
     case Format::png:
         // The signature, then the IHDR chunk: length 13, "IHDR", width, height.
         if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return std::nullopt;
-        if (bigEndian32(bytes, 16) > std::uint32_t(maxDimension) ||
-            bigEndian32(bytes, 20) > std::uint32_t(maxDimension))
+        if (bigEndian32(bytes, 16) > std::uint32_t(PictureLimits::maxDimension) ||
+            bigEndian32(bytes, 20) > std::uint32_t(PictureLimits::maxDimension))
             return std::nullopt;
         header.pixelWidth = int(bigEndian32(bytes, 16));
         header.pixelHeight = int(bigEndian32(bytes, 20));
@@ -281,7 +287,7 @@ std::shared_ptr<Image> Image::decode(std::string_view bytes, double scale, const
     std::string reason;
     std::shared_ptr<Image> image;
     const int factor = int(std::min(w / target.width, h / target.height));
-    const bool wholeAllowed = std::int64_t(w) * h <= wholeDecodeBudget;
+    const bool wholeAllowed = std::int64_t(w) * h <= PictureLimits::maxWholeDecodePixels;
     if (header->format == Format::jpeg) {
         image = detail::decodeJpeg(bytes, scale, reason, int(target.width), int(target.height));
     } else if (header->format == Format::gif) {
@@ -320,7 +326,7 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, std::s
 
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, const ShownSize& shown,
                                        std::string* error) {
-    auto bytes = readFile(path, maxFileBytes);
+    auto bytes = readFile(path, PictureLimits::maxFileBytes);
     if (!bytes) {
         if (error) *error = "cannot read " + path.string();
         return nullptr;
@@ -334,7 +340,7 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, const 
 }
 
 std::optional<Image::Header> Image::headerOfFile(const std::filesystem::path& path) {
-    auto bytes = readFile(path, maxFileBytes);
+    auto bytes = readFile(path, PictureLimits::maxFileBytes);
     return bytes ? readHeader(*bytes) : std::nullopt;
 }
 

@@ -24,12 +24,6 @@ class Image {
   public:
     enum class Format { unknown, png, jpeg, gif };
 
-    // Decoding refuses anything larger, so a hostile header cannot make us allocate gigabytes.
-    static constexpr std::int64_t maxPixels = 100'000'000;
-    static constexpr int maxDimension = 32767; // cairo's own limit
-    // The largest picture file read: many times any photo a phone takes.
-    static constexpr std::size_t maxFileBytes = 64u * 1024u * 1024u;
-
     // A transparent image; nullptr for a negative or too large size.
     static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
     // The same with pixels left as they come: for a decoder that writes every one of them.
@@ -55,24 +49,16 @@ class Image {
         int pixelWidth = 0;
         int pixelHeight = 0;
     };
-    // Pictures that can only be decoded whole (an interlaced PNG or GIF) are refused above this
-    // many pixels when they are to be shown smaller.
-    static constexpr std::int64_t wholeDecodeBudget = 16'000'000;
-    // A JPEG of several scans (a progressive one) is decoded from all its coefficients at once,
-    // at full size whatever size it is shown at: one that needs more bytes for them than this (a
-    // phone's photo of 55 million pixels with its colour subsampled as cameras do; 27 million in
-    // full colour) is refused. It is also what all the decodes under way in the process hold at
-    // once: a decode waits until the coefficients it needs are free.
-    static constexpr std::int64_t coefficientBudget = std::int64_t(160) << 20;
-
     // PNG, JPEG or GIF, told apart by their first bytes; a GIF gives its first frame, still.
-    // nullptr for anything else or anything damaged, with the reason in *error when given.
+    // nullptr for anything else or anything damaged, with the reason in *error when given. Within
+    // the limits of PictureLimits: a picture past one is refused.
     static std::shared_ptr<Image> decode(std::string_view bytes, double scale = 1,
                                          std::string* error = nullptr);
     // The same, decoded no larger than it is shown: a picture with more pixels than that comes out
     // reduced, keeping its size in points (its scale grows smaller), and costs at most twice the
     // memory of the picture as shown. JPEG decodes scaled, PNG and GIF reduce a row at a time as
-    // they decode; only the pictures wholeDecodeBudget and coefficientBudget speak of are refused.
+    // they decode; only the pictures PictureLimits::maxWholeDecodePixels and maxCoefficientBytes
+    // speak of are refused.
     static std::shared_ptr<Image> decode(std::string_view bytes, double scale, const ShownSize& shown,
                                          std::string* error = nullptr);
     // The pixels a picture of that size is shown with: reduced, keeping its shape, to fill the box

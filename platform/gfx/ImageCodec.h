@@ -1,6 +1,7 @@
 #pragma once
 // Internal to platform/gfx: the decoders and encoders behind Image, one per file format.
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,11 +13,22 @@
 
 namespace platform::detail {
 
-// Whether a picture of this size may be decoded (see Image::maxPixels).
+// Whether a picture of this size may be decoded (see PictureLimits::maxPixels).
 inline bool pixelSizeAllowed(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width <= Image::maxDimension && height <= Image::maxDimension &&
-           width * height <= Image::maxPixels;
+    return width > 0 && height > 0 && width <= PictureLimits::maxDimension &&
+           height <= PictureLimits::maxDimension && width * height <= PictureLimits::maxPixels;
 }
+
+// Zeroed bytes in a mapping of their own that starts on a huge page, its whole huge pages advised
+// as such (the first touch of a picture of megabytes would otherwise fault once for every 4 KiB,
+// which on a virtual machine costs more than decoding it), and kept out of child processes;
+// nullptr when the system refuses the mapping. `mapped` is the length to unmap.
+std::uint8_t* mapHugePages(std::size_t bytes, std::size_t& mapped);
+struct Unmap {
+    std::size_t mapped = 0;
+    void operator()(std::uint8_t* bytes) const noexcept;
+};
+using MappedBytes = std::unique_ptr<std::uint8_t, Unmap>;
 
 // Byte offsets of the channels inside one stored pixel (a native-endian 0xAARRGGBB word).
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
@@ -92,41 +104,43 @@ struct BlockSums {
     }
 };
 
+// What a PNG's or GIF's decode did besides its pixels: what its shortcuts save.
+struct RowWork {
+    std::int64_t libraryReads = 0; // times the library asked for more of the file
+    std::int64_t ownRowPasses = 0; // rows our own code went over before summing them
+    std::size_t rowBytes = 0;      // bytes of the row the library hands us
+};
+
 std::shared_ptr<Image> decodePng(std::string_view bytes, double scale, std::string& error);
 // A non-interlaced PNG decoded a row at a time into a picture `factor` times smaller each way,
 // every pixel the average of its block: never more than the smaller picture and a row in memory.
-std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor, std::string& error);
-// The work of a JPEG decode as it is counted against its budget: the blocks of every row of every
-// scan read, and the bytes of the file read. In units of about a nanosecond of one core of a
-// machine of the day: a block costs 40 wherever it is in the file; a byte of a progressive file,
-// read a few bits at a time, costs five times one of a sequential file, and an arithmetic-coded
-// byte sixteen times.
+std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor, std::string& error,
+                                        RowWork* work = nullptr);
+// The work of a JPEG decode as it is counted against PictureLimits::maxJpegWorkNanoseconds, scan by
+// scan as the decoder does it (see JpegCost).
 struct JpegWork {
-    std::int64_t blocks = 0;
-    std::int64_t bytes = 0;
-    bool arithmetic = false, progressive = false;
-    bool cut = false; // a progressive file's later scans were left unread
-    std::int64_t units() const { return blocks * 40 + bytes * (arithmetic ? 240 : progressive ? 75 : 15); }
+    std::int64_t blocks = 0;       // blocks visited, over every scan read
+    std::int64_t coefficients = 0; // coefficients of the scans' bands in those blocks
+    std::int64_t bytes = 0;        // bytes of the file read
+    double nanoseconds = 0;        // what all that costs
+    bool cut = false;              // a progressive file's later scans were left unread
+    std::int64_t units() const { return std::int64_t(nanoseconds); }
 };
-// Under a second: a file of one scan that would pass it is refused before it starts; a file of
-// several is read scan by scan until it passes it (a photo of 48 million pixels from a phone is read
-// all but its last refinements, which its picture shown on a phone's screen does not need).
-constexpr std::int64_t kJpegWorkBudget = 700'000'000;
-// What libjpeg holds besides the coefficients: its rows and tables, at any size.
-constexpr std::int64_t kJpegTablesBytes = 16 << 20;
 
 // minWidth/minHeight > 0: decoded at the smallest of libjpeg's scales (1/8 to 1) that still gives
 // at least that many pixels each way. The work the decode did goes to *work.
 std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error, int minWidth = 0,
                                   int minHeight = 0, JpegWork* work = nullptr,
-                                  std::int64_t budget = kJpegWorkBudget);
+                                  std::int64_t budget = PictureLimits::maxJpegWorkNanoseconds);
 // The most bytes of coefficients the decodes under way in the process have held at once.
 std::int64_t coefficientPoolPeak();
 // The size a JPEG's header gives; false when there is no readable header.
 bool jpegSize(std::string_view bytes, int& width, int& height);
 // A GIF's first frame on its logical screen, still; factor > 1: reduced as it is decoded, as
-// decodePngReduced does (an interlaced frame larger than Image::wholeDecodeBudget is refused then).
-std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error, int factor = 1);
+// decodePngReduced does (an interlaced frame larger than PictureLimits::maxWholeDecodePixels is refused
+// then).
+std::shared_ptr<Image> decodeGif(std::string_view bytes, double scale, std::string& error, int factor = 1,
+                                 RowWork* work = nullptr);
 
 std::string encodePng(const Image& image);
 // Lowest zlib level and the one "sub" row filter: fast to write, a little larger.

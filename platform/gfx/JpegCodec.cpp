@@ -9,10 +9,10 @@
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <algorithm>
 #include <condition_variable>
-#include <malloc.h>
-
 #include <csetjmp>
 #include <cstdint>
 #include <mutex>
@@ -26,9 +26,6 @@ namespace {
 constexpr TJPF kNativeFormat = kLittleEndian ? TJPF_BGRA : TJPF_ARGB;
 // libjpeg's colour space for the same words (its fourth byte comes out opaque).
 constexpr J_COLOR_SPACE kNativeColorSpace = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-// A progressive file with thousands of scans would take minutes; real ones have a dozen.
-constexpr int kMaxScans = 200;
-
 struct Handle {
     tjhandle h;
     explicit Handle(tjhandle handle) : h(handle) {}
@@ -49,17 +46,22 @@ struct Errors {
 };
 
 // The coefficients of every JPEG of several scans being decoded in the process, held to one
-// budget: pictures decode side by side on the global queue, and each may need up to the whole of
-// it. A decode waits until what it needs is free (those under way end within their work budget).
+// ceiling: pictures decode side by side, and each may need up to the whole of it. A decode waits
+// until what it needs is free (those under way end within their work budget); a worker of the
+// shared background pool lets another thread take its tasks meanwhile.
 class CoefficientPool {
   public:
     static CoefficientPool& shared() {
-        static CoefficientPool pool;
-        return pool;
+        static auto* pool = new CoefficientPool(); // decodes may still run as the process exits
+        return *pool;
     }
     void take(std::int64_t bytes) {
         std::unique_lock lock(m_mutex);
-        m_freed.wait(lock, [&] { return m_taken + bytes <= Image::coefficientBudget; });
+        auto fits = [&] { return m_taken + bytes <= PictureLimits::coefficientCeilingBytes; };
+        if (!fits()) {
+            const BackgroundWait wait;
+            m_freed.wait(lock, fits);
+        }
         m_taken += bytes;
         m_peak = std::max(m_peak, m_taken);
     }
@@ -81,9 +83,22 @@ class CoefficientPool {
     std::int64_t m_taken = 0, m_peak = 0;
 };
 
-// What a decode took of the pool, given back when it ends however it ends.
+// The coefficients of one component of the picture, which libjpeg asks for as a "virtual array"
+// of blocks: kept here, in a mapping of their own, instead of in libjpeg's pools. The system's
+// zeroed pages need no clearing, huge pages fault once for every 2 MB instead of every 4 KB (on a
+// virtual machine that was most of a decode's time), and the mapping goes back to the system as
+// the decode ends, whatever the C heap of the thread does with what it frees.
+struct CoefficientArray {
+    JDIMENSION blocksPerRow = 0, rowCount = 0;
+    std::vector<JBLOCKROW> rows;
+    MappedBytes bytes;
+};
+
+// What a decode took of the pool and the arrays it holds them in, given back when it ends however
+// it ends.
 struct PoolShare {
     std::int64_t bytes = 0;
+    std::vector<std::unique_ptr<CoefficientArray>> arrays;
     PoolShare() = default;
     PoolShare(const PoolShare&) = delete;
     PoolShare& operator=(const PoolShare&) = delete;
@@ -92,13 +107,8 @@ struct PoolShare {
         bytes = n;
     }
     ~PoolShare() {
-        if (bytes <= 0) return;
-        // libjpeg has freed the coefficients by now, but the C heap of the thread that decoded
-        // keeps the parts of them below its mapping threshold: each of the global queue's threads
-        // would hold on to tens of megabytes. Handed back to the system before the next decode
-        // takes its share.
-        malloc_trim(0);
-        CoefficientPool::shared().giveBack(bytes);
+        arrays.clear();
+        if (bytes > 0) CoefficientPool::shared().giveBack(bytes);
     }
 };
 
@@ -118,7 +128,9 @@ struct Decoding {
     JpegWork work;
     int workScan = 0;
     JDIMENSION workRow = 0;
-    std::int64_t budget = kJpegWorkBudget;
+    double bytePrice = JpegCost::perHuffmanByte; // of the bytes of the scan being read
+    void (*realizeLibjpegArrays)(j_common_ptr) = nullptr;
+    std::int64_t budget = PictureLimits::maxJpegWorkNanoseconds;
     Decoding() { errors.decoding = this; }
     Decoding(const Decoding&) = delete;
     Decoding& operator=(const Decoding&) = delete;
@@ -155,17 +167,60 @@ std::int64_t blocksPerRow(const jpeg_decompress_struct& info) {
     return std::int64_t(info.MCUs_per_row) * info.blocks_in_MCU;
 }
 
-// Counts the row of blocks libjpeg is about to read (once, however often it is asked) and the
-// bytes read so far; whether the work is still within the budget.
+// What a block of the scan libjpeg is reading costs, with the coefficients of its band, and what a
+// byte of it costs (see JpegCost).
+struct ScanCost {
+    std::int64_t band = 0;
+    double perBlock = 0, perByte = 0;
+};
+
+ScanCost costOfScan(const jpeg_decompress_struct& info) {
+    // A sequential file's scans hold every coefficient of their blocks, each once.
+    const bool refinement = info.progressive_mode && info.Ah != 0;
+    const std::int64_t band = info.progressive_mode ? std::int64_t(info.Se) - info.Ss + 1 : DCTSIZE2;
+    double perCoefficient = 0;
+    ScanCost cost;
+    if (info.arith_code) {
+        perCoefficient =
+            refinement ? JpegCost::perArithmeticRefinementCoefficient : JpegCost::perArithmeticCoefficient;
+        cost.perByte = JpegCost::perArithmeticByte;
+    } else {
+        perCoefficient =
+            refinement ? JpegCost::perHuffmanRefinementCoefficient : JpegCost::perHuffmanCoefficient;
+        cost.perByte = !info.progressive_mode ? JpegCost::perSequentialHuffmanByte
+                       : refinement           ? JpegCost::perHuffmanRefinementByte
+                                              : JpegCost::perHuffmanByte;
+    }
+    cost.band = std::max<std::int64_t>(band, 1);
+    cost.perBlock = JpegCost::perBlock + double(cost.band) * perCoefficient;
+    return cost;
+}
+
+// Adds `blocks` blocks of the scan being read to the work.
+void countBlocks(JpegWork& work, const ScanCost& scan, std::int64_t blocks) {
+    work.blocks += blocks;
+    work.coefficients += blocks * scan.band;
+    work.nanoseconds += double(blocks) * scan.perBlock;
+}
+
+// Counts the bytes read since the last count, at the price of the scan they were read for, and the
+// row of blocks libjpeg is about to read (once, however often it is asked); whether the work is
+// still within the budget.
 bool countWork(Decoding& d) {
     const jpeg_decompress_struct& info = d.info;
     JpegWork& work = d.work;
+    const auto read = std::int64_t(d.fileBytes - info.src->bytes_in_buffer);
+    work.nanoseconds += double(read - work.bytes) * d.bytePrice;
+    work.bytes = read;
     if (info.input_scan_number != d.workScan || info.input_iMCU_row != d.workRow) {
         d.workScan = info.input_scan_number;
         d.workRow = info.input_iMCU_row;
-        if (info.input_iMCU_row < info.total_iMCU_rows) work.blocks += blocksPerRow(info);
+        if (info.input_iMCU_row < info.total_iMCU_rows) {
+            const ScanCost scan = costOfScan(info);
+            countBlocks(work, scan, blocksPerRow(info));
+            d.bytePrice = scan.perByte;
+        }
     }
-    work.bytes = std::int64_t(d.fileBytes - info.src->bytes_in_buffer);
     return work.units() <= d.budget;
 }
 
@@ -177,7 +232,7 @@ bool countWork(Decoding& d) {
 int readScans(Decoding& d) {
     int complete = 0;
     for (;;) {
-        if (d.info.input_scan_number > kMaxScans || !countWork(d)) {
+        if (d.info.input_scan_number > PictureLimits::maxJpegScans || !countWork(d)) {
             d.work.cut = true;
             return d.info.progressive_mode ? complete : 0;
         }
@@ -202,6 +257,48 @@ std::int64_t coefficientBytes(const jpeg_decompress_struct& info) {
                  roundUp(component.height_in_blocks, component.v_samp_factor) * std::int64_t(sizeof(JBLOCK));
     }
     return bytes;
+}
+
+// libjpeg's memory manager, for the coefficients: it asks for an array per component before the
+// decode starts, has them made all at once, then reaches rows of them.
+jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean, JDIMENSION blocksPerRow,
+                                     JDIMENSION rowCount, JDIMENSION) {
+    if (pool != JPOOL_IMAGE) ERREXIT1(info, JERR_BAD_POOL_ID, pool);
+    auto array = std::make_unique<CoefficientArray>();
+    array->blocksPerRow = blocksPerRow;
+    array->rowCount = rowCount;
+    auto& arrays = decodingOf(info).share.arrays;
+    arrays.push_back(std::move(array));
+    return reinterpret_cast<jvirt_barray_ptr>(arrays.back().get());
+}
+
+void realizeCoefficients(j_common_ptr info) {
+    Decoding& d = decodingOf(info);
+    d.realizeLibjpegArrays(info);
+    std::int64_t total = 0;
+    for (auto& array : d.share.arrays) {
+        if (array->bytes) continue;
+        const std::size_t length = std::size_t(array->blocksPerRow) * array->rowCount * sizeof(JBLOCK);
+        total += std::int64_t(length);
+        // No more than was taken from the pool for them.
+        if (total > d.share.bytes) ERREXIT1(info, JERR_OUT_OF_MEMORY, 10);
+        std::size_t mapped = 0;
+        std::uint8_t* bytes = mapHugePages(length, mapped);
+        if (!bytes) ERREXIT1(info, JERR_OUT_OF_MEMORY, 11);
+        array->bytes = MappedBytes(bytes, Unmap{mapped});
+        auto* blocks = reinterpret_cast<JBLOCK*>(bytes);
+        array->rows.resize(array->rowCount);
+        for (JDIMENSION row = 0; row < array->rowCount; ++row)
+            array->rows[row] = blocks + std::size_t(row) * array->blocksPerRow;
+    }
+}
+
+JBLOCKARRAY accessCoefficients(j_common_ptr info, jvirt_barray_ptr handle, JDIMENSION startRow,
+                               JDIMENSION rowCount, boolean) {
+    auto& array = *reinterpret_cast<CoefficientArray*>(handle);
+    if (!array.bytes || startRow > array.rowCount || rowCount > array.rowCount - startRow)
+        ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+    return array.rows.data() + startRow;
 }
 
 // The smallest of libjpeg's scales (n/8) that keeps at least min pixels each way.
@@ -241,6 +338,13 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
     d.errors.manager.error_exit = stop;
     d.errors.manager.emit_message = warn;
     jpeg_create_decompress(&d.info);
+    jpeg_memory_mgr& memory = *d.info.mem;
+    d.realizeLibjpegArrays = memory.realize_virt_arrays;
+    memory.request_virt_barray = requestCoefficients;
+    memory.realize_virt_arrays = realizeCoefficients;
+    memory.access_virt_barray = accessCoefficients;
+    // libjpeg's own rows and tables; the coefficients are held above.
+    memory.max_memory_to_use = long(PictureLimits::jpegTablesBytes);
     d.fileBytes = bytes.size();
     jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
@@ -253,29 +357,24 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
     }
     if (!pixels) return true;
     const std::int64_t coefficients = coefficientBytes(d.info);
-    if (coefficients > Image::coefficientBudget) {
+    if (coefficients > PictureLimits::maxCoefficientBytes) {
         error = "JPEG of several scans too large to decode: " + std::to_string(width) + " x " +
                 std::to_string(height) + " would hold " + std::to_string(coefficients >> 20) +
                 " MB of coefficients";
         return false;
     }
-    if (coefficients > 0) {
-        d.share.take(coefficients);
-        // libjpeg keeps to them too: the coefficients and its own rows and tables, no more.
-        d.info.mem->max_memory_to_use = long(coefficients + kJpegTablesBytes);
-    }
-    d.work.arithmetic = d.info.arith_code;
-    d.work.progressive = d.info.progressive_mode;
+    if (coefficients > 0) d.share.take(coefficients);
     if (coefficients == 0) {
         // A file of one scan reads each block once and at most the rest of the file: what that
         // would cost is known before it starts.
-        JpegWork whole = d.work;
+        const ScanCost scan = costOfScan(d.info);
         for (int c = 0; c < d.info.num_components; ++c)
-            whole.blocks +=
-                std::int64_t(d.info.comp_info[c].width_in_blocks) * d.info.comp_info[c].height_in_blocks;
-        whole.bytes = std::int64_t(bytes.size());
-        d.work = whole;
-        if (whole.units() > d.budget) {
+            countBlocks(d.work, scan,
+                        std::int64_t(d.info.comp_info[c].width_in_blocks) *
+                            d.info.comp_info[c].height_in_blocks);
+        d.work.bytes = std::int64_t(bytes.size());
+        d.work.nanoseconds += double(d.work.bytes) * scan.perByte;
+        if (d.work.units() > d.budget) {
             error = "JPEG too costly to decode: " + std::to_string(width) + " x " + std::to_string(height) +
                     " in " + std::to_string(bytes.size() >> 20) + " MB";
             return false;

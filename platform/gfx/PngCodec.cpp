@@ -57,10 +57,12 @@ struct ReducingRead {
     std::string_view bytes;
     std::size_t offset = 0;
     std::string message;
+    RowWork work;
 };
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* read = static_cast<ReducingRead*>(png_get_io_ptr(png));
+    ++read->work.libraryReads;
     if (read->bytes.size() - read->offset < length) png_error(png, "file ends early");
     std::copy_n(read->bytes.data() + read->offset, length, out);
     read->offset += length;
@@ -81,10 +83,17 @@ struct ReadStruct {
 
 } // namespace
 
-std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor,
-                                        std::string& error) {
+std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor, std::string& error,
+                                        RowWork* work) {
     auto read = std::make_unique<ReducingRead>();
     read->bytes = bytes;
+    struct Report {
+        const ReducingRead& read;
+        RowWork* work;
+        ~Report() {
+            if (work) *work = read.work;
+        }
+    } report{*read, work};
     ReadStruct rs;
     rs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read.get(), keepError, ignoreWarning);
     if (rs.png) rs.info = png_create_info_struct(rs.png);
@@ -152,9 +161,13 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
     }
     *sums = std::make_unique<BlockSums>(int(width), factor, layout);
     row->resize(rowBytes);
+    read->work.rowBytes = rowBytes;
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(rs.png, row->data(), nullptr);
-        if (layout == RowLayout::native) premultiply(row->data(), width);
+        if (layout == RowLayout::native) {
+            premultiply(row->data(), width);
+            ++read->work.ownRowPasses;
+        }
         (*sums)->addRow(row->data(), int(y), int(height), **image);
     }
     // The chunks after the pixels (text, time) are not wanted.

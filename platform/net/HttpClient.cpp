@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/foundation/AtomicFileWriter.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -124,9 +125,15 @@ struct Transfer {
     CurlEasy easy;
     CurlMime mime;
     std::string body;
+    // Where the body goes instead when the request names a file for it.
+    std::unique_ptr<AtomicFileWriter> bodyFile;
     bool tooLarge = false;
+    bool bodyFileFailed = false;   // a write to it failed: the transfer stops
     std::weak_ptr<Transfer> self;  // for progress reports
     std::size_t reportedBytes = 0; // network thread only
+    // The reply's body as it came, for the log: it may have gone to a file.
+    std::size_t receivedBytes = 0;
+    std::size_t bodySize() const { return bodyFile ? bodyFile->size() : body.size(); }
 
     ~Transfer();
     void releaseCurl() {
@@ -174,7 +181,7 @@ void reportProgress(Transfer& t) {
     curl_off_t announced = -1;
     curl().curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     std::size_t expected = announced > 0 ? std::size_t(announced) : 0;
-    std::size_t received = t.body.size();
+    std::size_t received = t.bodySize();
     std::size_t step = expected ? std::max<std::size_t>(1, expected / 100) : 64 * 1024;
     if (received < t.reportedBytes + step && received != expected) return;
     t.reportedBytes = received;
@@ -188,11 +195,18 @@ void reportProgress(Transfer& t) {
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     std::size_t n = size * count;
-    if (n > t->maxBody - t->body.size()) {
+    if (n > t->maxBody - t->bodySize()) {
         t->tooLarge = true;
         return 0; // aborts the transfer with CURLE_WRITE_ERROR
     }
-    t->body.append(data, n);
+    if (t->bodyFile) {
+        if (!t->bodyFile->append(std::string_view(data, n))) {
+            t->bodyFileFailed = true;
+            return 0;
+        }
+    } else {
+        t->body.append(data, n);
+    }
     if (t->request.progress) reportProgress(*t);
     return n;
 }
@@ -221,6 +235,14 @@ std::string prepare(const CurlLibrary& lib, Transfer& t) {
     lib.curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl can decode
     double ms = std::ceil(r.timeout.count() * 1000.0);
     lib.curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms > 0 ? static_cast<long>(std::min(ms, 2.0e9)) : 0L);
+    if (!r.bodyFile.empty()) {
+        t.bodyFile = std::make_unique<AtomicFileWriter>(r.bodyFile);
+        if (!t.bodyFile->ok()) {
+            debugLog("HTTP: cannot write to " + r.bodyFile.filename().string() +
+                     ", the reply stays in memory");
+            t.bodyFile.reset();
+        }
+    }
     lib.curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
     lib.curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     // A declared length over the bound is refused before any of the body is read.
@@ -284,6 +306,7 @@ HttpError transportError(const Transfer& t, CURLcode code) {
     case CURLE_WRITE_ERROR:
         if (t.tooLarge)
             return {Kind::TooLarge, "reply larger than " + formatBytes(t.maxBody) + " (from " + url + ")"};
+        if (t.bodyFileFailed) return {Kind::Other, "cannot write the reply to disk (from " + url + ")"};
         break;
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -339,7 +362,7 @@ void deliver(Transfer& t, HttpResponse&& response) {
         t.request.multipart.empty() && t.request.method == HttpRequest::Method::Get ? "GET" : "POST";
     if (response.ok())
         debugLog(std::string("HTTP ") + method + " " + t.safeUrl + " -> " + std::to_string(response.status) +
-                 " (" + std::to_string(response.body.size()) + " bytes)");
+                 " (" + std::to_string(t.receivedBytes) + " bytes)");
     else
         debugLog(std::string("HTTP ") + method + " failed: " + response.error.message);
     if (completion) completion(std::move(response));
@@ -360,9 +383,27 @@ struct HttpClient::Impl {
     void failEveryRequest(const std::string& why);
     static void post(std::shared_ptr<Transfer> t, HttpResponse response) {
         t->releaseCurl();
-        if (response.ok() && t->request.process && t->operation->isRunning()) {
+        t->receivedBytes = response.body.size() + (t->bodyFile ? t->bodyFile->size() : 0);
+        // A body in a file that did not all come is dropped here; one that did is kept below.
+        if (!response.ok()) t->bodyFile.reset();
+        if (response.ok() && (t->request.process || t->request.handOff || t->bodyFile) &&
+            t->operation->isRunning()) {
             DispatchQueue::global().async([t = std::move(t), response = std::move(response)]() mutable {
-                if (t->operation->isRunning()) t->request.process(response);
+                // Off the network thread: the file's fsync waits for the disk.
+                if (t->bodyFile && !t->bodyFile->commit())
+                    response.error = {HttpError::Kind::Other,
+                                      "cannot write the reply to disk (from " + t->safeUrl + ")"};
+                t->bodyFile.reset();
+                if (!response.ok()) return postDelivery(std::move(t), std::move(response));
+                if (t->request.process && t->operation->isRunning()) t->request.process(response);
+                if (t->request.handOff && t->operation->isRunning()) {
+                    auto kept = std::make_shared<HttpResponse>(std::move(response));
+                    auto handOff = t->request.handOff;
+                    handOff(*kept, [t = std::move(t), kept]() mutable {
+                        postDelivery(std::move(t), std::move(*kept));
+                    });
+                    return;
+                }
                 postDelivery(std::move(t), std::move(response));
             });
             return;

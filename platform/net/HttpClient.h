@@ -10,6 +10,7 @@
 #include "platform/net/HttpOperation.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,16 @@ struct HttpRequest {
     // the reply. The request counts as in flight until its completion has run, so whoever waits for
     // the network to go quiet waits for this too. Not run for a failed or cancelled request.
     std::function<void(HttpResponse& response)> process;
+    // Work on a successful reply that goes on on a queue of its own after `process` (a decode that
+    // waits for its turn): handed the reply and `done`, which posts the completion and must be
+    // called once, from any thread, when that work has ended. The request counts as in flight until
+    // then; no background thread is held meanwhile. Not run for a failed or cancelled request.
+    std::function<void(HttpResponse& response, std::function<void()> done)> handOff;
+    // When not empty, the body of a reply not read as JSON is written to this file as it comes
+    // instead of kept in HttpResponse::body, so that a download of megabytes never sits in memory:
+    // atomically, the file replaced only once a successful reply is all in (before `process`), and
+    // left as it was otherwise. Where the file cannot be made, the body stays in memory as usual.
+    std::filesystem::path bodyFile;
 };
 
 struct HttpResponse {

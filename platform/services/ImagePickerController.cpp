@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -46,7 +47,7 @@ std::vector<std::filesystem::path> cameraPictures() {
 
 // The picture of a file, upright; nullptr when it cannot be read.
 std::shared_ptr<Image> uprightPicture(const std::filesystem::path& path) {
-    auto bytes = readFile(path, Image::maxFileBytes);
+    auto bytes = readFile(path, PictureLimits::maxFileBytes);
     if (!bytes) return nullptr;
     return orientedUpright(Image::decode(*bytes), exifOrientation(*bytes));
 }

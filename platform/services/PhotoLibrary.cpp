@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/ui/Device.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ std::string urlFor(const std::filesystem::path& folder, const std::filesystem::p
 // The picture of a file turned upright, decoded no larger than it is shown; nullptr when it cannot
 // be read.
 std::shared_ptr<Image> uprightPictureOf(const std::filesystem::path& path, const Image::ShownSize& shown) {
-    auto bytes = readFile(path, Image::maxFileBytes);
+    auto bytes = readFile(path, PictureLimits::maxFileBytes);
     if (!bytes) return nullptr;
     auto image = Image::decode(*bytes, 1, shown);
     if (!image) return nullptr;
@@ -164,7 +165,7 @@ AssetRepresentation::AssetRepresentation(std::filesystem::path path, ImageOrient
     : m_path(std::move(path)), m_filename(m_path.filename().string()), m_orientation(orientation) {}
 
 std::shared_ptr<Image> AssetRepresentation::fullResolutionImage() const {
-    auto bytes = readFile(m_path, Image::maxFileBytes);
+    auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
     return bytes ? Image::decode(*bytes) : nullptr;
 }
 
@@ -174,7 +175,7 @@ std::shared_ptr<Image> AssetRepresentation::fullScreenImage() const {
            maxHeight = screen.bounds().height * screen.scale();
     // Decoded to fit a square of the screen's longer side, whichever way the picture is turned.
     const int side = int(std::ceil(std::max(maxWidth, maxHeight)));
-    auto bytes = readFile(m_path, Image::maxFileBytes);
+    auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
     auto picture = orientedUpright(
         bytes ? Image::decode(*bytes, 1, Image::ShownSize{side, side, false}) : nullptr, m_orientation);
     if (!picture) return nullptr;
@@ -214,7 +215,7 @@ std::shared_ptr<Image> Asset::thumbnail() const {
 
 std::shared_ptr<AssetRepresentation> Asset::defaultRepresentation() const {
     if (m_type != AssetType::photo) return nullptr;
-    auto bytes = readFile(m_path, Image::maxFileBytes);
+    auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
     if (!bytes || Image::detectFormat(*bytes) == Image::Format::unknown) return nullptr;
     return std::make_shared<AssetRepresentation>(m_path, exifOrientation(*bytes));
 }

@@ -1,6 +1,7 @@
 #include "platform/services/PickerGridViewController.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/services/PictureCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -83,8 +84,9 @@ void PickerGridViewController::requestThumbnail(int index) {
 void PickerGridViewController::startRequest(int index) {
     auto request = std::make_shared<Request>();
     m_requests[index] = request;
-    DispatchQueue::global().async([make = m_makeThumbnail, index, request,
-                                   arrived = weakCall(this, &PickerGridViewController::thumbnailArrived)] {
+    // A thumbnail is a photo of megabytes decoded small: it queues with the other decodes.
+    PictureCache::decodeLane().async([make = m_makeThumbnail, index, request,
+                                      arrived = weakCall(this, &PickerGridViewController::thumbnailArrived)] {
         const bool wanted = request->wanted;
         auto thumbnail = wanted && *make ? (*make)(index) : nullptr;
         DispatchQueue::main().async([arrived, index, request, thumbnail = std::move(thumbnail), wanted] {

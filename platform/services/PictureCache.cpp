@@ -6,12 +6,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Device.h"
 
 #include <algorithm>
 #include <cmath>
-#include <semaphore>
 
 namespace platform {
 
@@ -51,6 +51,12 @@ void deliver(std::vector<PictureCache::Completion> waiters, std::shared_ptr<Imag
 }
 
 } // namespace
+
+DispatchQueue& PictureCache::decodeLane() {
+    static auto* lane = new std::shared_ptr<DispatchQueue>(
+        DispatchQueue::lane("picture decodes", PictureLimits::concurrentCacheDecodes));
+    return **lane;
+}
 
 PictureCache& PictureCache::shared() {
     // Never destroyed: its reads, downloads and decodes run on background queues that may still be
@@ -160,18 +166,24 @@ std::shared_ptr<Image> PictureCache::cachedImage(const std::string& url, const I
     return memoryLookup(key, shown);
 }
 
+PictureCache::Decoded PictureCache::decodeBytes(std::string_view bytes, double scale,
+                                                const Image::ShownSize& shown) {
+    Decoded decoded;
+    decoded.image = Image::decode(bytes, scale, shown, &decoded.error);
+    decoded.header = Image::readHeader(bytes);
+    return decoded;
+}
+
 PictureCache::Decoded PictureCache::readDisk(const std::filesystem::path& path, double scale,
                                              const Image::ShownSize& shown) {
-    FileRead file = readRegularFile(path, Image::maxFileBytes);
+    FileRead file = readRegularFile(path, PictureLimits::maxFileBytes);
     // Missing, or something the cache never wrote (a FIFO, a device): not an entry to read. A
     // download replaces it atomically.
     if (file.status == FileRead::Status::Missing || file.status == FileRead::Status::NotRegular) return {};
-    std::string reason = file.problem;
     Decoded decoded;
-    if (file.status == FileRead::Status::Read) {
-        decoded.image = Image::decode(file.text, scale, shown, &reason);
-        decoded.header = Image::readHeader(file.text);
-    }
+    decoded.error = file.problem;
+    if (file.status == FileRead::Status::Read) decoded = decodeBytes(file.text, scale, shown);
+    const std::string& reason = decoded.error;
     if (!decoded.image) {
         std::error_code ec;
         // A damaged entry is only a copy of what the server has: drop it and fetch again.
@@ -253,7 +265,7 @@ void PictureCache::loadImage(const std::string& url, const Image::ShownSize& sho
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return startDownload(url, key, std::move(pending), path);
     // Reading and decoding a picture (a huge one takes seconds) never holds up the main loop.
-    DispatchQueue::global().async([this, url, key, pending, path] {
+    decodeLane().async([this, url, key, pending, path] {
         Decoded decoded = decodeForWaiters(
             *pending, [&](const Image::ShownSize& s) { return readDisk(path, scaleForKey(key), s); });
         if (!decoded.image) {
@@ -273,19 +285,11 @@ void PictureCache::join(Pending& pending, const Image::ShownSize& shown, Progres
     if (progress) pending.watchers.push_back(std::move(progress));
 }
 
-// A background queue. A load that joins while the picture is decoded may want it larger: then it
-// is decoded again for them all.
+// The decode lane. A load that joins while the picture is decoded may want it larger: then it is
+// decoded again for them all.
 PictureCache::Decoded
 PictureCache::decodeForWaiters(Pending& pending,
                                const std::function<Decoded(const Image::ShownSize&)>& decode) {
-    // Two at a time at most: each huge picture being decoded holds its reduced picture and its
-    // rows besides what is kept, and a screenful of them at once would pass what they may cost.
-    static auto* gate = new std::counting_semaphore<>(2);
-    gate->acquire();
-    struct Release {
-        std::counting_semaphore<>& gate;
-        ~Release() { gate.release(); }
-    } release{*gate};
     for (;;) {
         Image::ShownSize shown;
         {
@@ -322,19 +326,22 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
         for (auto& watcher : watchers)
             if (watcher) watcher(received, expected);
     };
-    // Decoded and written to disk off the main loop; the download counts as running until then.
+    // Written to the disk cache as it comes, never whole in memory (unless the disk refuses it): the
+    // picture waits there for its turn at the decode lane. The download counts as running until it
+    // is decoded.
+    request.bodyFile = path;
     auto decoded = std::make_shared<Decoded>();
-    request.process = [this, key, pending, path, decoded](HttpResponse& response) {
-        // A reset in between forgot this download: nothing is decoded or kept for it.
-        if (!isCurrent(key, pending)) return;
-        *decoded = decodeForWaiters(*pending, [&](const Image::ShownSize& shown) {
-            Decoded d;
-            d.image = Image::decode(response.body, scaleForKey(key), shown, &d.error);
-            d.header = Image::readHeader(response.body);
-            return d;
+    request.handOff = [this, key, pending, path, decoded](HttpResponse& response,
+                                                          std::function<void()> done) {
+        if (!isCurrent(key, pending)) return done();
+        decodeLane().async([this, key, pending, path, decoded, &response, done = std::move(done)] {
+            const std::string& body = response.body;
+            *decoded = decodeForWaiters(*pending, [&](const Image::ShownSize& shown) {
+                return body.empty() ? readDisk(path, scaleForKey(key), shown)
+                                    : decodeBytes(body, scaleForKey(key), shown);
+            });
+            done();
         });
-        if (decoded->image && isCurrent(key, pending) && !writeFileAtomically(path, response.body))
-            debugLog("PictureCache: cannot write the disk cache entry for a picture");
     };
     HttpClient::shared().send(std::move(request), [this, key, pending,
                                                    decoded](const HttpResponse& response) {

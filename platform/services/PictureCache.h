@@ -4,11 +4,13 @@
 // differ only in parts the filter drops share one entry and one download.
 //
 // loadImage may be called from any thread; its completion always runs on the main loop, later
-// (never inside the call). Reading, downloading and decoding happen on background queues, so a
-// picture that takes seconds to decode never holds up the main loop. The disk cache is
-// <appDataDir>/Library/Caches/pictures/<md5 of key> and keeps what the server sent; in memory a picture is
-// kept decoded only as large as it is shown (a load that names no size gets one that fills the screen), so a
-// picture far larger than its view costs about what the view shows.
+// (never inside the call). Downloading happens on the network thread, reading and decoding on a
+// lane of the cache's own (PictureLimits::concurrentCacheDecodes at once), so a picture that takes
+// seconds to decode never holds up the main loop nor the global queue's work; a downloaded picture
+// is written to the disk cache as it comes and waits there for its turn, never whole in memory. The
+// disk cache is <appDataDir>/Library/Caches/pictures/<md5 of key> and keeps what the server sent; in memory a
+// picture is kept decoded only as large as it is shown (a load that names no size gets one that fills the
+// screen), so a picture far larger than its view costs about what the view shows.
 //
 // The shared cache is never destroyed, so its background steps may still run while the process
 // exits.
@@ -23,10 +25,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+class DispatchQueue;
 
 class PictureCache {
   public:
@@ -58,6 +63,11 @@ class PictureCache {
     std::size_t loadsInFlight() const;
     void loadImage(const std::string& url, const Image::ShownSize& shown, Progress progress,
                    Completion completion);
+    // Where the cache reads and decodes its pictures: a lane of its own, so that a decode waiting
+    // for the memory another one holds never holds back the global queue's work, and a picture
+    // waiting for its turn is a file, not its bytes in memory. Whoever else decodes pictures of
+    // megabytes off the main loop (the photo library's thumbnails) queues there too.
+    static DispatchQueue& decodeLane();
     // What a load without a size is decoded for: the whole screen, filled.
     static Image::ShownSize screenSize();
     // Whether the picture for the address is kept in memory or on disk.
@@ -101,6 +111,8 @@ class PictureCache {
         std::optional<Image::Header> header;
         std::string error;
     };
+    static Decoded decodeBytes(std::string_view bytes, double scale, const Image::ShownSize& shown);
+    // A damaged entry is removed.
     static Decoded readDisk(const std::filesystem::path& path, double scale, const Image::ShownSize& shown);
     // The mutex is held for these three.
     std::shared_ptr<Image> memoryLookup(const std::string& key, const Image::ShownSize& shown);

@@ -18,6 +18,15 @@
 
 namespace support {
 
+// A fast, repeatable stream of numbers for a picture's grain or noise.
+struct Noise {
+    std::uint32_t state = 12345;
+    std::uint8_t next() {
+        state = state * 1664525u + 1013904223u;
+        return std::uint8_t(state >> 24);
+    }
+};
+
 // A PNG written a row at a time: fill(y, row) writes row y, laid out as the colour type and depth
 // ask (16-bit samples most significant byte first, as the file has them).
 inline std::string rowWrittenPng(int width, int height, int colorType, int depth, bool interlaced,
@@ -160,10 +169,10 @@ inline std::vector<jpeg_scan_info> manyScans(int components, int count) {
     return scans;
 }
 
-// A JPEG written a row at a time: fill(y, row) writes row y's samples (three a pixel, or four
-// for inks).
-inline std::string rowWrittenJpeg(int width, int height, const JpegKind& kind,
-                                  const std::function<void(int y, std::vector<JSAMPLE>& row)>& fill) {
+// A JPEG written through libjpeg into memory: `write` sets the compressor up and hands it what it
+// compresses (through libjpeg's calls, ending before jpeg_finish_compress). What `write` keeps for
+// libjpeg lives outside it, since a failure jumps out of it. Empty when libjpeg fails.
+inline std::string compressedJpeg(const std::function<void(jpeg_compress_struct& jpeg)>& write) {
     struct Failure {
         jpeg_error_mgr manager;
         std::jmp_buf jump;
@@ -176,8 +185,6 @@ inline std::string rowWrittenJpeg(int width, int height, const JpegKind& kind,
     };
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool inks = kind.inks != JCS_UNKNOWN;
-    std::vector<JSAMPLE> row(std::size_t(width) * (inks ? 4 : 3));
     if (setjmp(failure.jump)) {
         jpeg_destroy_compress(&jpeg);
         std::free(buffer);
@@ -185,40 +192,97 @@ inline std::string rowWrittenJpeg(int width, int height, const JpegKind& kind,
     }
     jpeg_create_compress(&jpeg);
     jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = JDIMENSION(width);
-    jpeg.image_height = JDIMENSION(height);
-    jpeg.input_components = inks ? 4 : 3;
-    jpeg.in_color_space = inks ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&jpeg);
-    if (inks) {
-        jpeg_set_colorspace(&jpeg, kind.inks);
-        jpeg.write_Adobe_marker = kind.adobeMarker ? TRUE : FALSE;
-    }
-    if (!kind.subsampled)
-        for (int c = 0; c < jpeg.num_components; ++c)
-            jpeg.comp_info[c].h_samp_factor = jpeg.comp_info[c].v_samp_factor = 1;
-    jpeg_set_quality(&jpeg, kind.quality, TRUE);
-    jpeg.arith_code = kind.arithmetic ? TRUE : FALSE;
-    if (kind.restartEveryRow) jpeg.restart_in_rows = 1;
-    std::vector<jpeg_scan_info> scans;
-    if (kind.scans > 0) {
-        scans = manyScans(jpeg.num_components, kind.scans);
-        jpeg.scan_info = scans.data();
-        jpeg.num_scans = int(scans.size());
-    } else if (kind.progressive) {
-        jpeg_simple_progression(&jpeg);
-    }
-    jpeg_start_compress(&jpeg, TRUE);
-    for (int y = 0; y < height; ++y) {
-        fill(y, row);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&jpeg, rows, 1);
-    }
+    write(jpeg);
     jpeg_finish_compress(&jpeg);
     std::string out(reinterpret_cast<const char*>(buffer), size);
     jpeg_destroy_compress(&jpeg);
     std::free(buffer);
     return out;
+}
+
+// A JPEG written a row at a time: fill(y, row) writes row y's samples (three a pixel, or four
+// for inks).
+inline std::string rowWrittenJpeg(int width, int height, const JpegKind& kind,
+                                  const std::function<void(int y, std::vector<JSAMPLE>& row)>& fill) {
+    const bool inks = kind.inks != JCS_UNKNOWN;
+    std::vector<JSAMPLE> row(std::size_t(width) * (inks ? 4 : 3));
+    std::vector<jpeg_scan_info> scans;
+    return compressedJpeg([&](jpeg_compress_struct& jpeg) {
+        jpeg.image_width = JDIMENSION(width);
+        jpeg.image_height = JDIMENSION(height);
+        jpeg.input_components = inks ? 4 : 3;
+        jpeg.in_color_space = inks ? JCS_CMYK : JCS_RGB;
+        jpeg_set_defaults(&jpeg);
+        if (inks) {
+            jpeg_set_colorspace(&jpeg, kind.inks);
+            jpeg.write_Adobe_marker = kind.adobeMarker ? TRUE : FALSE;
+        }
+        if (!kind.subsampled)
+            for (int c = 0; c < jpeg.num_components; ++c)
+                jpeg.comp_info[c].h_samp_factor = jpeg.comp_info[c].v_samp_factor = 1;
+        jpeg_set_quality(&jpeg, kind.quality, TRUE);
+        jpeg.arith_code = kind.arithmetic ? TRUE : FALSE;
+        if (kind.restartEveryRow) jpeg.restart_in_rows = 1;
+        if (kind.scans > 0) {
+            scans = manyScans(jpeg.num_components, kind.scans);
+            jpeg.scan_info = scans.data();
+            jpeg.num_scans = int(scans.size());
+        } else if (kind.progressive) {
+            jpeg_simple_progression(&jpeg);
+        }
+        jpeg_start_compress(&jpeg, TRUE);
+        for (int y = 0; y < height; ++y) {
+            fill(y, row);
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_write_scanlines(&jpeg, rows, 1);
+        }
+    });
+}
+
+// A progressive JPEG in full colour written from its coefficients, as a file made to cost a decoder
+// time has them: every block holds only its last coefficient, at `value`; the scans are the DC of
+// all three components, then for each component its whole AC band sent at `firstBit` and refined
+// a bit a scan down to the last (`firstBit` refinement scans). Arithmetic coding makes a decision
+// for every coefficient of a refinement's band and needs almost no bytes for it.
+struct CoefficientJpeg {
+    bool arithmetic = true;
+    int firstBit = 10;
+    int value = 1 << 10;
+};
+
+inline std::string coefficientJpeg(int width, int height, const CoefficientJpeg& kind) {
+    std::vector<jpeg_scan_info> scans;
+    jvirt_barray_ptr arrays[3]; // libjpeg reads them until the compression ends
+    return compressedJpeg([&](jpeg_compress_struct& jpeg) {
+        jpeg.image_width = JDIMENSION(width);
+        jpeg.image_height = JDIMENSION(height);
+        jpeg.input_components = 3;
+        jpeg.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&jpeg);
+        for (int c = 0; c < jpeg.num_components; ++c)
+            jpeg.comp_info[c].h_samp_factor = jpeg.comp_info[c].v_samp_factor = 1;
+        jpeg.arith_code = kind.arithmetic ? TRUE : FALSE;
+        scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        for (int c = 0; c < 3; ++c) {
+            scans.push_back({1, {c, 0, 0, 0}, 1, 63, 0, kind.firstBit});
+            for (int bit = kind.firstBit; bit >= 1; --bit)
+                scans.push_back({1, {c, 0, 0, 0}, 1, 63, bit, bit - 1});
+        }
+        jpeg.scan_info = scans.data();
+        jpeg.num_scans = int(scans.size());
+        const auto blocksWide = JDIMENSION((width + 7) / 8), blocksHigh = JDIMENSION((height + 7) / 8);
+        auto* common = reinterpret_cast<j_common_ptr>(&jpeg);
+        for (auto& array : arrays)
+            array = jpeg.mem->request_virt_barray(common, JPOOL_IMAGE, TRUE, blocksWide, blocksHigh, 1);
+        jpeg.mem->realize_virt_arrays(common);
+        for (auto& array : arrays)
+            for (JDIMENSION row = 0; row < blocksHigh; ++row) {
+                JBLOCKARRAY blocks = jpeg.mem->access_virt_barray(common, array, row, 1, TRUE);
+                for (JDIMENSION b = 0; b < blocksWide; ++b)
+                    blocks[0][b][DCTSIZE2 - 1] = JCOEF(kind.value);
+            }
+        jpeg_write_coefficients(&jpeg, arrays);
+    });
 }
 
 inline std::string hugeJpeg(int width, int height, bool progressive) {

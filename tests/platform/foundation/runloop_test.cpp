@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <string>
@@ -199,6 +200,66 @@ TEST_F(RunLoopTest, WaitingForTheBackgroundWaitsForThePoolAndEverySerialQueue) {
     release.set_value();
     EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
     EXPECT_EQ(finished, 2);
+}
+
+// Every thread of the pool taken by a task that waits for something other than the processor:
+// another task still starts meanwhile. A serial queue keeps its order all the same.
+TEST_F(RunLoopTest, AWaitingTaskLendsItsPlaceInThePoolButNotInASerialQueue) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    std::atomic<unsigned> waiting{0};
+    for (unsigned i = 0; i < threads; ++i)
+        DispatchQueue::global().async([&, released] {
+            const BackgroundWait wait;
+            ++waiting;
+            released.wait();
+        });
+    std::atomic<bool> serialSecond{false}, unrelated{false};
+    auto serial = DispatchQueue::serial("test.lending");
+    serial->async([released] {
+        const BackgroundWait wait;
+        released.wait();
+    });
+    serial->async([&] { serialSecond = true; });
+    DispatchQueue::global().async([&] { unrelated = true; });
+    EXPECT_TRUE(support::waitUntil([&] { return unrelated.load(); }, "the unrelated task"))
+        << waiting << " of " << threads << " threads waiting";
+    EXPECT_FALSE(serialSecond) << "a serial queue runs its next task only after the one that waits";
+    release.set_value();
+    EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+    EXPECT_TRUE(serialSecond);
+}
+
+// A lane runs as many tasks at once as it is wide and no more, also when a thread of it has gone
+// idle after earlier work: tasks given together each find a thread.
+TEST_F(RunLoopTest, ALaneRunsAsManyTasksAtOnceAsItIsWide) {
+    constexpr unsigned kWidth = 3;
+    auto lane = DispatchQueue::lane("test.lane", kWidth);
+    std::atomic<bool> first{false};
+    lane->async([&] { first = true; });
+    EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+    ASSERT_TRUE(first);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "one thread idle" : "every thread idle");
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<unsigned> running{0}, most{0};
+        for (unsigned i = 0; i < kWidth + 2; ++i)
+            lane->async([&, released] {
+                const unsigned now = ++running;
+                unsigned seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                released.wait();
+                --running;
+            });
+        EXPECT_TRUE(support::waitUntil([&] { return running.load() == kWidth; }, "the lane full"))
+            << running << " of " << kWidth << " running";
+        release.set_value();
+        EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+        EXPECT_EQ(most.load(), kWidth);
+    }
 }
 
 TEST_F(RunLoopTest, OnceRunsOnlyOnceUnderParallelFirstUse) {

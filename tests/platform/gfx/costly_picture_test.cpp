@@ -1,10 +1,13 @@
-// Pictures made to cost a decoder time or memory: a JPEG's work is counted as it is read and held
-// to a budget (a progressive one is shown from the scans read by then, one of a single scan is
-// refused before it starts); the coefficients of every progressive decode under way are held to
-// one budget for the whole process; a GIF's extensions are stepped over however they are cut up.
-// The files are small: the budgets are given smaller here where the fault needs a large file.
+// Pictures made to cost a decoder time or memory: a JPEG's work is counted scan by scan as the
+// decoder does it and held to a budget (a progressive one is shown from the scans read by then, one
+// of a single scan is refused before it starts, scans past the cap are left unread); the
+// coefficients of every progressive decode under way are held to one ceiling for the whole
+// process; a GIF's extensions are stepped over however they are cut up; a 16-bit PNG is read
+// without a pass of our own over its rows. The files are small: the budgets are given smaller here
+// where the fault needs a large file.
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/PictureLimits.h"
 #include "tests/support/HugePicture.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +101,8 @@ TEST(CostlyPicture, AJpegIsReadWithinItsWorkBudget) {
         detail::JpegWork all;
         const auto complete = detail::decodeJpeg(row.bytes, 1, error, 0, 0, &all, INT64_MAX);
         ASSERT_TRUE(complete) << error;
-        const std::int64_t budget =
-            row.share > 0 ? std::int64_t(double(all.units()) * row.share) : detail::kJpegWorkBudget;
+        const std::int64_t budget = row.share > 0 ? std::int64_t(double(all.units()) * row.share)
+                                                  : PictureLimits::maxJpegWorkNanoseconds;
         detail::JpegWork work;
         const auto image = detail::decodeJpeg(row.bytes, 1, error, 0, 0, &work, budget);
         if (row.outcome == refused) {
@@ -117,8 +120,89 @@ TEST(CostlyPicture, AJpegIsReadWithinItsWorkBudget) {
         // The scans read give the same picture, coarser where the budget cut them short.
         ASSERT_EQ(image->pixelWidth(), complete->pixelWidth());
         const int difference = largestDifference(*image, *complete);
-        if (row.outcome == whole) EXPECT_EQ(difference, 0);
+        if (row.outcome == whole) {
+            EXPECT_EQ(difference, 0);
+        }
     }
+}
+
+// The work is counted as the decoder does it: every scan its blocks and, in each, the coefficients of
+// its band, so a file of refinement scans over the whole band costs what its decisions cost however
+// few bytes it has. Arithmetic coding and refinement cost more for each coefficient.
+TEST(CostlyPicture, AJpegsWorkFollowsTheCoefficientsOfEachScansBand) {
+    constexpr int kSide = 64, kRefinements = 6;
+    constexpr std::int64_t kBlocks = (kSide / 8) * (kSide / 8);
+    // The DC of three components, then for each its whole AC band once and refined kRefinements
+    // times.
+    constexpr std::int64_t kCoefficients = 3 * kBlocks + 3 * (1 + kRefinements) * kBlocks * 63;
+    struct Row {
+        const char* comment;
+        bool arithmetic;
+        double perCoefficient; // the least a coefficient of a refinement's band costs
+    };
+    const Row rows[] = {
+        {"Huffman-coded", false, JpegCost::perHuffmanRefinementCoefficient},
+        {"arithmetic-coded", true, JpegCost::perArithmeticRefinementCoefficient},
+    };
+    std::int64_t huffmanUnits = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const std::string bytes =
+            support::coefficientJpeg(kSide, kSide, {.arithmetic = row.arithmetic, .firstBit = kRefinements});
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        detail::JpegWork work;
+        ASSERT_TRUE(detail::decodeJpeg(bytes, 1, error, 0, 0, &work, INT64_MAX)) << error;
+        EXPECT_FALSE(work.cut);
+        EXPECT_EQ(work.blocks, 3 * kBlocks + 3 * (1 + kRefinements) * kBlocks);
+        EXPECT_EQ(work.coefficients, kCoefficients);
+        EXPECT_GE(double(work.units()), double(3 * kRefinements * kBlocks * 63) * row.perCoefficient);
+        if (!row.arithmetic)
+            huffmanUnits = work.units();
+        else
+            EXPECT_GT(work.units(), huffmanUnits);
+    }
+}
+
+// An arithmetic-coded file of refinement scans over the whole band, a few kilobytes for millions of
+// decisions: read until its work passes the budget and no further, its picture from the scans read.
+TEST(CostlyPicture, AnArithmeticFileOfRefinementsIsCutAtItsBudget) {
+    const std::string bytes = support::coefficientJpeg(256, 256, {.arithmetic = true, .firstBit = 10});
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_LT(bytes.size(), 16u * 1024u);
+    std::string error;
+    detail::JpegWork all;
+    ASSERT_TRUE(detail::decodeJpeg(bytes, 1, error, 0, 0, &all, INT64_MAX)) << error;
+    EXPECT_GT(double(all.units()), double(bytes.size()) * 1000) << "the bytes alone say little of the work";
+    const std::int64_t budget = all.units() / 3;
+    detail::JpegWork work;
+    const auto image = detail::decodeJpeg(bytes, 1, error, 0, 0, &work, budget);
+    ASSERT_TRUE(image) << error;
+    EXPECT_TRUE(work.cut);
+    EXPECT_GT(work.units(), budget);
+    // Past it by one row of blocks at most: 32 blocks of the whole band.
+    EXPECT_LE(double(work.units() - budget),
+              32 * (JpegCost::perBlock + 63 * JpegCost::perArithmeticCoefficient) +
+                  JpegCost::perArithmeticByte * 1024);
+}
+
+// A progressive file is read to its scan cap and no further: one of as many scans as the cap reads
+// them all; one of a scan more is shown from the scans before it, its last left unread.
+TEST(CostlyPicture, AJpegIsReadUpToItsScanCap) {
+    const int cap = PictureLimits::maxJpegScans;
+    std::string error;
+    const std::string atCap = jpegOf(64, 48, {.subsampled = false, .scans = cap});
+    const std::string pastCap = jpegOf(64, 48, {.subsampled = false, .scans = cap + 1});
+    detail::JpegWork atCapWork, pastCapWork;
+    const auto whole = detail::decodeJpeg(atCap, 1, error, 0, 0, &atCapWork, INT64_MAX);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_FALSE(atCapWork.cut) << "all " << cap << " scans read";
+    const auto cut = detail::decodeJpeg(pastCap, 1, error, 0, 0, &pastCapWork, INT64_MAX);
+    ASSERT_TRUE(cut) << error;
+    EXPECT_TRUE(pastCapWork.cut) << "scan " << cap + 1 << " refused";
+    // The scans read are the same in both: the same blocks and the same picture.
+    EXPECT_EQ(pastCapWork.blocks, atCapWork.blocks);
+    EXPECT_EQ(largestDifference(*cut, *whole), 0);
 }
 
 // The work of a file of one scan is known before it starts (its blocks once and its bytes): one
@@ -150,8 +234,8 @@ TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
         thread.join();
     for (const auto& error : errors)
         EXPECT_NE(error.find("too costly"), std::string::npos) << error;
-    EXPECT_GT(detail::coefficientPoolPeak(), Image::coefficientBudget / 2);
-    EXPECT_LE(detail::coefficientPoolPeak(), Image::coefficientBudget);
+    EXPECT_GT(detail::coefficientPoolPeak(), PictureLimits::coefficientCeilingBytes / 2);
+    EXPECT_LE(detail::coefficientPoolPeak(), PictureLimits::coefficientCeilingBytes);
 }
 
 // A GIF's comment and an application's data come before its frame in blocks of any length, a byte
@@ -174,8 +258,50 @@ TEST(CostlyPicture, AGifStepsOverItsExtensionsHoweverTheyAreCut) {
     EXPECT_EQ(image->pixelWidth(), 16);
     EXPECT_EQ(image->pixel(3, 3).a, 0) << "the frame's colour 3 is its transparent one";
 
+    // Stepped over in the file's bytes: giflib is asked for no more of the file for the 100000
+    // blocks of the comment than for the frame alone (read block by block it would be asked twice
+    // for each).
+    detail::RowWork plain, stepped;
+    ASSERT_TRUE(detail::decodeGif(gif, 1, error, 1, &plain)) << error;
+    ASSERT_TRUE(detail::decodeGif(commented, 1, error, 1, &stepped)) << error;
+    EXPECT_LE(stepped.libraryReads, plain.libraryReads + 4);
+
     // A comment that runs past the end of the file.
     const std::string cut = gif.substr(0, kAfterColours) + comment.substr(0, 5000);
     EXPECT_FALSE(Image::decode(cut, 1, &error));
     EXPECT_NE(error.find("damaged GIF"), std::string::npos) << error;
+}
+
+// A 16-bit PNG of red, green, blue (and alpha) is read as the file has it, its samples cut to their
+// high byte by libpng: no pass of our own over its rows, and rows of four bytes a pixel rather than
+// eight. Any other kind goes through our own pass, a row at a time.
+TEST(CostlyPicture, ASixteenBitPngIsReadWithoutAPassOfOurOwn) {
+    constexpr int kSide = 64;
+    struct Row {
+        const char* comment;
+        int colorType, depth;
+        std::size_t bytesPerPixel; // of the row we are handed
+        std::int64_t ownRowPasses;
+    };
+    const Row rows[] = {
+        {"16-bit red, green, blue and alpha", PNG_COLOR_TYPE_RGB_ALPHA, 16, 4, 0},
+        {"16-bit red, green and blue", PNG_COLOR_TYPE_RGB, 16, 3, 0},
+        {"16-bit grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 4, kSide},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const std::string png = support::rowWrittenPng(kSide, kSide, row.colorType, row.depth, false,
+                                                       [](int y, std::vector<png_byte>& samples) {
+                                                           for (std::size_t i = 0; i < samples.size(); ++i)
+                                                               samples[i] = png_byte((int(i) + y) & 0xff);
+                                                       });
+        ASSERT_FALSE(png.empty());
+        std::string error;
+        detail::RowWork work;
+        const auto image = detail::decodePngReduced(png, 1, 2, error, &work);
+        ASSERT_TRUE(image) << error;
+        EXPECT_EQ(image->pixelWidth(), kSide / 2);
+        EXPECT_EQ(work.ownRowPasses, row.ownRowPasses);
+        EXPECT_EQ(work.rowBytes, std::size_t(kSide) * row.bytesPerPixel);
+    }
 }

@@ -1,6 +1,7 @@
 // The client against a real HTTP peer on loopback (cpp-httplib in the test process).
 #include "platform/net/HttpClient.h"
 
+#include "platform/foundation/AppData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CurlLibrary.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -391,6 +393,52 @@ TEST_F(HttpClientTest, PicturesArriveAsRawBytes) {
     EXPECT_EQ(out.response.contentType, "image/png");
     EXPECT_EQ(out.response.body, std::string("\x89PNG\r\n\x1a\n\0\0\0", 11));
     EXPECT_TRUE(out.response.json.is_null());
+}
+
+// A body that names a file goes there as it comes, never into the reply, and replaces the file only
+// once a successful reply is all in: a failed or oversized one leaves the file as it was and no
+// temporary file behind. Where the file cannot be made, the body comes in the reply as usual.
+TEST_F(HttpClientTest, ABodyCanGoToAFileAsItComes) {
+    const std::filesystem::path folder = appDataDir() / "downloads";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "body";
+    // A regular file where the folder should be: nothing can be made under it.
+    writeFileAtomically(appDataDir() / "not-a-folder", "x");
+    struct Case {
+        const char* comment;
+        std::string path;
+        std::filesystem::path bodyFile;
+        std::size_t bound;
+        Kind kind;
+        std::size_t inFile;  // 0: the file keeps what it held
+        std::size_t inReply; // bytes of the reply's body
+    } cases[] = {
+        {"a chunked reply", "/bytes?n=300000&chunked=1", file, HttpClient::kMaxBodyBytes, Kind::None, 300000,
+         0},
+        {"a reply of a known length", "/bytes?n=1000", file, HttpClient::kMaxBodyBytes, Kind::None, 1000, 0},
+        {"a failed reply", "/status500", file, HttpClient::kMaxBodyBytes, Kind::Status, 0, 0},
+        {"a reply over the bound", "/bytes?n=5000&chunked=1", file, 4096, Kind::TooLarge, 0, 0},
+        {"no file can be made", "/bytes?n=1000", appDataDir() / "not-a-folder" / "body",
+         HttpClient::kMaxBodyBytes, Kind::None, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        writeFileAtomically(file, "before");
+        client.setMaxBodyBytes(c.bound);
+        LogCapture log;
+        HttpRequest request = getRequest(peer.url(c.path), false);
+        request.bodyFile = c.bodyFile;
+        Outcome out = sendAndWait(request);
+        EXPECT_EQ(out.response.error.kind, c.kind) << out.response.error.message;
+        EXPECT_EQ(out.response.body.size(), c.inReply);
+        EXPECT_EQ(readFile(file, 1u << 20), c.inFile ? std::string(c.inFile, 'b') : "before");
+        if (c.kind == Kind::None)
+            EXPECT_TRUE(log.containsText("(" + std::to_string(c.inFile + c.inReply) + " bytes)"));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"body"}) << "no temporary file left";
+    }
 }
 
 // Work on a reply (a picture's decoding) runs on another thread while the main loop goes on, and

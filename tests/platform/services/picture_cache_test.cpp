@@ -2,12 +2,18 @@
 #include "ServicesFixture.h"
 
 #include "platform/foundation/AppData.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/net/HttpClient.h"
 #include "tests/support/HugePicture.h"
 
 #include <httplib.h>
 
+#include <atomic>
+#include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -266,6 +272,37 @@ TEST_F(PictureCacheLoading, WaitsForTheNetworkOrTheLoadsIncludeTheDecoding) {
     ASSERT_TRUE(fromDisk->has_value()) << "decoded and delivered by then";
     EXPECT_TRUE((*fromDisk)->image);
     EXPECT_EQ(server.hits("/huge.png"), 1);
+}
+
+// A downloaded picture waits for its turn at the decode as a file in the disk cache, and the decode
+// lane is the cache's own: while its decodes are all held up, the global queue goes on and the
+// download still counts as in flight. Its log line still tells the bytes that came.
+TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
+    LogCapture log;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<unsigned> held{0};
+    for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
+        PictureCache::decodeLane().async([&, released] {
+            ++held;
+            released.wait();
+        });
+    ASSERT_TRUE(support::waitUntil([&] { return held == PictureLimits::concurrentCacheDecodes; },
+                                   "the decode lane held up"));
+    const auto url = server.url("/huge.png");
+    auto slot = load(url);
+    const auto path = cache.diskCachePath(url);
+    EXPECT_TRUE(support::waitUntil([&] { return std::filesystem::exists(path); }, "the picture on disk"));
+    std::atomic<bool> unrelated{false};
+    DispatchQueue::global().async([&] { unrelated = true; });
+    EXPECT_TRUE(support::waitUntil([&] { return unrelated.load(); }, "the global queue's task"));
+    EXPECT_FALSE(slot->has_value());
+    EXPECT_EQ(HttpClient::shared().inFlight(), 1u) << "in flight until decoded";
+    release.set_value();
+    ASSERT_TRUE(support::waitUntil([&] { return slot->has_value(); }, "the picture's completion"));
+    EXPECT_TRUE((*slot)->image) << (*slot)->error;
+    const std::string received = "(" + std::to_string(std::filesystem::file_size(path)) + " bytes)";
+    EXPECT_TRUE(log.containsText(received)) << "no log line says " << received;
 }
 
 TEST_F(PictureCacheLoading, MemoryKeepsTheMostRecentlyUsedWithinItsBound) {
