@@ -77,6 +77,11 @@ void ServiceBridge::bindServiceThread() {
     m_serviceThread = std::this_thread::get_id();
 }
 
+void ServiceBridge::unbindServiceThread() {
+    assertServiceThread("ServiceBridge::unbindServiceThread");
+    m_serviceThread = std::thread::id();
+}
+
 bool ServiceBridge::isServiceThread() const {
     return m_serviceThread.load() == std::this_thread::get_id();
 }

@@ -39,6 +39,9 @@ class ServiceBridge {
 
     // On the service's thread, before it does anything else: this thread is the service's.
     void bindServiceThread();
+    // On the service's thread as it ends for good: no thread is the service's any more (another
+    // thread that the system gives the same id is not taken for it).
+    void unbindServiceThread();
     bool isServiceThread() const;
 #ifdef NDEBUG
     void assertServiceThread(const char*) const {}

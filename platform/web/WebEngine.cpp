@@ -35,6 +35,9 @@ double engineNow() {
 // call into the engine holds it up; the exit goes on regardless.
 constexpr auto kParkLimit = std::chrono::milliseconds(100);
 
+constexpr const char* kForkedAway =
+    "the engine ran in the process this one was forked from: it cannot run in this one";
+
 } // namespace
 
 WebEngine& WebEngine::shared() {
@@ -62,8 +65,20 @@ bool WebEngine::hasDisplay() {
     return display && *display;
 }
 
+bool WebEngine::forkedAway() const {
+    return m_launched && m_launchedIn != ::getpid();
+}
+
+void WebEngine::leaveForkedEngine() {
+    if (!forkedAway()) return;
+    m_running = false;
+    m_preloading = false;
+    if (m_unavailable.empty()) m_unavailable = kForkedAway;
+}
+
 bool WebEngine::start() {
     assertMainThread("WebEngine::start");
+    leaveForkedEngine();
     if (m_running) return true;
     if (m_unavailable.empty() && !hasDisplay()) m_unavailable = "there is no display: DISPLAY is not set";
     if (!m_unavailable.empty()) {
@@ -114,6 +129,7 @@ void WebEngine::prepareEnvironment() {
 
 void WebEngine::preload() {
     assertMainThread("WebEngine::preload");
+    leaveForkedEngine();
     if (m_preloading || m_running || !m_unavailable.empty() || !hasDisplay()) return;
     m_preloading = true;
     {
@@ -126,6 +142,7 @@ void WebEngine::preload() {
         return;
     }
     m_launched = true;
+    m_launchedIn = ::getpid();
     // Before the engine thread that reads it runs (a no-op when the app's start has done it).
     prepareEnvironment();
     // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.
@@ -153,7 +170,9 @@ void WebEngine::engineMain(int scale) {
     if (!failure.empty()) {
         reportStart(false, failure);
         m_bridge.sendTold();
-        return; // the thread ends: nothing of the engine runs
+        // The thread ends: nothing of the engine runs, and no later thread is the engine's.
+        m_bridge.unbindServiceThread();
+        return;
     }
     startContext();
     m_bridge.sendTold();
@@ -200,6 +219,8 @@ void WebEngine::startEnded() {
         m_running = m_startState == StartState::running;
         if (!m_running) m_unavailable = m_startFailure;
     }
+    // A start fails only as the engine thread begins, which then ends.
+    if (!m_running) m_launched = false;
     m_preloading = false;
     tellWaiting();
 }
@@ -216,6 +237,7 @@ void WebEngine::tellWaiting() {
 
 void WebEngine::startFor(WebView* view) {
     assertMainThread("WebEngine::startFor");
+    leaveForkedEngine();
     m_waiting.push_back(view);
     if (m_preloading) return;
     if (m_running || !canStart()) {
@@ -232,6 +254,7 @@ void WebEngine::startFor(WebView* view) {
 }
 
 bool WebEngine::isBusy() const {
+    if (forkedAway()) return false; // nothing of the engine is here to bring news
     return m_preloading || m_bridge.hasMessages() ||
            std::any_of(m_views.begin(), m_views.end(), [](const WebView* view) { return view->isBusy(); });
 }
@@ -336,6 +359,7 @@ void WebEngine::endPages(bool dropContext, double until) {
 
 bool WebEngine::shutdown(Duration limit) {
     assertMainThread("WebEngine::shutdown");
+    leaveForkedEngine();
     if (!m_launched) return true;
     RealClock clock;
     const double end = clock.uptime() + limit.count();
@@ -359,7 +383,7 @@ bool WebEngine::shutdown(Duration limit) {
 }
 
 void WebEngine::park() {
-    if (!m_launched) return;
+    if (!m_launched || forkedAway()) return;
     {
         std::lock_guard lock(m_startMutex);
         if (m_startState != StartState::running && m_startState != StartState::starting) return;

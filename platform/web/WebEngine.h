@@ -43,7 +43,7 @@ class WebEngine {
     // Starts the engine unless it runs, and waits until it does. False when it cannot run here (no
     // display); the reason is kept and every later call gives the same answer.
     bool start();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_running && !forkedAway(); }
     // Starts the engine ahead of the first page, on the engine thread: the window goes on meanwhile.
     // Nothing where there is no display.
     void preload();
@@ -54,7 +54,7 @@ class WebEngine {
     // A start is under way.
     bool isPreloading() const { return m_preloading; }
     // Whether start() may still succeed here: there is a display and no start has failed.
-    bool canStart() const { return isRunning() || (m_unavailable.empty() && hasDisplay()); }
+    bool canStart() const { return isRunning() || (m_unavailable.empty() && hasDisplay() && !forkedAway()); }
     // Why the engine cannot run ("there is no display: DISPLAY is not set"); empty otherwise.
     const std::string& unavailableReason() const { return m_unavailable; }
 
@@ -118,6 +118,12 @@ class WebEngine {
     };
 
     WebEngine();
+    // This process is a fork of the one the engine ran in (a test's child process): the engine
+    // thread is not in it, and GTK's connection to the display is the other process's, so nothing
+    // of the engine can run here. Any thread.
+    bool forkedAway() const;
+    // In such a process: the engine is as one that failed to start, so that nothing waits for it.
+    void leaveForkedEngine();
     // Engine thread: GTK on the display, then the loop until the process ends.
     void engineMain(int scale);
     // Engine thread: the engine's context, and the web view's class made once for the first page.
@@ -143,6 +149,7 @@ class WebEngine {
     bool m_running = false;
     bool m_preloading = false;
     bool m_launched = false; // the engine thread runs
+    int m_launchedIn = 0;    // in this process (its id)
     std::string m_unavailable;
     std::vector<WebView*> m_views;
     std::vector<WebView*> m_waiting; // startFor
