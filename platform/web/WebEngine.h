@@ -58,6 +58,14 @@ class WebEngine {
     // Why the engine cannot run ("there is no display: DISPLAY is not set"); empty otherwise.
     const std::string& unavailableReason() const { return m_unavailable; }
 
+    // The resident memory a page's process may take, in megabytes: past it the engine ends the
+    // process (its view keeps what it last showed, and a load under way fails), as a phone ends a
+    // runaway page, so that a page that takes memory without end costs its own page and nothing
+    // else. Several times what a large ordinary page takes.
+    static constexpr long kPageMemoryLimitMB = 1024;
+    // How often the engine looks at its pages' processes while a page is alive, in real time.
+    static constexpr Duration kPageMemoryCheck = Duration(0.25);
+
     // Whether the engine has work under way: it is starting, a page has a load, a script's answer or
     // a picture on its way, or what it told has not been heard yet.
     bool isBusy() const;
@@ -139,6 +147,10 @@ class WebEngine {
     void scheduleRetirement(unsigned delayMs);
     // Engine thread: the engine's part of shutdown().
     void endPages(bool dropContext, double until);
+    // Engine thread: while a page is alive, its process is ended once it takes more memory than
+    // kPageMemoryLimitMB.
+    void watchPageMemory();
+    void endPagesPastMemoryLimit() const;
     // At exit: the engine thread stops at its next turn and waits there for the process to end, so
     // that it touches nothing the exit takes down; the helper processes are told to end.
     void park();
@@ -169,6 +181,7 @@ class WebEngine {
     std::vector<WebKitWebView*> m_pages;
     std::vector<Retired> m_retired;
     unsigned m_retireSource = 0;
+    unsigned m_memoryWatch = 0;
     bool m_parking = false;
 };
 
