@@ -103,8 +103,9 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     std::string body = c.body;
     for (auto at = body.find("ATTACHMENT"); at != std::string::npos; at = body.find("ATTACHMENT"))
         body.replace(at, 10, saved);
-    // A page whose print holds it up never ends its load: what it showed is looked at all the same.
-    EXPECT_TRUE(load(server.page(body)));
+    // A page held up by what the engine would show (a print dialog beside the app, a dialog of the
+    // page's own that no one answers) never ends its load: nothing after it can be looked at.
+    ASSERT_TRUE(load(server.page(body)));
     if (c.tap) tapElement(c.tap);
     // The load of an attachment ends as the engine turns it into a download.
     if (c.loadsAttachment) {
