@@ -9,8 +9,9 @@
 // mixed-case link reaches the app in lower case too.
 //
 // A bridge link acts only when it comes from the main frame of a company page (CompanyAddress):
-// the navigation carries the gesture of the user's tap or key on that page's own document, it is
-// not a hop of a redirect, and the page shown is still that company page. A link from a frame
+// the navigation is the one the user's tap or key on that page's own document made (the first that
+// carries its gesture: one tap acts once, however many timers its handler starts), it is not a hop
+// of a redirect, and the page shown is still that company page. A link from a frame
 // inside the page, from another host's page, from a redirect or from a script no one tapped for
 // is refused: it is not loaded and opens nothing. Only http, https and about:blank load at all;
 // any other scheme is refused without a message.

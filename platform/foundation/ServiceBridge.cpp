@@ -77,6 +77,11 @@ void ServiceBridge::bindServiceThread() {
     m_serviceThread = std::this_thread::get_id();
 }
 
+void ServiceBridge::unbindServiceThread() {
+    assertServiceThread("ServiceBridge::unbindServiceThread");
+    m_serviceThread = std::thread::id();
+}
+
 bool ServiceBridge::isServiceThread() const {
     return m_serviceThread.load() == std::this_thread::get_id();
 }
@@ -99,16 +104,36 @@ void ServiceBridge::perform(Task fn) {
     if (schedule) m_schedule();
 }
 
+// One task at a time, each taken off the queue as it runs, and each ends before the next begins. A
+// task may turn the service's loop within itself (the engine ending its pages waits there for the
+// pages to go): what that turn would run of the asked work waits until the task has ended, so a
+// task asked later (a new start of the engine) never runs in the middle of one asked before it
+// (and is never undone by the rest of it). Then as many tasks as were waiting at the call run; what
+// is asked meanwhile waits for the next call.
 void ServiceBridge::runAsked() {
     assertServiceThread("ServiceBridge::runAsked");
-    std::deque<Task> asked;
+    if (m_runningTask) {
+        m_askedWithinTask = true; // m_askScheduled stays set: the call below schedules anew
+        return;
+    }
+    std::size_t ready;
     {
         std::lock_guard lock(m_askedMutex);
-        asked.swap(m_asked);
+        ready = m_asked.size();
         m_askScheduled = false;
     }
-    for (auto& fn : asked)
+    for (std::size_t ran = 0; ran < ready; ++ran) {
+        Task fn;
+        {
+            std::lock_guard lock(m_askedMutex);
+            fn = std::move(m_asked.front());
+            m_asked.pop_front();
+        }
+        m_runningTask = true;
         fn();
+        m_runningTask = false;
+    }
+    if (std::exchange(m_askedWithinTask, false)) m_schedule();
 }
 
 void ServiceBridge::tell(Task fn) {

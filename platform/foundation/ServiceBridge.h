@@ -39,6 +39,9 @@ class ServiceBridge {
 
     // On the service's thread, before it does anything else: this thread is the service's.
     void bindServiceThread();
+    // On the service's thread as it ends for good: no thread is the service's any more (another
+    // thread that the system gives the same id is not taken for it).
+    void unbindServiceThread();
     bool isServiceThread() const;
 #ifdef NDEBUG
     void assertServiceThread(const char*) const {}
@@ -49,8 +52,9 @@ class ServiceBridge {
 
     // Any thread: runs fn on the service's thread, after what was asked before.
     void perform(Task fn);
-    // Service thread: runs what was asked, in order (what is asked meanwhile waits for the next
-    // call, which `schedule` brings).
+    // Service thread: runs what was asked, in order, one task after the other: a call made within a
+    // task (a task that turns the service's loop) runs nothing, and the work waits until that task
+    // has ended. What is asked meanwhile waits for the next call, which `schedule` brings.
     void runAsked();
     // Service thread: runs fn on the main run loop, after what was told before.
     void tell(Task fn);
@@ -74,6 +78,8 @@ class ServiceBridge {
 
     // Service thread.
     std::vector<Task> m_told;
+    bool m_runningTask = false;     // a task asked runs
+    bool m_askedWithinTask = false; // runAsked() was called within it
 };
 
 } // namespace platform

@@ -39,6 +39,35 @@ double engineNow() {
 // call into the engine holds it up; the exit goes on regardless.
 constexpr auto kParkLimit = std::chrono::milliseconds(100);
 
+// This process's children whose command begins with `name` ("WebKit"): the kernel's list of each
+// thread's children is read, not every process of the machine (thousands on a busy one, a tenth of
+// a second to read). It is exact only for children that hold still; one it misses is found the
+// next time.
+std::vector<pid_t> childrenNamed(const std::string& name) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child = 0; children >> child;) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string command;
+            if (std::getline(comm, command) && command.starts_with(name)) found.push_back(child);
+        }
+    }
+    return found;
+}
+
+// A process's resident memory in megabytes; 0 once it has gone.
+long residentMB(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+constexpr const char* kForkedAway =
+    "the engine ran in the process this one was forked from: it cannot run in this one";
+
 } // namespace
 
 WebEngine& WebEngine::shared() {
@@ -66,8 +95,20 @@ bool WebEngine::hasDisplay() {
     return display && *display;
 }
 
+bool WebEngine::forkedAway() const {
+    return m_launched && m_launchedIn != ::getpid();
+}
+
+void WebEngine::leaveForkedEngine() {
+    if (!forkedAway()) return;
+    m_running = false;
+    m_preloading = false;
+    if (m_unavailable.empty()) m_unavailable = kForkedAway;
+}
+
 bool WebEngine::start() {
     assertMainThread("WebEngine::start");
+    leaveForkedEngine();
     if (m_running) return true;
     if (m_unavailable.empty() && !hasDisplay()) m_unavailable = "there is no display: DISPLAY is not set";
     if (!m_unavailable.empty()) {
@@ -150,6 +191,7 @@ std::vector<std::string> WebEngine::desktopEnvironment() {
 
 void WebEngine::preload() {
     assertMainThread("WebEngine::preload");
+    leaveForkedEngine();
     if (m_preloading || m_running || !m_unavailable.empty() || !hasDisplay()) return;
     m_preloading = true;
     {
@@ -162,6 +204,7 @@ void WebEngine::preload() {
         return;
     }
     m_launched = true;
+    m_launchedIn = ::getpid();
     // Before the engine thread that reads it runs (a no-op when the app's start has done it).
     prepareEnvironment();
     // Pages are drawn at the screen's scale, so one point of ours is one CSS pixel of theirs.
@@ -191,7 +234,9 @@ void WebEngine::engineMain(int scale) {
     if (!failure.empty()) {
         reportStart(false, failure);
         m_bridge.sendTold();
-        return; // the thread ends: nothing of the engine runs
+        // The thread ends: nothing of the engine runs, and no later thread is the engine's.
+        m_bridge.unbindServiceThread();
+        return;
     }
     startContext();
     m_bridge.sendTold();
@@ -241,6 +286,8 @@ void WebEngine::startEnded() {
         m_running = m_startState == StartState::running;
         if (!m_running) m_unavailable = m_startFailure;
     }
+    // A start fails only as the engine thread begins, which then ends.
+    if (!m_running) m_launched = false;
     m_preloading = false;
     tellWaiting();
 }
@@ -257,6 +304,7 @@ void WebEngine::tellWaiting() {
 
 void WebEngine::startFor(WebView* view) {
     assertMainThread("WebEngine::startFor");
+    leaveForkedEngine();
     m_waiting.push_back(view);
     if (m_preloading) return;
     if (m_running || !canStart()) {
@@ -273,6 +321,7 @@ void WebEngine::startFor(WebView* view) {
 }
 
 bool WebEngine::isBusy() const {
+    if (forkedAway()) return false; // nothing of the engine is here to bring news
     return m_preloading || m_bridge.hasMessages() ||
            std::any_of(m_views.begin(), m_views.end(), [](const WebView* view) { return view->isBusy(); });
 }
@@ -313,11 +362,42 @@ void WebEngine::remove(WebView* view) {
 void WebEngine::addPage(WebKitWebView* page) {
     assertEngineThread("WebEngine::addPage");
     m_pages.push_back(page);
+    watchPageMemory();
 }
 
 void WebEngine::removePage(WebKitWebView* page) {
     assertEngineThread("WebEngine::removePage");
     std::erase(m_pages, page);
+    if (m_pages.empty() && m_memoryWatch) {
+        g_source_remove(m_memoryWatch);
+        m_memoryWatch = 0;
+    }
+}
+
+// The engine's own bound on a page's memory is looked at by the page's process itself, on the
+// thread that runs the page's scripts: a script that takes memory in a loop never lets it look. So
+// the engine thread looks from outside. It ends the process rather than its page: which page a
+// process holds is not told, and each page has a process of its own; the engine hears of it as of
+// a crash, and the page's view as of its process ending.
+void WebEngine::watchPageMemory() {
+    if (m_memoryWatch) return;
+    m_memoryWatch = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, unsigned(kPageMemoryCheck.count() * 1000),
+        [](gpointer) -> gboolean {
+            WebEngine::shared().endPagesPastMemoryLimit();
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr, nullptr);
+}
+
+void WebEngine::endPagesPastMemoryLimit() const {
+    for (pid_t page : childrenNamed("WebKitWebProces")) { // the kernel keeps 15 letters of a name
+        const long resident = residentMB(page);
+        if (resident <= kPageMemoryLimitMB) continue;
+        debugLog("web engine: a page's process took " + std::to_string(resident) + " MB, more than the " +
+                 std::to_string(kPageMemoryLimitMB) + " MB a page may: it is ended");
+        kill(page, SIGKILL);
+    }
 }
 
 void WebEngine::retire(GtkWidget* window, GObjectRef<WebKitWebView> page,
@@ -377,6 +457,7 @@ void WebEngine::endPages(bool dropContext, double until) {
 
 bool WebEngine::shutdown(Duration limit) {
     assertMainThread("WebEngine::shutdown");
+    leaveForkedEngine();
     if (!m_launched) return true;
     RealClock clock;
     const double end = clock.uptime() + limit.count();
@@ -400,7 +481,7 @@ bool WebEngine::shutdown(Duration limit) {
 }
 
 void WebEngine::park() {
-    if (!m_launched) return;
+    if (!m_launched || forkedAway()) return;
     {
         std::lock_guard lock(m_startMutex);
         if (m_startState != StartState::running && m_startState != StartState::starting) return;
@@ -415,19 +496,9 @@ void WebEngine::park() {
 
 void WebEngine::endHelpers() const {
     // The helpers would notice the process gone only a while after it went; nothing of theirs is
-    // kept (the engine keeps no data between runs). They are this process's children: the kernel's
-    // list of each thread's children is read, not every process of the machine (thousands on a
-    // busy one, a tenth of a second to read). One the list misses (it is exact only for children
-    // that hold still) ends by itself soon after.
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream children(task.path() / "children");
-        for (int child = 0; children >> child;) {
-            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-            std::string name;
-            if (std::getline(comm, name) && name.starts_with("WebKit")) kill(child, SIGTERM);
-        }
-    }
+    // kept (the engine keeps no data between runs). One the list misses ends by itself soon after.
+    for (pid_t helper : childrenNamed("WebKit"))
+        kill(helper, SIGTERM);
 }
 
 } // namespace platform

@@ -43,7 +43,7 @@ class WebEngine {
     // Starts the engine unless it runs, and waits until it does. False when it cannot run here (no
     // display); the reason is kept and every later call gives the same answer.
     bool start();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_running && !forkedAway(); }
     // Starts the engine ahead of the first page, on the engine thread: the window goes on meanwhile.
     // Nothing where there is no display.
     void preload();
@@ -58,9 +58,17 @@ class WebEngine {
     // A start is under way.
     bool isPreloading() const { return m_preloading; }
     // Whether start() may still succeed here: there is a display and no start has failed.
-    bool canStart() const { return isRunning() || (m_unavailable.empty() && hasDisplay()); }
+    bool canStart() const { return isRunning() || (m_unavailable.empty() && hasDisplay() && !forkedAway()); }
     // Why the engine cannot run ("there is no display: DISPLAY is not set"); empty otherwise.
     const std::string& unavailableReason() const { return m_unavailable; }
+
+    // The resident memory a page's process may take, in megabytes: past it the engine ends the
+    // process (its view keeps what it last showed, and a load under way fails), as a phone ends a
+    // runaway page, so that a page that takes memory without end costs its own page and nothing
+    // else. Several times what a large ordinary page takes.
+    static constexpr long kPageMemoryLimitMB = 1024;
+    // How often the engine looks at its pages' processes while a page is alive, in real time.
+    static constexpr Duration kPageMemoryCheck = Duration(0.25);
 
     // Whether the engine has work under way: it is starting, a page has a load, a script's answer or
     // a picture on its way, or what it told has not been heard yet.
@@ -126,6 +134,12 @@ class WebEngine {
     };
 
     WebEngine();
+    // This process is a fork of the one the engine ran in (a test's child process): the engine
+    // thread is not in it, and GTK's connection to the display is the other process's, so nothing
+    // of the engine can run here. Any thread.
+    bool forkedAway() const;
+    // In such a process: the engine is as one that failed to start, so that nothing waits for it.
+    void leaveForkedEngine();
     // Engine thread: GTK on the display, then the loop until the process ends.
     void engineMain(int scale);
     // Engine thread: the engine's context, and the web view's class made once for the first page.
@@ -141,6 +155,10 @@ class WebEngine {
     void scheduleRetirement(unsigned delayMs);
     // Engine thread: the engine's part of shutdown().
     void endPages(bool dropContext, double until);
+    // Engine thread: while a page is alive, its process is ended once it takes more memory than
+    // kPageMemoryLimitMB.
+    void watchPageMemory();
+    void endPagesPastMemoryLimit() const;
     // At exit: the engine thread stops at its next turn and waits there for the process to end, so
     // that it touches nothing the exit takes down; the helper processes are told to end.
     void park();
@@ -151,6 +169,7 @@ class WebEngine {
     bool m_running = false;
     bool m_preloading = false;
     bool m_launched = false; // the engine thread runs
+    int m_launchedIn = 0;    // in this process (its id)
     std::string m_unavailable;
     std::vector<WebView*> m_views;
     std::vector<WebView*> m_waiting; // startFor
@@ -171,6 +190,7 @@ class WebEngine {
     std::vector<WebKitWebView*> m_pages;
     std::vector<Retired> m_retired;
     unsigned m_retireSource = 0;
+    unsigned m_memoryWatch = 0;
     bool m_parking = false;
 };
 

@@ -52,6 +52,7 @@
     X(jsc_value_to_string)                                                                                   \
     X(webkit_download_cancel)                                                                                \
     X(webkit_download_get_request)                                                                           \
+    X(webkit_file_chooser_request_cancel)                                                                    \
     X(webkit_javascript_result_get_js_value)                                                                 \
     X(webkit_navigation_action_get_navigation_type)                                                          \
     X(webkit_navigation_action_get_request)                                                                  \
@@ -63,6 +64,8 @@
     X(webkit_policy_decision_ignore)                                                                         \
     X(webkit_policy_decision_use)                                                                            \
     X(webkit_policy_error_quark)                                                                             \
+    X(webkit_script_dialog_confirm_set_confirmed)                                                            \
+    X(webkit_script_dialog_get_dialog_type)                                                                  \
     X(webkit_settings_get_enable_javascript_markup)                                                          \
     X(webkit_settings_set_enable_javascript_markup)                                                          \
     X(webkit_settings_set_enable_smooth_scrolling)                                                           \
@@ -70,9 +73,9 @@
     X(webkit_uri_request_get_uri)                                                                            \
     X(webkit_user_content_manager_add_script)                                                                \
     X(webkit_user_content_manager_add_style_sheet)                                                           \
-    X(webkit_user_content_manager_remove_all_style_sheets)                                                   \
     X(webkit_user_content_manager_new)                                                                       \
     X(webkit_user_content_manager_register_script_message_handler_in_world)                                  \
+    X(webkit_user_content_manager_remove_all_style_sheets)                                                   \
     X(webkit_user_script_new_for_world)                                                                      \
     X(webkit_user_script_unref)                                                                              \
     X(webkit_user_style_sheet_new)                                                                           \

@@ -29,9 +29,11 @@ struct URLRequest {
     std::string HTTPMethod;  // "GET", "POST"
     bool isRedirect = false; // a hop of a server redirect (each hop is asked about on its own)
     bool isUserGesture = false;
-    // The navigation carries the gesture of the user's latest input, and that input went to the
-    // page's own document: not into a frame, and no input went into a frame shortly before
-    // (WebView::kGestureLifetime), whose scripts could still be using that gesture.
+    // The navigation is the user's latest input's own, and that input went to the page's own
+    // document: not into a frame, and no input went into a frame shortly before
+    // (WebView::kGestureLifetime), whose scripts could still be using that gesture. An input's own
+    // navigation is the first that carries its gesture: the engine lends the gesture on to the
+    // timers the input's handlers start, but one tap makes one navigation its own.
     bool isMainFrameGesture = false;
     // The address of the document that took that input (empty unless isMainFrameGesture).
     std::string gestureDocumentURL;

@@ -76,6 +76,7 @@ void WebView::EnginePage::inputTaken(const std::string& report) {
 
 void WebView::EnginePage::inputSent() {
     assertEngineThread("EnginePage::inputSent");
+    inputUnspent = true;
     inputToMainFrame = false;
     inputDocumentURL.clear();
 }

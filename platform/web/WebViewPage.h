@@ -113,9 +113,37 @@ struct Navigation {
 };
 
 // Refuses what a phone's web view never lets a page do: the page's print, every download of the
-// engine's context, a flood of moves within the page's document (WebViewGuards.cpp). Engine
-// thread, once the page's view is made and before its own handlers are connected.
+// engine's context, the page's dialogs (answered at once) and its file chooser (WebViewGuards.cpp).
+// Engine thread, once the page's view is made.
 void guardPage(WebKitWebView* web, WebKitWebContext* context);
+
+// A page's moves within its documents, its frames' included: a move (to a new fragment: "#part")
+// holds the script that made it until it is answered, and each is put to the view's delegate on
+// the main thread, so a script that makes thousands of them would hold its page, the engine and
+// the main loop for minutes, and the questions waiting would take gigabytes. The engine says
+// neither which frame navigates nor whether a navigation stays within its document: every
+// navigation to an address with a fragment counts (an ordinary page asks for a few, as the user
+// taps its links). A page may make as many of them in a while as the engine lets a page add
+// history entries by script; those beyond are refused at once, unasked. Refused, each still holds
+// the engine a moment: a page that keeps on (a loop that never looks at what became of its moves)
+// loses its process, as a runaway page does on a phone, and the next page starts afresh. The
+// navigation the user's own input makes (a tapped link to a part of the page) is never refused.
+// Engine thread (WebViewGuards.cpp).
+class MoveGuard {
+  public:
+    static constexpr int kMoves = 100;
+    static constexpr int kRefusedBeforeEnd = 1000;
+    static constexpr double kWhile = 10; // real time
+
+    // Whether the navigation to `to` that the page asks for is refused (the engine has been told
+    // so, and the page's process is ended once it has refused too many); `usersOwn`: the user's
+    // input made it.
+    bool refuses(WebKitWebView* web, WebKitPolicyDecision* decision, const std::string& to, bool usersOwn);
+
+  private:
+    double m_since = -1e300; // real time the current while began
+    int m_moves = 0;
+};
 
 } // namespace platform::webview
 
@@ -146,6 +174,11 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     bool inputToMainFrame = false; // the user's latest input went to the page's own document
     std::string inputDocumentURL;  // that document's address
     double frameInputAt = -1e300;  // real time the latest input into a frame was reported
+    // The user's latest input has not made a navigation yet: the next one that carries a gesture is
+    // that input's own. The engine lends an input's gesture on to the timers its handlers start and
+    // to the replies of their fetches, so a tap could otherwise make any number of them.
+    bool inputUnspent = false;
+    webview::MoveGuard moves;
     std::shared_ptr<int> operations = std::make_shared<int>(0); // under way (Operation)
 
     GtkWidget* widget() const { return GTK_WIDGET(web.get()); }

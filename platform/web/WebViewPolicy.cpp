@@ -5,6 +5,8 @@
 
 #include "platform/web/WebEngine.h"
 
+#include <utility>
+
 namespace platform {
 
 using namespace webview;
@@ -131,6 +133,10 @@ gboolean WebView::EnginePage::decidePolicy(WebKitPolicyDecision* decision, int t
     auto* action = webKit().webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webKit().webkit_navigation_action_get_request(action);
+    // The first navigation with a gesture since the user's input is that input's own, and spends it:
+    // one tap makes one, however many timers its handlers start with its gesture.
+    const bool gesture = webKit().webkit_navigation_action_is_user_gesture(action);
+    const bool usersOwn = gesture && std::exchange(inputUnspent, false);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         // A phone's page has no other windows: what would open one (a link to "_blank", a script's
         // window) loads here instead, and is asked about as that load.
@@ -141,12 +147,13 @@ gboolean WebView::EnginePage::decidePolicy(WebKitPolicyDecision* decision, int t
     }
     URLRequest asked;
     asked.URL = text(webKit().webkit_uri_request_get_uri(request));
+    if (moves.refuses(web.get(), decision, asked.URL, usersOwn)) return TRUE;
     asked.HTTPMethod = text(webKit().webkit_uri_request_get_http_method(request));
     if (asked.HTTPMethod.empty()) asked.HTTPMethod = "GET";
     asked.isRedirect = webKit().webkit_navigation_action_is_redirect(action);
-    asked.isUserGesture = webKit().webkit_navigation_action_is_user_gesture(action);
+    asked.isUserGesture = gesture;
     asked.isMainFrameGesture =
-        asked.isUserGesture && inputToMainFrame && realNow() - frameInputAt >= kGestureLifetime.count();
+        usersOwn && inputToMainFrame && realNow() - frameInputAt >= kGestureLifetime.count();
     if (asked.isMainFrameGesture) asked.gestureDocumentURL = inputDocumentURL;
     const auto navigationType =
         navigationTypeOf(webKit().webkit_navigation_action_get_navigation_type(action));

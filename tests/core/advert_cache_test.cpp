@@ -5,6 +5,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/PictureCache.h"
 #include "tests/support/HugePicture.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
 
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace vuvar;
@@ -21,9 +21,13 @@ using vuvar::test::CoreTest;
 // A picture host that counts its downloads and can be told to fail.
 class PictureHost {
   public:
-    PictureHost() {
-        png = platform::Image::withColor(platform::Color::fromRGB255(200, 10, 10), {4, 3})->pngData();
-        server.Get(R"(/.*)", [this](const httplib::Request&, httplib::Response& res) {
+    std::string url(const std::string& path) const { return server.url(path); }
+
+    std::string png = platform::Image::withColor(platform::Color::fromRGB255(200, 10, 10), {4, 3})->pngData();
+    std::atomic<int> hits{0};
+    std::atomic<bool> failing{false};
+    support::LoopbackServer server{[this](httplib::Server& routes) { // last: its routes use the members above
+        routes.Get(R"(/.*)", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
             if (failing) {
                 res.status = 404;
@@ -31,26 +35,7 @@ class PictureHost {
             }
             res.set_content(png, "image/png");
         });
-        server.set_keep_alive_max_count(1); // so stopping never waits on an idle connection
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::yield();
-    }
-    ~PictureHost() {
-        server.stop();
-        thread.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
-
-    httplib::Server server;
-    std::string png;
-    std::atomic<int> hits{0};
-    std::atomic<bool> failing{false};
-    int port = 0;
-    std::thread thread;
+    }};
 };
 
 class AdvertCache : public CoreTest {

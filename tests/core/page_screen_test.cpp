@@ -69,14 +69,14 @@ class PageScreen : public BaseScreenTest {
         answer(kList, 0, "", {{"infos", rows(count)}});
         bool done = false;
         screen->requestDataForFirstPageWithCompletionBlock([&] { done = true; });
-        ASSERT_TRUE(support::waitUntil([&] { return done; }, "the first page"));
+        ASSERT_TRUE(support::waitUntilOrIdle([&] { return done; }, "the first page"));
     }
     // Pulls the footer (or the header) and waits until its refresh has ended.
     void pull(const std::shared_ptr<platform::RefreshControl>& control) {
         control->beginRefreshing();
         platform::RunLoop::main().runUntilIdle();
-        ASSERT_TRUE(
-            support::waitUntil([&] { return !control->isRefreshing(); }, "the end of the refresh animation"));
+        ASSERT_TRUE(support::waitUntilOrIdle([&] { return !control->isRefreshing(); },
+                                             "the end of the refresh animation"));
     }
     Json lastParams() const {
         auto log = server->server().requestLog();
@@ -223,7 +223,7 @@ TEST_F(PageScreen, RowsAreMappedToTheNamedModelClass) {
         answer(kList, 0, "", {{"infos", Json::array({{{"id", "7"}, {"title", "一"}}, {{"id", 8}}})}});
         bool done = false;
         screen->requestDataForFirstPageWithCompletionBlock([&] { done = true; });
-        ASSERT_TRUE(support::waitUntil([&] { return done; }, "the first page"));
+        ASSERT_TRUE(support::waitUntilOrIdle([&] { return done; }, "the first page"));
         EXPECT_EQ(screen->listArray().size(), 2u) << "the rows themselves stay as they came";
         if (!c.mapped) {
             EXPECT_TRUE(screen->listModels().empty());
@@ -378,15 +378,16 @@ TEST_F(PageScreen, ARowTakenOutWhileTheNextPageIsOnItsWayLosesAndRepeatsNothing)
         server->server().hookNext(kList, held);
         auto footer = table->refreshFooter();
         footer->beginRefreshing();
-        ASSERT_TRUE(support::waitUntil([&] { return server->server().answersHeld() == 1; },
-                                       "the next page held at the server"));
+        ASSERT_TRUE(support::waitUntilOrIdle([&] { return server->server().answersHeld() == 1; },
+                                             "the next page held at the server"));
         ASSERT_EQ(idsOf(screen->listArray()).at(3), taken);
         screen->removeListRowAt(3);
         // What the server answers from now on, after the deletion.
         answer(kList, 0, "", {{"infos", pageOf(afterDeletion, 1)}});
         answer(kList, 0, "", {{"infos", pageOf(afterDeletion, 2)}});
         server->server().releaseHeld();
-        ASSERT_TRUE(support::waitUntil([&] { return !footer->isRefreshing(); }, "the end of the load-more"));
+        ASSERT_TRUE(
+            support::waitUntilOrIdle([&] { return !footer->isRefreshing(); }, "the end of the load-more"));
 
         EXPECT_EQ(pagesAskedSince(server->server(), before), (std::vector<std::string>{"2", "1", "2"}))
             << "the held page, then again from the first row not yet shown";

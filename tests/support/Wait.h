@@ -6,6 +6,8 @@
 // condition that says the work is done, then check what it did.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/PictureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,31 @@ inline constexpr platform::Duration kWaitLimit{180};
                                                           platform::Duration limit = kWaitLimit) {
     if (platform::RunLoop::main().runUntil(cond, limit)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "timed out after " << limit.count() << " s waiting for " << what;
+}
+
+// Nothing under way can bring the main loop news any more: no task is ready, no source of the loop
+// has work under way (a web page), no request of the shared HTTP client is in flight, no picture is
+// being read, downloaded or decoded, and on the real clock no delayed task is pending (on the
+// manual clock one waits for advance()).
+inline bool nothingUnderWay() {
+    auto& loop = platform::RunLoop::main();
+    const bool manualClock = dynamic_cast<platform::ManualClock*>(&loop.clock()) != nullptr;
+    return !loop.hasReadyWork() && !loop.isSourceBusy() && platform::HttpClient::shared().inFlight() == 0 &&
+           platform::PictureCache::shared().loadsInFlight() == 0 &&
+           (manualClock || loop.pendingDelayed() == 0);
+}
+
+// Runs the main loop until cond() holds, or until nothing under way can make it hold any more (a
+// reply, a picture, a posted task), which fails at once, saying what it waited for. For what only
+// the app's own work brings about; the limit stays the bound for a hang.
+[[nodiscard]] inline ::testing::AssertionResult waitUntilOrIdle(const std::function<bool()>& cond,
+                                                                const std::string& what = "the condition",
+                                                                platform::Duration limit = kWaitLimit) {
+    if (!platform::RunLoop::main().runUntil([&] { return cond() || nothingUnderWay(); }, limit))
+        return ::testing::AssertionFailure()
+               << "timed out after " << limit.count() << " s waiting for " << what;
+    if (cond()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "nothing under way could bring " << what << " any more";
 }
 
 // Drives the main loop's run() on the real clock, which returns only on quit(). A watchdog thread

@@ -381,20 +381,27 @@ TEST_F(HelpersTest, AWebPictureReplacesItsPlaceholderWhenItArrives) {
     const std::string url = server->baseUrl() + "/pictures/start_advert.png";
 
     auto view = ImageView::create(Rect{0, 0, 100, 60});
-    std::vector<ImageCacheType> kinds;
-    std::string error;
+    // What the completions heard: kept by them, so that one that comes late writes into nothing
+    // the test has let go.
+    struct Heard {
+        std::vector<ImageCacheType> kinds;
+        std::string error;
+        std::shared_ptr<platform::Image> image;
+    };
+    auto heard = std::make_shared<Heard>();
+    auto hear = [heard](auto image, const std::string& e, ImageCacheType kind, auto) {
+        heard->image = image;
+        heard->error = e;
+        heard->kinds.push_back(kind);
+    };
     auto placeholder = UIImageCommon::imageForPlaceholder();
     ASSERT_TRUE(placeholder);
-    UIImageViewCommon::loadImageWithUrl(*view, url, placeholder,
-                                        [&](auto image, const std::string& e, ImageCacheType kind, auto) {
-                                            EXPECT_TRUE(image);
-                                            error = e;
-                                            kinds.push_back(kind);
-                                        });
+    UIImageViewCommon::loadImageWithUrl(*view, url, placeholder, hear);
     EXPECT_EQ(view->image(), placeholder) << "the placeholder shows at once";
-    ASSERT_TRUE(support::waitUntil([&] { return !kinds.empty(); }, "the picture's completion"));
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(kinds.front(), ImageCacheType::none) << "downloaded";
+    ASSERT_TRUE(support::waitUntilOrIdle([&] { return !heard->kinds.empty(); }, "the picture's completion"));
+    EXPECT_TRUE(heard->image);
+    EXPECT_EQ(heard->error, "");
+    EXPECT_EQ(heard->kinds.front(), ImageCacheType::none) << "downloaded";
     ASSERT_TRUE(view->image());
     EXPECT_NE(view->image(), placeholder);
 
@@ -406,7 +413,8 @@ TEST_F(HelpersTest, AWebPictureReplacesItsPlaceholderWhenItArrives) {
     EXPECT_EQ(small->contentMode(), ContentMode::center);
     UIImageViewCommon::loadImageWithUrl(*small, "");
     RunLoop::main().runUntilIdle();
-    ASSERT_TRUE(support::waitUntil([] { return PictureCache::shared().loadsInFlight() == 0; }, "the avatar"));
+    ASSERT_TRUE(
+        support::waitUntilOrIdle([] { return PictureCache::shared().loadsInFlight() == 0; }, "the avatar"));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(small->image(), UIImageCommon::imageForPlaceholder())
         << "the empty address keeps its placeholder";
@@ -437,8 +445,8 @@ TEST_F(HelpersTest, AWebPictureReplacesItsPlaceholderWhenItArrives) {
         c.load(*again);
         EXPECT_EQ(again->image(), view->image()) << "the very picture memory keeps";
         EXPECT_EQ(again->contentMode(), c.mode);
-        ASSERT_TRUE(support::waitUntil([&] { return PictureCache::shared().cachedImage(earlier) != nullptr; },
-                                       c.earlier));
+        ASSERT_TRUE(support::waitUntilOrIdle(
+            [&] { return PictureCache::shared().cachedImage(earlier) != nullptr; }, c.earlier));
         RunLoop::main().runUntilIdle();
         EXPECT_EQ(again->image(), view->image()) << "the earlier load lost";
     }
@@ -448,23 +456,19 @@ TEST_F(HelpersTest, AWebPictureReplacesItsPlaceholderWhenItArrives) {
     const std::string roof = server->baseUrl() + "/pictures/detail_roof.png";
     auto thumb = ImageView::create(Rect{0, 0, 10, 10});
     UIImageViewCommon::loadImageWithUrl(*thumb, roof, placeholder);
-    ASSERT_TRUE(support::waitUntil([&] { return thumb->image() != placeholder; }, "the roof"));
+    ASSERT_TRUE(support::waitUntilOrIdle([&] { return thumb->image() != placeholder; }, "the roof"));
     auto large = ImageView::create(Rect{0, 0, 100, 100});
     UIImageViewCommon::loadImageWithUrl(*large, roof, placeholder);
     EXPECT_EQ(large->image(), thumb->image()) << "the smaller picture meanwhile, not the placeholder";
-    ASSERT_TRUE(support::waitUntil([&] { return large->image() != thumb->image(); }, "the larger roof"));
+    ASSERT_TRUE(
+        support::waitUntilOrIdle([&] { return large->image() != thumb->image(); }, "the larger roof"));
     EXPECT_GT(large->image()->pixelWidth(), thumb->image()->pixelWidth());
 
-    kinds.clear();
-    std::shared_ptr<platform::Image> heard;
-    UIImageViewCommon::loadImageWithUrl(*view, url, placeholder,
-                                        [&](auto image, const std::string&, ImageCacheType kind, auto) {
-                                            heard = image;
-                                            kinds.push_back(kind);
-                                        });
-    ASSERT_EQ(kinds.size(), 1u) << "told within the call";
-    EXPECT_EQ(kinds.front(), ImageCacheType::memory);
-    EXPECT_EQ(view->image(), heard);
+    heard->kinds.clear();
+    UIImageViewCommon::loadImageWithUrl(*view, url, placeholder, hear);
+    ASSERT_EQ(heard->kinds.size(), 1u) << "told within the call";
+    EXPECT_EQ(heard->kinds.front(), ImageCacheType::memory);
+    EXPECT_EQ(view->image(), heard->image);
     PictureCache::shared().reset();
 }
 

@@ -5,6 +5,8 @@
 
 #include "web/WebPageLinks.h"
 
+#include <algorithm>
+
 using namespace vuvar;
 using namespace vuvar::test;
 using platform::Json;
@@ -78,6 +80,32 @@ TEST_F(Bridge, TheCompanyPagesOwnLinksActWhenTapped) {
         EXPECT_EQ(screen->webView()->documentURL(), shown);
         EXPECT_EQ(run(*screen->webView(), "window.marker"), "kept");
     }
+}
+
+// The engine lends a tap's gesture on to the timers its handler starts: one tap acts once, however
+// many of them call the app.
+TEST_F(Bridge, OneTapActsOnceHoweverManyTimersItsHandlerStarts) {
+    auto screen = open(page("/h5/bridge.html"));
+    ASSERT_TRUE(screen);
+    auto& web = *screen->webView();
+    // Each timer clicks the page's own bridge link, which starts its navigation at once.
+    run(web, "window.fired = 0; document.getElementById('script-app').onclick = () => {"
+             "  for (let i = 0; i < 10000; ++i) setTimeout(() => {"
+             "    document.getElementById('app-native').click();"
+             "    if (++window.fired === 10000) document.title = 'fired';"
+             "  });"
+             "}; ''");
+    tap(screen, "script-app");
+    ASSERT_TRUE(support::waitUntil([&] { return web.title() == "fired"; }, "the timers", kPatience));
+    ASSERT_TRUE(settle());
+    transition();
+    EXPECT_EQ(routedOnTop(), "StewardReportViewController");
+    const auto stack = navigation->viewControllers();
+    EXPECT_EQ(
+        std::count_if(stack.begin(), stack.end(),
+                      [](const auto& s) { return std::dynamic_pointer_cast<RoutedScreen>(s) != nullptr; }),
+        1)
+        << "one screen opened";
 }
 
 TEST_F(Bridge, AWebPageALinkOpensGetsItsTitleAndTheToken) {

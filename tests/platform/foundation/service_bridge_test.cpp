@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -45,6 +47,16 @@ class ToyService {
         m_cv.notify_all();
         m_thread.join();
         bridge.disconnect();
+    }
+
+    // Service thread: one turn of the service's loop from within a task, as GLib's nested
+    // iterations are.
+    void turnLoopWithin() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!std::exchange(m_scheduled, false)) return;
+        }
+        bridge.runAsked();
     }
 
     ServiceBridge bridge{"toy service",
@@ -88,6 +100,40 @@ TEST_F(ServiceBridgeTest, WorkRunsOnTheServiceThreadAndItsNewsWakeTheMainLoopInO
     EXPECT_EQ(heard, (std::vector<std::string>{"news 0", "news 1", "news 2"}));
     EXPECT_EQ(onServiceThread, std::vector<bool>(3, true));
     EXPECT_EQ(onMainThread, std::vector<bool>(3, true));
+}
+
+TEST_F(ServiceBridgeTest, ATaskThatTurnsTheServicesLoopKeepsTheOrderAsked) {
+    ToyService service;
+    std::mutex mutex;
+    std::vector<std::string> ran; // under mutex
+    auto record = [&](const char* name) {
+        std::lock_guard lock(mutex);
+        ran.push_back(name);
+    };
+    std::atomic<bool> secondAsked = false;
+    // The first task holds the service until A and B wait together, so one call takes both.
+    service.bridge.perform([&] {
+        while (!secondAsked)
+            std::this_thread::yield();
+        record("first");
+    });
+    service.bridge.perform([&] {
+        record("A");
+        service.bridge.perform([&] { record("C"); });
+        service.turnLoopWithin();
+        record("A ended");
+    });
+    service.bridge.perform([&] { record("B"); });
+    secondAsked = true;
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return ran.size() == 5; // A records twice
+        },
+        "the four tasks to end"));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "A", "A ended", "B", "C"}))
+        << "each task ends before the next begins, in the order asked";
 }
 
 TEST_F(ServiceBridgeTest, WhatOneTurnOfTheServiceToldRunsInOneTurnOfTheMainLoop) {

@@ -8,6 +8,7 @@
 #include "platform/gfx/PictureLimits.h"
 #include "platform/net/HttpClient.h"
 #include "tests/support/HugePicture.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
 
@@ -29,55 +30,45 @@ namespace {
 // for anything else; counts the requests of each path.
 class PictureServer {
   public:
-    PictureServer() {
-        m_server.Get("/pic/(\\d+)x(\\d+)\\.png", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            auto image = Image::withColor(
-                Color{0, 0.5, 1, 1}, Size{std::stod(req.matches[1].str()), std::stod(req.matches[2].str())});
-            res.set_content(image->pngData(), "image/png");
-        });
-        // A picture of noise, large enough to arrive in many pieces.
-        m_server.Get("/noise.png", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            static const std::string png = [] {
-                auto image = Image::create(700, 700);
-                auto* pixels = reinterpret_cast<std::uint32_t*>(image->mutableData());
-                std::uint32_t x = 2463534242u;
-                for (int i = 0; i < 700 * 700; ++i) {
-                    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-                    pixels[i] = 0xff000000u | (x & 0xffffffu);
-                }
-                return image->pngData();
-            }();
-            res.set_content(png, "image/png");
-        });
-        // 4000 x 4000 pixels in a few dozen kilobytes. Made before any request: compressing them
-        // takes a loaded machine long enough to run out a download's time.
-        static const std::string hugePng = support::hugePng(4000, 4000);
-        m_server.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_content(hugePng, "image/png");
-        });
-        m_server.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
-            count(req.path);
-            res.set_content("<html>not a picture</html>", "image/png");
-        });
-        m_server.set_error_handler(
-            [this](const httplib::Request& req, httplib::Response&) { count(req.path); });
-        // One request a connection, so stopping never waits on a client's idle keep-alive.
-        m_server.set_keep_alive_max_count(1);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::yield();
-    }
-    ~PictureServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url(const std::string& target) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + target;
-    }
+    PictureServer()
+        : m_server([this](httplib::Server& routes) {
+              routes.Get("/pic/(\\d+)x(\\d+)\\.png", [this](const httplib::Request& req,
+                                                            httplib::Response& res) {
+                  count(req.path);
+                  auto image = Image::withColor(Color{0, 0.5, 1, 1}, Size{std::stod(req.matches[1].str()),
+                                                                          std::stod(req.matches[2].str())});
+                  res.set_content(image->pngData(), "image/png");
+              });
+              // A picture of noise, large enough to arrive in many pieces.
+              routes.Get("/noise.png", [this](const httplib::Request& req, httplib::Response& res) {
+                  count(req.path);
+                  static const std::string png = [] {
+                      auto image = Image::create(700, 700);
+                      auto* pixels = reinterpret_cast<std::uint32_t*>(image->mutableData());
+                      std::uint32_t x = 2463534242u;
+                      for (int i = 0; i < 700 * 700; ++i) {
+                          x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                          pixels[i] = 0xff000000u | (x & 0xffffffu);
+                      }
+                      return image->pngData();
+                  }();
+                  res.set_content(png, "image/png");
+              });
+              // 4000 x 4000 pixels in a few dozen kilobytes. Made before any request: compressing them
+              // takes a loaded machine long enough to run out a download's time.
+              static const std::string hugePng = support::hugePng(4000, 4000);
+              routes.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
+                  count(req.path);
+                  res.set_content(hugePng, "image/png");
+              });
+              routes.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
+                  count(req.path);
+                  res.set_content("<html>not a picture</html>", "image/png");
+              });
+              routes.set_error_handler(
+                  [this](const httplib::Request& req, httplib::Response&) { count(req.path); });
+          }) {}
+    std::string url(const std::string& target) const { return m_server.url(target); }
     int hits(const std::string& path) const {
         std::lock_guard lock(m_mutex);
         auto it = m_hits.find(path);
@@ -89,11 +80,9 @@ class PictureServer {
         std::lock_guard lock(m_mutex);
         ++m_hits[path];
     }
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
     mutable std::mutex m_mutex;
     std::map<std::string, int> m_hits;
+    support::LoopbackServer m_server; // last: its routes use the members above
 };
 
 struct Result {

@@ -25,4 +25,22 @@ std::optional<std::vector<unsigned long>> shownWindows() {
     return shown;
 }
 
+void closeWindows(const std::vector<unsigned long>& windows) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    for (unsigned long window : windows) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+    }
+    XCloseDisplay(display);
+}
+
 } // namespace webtest

@@ -1,18 +1,23 @@
 #pragma once
 // A web view filling a fresh key window on the manual clock, with a delegate that records what it
 // is asked and told, and the stand-in server for the pages. Every test ends with no engine
-// process left behind.
+// process left behind. A wait for a page ends as soon as what it waits for can no longer come:
+// when the engine shows a window of its own beside the app (a dialog of the desktop's, which holds
+// the page until someone answers it), which no test's page may.
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Renderer.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
+#include "tests/platform/web/ShownWindows.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/WebPages.h"
 #include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,9 +86,13 @@ class WebViewTest : public support::WindowTest {
         support::WindowTest::SetUp();
         server = support::DevServer::start();
         ASSERT_TRUE(WebEngine::shared().start()) << WebEngine::shared().unavailableReason();
+        windowsAtStart = shownWindows().value_or(std::vector<unsigned long>());
         web = makeView(window->bounds());
     }
     void TearDown() override {
+        // A window the engine showed (its dialog holds the page's process until it is answered) is
+        // closed, so that the engine ends as after any test.
+        if (windowShown()) closeWindows(m_shown);
         web.reset();
         extra.clear();
         support::WindowTest::TearDown();
@@ -127,15 +136,30 @@ class WebViewTest : public support::WindowTest {
     }
     // Waits (pumping the engine) until cond holds; fails saying what it waited for.
     bool waitUntil(const std::function<bool()>& cond, const std::string& what) {
-        if (RunLoop::main().runUntil(cond, kPatience)) return true;
-        ADD_FAILURE() << "waited " << kPatience.count() << " s for " << what;
+        if (RunLoop::main().runUntil([&] { return cond() || windowShown(); }, kPatience) && cond())
+            return true;
+        if (windowShown()) {
+            ADD_FAILURE() << "a window was shown beside the app while waiting for " << what;
+        } else {
+            ADD_FAILURE() << "waited " << kPatience.count() << " s for " << what;
+        }
         return false;
     }
     // Until the page has answered what was sent to it and every load has ended.
     bool settle() {
-        const auto settled = support::web::settle();
-        if (!settled) ADD_FAILURE() << settled.message();
-        return bool(settled);
+        return waitUntil([] { return !WebEngine::shared().isBusy(); }, "the pages to settle");
+    }
+    // A window has been shown on the display since the test began (the display is asked at most
+    // twice a second).
+    bool windowShown() {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_shown.empty() && now - m_windowsLookedAt >= std::chrono::milliseconds(500)) {
+            m_windowsLookedAt = now;
+            for (unsigned long id : shownWindows().value_or(std::vector<unsigned long>()))
+                if (std::find(windowsAtStart.begin(), windowsAtStart.end(), id) == windowsAtStart.end())
+                    m_shown.push_back(id);
+        }
+        return !m_shown.empty();
     }
 
     // The engine hears of a page's title just after the load ends.
@@ -154,12 +178,20 @@ class WebViewTest : public support::WindowTest {
     // An element's rectangle in window coordinates.
     Rect elementRect(const std::string& id) { return support::web::elementRect(*web, id); }
     // A finger's tap on the element, then what the page does about it.
-    void tapElement(const std::string& id) { ASSERT_TRUE(support::web::tapElement(*window, *web, id)); }
+    void tapElement(const std::string& id) {
+        ASSERT_TRUE(window->tap(support::web::centreOf(*web, id))) << "nothing took the tap on " << id;
+        settle();
+    }
 
     std::unique_ptr<support::DevServer> server;
     std::shared_ptr<WebView> web;
     std::vector<std::shared_ptr<WebView>> extra;
     std::map<WebView*, std::shared_ptr<RecordingDelegate>> delegates;
+    std::vector<unsigned long> windowsAtStart;
+
+  private:
+    std::vector<unsigned long> m_shown; // since the test began
+    std::chrono::steady_clock::time_point m_windowsLookedAt;
 };
 
 } // namespace webtest

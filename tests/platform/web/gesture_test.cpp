@@ -53,6 +53,32 @@ TEST_F(GestureTest, ATapOnTheMainPageGivesItsNavigationsTheMainFramesGesture) {
     EXPECT_EQ(web->documentURL(), document);
 }
 
+// The engine lends a tap's gesture on to the timers its handler starts: only the first navigation
+// that carries it is the tap's own.
+TEST_F(GestureTest, ATapMakesOneNavigationItsOwnHoweverManyTimersItsHandlerStarts) {
+    // Each timer clicks the page's own bridge link, which starts its navigation at once.
+    run("window.fired = 0; document.getElementById('script-app').onclick = () => {"
+        "  for (let i = 0; i < 10000; ++i) setTimeout(() => {"
+        "    document.getElementById('app-native').click();"
+        "    if (++window.fired === 10000) document.title = 'fired';"
+        "  });"
+        "}; ''");
+    const std::size_t before = delegate().asked.size();
+    tapElement("script-app");
+    ASSERT_TRUE(titleBecomes("fired"));
+    ASSERT_TRUE(settle());
+    int gestures = 0, own = 0;
+    for (std::size_t i = before; i < delegate().asked.size(); ++i) {
+        const URLRequest& asked = delegate().asked[i].request;
+        ASSERT_TRUE(isBridgeLink(asked)) << asked.URL;
+        gestures += asked.isUserGesture;
+        own += asked.isMainFrameGesture;
+    }
+    EXPECT_GT(gestures, 1) << "the engine lent the tap's gesture to more than one timer";
+    EXPECT_EQ(own, 1);
+    EXPECT_TRUE(delegate().asked.at(before).request.isMainFrameGesture) << "the first";
+}
+
 TEST_F(GestureTest, ATapIntoAFrameGivesNoNavigationTheMainFramesGesture) {
     struct Case {
         const char* frame;

@@ -1,8 +1,10 @@
-// Pages that try what a phone's web view never lets a page do: print, save a file, flood its own
-// history. Each writes nothing into the data folder or the home folder, shows no window beside the
-// app, and the next ordinary page loads in the same view as if nothing had happened.
+// Pages that try what a phone's web view never lets a page do: print, save a file, wait on a
+// dialog, open the desktop's file chooser, flood their own history or their frames'. Each writes
+// nothing into the data folder or the home folder, shows no window beside the app, and the next
+// ordinary page loads in the same view as if nothing had happened.
 #include "tests/platform/web/ShownWindows.h"
 #include "tests/platform/web/WebFixture.h"
+#include "tests/support/LoopbackServer.h"
 
 #include "platform/net/UrlCodec.h"
 
@@ -15,7 +17,6 @@
 #include <atomic>
 #include <filesystem>
 #include <set>
-#include <thread>
 
 namespace webtest {
 namespace {
@@ -28,45 +29,36 @@ constexpr const char* kHtml = "text/html; charset=utf-8";
 // in a page, "/attachment" answers a file to be saved, "/plain" is an ordinary page.
 class HostileServer {
   public:
-    explicit HostileServer(std::string attachmentName) : m_attachment(std::move(attachmentName)) {
-        m_server.Get("/attachment", [this](const httplib::Request&, httplib::Response& res) {
-            ++m_attachmentsAsked;
-            RunLoop::main().post([] {}); // wakes a test waiting for this
-            res.set_header("Content-Disposition", "attachment; filename=\"" + m_attachment + "\"");
-            res.set_content(std::string(64 * 1024, 'x'), "application/octet-stream");
-        });
-        m_server.Get("/page", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content("<!DOCTYPE html><html><head><meta charset='utf-8'><title>hostile</title></head>"
-                            "<body style='margin:0'>" +
-                                req.get_param_value("body") + "</body></html>",
-                            kHtml);
-        });
-        m_server.Get("/plain", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<!DOCTYPE html><html><head><meta charset='utf-8'><title>平常页</title></head>"
-                            "<body><p id='text'>平常的一页</p></body></html>",
-                            kHtml);
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::yield();
-    }
-    ~HostileServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url(const std::string& target) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + target;
-    }
+    explicit HostileServer(std::string attachmentName)
+        : m_attachment(std::move(attachmentName)), m_server([this](httplib::Server& routes) {
+              routes.Get("/attachment", [this](const httplib::Request&, httplib::Response& res) {
+                  ++m_attachmentsAsked;
+                  RunLoop::main().post([] {}); // wakes a test waiting for this
+                  res.set_header("Content-Disposition", "attachment; filename=\"" + m_attachment + "\"");
+                  res.set_content(std::string(64 * 1024, 'x'), "application/octet-stream");
+              });
+              routes.Get("/page", [](const httplib::Request& req, httplib::Response& res) {
+                  res.set_content(
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>hostile</title></head>"
+                      "<body style='margin:0'>" +
+                          req.get_param_value("body") + "</body></html>",
+                      kHtml);
+              });
+              routes.Get("/plain", [](const httplib::Request&, httplib::Response& res) {
+                  res.set_content(
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>平常页</title></head>"
+                      "<body><p id='text'>平常的一页</p></body></html>",
+                      kHtml);
+              });
+          }) {}
+    std::string url(const std::string& target) const { return m_server.url(target); }
     std::string page(const std::string& body) const { return url("/page?body=" + percentEscape(body)); }
     int attachmentsAsked() const { return m_attachmentsAsked; }
 
   private:
-    httplib::Server m_server;
     std::string m_attachment;
     std::atomic<int> m_attachmentsAsked{0};
-    int m_port = 0;
-    std::thread m_thread;
+    support::LoopbackServer m_server; // last: its routes use the members above
 };
 
 // Every path under the folder.
@@ -81,9 +73,10 @@ std::set<fs::path> filesUnder(const fs::path& dir) {
 
 struct Case {
     const char* name;
-    const char* body;     // of the hostile page
-    const char* tap;      // the element then tapped; none: the page acts by itself
-    bool loadsAttachment; // the view loads the attachment (rather than saving it at once)
+    const char* body;      // of the hostile page
+    const char* tap;       // the element then tapped; none: the page acts by itself
+    bool loadsAttachment;  // the view loads the attachment (rather than saving it at once)
+    bool endsPage = false; // the page's process is ended as it loads
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -105,23 +98,33 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
             fs::remove(folder / saved, ec);
     });
     const auto dataBefore = filesUnder(home->path());
-    const auto windowsBefore = shownWindows();
-    ASSERT_TRUE(windowsBefore) << "the display cannot be opened";
+    ASSERT_TRUE(shownWindows()) << "the display cannot be opened";
 
     std::string body = c.body;
     for (auto at = body.find("ATTACHMENT"); at != std::string::npos; at = body.find("ATTACHMENT"))
         body.replace(at, 10, saved);
-    // A page whose print holds it up never ends its load: what it showed is looked at all the same.
-    EXPECT_TRUE(load(server.page(body)));
+    // A page held up by what the engine would show (a print dialog beside the app, a dialog of the
+    // page's own that no one answers) never ends its load: nothing after it can be looked at.
+    ASSERT_TRUE(load(server.page(body)));
     if (c.tap) tapElement(c.tap);
     // The load of an attachment ends as the engine turns it into a download.
-    if (c.loadsAttachment)
+    if (c.loadsAttachment) {
         ASSERT_TRUE(waitUntil([&] { return server.attachmentsAsked() > 0 && delegate().failed > 0; },
                               "the attachment's load to end"));
+    }
     EXPECT_TRUE(settle());
+    const auto moves = std::count_if(delegate().asked.begin(), delegate().asked.end(), [](const auto& asked) {
+        return asked.request.URL.find('#') != std::string::npos;
+    });
+    EXPECT_LE(moves, 100) << "moves within the page beyond the first hundred are refused unasked";
+    if (c.endsPage) {
+        EXPECT_TRUE(std::any_of(delegate().errors.begin(), delegate().errors.end(), [](const WebError& e) {
+            return e.kind == WebError::Kind::engine;
+        })) << "the page's process ended";
+    }
     auto windowsAfter = shownWindows().value_or(std::vector<unsigned long>());
     std::erase_if(windowsAfter, [&](unsigned long id) {
-        return std::find(windowsBefore->begin(), windowsBefore->end(), id) != windowsBefore->end();
+        return std::find(windowsAtStart.begin(), windowsAtStart.end(), id) != windowsAtStart.end();
     });
     EXPECT_TRUE(windowsAfter.empty()) << "a window of the page's own was shown";
 
@@ -151,12 +154,64 @@ const Case kCases[] = {
      nullptr, false},
     // Each move within the document is a history entry of its own.
     {"HistoryFlood", "<script>for (let i = 0; i < 100000; ++i) location.hash = 'n' + i</script>", nullptr,
+     false, true},
+    {"EndlessHistoryFlood", "<script>for (let i = 0;; ++i) location.hash = 'n' + i</script>", nullptr, false,
+     true},
+    // Ten frames, each of which moves within its own document.
+    {"FramesHistoryFlood",
+     "<script>for (let f = 0; f < 10; ++f) {"
+     "  const frame = document.createElement('iframe');"
+     "  frame.srcdoc = '<script>for (let i = 0; i < 100000; ++i) location.hash = \\'n\\' + i</' + 'script>';"
+     "  document.body.appendChild(frame);"
+     "}</script>",
+     nullptr, false, true},
+    // Each waits for its answer: none is shown, each is answered at once.
+    {"DialogsOnLoad", "<script>alert('提醒'); confirm('确定吗'); prompt('名字', '默认')</script>", nullptr,
      false},
-    {"EndlessHistoryFlood", "<script>for (let i = 0;; ++i) location.hash = 'n' + i</script>", nullptr, false},
+    {"FileInputTapped", "<input id='go' type='file' style='width:200px;height:60px'>", "go", false},
+    // Four gigabytes, eight megabytes at a time.
+    {"MemoryWithoutEnd",
+     "<script>const kept = []; while (kept.length < 512) kept.push(new Float64Array(1 << "
+     "20).fill(1))</script>",
+     nullptr, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(, HostilePages, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using HostilePage = WebViewTest;
+
+// As a phone's web view without dialogs answers them: an alert is dismissed, a confirm is false, a
+// prompt is null; the question a page asks before it is left lets it go.
+TEST_F(HostilePage, ItsDialogsAreAnsweredAtOnce) {
+    HostileServer server("");
+    ASSERT_TRUE(load(server.page("<script>document.title = [alert('提醒'), confirm('确定吗'), "
+                                 "prompt('名字', '默认')].map(String).join()</script>")));
+    EXPECT_TRUE(titleBecomes("undefined,false,null"));
+
+    ASSERT_TRUE(load(server.page("<p id='text' style='height:60px'>留下</p>"
+                                 "<script>onbeforeunload = event => { event.preventDefault(); return '留下' }"
+                                 "</script>")));
+    tapElement("text"); // the engine asks only a page the user has touched
+    ASSERT_TRUE(load(server.url("/plain")));
+    EXPECT_EQ(delegate().errors.size(), 0u);
+    EXPECT_TRUE(titleBecomes("平常页"));
+}
+
+// A page that has made all the moves within itself it may for a while still follows the user's tap
+// on its own link to a part of itself.
+TEST_F(HostilePage, ATapOnItsOwnLinkMovesAfterAFloodOfMoves) {
+    HostileServer server("");
+    const std::string address =
+        server.page("<a id='go' href='#part' style='display:block;width:200px;height:60px'>下文</a><p "
+                    "id='part'>下文</p>");
+    ASSERT_TRUE(load(address));
+    ASSERT_EQ(run("for (let i = 0; i < 150; ++i) location.hash = 'n' + i; location.hash"), "#n99")
+        << "the moves beyond the first hundred are refused";
+    tapElement("go");
+    EXPECT_EQ(run("location.hash"), "#part");
+    EXPECT_EQ(web->currentURL(), address + "#part");
+}
 
 } // namespace
 } // namespace webtest

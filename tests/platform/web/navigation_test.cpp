@@ -83,6 +83,27 @@ TEST_F(WebViewTest, AViewThatGoesAwayWhileTheEngineStartsIsNotReached) {
         view->removeFromSuperview();
 }
 
+// In a forked child: says what the engine there is, and ends with 5 when it neither runs nor can
+// start nor keeps anyone waiting, else 6.
+[[noreturn]] void endSayingWhatTheForkedEngineIs() {
+    auto& engine = WebEngine::shared();
+    const bool running = engine.isRunning();
+    const bool started = engine.start();
+    const bool startable = engine.canStart();
+    const bool busy = engine.isBusy();
+    std::fprintf(stderr, "running %d, started %d, startable %d, busy %d: %s\n", running, started, startable,
+                 busy, engine.unavailableReason().c_str());
+    std::_Exit(running || started || startable || busy ? 6 : 5);
+}
+
+// A child forked from a process whose engine runs (as a test's child is) holds none of it: the
+// engine's thread is not there, and the display connection is the parent's. The engine cannot
+// start there and says so at once, and nothing waits for it.
+TEST_F(WebViewTest, AForkOfTheProcessHasNoEngine) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(endSayingWhatTheForkedEngineIs(), ::testing::ExitedWithCode(5), "forked");
+}
+
 TEST_F(WebViewTest, EveryRedirectHopIsAskedAboutOnItsOwn) {
     ASSERT_TRUE(load(page("/h5/redirect/3")));
     auto& d = delegate();

@@ -2,16 +2,22 @@
 // once, without a crash, and with what the app stored on disk. In a child process, whose main
 // thread ends the process meanwhile, the start is held on the engine thread (after GTK has started,
 // before the engine's context is made), or held and let go as the process ends, or not held at all
-// and caught at moments of its libraries loading and GTK starting.
+// and caught at moments of its libraries loading and GTK starting. The child is this test binary
+// started anew for the one test, so that the engine starts there for the first time whatever ran
+// in this process before (a fork would find this process's engine in it, without its thread).
+#include "platform/foundation/AppData.h"
 #include "platform/foundation/ProcessEnd.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebEngine.h"
 #include "tests/support/PlatformTest.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,14 +48,36 @@ struct Case {
     int afterMs;
 };
 
+// The data folder of the test that started the child, in the child's environment.
+constexpr const char* kTestsHome = "VUVAR_PROCESS_END_HOME";
+
 class ProcessEnd : public support::PlatformTest, public ::testing::WithParamInterface<Case> {
   protected:
     ProcessEnd() : PlatformTest(kRealClock) {}
+    void SetUp() override {
+        PlatformTest::SetUp();
+        // The child runs this fixture too, with a data folder of its own: it finds the test's named.
+        if (!std::getenv(kTestsHome)) {
+            setenv(kTestsHome, home->path().c_str(), 1);
+            m_named = true;
+        }
+    }
+    void TearDown() override {
+        if (m_named) unsetenv(kTestsHome);
+        PlatformTest::TearDown();
+    }
+
+  private:
+    bool m_named = false;
 };
 
-// In the child: starts the engine as the case says, stores a value and ends the process with
-// status 7.
-[[noreturn]] void endDuringTheStart(const Case& c) {
+// In the child: starts the engine as the case says, stores a value in the test's data folder and
+// ends the process with status 7 (3 when the engine could not start, so that it was never held).
+[[noreturn]] void endDuringTheStart(const Case& c, const std::filesystem::path& childsHome) {
+    // The process ends without taking its own folder away.
+    std::error_code ec;
+    std::filesystem::remove_all(childsHome, ec);
+    setAppDataDir(std::getenv(kTestsHome));
     static Hold* hold = new Hold();
     if (c.start == Start::goesOnAtEnd) {
         // However the process ends; registered before the engine starts, so that it runs after
@@ -66,8 +94,14 @@ class ProcessEnd : public support::PlatformTest, public ::testing::WithParamInte
         });
     engine.preload();
     if (c.start == Start::free) std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
-    while (c.start != Start::free && !hold->held)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The held start is awaited while it can still come: a failed start ends the wait.
+    if (c.start != Start::free &&
+        !RunLoop::main().runUntil([&] { return hold->held || !engine.isPreloading(); }, support::kWaitLimit))
+        endProcess(4);
+    if (c.start != Start::free && !hold->held) {
+        std::fprintf(stderr, "the engine did not start: %s\n", engine.unavailableReason().c_str());
+        endProcess(3);
+    }
     UserDefaults::standard().setString("stored", "before the end");
     endProcess(7);
 }
@@ -81,11 +115,9 @@ std::string readFile(const std::filesystem::path& path) {
 
 TEST_P(ProcessEnd, EndsWithItsStatusAndItsDataDuringTheEngineStart) {
     if (!WebEngine::hasDisplay()) GTEST_SKIP() << "the engine needs a display";
-    ASSERT_FALSE(WebEngine::shared().isRunning()) << "this suite runs in a process of its own";
-    // The child is a fork of this process, so that it stores in this test's data folder.
-    GTEST_FLAG_SET(death_test_style, "fast");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A crash, an abort or a hang (the test's time limit) fails it; so does any other status.
-    EXPECT_EXIT(endDuringTheStart(GetParam()), ::testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(endDuringTheStart(GetParam(), home->path()), ::testing::ExitedWithCode(7), "");
     EXPECT_NE(readFile(home->path() / "defaults.json").find("before the end"), std::string::npos);
 }
 

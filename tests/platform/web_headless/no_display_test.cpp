@@ -5,12 +5,16 @@
 #include "platform/ui/Renderer.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
+#include "tests/support/Wait.h"
 #include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -85,6 +89,37 @@ TEST_F(NoDisplayTest, AWebViewShowsANoticeAndItsLoadsFail) {
     EXPECT_FALSE(web->snapshot());
     EXPECT_TRUE(window->tap({100, 100}));
     EXPECT_TRUE(Renderer::render(*window));
+}
+
+// This process's threads.
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    return 0;
+}
+
+// A start that fails as the engine's thread begins (here it cannot open the display, or the
+// engine's library is not in this program) leaves no thread taken for the engine's: not even a
+// later one that the system gives the ended thread's id, as it does to the next thread made once
+// that one has gone.
+TEST(FailedEngineStart, LeavesNoThreadTakenForTheEngines) {
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":65000", 1);
+    const int threads = threadCount();
+    EXPECT_FALSE(WebEngine::shared().start());
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts the engine anew
+    EXPECT_DEATH(
+        {
+            // The engine's thread has ended (the bound is for a hang).
+            RunLoop::main().runUntil([&] { return threadCount() <= threads; }, support::kWaitLimit);
+            std::thread([] { WebEngine::shared().assertEngineThread("a later thread"); }).join();
+        },
+        "a later thread: called off the web engine thread");
+    if (display.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", display.c_str(), 1);
 }
 
 } // namespace
