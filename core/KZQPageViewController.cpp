@@ -42,7 +42,7 @@ void KZQPageViewController::initMethod() {
     m_pageSize = kDefaultPageSize;
     m_listArray = Json::array();
     m_listModels.clear();
-    m_removedRows = 0;
+    m_removalsToMakeUp = 0;
     m_currentPage = 1;
     m_didHideRefresh = true;
 }
@@ -123,6 +123,11 @@ void KZQPageViewController::requestDataForUpdatePageWithSuccessBlock(Block succe
 
 void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success, Block errorBlock,
                                                                    Block netErrorBlock) {
+    requestNextPage(std::move(success), std::move(errorBlock), std::move(netErrorBlock), kPageReasksPerLoad);
+}
+
+void KZQPageViewController::requestNextPage(Block success, Block errorBlock, Block netErrorBlock,
+                                            int reasksLeft) {
     if (m_requestUrl.empty()) {
         if (errorBlock) errorBlock();
         return;
@@ -130,19 +135,22 @@ void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success
     const NextPage next = nextPage();
     // A page that only made up for deletions, bringing fewer new rows than a page while more
     // follow, is followed at once by the next one, so that a pull brings a page's worth.
-    auto rows = [next, success, errorBlock, netErrorBlock](KZQPageViewController& self, Json data) {
-        if (self.m_deletions != next.deletionsAsked) {
+    auto rows = [next, reasksLeft, success, errorBlock, netErrorBlock](KZQPageViewController& self,
+                                                                       Json data) {
+        if (self.m_removalsInAll != next.removalsInAllWhenAsked && reasksLeft > 0) {
             // Rows were taken out while the page was on its way. Whether the server read it before
             // or after their deletions, its rows may start past a row never shown or repeat one:
             // it is asked again from the first row not yet shown, now that the deletions are known.
-            self.requestDataForNextPageWithSuccessBlock(success, errorBlock, netErrorBlock);
+            // Deletions that keep coming while it is asked again end the asking: the page is then
+            // read as it was asked for, and the next load makes up for the rows taken out since.
+            self.requestNextPage(success, errorBlock, netErrorBlock, reasksLeft - 1);
             return;
         }
         const auto before = self.m_listArray.size();
         self.appendRows(std::move(data), next);
         const auto added = static_cast<std::int64_t>(self.m_listArray.size() - before);
-        if (next.removed > 0 && !self.m_didHideRefresh && added < self.m_pageSize)
-            self.requestDataForNextPageWithSuccessBlock(success, errorBlock, netErrorBlock);
+        if (next.makesUpFor > 0 && !self.m_didHideRefresh && added < self.m_pageSize && reasksLeft > 0)
+            self.requestNextPage(success, errorBlock, netErrorBlock, reasksLeft - 1);
         else if (success)
             success();
     };
@@ -151,16 +159,16 @@ void KZQPageViewController::requestDataForNextPageWithSuccessBlock(Block success
 }
 
 KZQPageViewController::NextPage KZQPageViewController::nextPage() const {
-    if (m_removedRows <= 0 || m_pageSize <= 0)
-        return {.page = m_currentPage + 1, .deletionsAsked = m_deletions};
+    if (m_removalsToMakeUp <= 0 || m_pageSize <= 0)
+        return {.page = m_currentPage + 1, .removalsInAllWhenAsked = m_removalsInAll};
     // The rows held end at this place of the server's list, which the deletions moved up into a
     // page already read (or onto its end).
-    const std::int64_t held = std::max<std::int64_t>(0, m_currentPage * m_pageSize - m_removedRows);
+    const std::int64_t held = std::max<std::int64_t>(0, m_currentPage * m_pageSize - m_removalsToMakeUp);
     const std::int64_t page = held / m_pageSize + 1;
     return {.page = static_cast<int>(page),
             .listed = held - (page - 1) * m_pageSize,
-            .removed = m_removedRows,
-            .deletionsAsked = m_deletions};
+            .makesUpFor = m_removalsToMakeUp,
+            .removalsInAllWhenAsked = m_removalsInAll};
 }
 
 void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block completion) {
@@ -173,7 +181,7 @@ void KZQPageViewController::requestDataForNextPageWithCompletionBlock(Block comp
 
 void KZQPageViewController::replaceRows(Json data, bool refresh) {
     m_currentPage = 1;
-    m_removedRows = 0;
+    m_removalsToMakeUp = 0;
     m_listArray = takeRows(data);
     m_listModels.clear();
     mapRows(m_listArray);
@@ -202,18 +210,18 @@ void KZQPageViewController::replaceRows(Json data, bool refresh) {
 
 void KZQPageViewController::appendRows(Json data, const NextPage& next) {
     m_currentPage = next.page;
-    m_removedRows = std::max<std::int64_t>(0, m_removedRows - next.removed);
+    m_removalsToMakeUp = std::max<std::int64_t>(0, m_removalsToMakeUp - next.makesUpFor);
     Json rows = takeRows(data);
     m_didHideRefresh = static_cast<std::int64_t>(rows.size()) < m_pageSize;
     // After deletions the page begins with rows listed already: those with an identity that is
     // listed, or without one the first `next.listed`.
     std::set<std::string> listed;
-    if (next.removed > 0)
+    if (next.makesUpFor > 0)
         for (const auto& row : m_listArray)
             if (auto identity = listRowIdentity(row); !identity.empty()) listed.insert(std::move(identity));
     Json added = Json::array();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (next.removed > 0) {
+        if (next.makesUpFor > 0) {
             const auto identity = listRowIdentity(rows[i]);
             if (identity.empty() ? static_cast<std::int64_t>(i) < next.listed : listed.contains(identity))
                 continue;
@@ -245,8 +253,8 @@ void KZQPageViewController::removeListRowAt(std::size_t index) {
     m_listArray.erase(index);
     if (index < m_listModels.size())
         m_listModels.erase(m_listModels.begin() + static_cast<std::ptrdiff_t>(index));
-    m_removedRows += 1;
-    m_deletions += 1;
+    m_removalsToMakeUp += 1;
+    m_removalsInAll += 1;
 }
 
 void KZQPageViewController::mapRows(const Json& rows) {

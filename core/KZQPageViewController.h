@@ -31,6 +31,10 @@ class KZQPageViewController : public KZQPlainViewController {
     using ListBlock = std::function<void(KZQPageViewController& screen, const platform::Json& rows)>;
 
     static constexpr std::int64_t kDefaultPageSize = 10;
+    // How many times one load-more asks for a page again (rows taken out while the page was on
+    // its way, or a page that only made up for rows taken out). Past that it takes the page it
+    // has, and the next load makes up for what is left.
+    static constexpr int kPageReasksPerLoad = 3;
 
     static std::shared_ptr<KZQPageViewController> create();
     KZQPageViewController(platform::CreateKey);
@@ -97,7 +101,8 @@ class KZQPageViewController : public KZQPlainViewController {
     // listRowIdentity(), or else by its place), instead of skipping as many rows as were taken out.
     // A next page asked before the row was taken out and answered after it may have been read by
     // the server before the deletion or after it: its rows are dropped and the page is asked again
-    // from the first row not yet shown. Out of range: nothing.
+    // from the first row not yet shown (at most kPageReasksPerLoad times in one load, then the page
+    // is taken as it was asked for). Out of range: nothing.
     void removeListRowAt(std::size_t index);
     // What tells one row from another, for the next page after a deletion; empty (here, for every
     // row) when a row has nothing of the kind and its place on the page has to do.
@@ -151,12 +156,14 @@ class KZQPageViewController : public KZQPlainViewController {
         int page = 2;
         // Rows of that page listed already: the rows the server moved up by its deletions.
         std::int64_t listed = 0;
-        // The deletions it makes up for.
-        std::int64_t removed = 0;
-        // The rows taken out so far when it was asked (m_deletions then).
-        std::uint64_t deletionsAsked = 0;
+        // The rows taken out that it makes up for (m_removalsToMakeUp then).
+        std::int64_t makesUpFor = 0;
+        // The rows ever taken out when it was asked (m_removalsInAll then).
+        std::uint64_t removalsInAllWhenAsked = 0;
     };
     NextPage nextPage() const;
+    // The next page, asked again at most `reasksLeft` more times by this load.
+    void requestNextPage(Block success, Block errorBlock, Block netErrorBlock, int reasksLeft);
     // The first page and the refresh replace the rows.
     void replaceRows(platform::Json data, bool refresh);
     void appendRows(platform::Json data, const NextPage& next);
@@ -179,10 +186,12 @@ class KZQPageViewController : public KZQPlainViewController {
     platform::DelayedTask m_justRefreshEnd; // owned: the task may capture this
     platform::Json m_listArray = platform::Json::array();
     std::int64_t m_pageSize = kDefaultPageSize;
-    // Rows taken out since the pages were read (removeListRowAt), not yet made up for by a page.
-    std::int64_t m_removedRows = 0;
-    // Rows ever taken out: a page asked before the last of them cannot tell where it begins.
-    std::uint64_t m_deletions = 0;
+    // Rows taken out (removeListRowAt) since the pages were read that no page has made up for
+    // yet: the next page starts this many rows earlier.
+    std::int64_t m_removalsToMakeUp = 0;
+    // Every row ever taken out, a count that only grows: a page asked before the last of them
+    // cannot tell where it begins.
+    std::uint64_t m_removalsInAll = 0;
     ListBlock m_didListArrayAddBlock;
     ListBlock m_didListArrayUpdateBlock;
     platform::Json m_requestParamBeanObject;

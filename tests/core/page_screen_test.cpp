@@ -350,3 +350,50 @@ TEST_F(PageScreen, ARowTakenOutWhileTheNextPageIsOnItsWayLosesAndRepeatsNothing)
         EXPECT_TRUE(footer->isHidden());
     }
 }
+
+// A row is taken out while each page of one load-more is on its way, as a list whose rows go one
+// after another would have it. The load asks again a few times from the first row not yet shown,
+// then takes the page it has instead of asking on for as long as deletions come; the next load
+// makes up for the rows taken out since.
+TEST_F(PageScreen, DeletionsThatKeepComingEndTheAskingAgainAfterAFewTimes) {
+    auto screen = listScreen();
+    firstPage(screen, 10);
+    std::vector<std::int64_t> onServer = idRange(0, 59);
+    // Page 2, then page 1 again each time: a row of the first page is gone before every answer.
+    std::vector<std::string> asked{"2"};
+    asked.insert(asked.end(), KZQPageViewController::kPageReasksPerLoad, "1");
+    // Each page waits at the server, read before the deletion made while it waits.
+    auto holdNext = [&](const std::string& page) {
+        auto held = devserver::Hook::answer(0, "", {{"infos", pageOf(onServer, std::stoi(page))}});
+        held.held = true;
+        server->server().hookNext(kList, held);
+    };
+    const auto before = server->server().requestLog().size();
+    auto footer = table->refreshFooter();
+    holdNext(asked.front());
+    footer->beginRefreshing();
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        ASSERT_TRUE(support::waitUntil([&] { return server->server().answersHeld() == 1; },
+                                       "a page held at the server"));
+        std::erase(onServer, idsOf(screen->listArray()).front());
+        screen->removeListRowAt(0);
+        server->server().releaseHeld();
+        // Hooked before the main loop turns again, so before the answer can ask for the next.
+        if (i + 1 < asked.size()) holdNext(asked[i + 1]);
+        ASSERT_TRUE(support::waitUntil([&] { return server->server().requestLog().size() == before + i + 1; },
+                                       "the page answered"));
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return !footer->isRefreshing(); }, "the end of the load-more"));
+
+    EXPECT_EQ(pagesAskedSince(server->server(), before), asked)
+        << "the page, then again from the first row not yet shown, and no more";
+    // The last page, asked with three rows taken out, brought the rows after the seven held then.
+    EXPECT_EQ(idsOf(screen->listArray()), idRange(4, 12));
+    EXPECT_FALSE(footer->isHidden());
+
+    // Nothing taken out while the next load is on its way: it makes up for the fourth row.
+    answer(kList, 0, "", {{"infos", pageOf(onServer, 1)}});
+    answer(kList, 0, "", {{"infos", pageOf(onServer, 2)}});
+    pull(footer);
+    EXPECT_EQ(idsOf(screen->listArray()), idRange(4, 23)) << "every row up to here, once, in order";
+}
