@@ -189,6 +189,13 @@ void WebView::EnginePage::makeWebView(std::optional<Color> background) {
         g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebEngine::shared().context(),
                                        "user-content-manager", content.get(), nullptr))));
     guardPage(web.get(), WebEngine::shared().context());
+    // Connected after the guards, so heard only of a dialog none of them answered.
+    g_signal_connect(web.get(), "script-dialog",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer) {
+                         if (const auto& hook = WebEngine::shared().dialogUnanswered()) hook();
+                         return FALSE; // the engine's own
+                     }),
+                     nullptr);
     WebKitSettings* settings = webKit().webkit_web_view_get_settings(web.get());
     // A finger's drag moves the page at once, as on a phone.
     webKit().webkit_settings_set_enable_smooth_scrolling(settings, FALSE);

@@ -3,7 +3,8 @@
 // is asked and told, and the stand-in server for the pages. Every test ends with no engine
 // process left behind. A wait for a page ends as soon as what it waits for can no longer come:
 // when the engine shows a window of its own beside the app (a dialog of the desktop's, which holds
-// the page until someone answers it), which no test's page may.
+// the page until someone answers it), or a dialog of the page's own reaches the engine unanswered
+// (shown within the page, it holds the page's script), which no test's page may.
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Renderer.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -85,6 +87,10 @@ class WebViewTest : public support::WindowTest {
     void SetUp() override {
         support::WindowTest::SetUp();
         server = support::DevServer::start();
+        WebEngine::shared().setDialogUnanswered([this] {
+            m_dialogLeft = true;
+            RunLoop::main().post([] {}); // wakes a wait
+        });
         ASSERT_TRUE(WebEngine::shared().start()) << WebEngine::shared().unavailableReason();
         windowsAtStart = shownWindows().value_or(std::vector<unsigned long>());
         web = makeView(window->bounds());
@@ -98,6 +104,7 @@ class WebViewTest : public support::WindowTest {
         support::WindowTest::TearDown();
         EXPECT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit)) << "engine processes left behind";
         EXPECT_TRUE(WebEngine::shared().helperProcesses().empty());
+        WebEngine::shared().setDialogUnanswered(nullptr);
         server.reset();
     }
 
@@ -136,9 +143,12 @@ class WebViewTest : public support::WindowTest {
     }
     // Waits (pumping the engine) until cond holds; fails saying what it waited for.
     bool waitUntil(const std::function<bool()>& cond, const std::string& what) {
-        if (RunLoop::main().runUntil([&] { return cond() || windowShown(); }, kPatience) && cond())
+        if (RunLoop::main().runUntil([&] { return cond() || windowShown() || m_dialogLeft; }, kPatience) &&
+            cond())
             return true;
-        if (windowShown()) {
+        if (m_dialogLeft) {
+            ADD_FAILURE() << "a dialog of the page's own was left unanswered while waiting for " << what;
+        } else if (windowShown()) {
             ADD_FAILURE() << "a window was shown beside the app while waiting for " << what;
         } else {
             ADD_FAILURE() << "waited " << kPatience.count() << " s for " << what;
@@ -190,7 +200,8 @@ class WebViewTest : public support::WindowTest {
     std::vector<unsigned long> windowsAtStart;
 
   private:
-    std::vector<unsigned long> m_shown; // since the test began
+    std::vector<unsigned long> m_shown;    // since the test began
+    std::atomic<bool> m_dialogLeft{false}; // a page's dialog left to the engine, since the test began
     std::chrono::steady_clock::time_point m_windowsLookedAt;
 };
 
