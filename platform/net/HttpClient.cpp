@@ -128,7 +128,6 @@ struct Transfer {
     // Where the body goes instead when the request names a file for it.
     std::unique_ptr<AtomicFileWriter> bodyFile;
     bool tooLarge = false;
-    bool bodyFileFailed = false;   // a write to it failed: the transfer stops
     std::weak_ptr<Transfer> self;  // for progress reports
     std::size_t reportedBytes = 0; // network thread only
     // The reply's body as it came, for the log: it may have gone to a file.
@@ -200,10 +199,8 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
         return 0; // aborts the transfer with CURLE_WRITE_ERROR
     }
     if (t->bodyFile) {
-        if (!t->bodyFile->append(std::string_view(data, n))) {
-            t->bodyFileFailed = true;
-            return 0;
-        }
+        // A failed write closes the file (ok() is false from then on) and stops the transfer.
+        if (!t->bodyFile->append(std::string_view(data, n))) return 0;
     } else {
         t->body.append(data, n);
     }
@@ -306,7 +303,8 @@ HttpError transportError(const Transfer& t, CURLcode code) {
     case CURLE_WRITE_ERROR:
         if (t.tooLarge)
             return {Kind::TooLarge, "reply larger than " + formatBytes(t.maxBody) + " (from " + url + ")"};
-        if (t.bodyFileFailed) return {Kind::Other, "cannot write the reply to disk (from " + url + ")"};
+        if (t.bodyFile && !t.bodyFile->ok())
+            return {Kind::Other, "cannot write the reply to disk (from " + url + ")"};
         break;
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -383,7 +381,7 @@ struct HttpClient::Impl {
     void failEveryRequest(const std::string& why);
     static void post(std::shared_ptr<Transfer> t, HttpResponse response) {
         t->releaseCurl();
-        t->receivedBytes = response.body.size() + (t->bodyFile ? t->bodyFile->size() : 0);
+        t->receivedBytes = t->bodyFile ? t->bodyFile->size() : response.body.size();
         // A body in a file that did not all come is dropped here; one that did is kept below.
         if (!response.ok()) t->bodyFile.reset();
         if (response.ok() && (t->request.process || t->request.handOff || t->bodyFile) &&
