@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -123,7 +124,12 @@ class AppWindow {
                     XDamageSubtract(m_display, m_damage, None, None);
                 }
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            XFlush(m_display);
+            // Woken as the event arrives, not at the next turn of a polling loop: the times are
+            // the X server's, not the benchmark's.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&connection, 1, int(std::clamp<long long>(left.count() + 1, 0, 1000)));
         }
         return times;
     }

@@ -245,7 +245,11 @@ class Host {
                 const platform::Duration untilLook(std::max(0.0, *look - loop.clock().uptime()));
                 if (!wait || untilLook < *wait) wait = untilLook;
             }
-            const bool forAFrame = m_redraw.wantsFrames() || platform::DisplayLink::anyRunning();
+            if (m_held) {
+                const platform::Duration untilShown(std::max(0.0, m_showAt - loop.clock().uptime()));
+                if (!wait || untilShown < *wait) wait = untilShown;
+            }
+            const bool forAFrame = m_held || m_redraw.wantsFrames() || platform::DisplayLink::anyRunning();
             bool changed = false;
             SDL_Event event;
             const bool input = waitForEvent(event, wait, forAFrame);
@@ -260,12 +264,20 @@ class Host {
             if (m_options.smokeTest) changed = true;
             if (changed) m_redraw.setNeedsDisplay();
 
+            // As a display does, the picture drawn for a frame is shown at the next one: pictures
+            // then follow each other at the display's cadence, however long each took to draw.
+            double t = loop.clock().uptime();
+            if (m_held && (m_destroyed || t >= m_showAt)) show();
             window = appWindow();
             if (!window || m_destroyed) continue;
-            const double t = loop.clock().uptime();
             if (m_redraw.isFrameDue()) {
                 if (auto area = m_redraw.takeArea(*window)) {
-                    draw(*window, *area);
+                    // The first picture has no cadence to keep; one drawn too late for its frame
+                    // is shown at once.
+                    draw(*window, *area, frames > 0);
+                    m_showAt = m_redraw.nextFrameAt();
+                    t = loop.clock().uptime();
+                    if (t >= m_showAt) show();
                     ++frames;
                     if (frames == 1 && m_hooks.firstFrameShown) m_hooks.firstFrameShown();
                     followFirstResponder(*window);
@@ -395,9 +407,11 @@ class Host {
         return m_surface;
     }
 
-    // Draws the part of the screen (points) into the frame, puts it in the window's pixels and
-    // shows what changed. False when the window has no pixels to draw in.
-    bool draw(platform::Window& window, const std::optional<platform::Rect>& area = std::nullopt) {
+    // Draws the part of the screen (points) into the frame and puts it in the window's pixels; what
+    // changed is shown now, or held for `show()` when `hold`. False when the window has no pixels
+    // to draw in.
+    bool draw(platform::Window& window, const std::optional<platform::Rect>& area = std::nullopt,
+              bool hold = false) {
         platform::RenderOptions options;
         options.area = area;
         platform::Renderer::renderInto(window, m_frame, options);
@@ -437,8 +451,24 @@ class Host {
             shown = {left, top, right - left, bottom - top};
         }
         if (std::exchange(m_wholeWindow, false)) shown = {0, 0, surface->w, surface->h};
-        sdl().SDL_UpdateWindowSurfaceRects(m_window.get(), &shown, 1);
+        if (m_held) {
+            const int right = std::max(m_held->x + m_held->w, shown.x + shown.w);
+            const int bottom = std::max(m_held->y + m_held->h, shown.y + shown.h);
+            shown.x = std::min(m_held->x, shown.x);
+            shown.y = std::min(m_held->y, shown.y);
+            shown.w = right - shown.x;
+            shown.h = bottom - shown.y;
+        }
+        m_held = shown;
+        if (!hold) show();
         return true;
+    }
+
+    // Shows the picture drawn and held: the X server reads the window's pixels only now.
+    void show() {
+        if (!m_held) return;
+        if (m_surface && !m_destroyed) sdl().SDL_UpdateWindowSurfaceRects(m_window.get(), &*m_held, 1);
+        m_held.reset();
     }
 
     // Draws once more and reads the window's pixels back: a blank window has a single colour.
@@ -612,6 +642,7 @@ class Host {
         // The window's pixels are made anew for its new size, and shown whole.
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             m_surface = nullptr;
+            m_held.reset();
             return true;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -648,6 +679,9 @@ class Host {
     bool m_sameWords = false;
     // The whole window is shown at the next frame (it was exposed or made anew).
     bool m_wholeWindow = true;
+    // The part of the window drawn and not yet shown, and when it is shown (the run loop's clock).
+    std::optional<SDL_Rect> m_held;
+    double m_showAt = 0;
     std::string m_driver;
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;

@@ -13,7 +13,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace vuvar {
 
@@ -33,18 +36,41 @@ constexpr RelativeUnit kRelativeUnits[] = {
     {86400, "天前"},    {3600, "小时前"}, {60, "分钟前"},
 };
 
+// A formatter costs far more to make than to use (it loads the locale's names and number formats),
+// and a list formats a date on every row it shows: each thread keeps those it has made, one for
+// each pattern and zone. A formatter for the default zone follows that zone when it is changed.
+icu::SimpleDateFormat* formatterFor(std::string_view pattern, const std::string& timeZone) {
+    // Patterns are the app's own few; a zone comes from the caller. Should callers bring more than
+    // this, the kept ones are dropped and made again.
+    constexpr std::size_t kKept = 32;
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> kept;
+    auto key = std::make_pair(std::string(pattern), timeZone);
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto formatter = std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString::fromUTF8(
+                icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
+            icu::Locale("zh_CN"), status);
+        if (U_FAILURE(status)) return nullptr;
+        if (!timeZone.empty())
+            formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
+        if (kept.size() >= kKept) kept.clear();
+        it = kept.emplace(std::move(key), std::move(formatter)).first;
+    } else if (timeZone.empty()) {
+        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+        if (zone && *zone != it->second->getTimeZone()) it->second->adoptTimeZone(zone.release());
+    }
+    return it->second.get();
+}
+
 // Milliseconds since 1970 written with the pattern; Chinese names ("星期一") for the weekday field.
 std::string formatMilliseconds(double milliseconds, std::string_view pattern, const std::string& timeZone) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
-        icu::Locale("zh_CN"), status);
-    if (U_FAILURE(status)) return {};
-    if (!timeZone.empty())
-        formatter.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
+    icu::SimpleDateFormat* formatter = formatterFor(pattern, timeZone);
+    if (!formatter) return {};
     icu::UnicodeString text;
     // ICU counts in milliseconds itself: no rounding to whole seconds on the way.
-    formatter.format(milliseconds, text);
+    formatter->format(milliseconds, text);
     std::string out;
     text.toUTF8String(out);
     return out;

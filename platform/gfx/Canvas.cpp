@@ -125,6 +125,12 @@ void Canvas::clipToRect(const Rect& rect) {
     cairo_clip(m_cr);
 }
 
+bool Canvas::mayShow(const Rect& rect) const {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+    return rect.x < x2 && rect.x + rect.width > x1 && rect.y < y2 && rect.y + rect.height > y1;
+}
+
 void Canvas::clipToRoundedRect(const Rect& rect, double radius) {
     cairo_new_path(m_cr);
     roundedRectPath(m_cr, {rect.x, rect.y, std::max(rect.width, 0.0), std::max(rect.height, 0.0)}, radius);

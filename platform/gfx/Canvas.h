@@ -63,6 +63,8 @@ class Canvas {
     void scale(double sx, double sy);
     void clipToRect(const Rect& rect);
     void clipToRoundedRect(const Rect& rect, double radius);
+    // Whether anything drawn in the rectangle (current coordinates) can land inside the clip.
+    bool mayShow(const Rect& rect) const;
     void setAlpha(double alpha);
     double alpha() const { return m_alpha; }
     void setBlendMode(BlendMode mode);

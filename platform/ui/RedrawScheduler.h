@@ -47,6 +47,9 @@ class RedrawScheduler {
     // Whether the display's first frame after the last look has come (RunLoop clock): the host
     // looks only then.
     bool isFrameDue() const;
+    // The display's first frame after the last look (RunLoop clock uptime): a picture drawn at a
+    // look is shown then.
+    double nextFrameAt() const { return m_nextFrame; }
     // When the host has to look again though no input comes and no task runs (RunLoop clock
     // uptime): the display's first frame after the last look while pictures are wanted (maybe
     // past: at once); for a still window whose status bar shows, just after its clock turns to the

@@ -12,6 +12,11 @@
 
 namespace platform {
 
+namespace {
+// How far past a view's bounds its antialiased edges and its glyphs' ink may reach.
+constexpr double kOvershoot = 2;
+} // namespace
+
 void Renderer::drawView(View& view, Canvas& canvas) {
     // What is on screen: views that move are drawn where their animations have them now.
     double alpha = view.presentationAlpha();
@@ -32,21 +37,31 @@ void Renderer::drawView(View& view, Canvas& canvas) {
         else
             canvas.clipToRect(b);
     }
-    if (auto bg = view.backgroundColor(); bg && bg->a > 0 && !b.isEmpty()) {
-        if (radius > 0)
-            canvas.fillRoundedRect(b, radius, *bg);
-        else
-            canvas.fillRect(b, *bg);
+    // A view draws within its bounds, as a phone's layer does: one wholly outside what is drawn now
+    // (a screen still waiting to slide in, a row below the window's edge) costs nothing, not even
+    // the shaping of its text. Its subviews may lie elsewhere, unless it clips them.
+    const bool shown = canvas.mayShow(b.insetBy(-kOvershoot, -kOvershoot));
+    if (shown) {
+        if (auto bg = view.backgroundColor(); bg && bg->a > 0 && !b.isEmpty()) {
+            if (radius > 0)
+                canvas.fillRoundedRect(b, radius, *bg);
+            else
+                canvas.fillRect(b, *bg);
+        }
+        view.draw(canvas, b);
+        if (const auto& hook = view.drawHook()) hook(view, canvas, b);
     }
-    view.draw(canvas, b);
-    if (const auto& hook = view.drawHook()) hook(view, canvas, b);
-    // Copy: drawing must not be disturbed by a view changing its subviews.
-    auto subviews = view.subviews();
-    for (auto& sub : subviews)
-        drawView(*sub, canvas);
-    view.drawOverSubviews(canvas, b);
-    if (layer.borderWidth() > 0 && layer.borderColor().a > 0)
-        canvas.strokeRoundedRect(b, radius, layer.borderWidth(), layer.borderColor());
+    if (shown || !view.clipsToBounds()) {
+        // Copy: drawing must not be disturbed by a view changing its subviews.
+        auto subviews = view.subviews();
+        for (auto& sub : subviews)
+            drawView(*sub, canvas);
+    }
+    if (shown) {
+        view.drawOverSubviews(canvas, b);
+        if (layer.borderWidth() > 0 && layer.borderColor().a > 0)
+            canvas.strokeRoundedRect(b, radius, layer.borderWidth(), layer.borderColor());
+    }
     canvas.restore();
 }
 

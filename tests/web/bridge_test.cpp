@@ -3,6 +3,7 @@
 // page, from a redirect, without a tap), what each link opens, and which addresses load at all.
 #include "WebPageFixture.h"
 
+#include "platform/foundation/Log.h"
 #include "web/WebPageLinks.h"
 
 #include <algorithm>
@@ -82,19 +83,24 @@ TEST_F(Bridge, TheCompanyPagesOwnLinksActWhenTapped) {
     }
 }
 
-// The engine lends a tap's gesture on to the timers its handler starts: one tap acts once, however
-// many of them call the app.
+// The engine lends a tap's gesture on to the timers its handler starts (for a second): one tap
+// acts once, however many of them call the app.
 TEST_F(Bridge, OneTapActsOnceHoweverManyTimersItsHandlerStarts) {
     auto screen = open(page("/h5/bridge.html"));
     ASSERT_TRUE(screen);
     auto& web = *screen->webView();
-    // Each timer clicks the page's own bridge link, which starts its navigation at once.
+    // The handler calls the app itself, then each of its timers clicks the page's own bridge link,
+    // which starts its navigation at once. (On a machine slow enough for the timers to come after
+    // the gesture's second, they carry no gesture at all.)
     run(web, "window.fired = 0; document.getElementById('script-app').onclick = () => {"
+             "  document.getElementById('app-native').click();"
              "  for (let i = 0; i < 10000; ++i) setTimeout(() => {"
              "    document.getElementById('app-native').click();"
              "    if (++window.fired === 10000) document.title = 'fired';"
              "  });"
              "}; ''");
+    // A second act would try to open its screen while the first one's slide runs.
+    const platform::LogCapture log;
     tap(screen, "script-app");
     ASSERT_TRUE(support::waitUntil([&] { return web.title() == "fired"; }, "the timers", kPatience));
     ASSERT_TRUE(settle());
@@ -106,6 +112,7 @@ TEST_F(Bridge, OneTapActsOnceHoweverManyTimersItsHandlerStarts) {
                       [](const auto& s) { return std::dynamic_pointer_cast<RoutedScreen>(s) != nullptr; }),
         1)
         << "one screen opened";
+    EXPECT_FALSE(log.containsText("nested push")) << "the tap acted more than once";
 }
 
 TEST_F(Bridge, AWebPageALinkOpensGetsItsTitleAndTheToken) {

@@ -127,6 +127,44 @@ TEST_F(RenderTest, ClippingCornersAlphaAndHiddenViews) {
     EXPECT_EQ(at(70, 520), white);
 }
 
+// A view wholly outside what is drawn (off the screen, or outside the part drawn again) is not
+// drawn at all: its text is not even laid out. A view off the screen that does not clip can still
+// hold a subview that lies on it.
+TEST_F(RenderTest, ViewsOutsideWhatIsDrawnCostNothing) {
+    std::string longText;
+    for (int i = 0; i < 5; ++i)
+        longText += "屏幕以外的十个汉字";
+    auto label = [&](View& parent, Rect frame, const std::string& text) {
+        auto made = Label::create(frame);
+        made->setText(text);
+        parent.addSubview(made);
+    };
+    label(*window, {20, 100, 200, 30}, "看得见的字");
+    label(*window, {400, 100, 200, 30}, longText + "右"); // right of the screen
+    label(*window, {20, 400, 200, 30}, longText + "下");  // below the part drawn
+    auto away = View::create({-300, 200, 100, 100});      // does not clip
+    auto back = View::create({320, 0, 40, 40});           // at x 20 on the screen
+    back->setBackgroundColor(red);
+    away->addSubview(back);
+    window->addSubview(away);
+    auto clipped = View::create({-300, 300, 100, 50});
+    clipped->setClipsToBounds(true);
+    label(*clipped, {320, 0, 200, 30}, longText + "裁");
+    window->addSubview(clipped);
+
+    image = Image::create(750, 1334, 2);
+    RenderOptions options;
+    options.drawStatusBar = false;
+    options.area = Rect{0, 0, 375, 360};
+    const auto before = TextLayout::work().characters;
+    Renderer::renderInto(*window, image, options);
+    const auto laidOut = TextLayout::work().characters - before;
+    EXPECT_GE(laidOut, 5u);
+    EXPECT_LT(laidOut, 45u) << "text outside what is drawn was laid out";
+    EXPECT_GT(inkIn({20, 100, 200, 30}), 0);
+    EXPECT_EQ(at(30, 210), red);
+}
+
 TEST_F(RenderTest, TextFieldPlaceholderTheKeyboardAndPng) {
     auto field = TextField::create({20, 100, 300, 40});
     field->setPlaceholder("请输入密码");
