@@ -254,6 +254,10 @@ class Host {
             SDL_Event event;
             const bool input = waitForEvent(event, wait, forAFrame);
             loop.endOutsideWait();
+            // As a display does, the picture drawn for a frame is shown at the next one, before
+            // the input and the tasks that came meanwhile: pictures then follow each other at the
+            // display's cadence, however long each took to draw.
+            if (m_held && loop.clock().uptime() >= m_showAt) show();
             if (input) {
                 changed |= handle(event);
                 while (m_running && sdl().SDL_PollEvent(&event))
@@ -264,8 +268,6 @@ class Host {
             if (m_options.smokeTest) changed = true;
             if (changed) m_redraw.setNeedsDisplay();
 
-            // As a display does, the picture drawn for a frame is shown at the next one: pictures
-            // then follow each other at the display's cadence, however long each took to draw.
             double t = loop.clock().uptime();
             if (m_held && (m_destroyed || t >= m_showAt)) show();
             window = appWindow();
