@@ -102,7 +102,8 @@ void KZQRule::saveAdverImageWithAdverImageUrl(const OptString& url) {
     }
     // The download starts from a background queue; the platform's picture cache fetches the full
     // address (memory and disk cache, its own timeout) and hands the picture back on the main
-    // thread, where the file is written and then the address recorded.
+    // thread. A picture of the screen's size takes a while to compress: the file is made and
+    // written on a background queue, and then the address recorded on the main thread.
     const std::string full = *url;
     platform::DispatchQueue::global().async([full, base, path] {
         platform::PictureCache::shared().loadImage(
@@ -111,9 +112,11 @@ void KZQRule::saveAdverImageWithAdverImageUrl(const OptString& url) {
                     platform::debugLog("KZQRule: no start-advert picture: " + error);
                     return;
                 }
-                const std::string png = asShownBySplash(image)->pngData();
-                if (png.empty() || !platform::writeFileAtomically(path, png)) return;
-                recordAdverStart(base);
+                platform::DispatchQueue::global().async([image, base, path] {
+                    const std::string png = asShownBySplash(image)->pngData();
+                    if (png.empty() || !platform::writeFileAtomically(path, png)) return;
+                    platform::DispatchQueue::main().async([base] { recordAdverStart(base); });
+                });
             });
     });
 }

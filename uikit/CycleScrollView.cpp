@@ -66,11 +66,24 @@ std::shared_ptr<platform::ImageView> CycleScrollView::makePictureView(const std:
         picture->setClipsToBounds(true);
     }
     picture->setUserInteractionEnabled(true);
-    if (m_isSqureDefaultImage)
-        UIImageViewCommon::loadImageWithUrl(*picture, url);
-    else
-        UIImageViewCommon::loadImageRectangleSmallPlaceHolderWithUrl(*picture, url);
+    showPicture(*picture, url);
     return picture;
+}
+
+// An empty address shows the placeholder only.
+void CycleScrollView::showPicture(platform::ImageView& picture, const std::string& url) const {
+    if (m_isSqureDefaultImage)
+        UIImageViewCommon::loadImageWithUrl(picture, url);
+    else
+        UIImageViewCommon::loadImageRectangleSmallPlaceHolderWithUrl(picture, url);
+}
+
+void CycleScrollView::loadPage(std::int64_t index) {
+    if (index < 0 || index >= static_cast<std::int64_t>(m_pages.size())) return;
+    Page& page = m_pages[static_cast<std::size_t>(index)];
+    if (page.loading || !page.view) return;
+    page.loading = true;
+    showPicture(*page.view, m_urlStrs[static_cast<std::size_t>(index)]);
 }
 
 void CycleScrollView::setUrlStrs(const std::vector<std::string>& urlStrs) {
@@ -121,18 +134,25 @@ void CycleScrollView::setUpViews() {
 }
 
 void CycleScrollView::setScrollViewContentDataSource() {
+    m_pages.clear();
+    auto weak = platform::weakFrom<CycleScrollView>(this);
     if (m_urlStrs.size() > 2) {
-        // Each picture view is built once, so all downloads start now.
-        std::vector<std::shared_ptr<platform::View>> views;
-        for (const auto& url : m_urlStrs)
-            views.push_back(makePictureView(url));
-        m_fetchContentViewAtIndex = [views](std::int64_t index) -> std::shared_ptr<platform::View> {
-            return index >= 0 && index < static_cast<std::int64_t>(views.size()) ? views[index] : nullptr;
+        // Each page's view is made once, when a slot first needs it, and shows its placeholder
+        // until its picture is wanted: the page shown and the one the next flip brings (see
+        // configContentViews). A picture nobody is about to see costs no download nor decode.
+        m_pages.resize(m_urlStrs.size());
+        m_fetchContentViewAtIndex = [weak](std::int64_t index) -> std::shared_ptr<platform::View> {
+            auto self = weak.lock();
+            if (!self || index < 0 || index >= static_cast<std::int64_t>(self->m_pages.size()))
+                return nullptr;
+            Page& page = self->m_pages[static_cast<std::size_t>(index)];
+            if (!page.view) page.view = self->makePictureView({});
+            return page.view;
         };
         return;
     }
-    // With one or two pictures the slots repeat pictures, and one view cannot stand in two slots.
-    auto weak = platform::weakFrom<CycleScrollView>(this);
+    // With one or two pictures the slots repeat pictures, and one view cannot stand in two slots;
+    // each of them is shown or next anyway.
     m_fetchContentViewAtIndex = [weak](std::int64_t index) -> std::shared_ptr<platform::View> {
         auto self = weak.lock();
         if (!self || index < 0 || index >= static_cast<std::int64_t>(self->m_urlStrs.size())) return nullptr;
@@ -175,6 +195,8 @@ void CycleScrollView::configContentViews() {
         for (std::int64_t index : {previous, m_currentPageIndex, next})
             if (auto view = m_fetchContentViewAtIndex(index)) m_contentViews.push_back(view);
     }
+    loadPage(m_currentPageIndex);
+    loadPage(next);
     const double length = pageLength();
     for (std::size_t k = 0; k < m_contentViews.size(); ++k) {
         auto& view = m_contentViews[k];
@@ -278,6 +300,8 @@ void CycleScrollView::resetPosition() {
 
 void CycleScrollView::scrollViewWillBeginDragging(platform::ScrollView&) {
     pauseFlip();
+    // A finger may bring the page before as well as the next.
+    loadPage(getValidNextPageIndexWithPageIndex(m_currentPageIndex - 1));
 }
 
 void CycleScrollView::scrollViewDidEndDragging(platform::ScrollView&, bool) {

@@ -2,7 +2,9 @@
 // An endless carousel of web pictures: one picture at a time, paging sideways (or up and down)
 // without end in both directions, flipping to the next picture by itself while it holds more than
 // one, with page dots, and a tap block told the index shown. Only three page slots stand in the
-// scroll area (previous, current, next); they are refilled whenever a whole page moves. The flipping
+// scroll area (previous, current, next); they are refilled whenever a whole page moves. A page's
+// picture is loaded once the page is shown or is the next (or, while a finger drags, the one
+// before): a picture nobody is about to see is neither downloaded nor decoded. The flipping
 // holds while the carousel is off screen (out of the window: its page covered by another screen or
 // in a tab not shown; or the app in the background) and goes on from the same picture, one
 // interval after it shows again.
@@ -88,7 +90,11 @@ class CycleScrollView : public platform::View, public platform::ScrollViewDelega
     void didMoveToWindow() override;
 
   private:
+    // A page's picture view, loading the picture at the address (none for an empty one).
     std::shared_ptr<platform::ImageView> makePictureView(const std::string& url) const;
+    void showPicture(platform::ImageView& picture, const std::string& url) const;
+    // Loads the picture of a page kept below (more than two pictures) once.
+    void loadPage(std::int64_t index);
     double pageLength() const;
     platform::Point offsetAlongAxis(double length) const;
     // Whether anyone can see the carousel: in a window, the app not in the background.
@@ -105,6 +111,13 @@ class CycleScrollView : public platform::View, public platform::ScrollViewDelega
     FetchContentView m_fetchContentViewAtIndex;
     TapAction m_TapActionBlock;
     std::vector<std::string> m_urlStrs;
+    // With more than two pictures, each page's view, made when a slot first needs it, and whether
+    // its picture has been asked for.
+    struct Page {
+        std::shared_ptr<platform::ImageView> view;
+        bool loading = false;
+    };
+    std::vector<Page> m_pages;
     std::int64_t m_currentPageIndex = 0;
     std::int64_t m_totalPageCount = 0;
     std::vector<std::shared_ptr<platform::View>> m_contentViews;

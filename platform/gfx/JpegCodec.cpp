@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -224,19 +225,53 @@ bool countWork(Decoding& d) {
     return work.units() <= d.budget;
 }
 
-// Reads the scans of a file of several scans until its end, or until the work passes the budget
-// or the scans pass kMaxScans. Each scan of a progressive file refines the whole picture: one cut
-// short shows what the scans read whole give, as a browser shows a progressive picture still
-// loading. The scan to show from; 0 when the picture cannot be shown (not even its first scan
-// came whole, or the scans of a sequential file each hold a part that the picture needs).
+// The bytes of entropy-coded data from `data` up to the next marker: a byte 0xFF is data when a
+// zero follows it (stuffing) or a restart marker does (it stays within the scan).
+std::int64_t entropyBytes(const JOCTET* data, std::size_t length) {
+    const JOCTET* at = data;
+    const JOCTET* const end = data + length;
+    for (;;) {
+        at = static_cast<const JOCTET*>(std::memchr(at, 0xFF, std::size_t(end - at)));
+        if (!at || end - at < 2) return std::int64_t(length);
+        const JOCTET next = at[1];
+        if (next != 0x00 && (next < 0xD0 || next > 0xD7)) return std::int64_t(at - data);
+        at += 2;
+    }
+}
+
+// Whether the scan whose header libjpeg has just read can be read whole within the budget. Before a
+// byte of it is decoded its work is known: its blocks, the coefficients of its band and its bytes up
+// to the next marker. A scan that would pass the budget is not started: the picture shown would not
+// have it anyway.
+bool scanFits(const Decoding& d) {
+    const jpeg_decompress_struct& info = d.info;
+    const ScanCost scan = costOfScan(info);
+    const std::int64_t blocks = blocksPerRow(info) * std::int64_t(info.total_iMCU_rows);
+    const std::int64_t bytes = entropyBytes(info.src->next_input_byte, info.src->bytes_in_buffer);
+    // The markers read since the last count are counted as countWork will count them.
+    const auto read = std::int64_t(d.fileBytes - info.src->bytes_in_buffer);
+    const double ahead = double(read - d.work.bytes) * d.bytePrice + double(blocks) * scan.perBlock +
+                         double(bytes) * scan.perByte;
+    return std::int64_t(d.work.nanoseconds + ahead) <= d.budget;
+}
+
+// Reads the scans of a file of several scans until its end, until the next scan would pass the
+// budget (or, should its count go wrong, the work passes it within a scan), or until the scans pass
+// kMaxScans. Each scan of a progressive file refines the whole picture: one cut short shows what the
+// scans read whole give, as a browser shows a progressive picture still loading. The scan to show
+// from; 0 when the picture cannot be shown (not even its first scan fits, or the scans of a
+// sequential file each hold a part that the picture needs).
 int readScans(Decoding& d) {
     int complete = 0;
-    for (;;) {
-        if (d.info.input_scan_number > PictureLimits::maxJpegScans || !countWork(d)) {
+    // libjpeg has read the first scan's header with the file's.
+    for (bool scanStarts = true;;) {
+        if (d.info.input_scan_number > PictureLimits::maxJpegScans || (scanStarts && !scanFits(d)) ||
+            !countWork(d)) {
             d.work.cut = true;
             return d.info.progressive_mode ? complete : 0;
         }
         const int status = jpeg_consume_input(&d.info);
+        scanStarts = status == JPEG_REACHED_SOS;
         if (status == JPEG_SCAN_COMPLETED) complete = d.info.input_scan_number;
         if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED) return d.info.input_scan_number;
     }

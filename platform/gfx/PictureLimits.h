@@ -36,9 +36,9 @@ struct PictureLimits {
     static constexpr int maxJpegScans = 200;
     // The work of reading one JPEG, in nanoseconds of one core of a machine of the day (see
     // JpegCost): under a second, whatever its coding. A file of one scan that would pass it is
-    // refused before it starts; a file of several is read scan by scan until it passes it (a
-    // phone's 48-megapixel photo is read all but its last refinements, which its picture on a
-    // phone's screen does not need).
+    // refused before it starts; a file of several is read scan by scan until the next scan would
+    // pass it, which is then not started (a phone's 48-megapixel photo is read all but its last
+    // refinements, which its picture on a phone's screen does not need).
     static constexpr std::int64_t maxJpegWorkNanoseconds = 700'000'000;
 
     // ---- All decodes under way in the process ----

@@ -1,6 +1,7 @@
 #include "tests/support/app/CoreTest.h"
 
 #include "platform/foundation/AppData.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PictureCache.h"
@@ -46,8 +47,13 @@ class AdvertCache : public CoreTest {
         const int before = host.hits;
         KZQRule::instanceSingleton().saveAdverImageWithAdverImageUrl(url);
         if (expectDownload) {
+            // The file is written on a background queue once the picture has come.
             ASSERT_TRUE(support::waitUntil(
-                [&] { return host.hits > before && platform::HttpClient::shared().inFlight() == 0; },
+                [&] {
+                    return host.hits > before && platform::HttpClient::shared().inFlight() == 0 &&
+                           platform::PictureCache::shared().loadsInFlight() == 0 &&
+                           !platform::DispatchQueue::hasBackgroundWork();
+                },
                 "the download of " + url));
         }
         platform::RunLoop::main().runUntilIdle();

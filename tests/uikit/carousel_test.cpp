@@ -1,6 +1,7 @@
 // The picture carousel: the three slots and wrap-around with one, two and more pictures, the
 // flip timer (its first fire, its period, the pause while a finger is down, its stop), the page
-// dots, taps reporting the index shown, and the loading picture for an empty list.
+// dots, taps reporting the index shown, the loading picture for an empty list, and whose
+// pictures are loaded when.
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/PictureCache.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -202,6 +204,50 @@ TEST_F(CarouselTest, TwoPicturesFillTheSlotsWithViewsOfTheirOwn) {
     EXPECT_EQ(shownPages(), (std::vector<int>{0, 1, 0}));
     advance(3);
     EXPECT_EQ(carousel->currentPageIndex(), 0);
+}
+
+TEST_F(CarouselTest, APageIsDecodedOnceItIsShownOrNextNotBefore) {
+    // The pictures wait in the disk cache; a decoded one is kept in memory.
+    auto list = urls(5);
+    for (const auto& url : list) {
+        auto path = PictureCache::shared().diskCachePath(url);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << Image::withColor(Color{0, 0.5, 0, 1}, {20, 10})->pngData();
+    }
+    auto& cache = PictureCache::shared();
+    auto expectDecoded = [&](const std::vector<int>& pages) {
+        SCOPED_TRACE("current page " + std::to_string(carousel->currentPageIndex()));
+        EXPECT_TRUE(support::waitUntil(
+            [&] {
+                for (int page : pages) {
+                    auto picture = std::dynamic_pointer_cast<ImageView>(pageView(page));
+                    if (!picture || !picture->image() || picture->image()->pixelWidth() != 20) return false;
+                }
+                return cache.loadsInFlight() == 0;
+            },
+            "the pages' pictures shown"));
+        for (int page = 0; page < 5; ++page)
+            EXPECT_EQ(cache.cachedImage(list[page]) != nullptr,
+                      std::find(pages.begin(), pages.end(), page) != pages.end())
+                << "page " << page;
+    };
+    carousel->setUrlStrs(list);
+    expectDecoded({0, 1});
+
+    // A finger dragging may bring the page before.
+    const Point start{200, 100 + kHeight / 2};
+    ASSERT_TRUE(window->touchDown(start));
+    window->touchMove({start.x + 30, start.y});
+    window->touchUp({start.x + 30, start.y});
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(carousel->currentPageIndex(), 0);
+    expectDecoded({0, 1, 4});
+
+    // A flip brings the next page, and the one after it is decoded ahead of the next flip.
+    carousel->startFlip();
+    advance(3);
+    ASSERT_EQ(carousel->currentPageIndex(), 1);
+    expectDecoded({0, 1, 2, 4});
 }
 
 TEST_F(CarouselTest, OnePictureStandsStillInTheLastSlotWithoutDots) {

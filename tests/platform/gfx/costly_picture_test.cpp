@@ -112,9 +112,9 @@ TEST(CostlyPicture, AJpegIsReadWithinItsWorkBudget) {
         }
         ASSERT_TRUE(image) << error;
         EXPECT_EQ(work.cut, row.outcome == cutShort);
-        // Read until the budget ran out, and no further: short of the whole file.
+        // Read up to the scan that would pass the budget, and not into it: short of the whole file.
         if (row.outcome == cutShort && row.share > 0) {
-            EXPECT_GT(work.units(), budget);
+            EXPECT_LE(work.units(), budget);
             EXPECT_LT(work.units(), all.units());
         }
         // The scans read give the same picture, coarser where the budget cut them short.
@@ -165,7 +165,8 @@ TEST(CostlyPicture, AJpegsWorkFollowsTheCoefficientsOfEachScansBand) {
 }
 
 // An arithmetic-coded file of refinement scans over the whole band, a few kilobytes for millions of
-// decisions: read until its work passes the budget and no further, its picture from the scans read.
+// decisions: read up to the scan that would pass the budget and not into it, its picture from the
+// scans read.
 TEST(CostlyPicture, AnArithmeticFileOfRefinementsIsCutAtItsBudget) {
     const std::string bytes = support::coefficientJpeg(256, 256, {.arithmetic = true, .firstBit = 10});
     ASSERT_FALSE(bytes.empty());
@@ -179,11 +180,12 @@ TEST(CostlyPicture, AnArithmeticFileOfRefinementsIsCutAtItsBudget) {
     const auto image = detail::decodeJpeg(bytes, 1, error, 0, 0, &work, budget);
     ASSERT_TRUE(image) << error;
     EXPECT_TRUE(work.cut);
-    EXPECT_GT(work.units(), budget);
-    // Past it by one row of blocks at most: 32 blocks of the whole band.
-    EXPECT_LE(double(work.units() - budget),
-              32 * (JpegCost::perBlock + 63 * JpegCost::perArithmeticCoefficient) +
-                  JpegCost::perArithmeticByte * 1024);
+    EXPECT_LE(work.units(), budget);
+    // Short of it by less than one scan: the whole band of one component's 32 x 32 blocks and, at
+    // most, all of the file's bytes.
+    EXPECT_LT(double(budget - work.units()),
+              32 * 32 * (JpegCost::perBlock + 63 * JpegCost::perArithmeticCoefficient) +
+                  JpegCost::perArithmeticByte * double(bytes.size()));
 }
 
 // A progressive file is read to its scan cap and no further: one of as many scans as the cap reads
@@ -221,7 +223,7 @@ TEST(CostlyPicture, AJpegOfOneScanIsRefusedBeforeItStarts) {
 
 // Decodes on several threads at once never hold more coefficients together than the budget: each
 // waits for the others' to be freed. The headers say 8000 x 6000 (a 48-megapixel photo, more than
-// half the budget); a small work budget ends each decode in its first rows.
+// half the budget); a small work budget ends each decode before its first scan.
 TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
     const std::string large = withFrameSize(jpegOf(64, 48, {.progressive = true}), 8000, 6000);
     ASSERT_FALSE(large.empty());
