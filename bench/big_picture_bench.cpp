@@ -3,6 +3,8 @@
 // `vuvar --headless` processes:
 //  - signing in to the home page and opening my page: time and peak memory (peak_MB), against the
 //    same walk with the ordinary pictures;
+//  - a steward report with two photos of 48 and 54 megapixels from the album (thumbnails, the
+//    pick, the uploads): peak memory, against the same walk with two ordinary photos;
 //  - a later launch through the splash with that picture as the cached start advert, against the
 //    same launch with the ordinary advert;
 //  - in this process, the main loop while four of them load: its longest stall;
@@ -70,16 +72,22 @@ Run runVuvar(const fs::path& home, const fs::path& script, const fs::path& shots
     return run;
 }
 
-// A phone's 48-megapixel photo as a camera writes it, progressive: soft colours with a sensor's grain,
-// at a high quality (about 20 MB).
-std::string photo48MP() {
+// A phone's photo as a camera writes it, progressive: soft colours with a sensor's grain, at a high
+// quality (about 20 MB for 48 megapixels).
+std::string cameraPhoto(int width, int height) {
     support::Noise noise;
     return support::rowWrittenJpeg(
-        8000, 6000, {.progressive = true, .quality = 95}, [&](int y, std::vector<JSAMPLE>& row) {
+        width, height, {.progressive = true, .quality = 95}, [&](int y, std::vector<JSAMPLE>& row) {
             for (std::size_t i = 0; i < row.size(); ++i)
                 row[i] = JSAMPLE(((int(i) / 3 * int(i % 3 + 1) / 7 + y * int(3 - i % 3) / 5) & 0xbf) +
                                  (noise.next() & 0x1f));
         });
+}
+std::string photo48MP() {
+    return cameraPhoto(8000, 6000);
+}
+std::string photo54MP() {
+    return cameraPhoto(9000, 6000);
 }
 
 // A picture made to cost its decoder: 5600 x 5600 of noise, progressive, 4:2:0 (30 MB).
@@ -249,6 +257,75 @@ BENCHMARK(BM_HomeAndMyPage)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The steward's walk from the steward reports to a new report with two photos of the album: the
+// album opened, its thumbnails come, both photos picked into the form, shown there and uploaded as
+// they come, and the report sent.
+const char* const kReportWithAlbumPhotos =
+    "route {\"linkPageCode\": \"P0004\", \"headline\": \"管家报告\"}\nwait 1\nsettle\n"
+    "tap steward_publish\nwait 0.5\nexpect 发布管家报告\n"
+    "tap 请选择小区\nwait 1\nsettle\ntap 确定\nwait 0.5\n"
+    "tap 请输入标题\ntype 楼道照片\ntap 10 200\ntype 两张楼道的照片。\ntap 完成\n"
+    "tap add-picture\ntap 从相册选择\nwait 0.4\nsettle\nexpect 相机胶卷\nframe\n"
+    "pick 1 2\nwait 0.5\nsettle\nwait 0.5\nsettle\nwait 0.5\nsettle\nwait 0.5\nsettle\nframe\n"
+    "tap 提交\nwait 1\nexpect 发表成功！\n";
+
+// The saved-photos album of the data folder: these photos, oldest first.
+void writeCameraRoll(const fs::path& home, const std::vector<const std::string*>& photos) {
+    const fs::path album = home / "Pictures" / "Camera Roll";
+    fs::remove_all(album);
+    fs::create_directories(album);
+    write(album / "album.json", R"({"type": 16, "name": "Camera Roll", "order": 0})");
+    for (std::size_t i = 0; i < photos.size(); ++i)
+        write(album / ("IMG_000" + std::to_string(i + 1) + ".JPG"), *photos[i]);
+}
+
+std::string ordinaryPhoto() {
+    return cameraPhoto(1200, 900);
+}
+
+// Files the object store holds (one a picture: a file is named by its content's hash).
+std::size_t storedUploads(const World& world) {
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(world.server->options().uploadDir, error))
+        count += entry.is_regular_file();
+    return count;
+}
+
+// Goal: a report with two of the album's photos of 48 and 54 megapixels (about 20 MB each,
+// progressive, grain and all) stays under 250 MB at the app's peak, from the album's thumbnails to
+// the uploads. huge:0 is the same walk with two ordinary photos, the control.
+void BM_ReportWithAlbumPhotos(benchmark::State& state) {
+    static Figures ordinary;
+    World world(Pictures::ordinary);
+    const bool huge = state.range(0) != 0;
+    const std::vector<const std::string*> photos =
+        huge ? std::vector{&made(photo48MP), &made(photo54MP)}
+             : std::vector{&made(ordinaryPhoto), &made(ordinaryPhoto)};
+    if (world.tour("signin.tour", std::string(kSignIn) + "wait 3\n").exitCode != 0)
+        return state.SkipWithError("the sign-in failed");
+    timeTours(
+        state, world, ordinary, std::string("wait 5\nexpect 首页\n") + kReportWithAlbumPhotos,
+        [&] {
+            // The album as the camera left it, and an empty object store.
+            writeCameraRoll(world.home, photos);
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(world.server->options().uploadDir, error))
+                fs::remove_all(entry.path());
+        },
+        [&](const Figures& figures) -> std::string {
+            if (storedUploads(world) != 2) return "the two photos were not uploaded";
+            return figures.peakMB > 250 ? "goal missed: the app's peak passed 250 MB" : "";
+        });
+}
+BENCHMARK(BM_ReportWithAlbumPhotos)
+    ->ArgName("huge")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

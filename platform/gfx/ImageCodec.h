@@ -119,11 +119,12 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
 // The work of a JPEG decode as it is counted against PictureLimits::maxJpegWorkNanoseconds, scan by
 // scan as the decoder does it (see JpegCost).
 struct JpegWork {
-    std::int64_t blocks = 0;       // blocks visited, over every scan read
-    std::int64_t coefficients = 0; // coefficients of the scans' bands in those blocks
-    std::int64_t bytes = 0;        // bytes of the file read
-    double nanoseconds = 0;        // what all that costs
-    bool cut = false;              // a progressive file's later scans were left unread
+    std::int64_t blocks = 0;           // blocks visited, over every scan read
+    std::int64_t coefficients = 0;     // coefficients of the scans' bands in those blocks
+    std::int64_t bytes = 0;            // bytes of the file read
+    double nanoseconds = 0;            // what all that costs
+    bool cut = false;                  // a progressive file's later scans were left unread
+    std::int64_t coefficientBytes = 0; // bytes a file of several scans held its coefficients in
     std::int64_t units() const { return std::int64_t(nanoseconds); }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdint>
@@ -84,15 +85,133 @@ class CoefficientPool {
     std::int64_t m_taken = 0, m_peak = 0;
 };
 
+// The coefficients of a block that libjpeg's inverse transform reads when it makes `size` x `size`
+// pixels of the block, as bits of the block's natural order (row * 8 + column): its transforms to
+// 2 and 4 pixels leave out rows and columns 2, 4, 6 and 4 of the block, the others to n pixels read
+// its first n rows and columns, the whole transform all of them.
+std::uint64_t coefficientsRead(int size) {
+    if (size >= DCTSIZE) return ~std::uint64_t(0);
+    const unsigned lines = size == 2 ? 0b10101011u : size == 4 ? 0b11101111u : (1u << size) - 1;
+    std::uint64_t read = 0;
+    for (int row = 0; row < DCTSIZE; ++row)
+        for (int column = 0; column < DCTSIZE; ++column)
+            if ((lines >> row & 1) && (lines >> column & 1))
+                read |= std::uint64_t(1) << (row * DCTSIZE + column);
+    return read;
+}
+
+// The size libjpeg decodes a component's blocks to (set by jpeg_calc_output_dimensions).
+int scaledBlockSize(const jpeg_component_info& component) {
+#if JPEG_LIB_VERSION >= 70
+    return std::max(component.DCT_h_scaled_size, component.DCT_v_scaled_size);
+#else
+    return component.DCT_scaled_size;
+#endif
+}
+
+// A block of coefficients kept compact: the values of the coefficients the transform reads, and
+// for the others only which are not zero. A progressive file's refinement scans need that much of
+// them (a correction bit comes for each coefficient already non-zero, and the zeros count in its
+// runs), and nothing more: their values never reach the picture.
+struct CompactBlocks {
+    std::uint64_t read = ~std::uint64_t(0);
+    std::vector<std::uint8_t> positions; // of the values kept, in the block's natural order
+    bool whole() const { return positions.size() >= DCTSIZE2; }
+    // Bytes a block takes: its values and the bits of the others.
+    std::size_t blockBytes() const {
+        return whole() ? sizeof(JBLOCK) : positions.size() * sizeof(JCOEF) + sizeof(std::uint64_t);
+    }
+    explicit CompactBlocks(std::uint64_t coefficientsRead = ~std::uint64_t(0)) : read(coefficientsRead) {
+        for (int i = 0; i < DCTSIZE2; ++i)
+            if (read >> i & 1) positions.push_back(std::uint8_t(i));
+        // Kept compact only where that saves something.
+        if (positions.size() * sizeof(JCOEF) + sizeof(std::uint64_t) >= sizeof(JBLOCK)) {
+            read = ~std::uint64_t(0);
+            positions.resize(DCTSIZE2);
+            for (int i = 0; i < DCTSIZE2; ++i)
+                positions[std::size_t(i)] = std::uint8_t(i);
+        }
+    }
+    void pack(const JCOEF* block, std::uint64_t& others, JCOEF* values) const {
+        std::uint64_t nonZero = 0;
+        for (int i = 0; i < DCTSIZE2; ++i)
+            nonZero |= std::uint64_t(block[i] != 0) << i;
+        others = nonZero & ~read;
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            values[k] = block[positions[k]];
+    }
+    // The others come back as 1: not zero, which is all a later scan asks of them.
+    void unpack(std::uint64_t others, const JCOEF* values, JCOEF* block) const {
+        std::fill(block, block + DCTSIZE2, JCOEF(0));
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            block[positions[k]] = values[k];
+        for (; others != 0; others &= others - 1)
+            block[std::countr_zero(others)] = 1;
+    }
+};
+
 // The coefficients of one component of the picture, which libjpeg asks for as a "virtual array"
 // of blocks: kept here, in a mapping of their own, instead of in libjpeg's pools. The system's
 // zeroed pages need no clearing, huge pages fault once for every 2 MB instead of every 4 KB (on a
 // virtual machine that was most of a decode's time), and the mapping goes back to the system as
 // the decode ends, whatever the C heap of the thread does with what it frees.
+//
+// A picture decoded smaller than its file keeps each block compact (see CompactBlocks): libjpeg
+// reaches a few rows of blocks at a time, which are unpacked into whole blocks for it and packed
+// again when it reaches for others.
 struct CoefficientArray {
     JDIMENSION blocksPerRow = 0, rowCount = 0;
+    CompactBlocks compact;
+    // Whole: every row. Compact: the rows libjpeg last reached, `rowsFrom` on.
     std::vector<JBLOCKROW> rows;
     MappedBytes bytes;
+    // Compact: the rows libjpeg last reached, whole, and whether it may have changed them.
+    std::vector<JCOEF> reached;
+    JDIMENSION rowsFrom = 0;
+    bool changed = false;
+    std::size_t length() const { return std::size_t(blocksPerRow) * rowCount * compact.blockBytes(); }
+    // The bits of block i's other coefficients, then the values of every block.
+    std::uint64_t* others(std::size_t i) { return reinterpret_cast<std::uint64_t*>(bytes.get()) + i; }
+    JCOEF* values(std::size_t i) {
+        return reinterpret_cast<JCOEF*>(bytes.get() +
+                                        std::size_t(blocksPerRow) * rowCount * sizeof(std::uint64_t)) +
+               i * compact.positions.size();
+    }
+    // Rows libjpeg may look at around those it asks for when it reads them (its smoothing of a
+    // picture read in part looks past them at the edges of a band), unpacked with them; and rows
+    // unpacked ahead when it reads down the picture, so that the next band is mostly there.
+    static constexpr JDIMENSION kReadMargin = 8, kReadAhead = 16;
+    JBLOCKARRAY reach(JDIMENSION startRow, JDIMENSION count, bool writable) {
+        if (compact.whole()) return rows.data() + startRow;
+        const JDIMENSION margin = writable ? 0 : kReadMargin;
+        const JDIMENSION from = startRow - std::min(startRow, margin);
+        const JDIMENSION to = std::min(rowCount, startRow + count + margin);
+        if (from < rowsFrom || to > rowsFrom + rows.size()) {
+            store();
+            load(from, writable ? to : std::min(rowCount, to + kReadAhead));
+        }
+        changed = changed || writable;
+        return rows.data() + (startRow - rowsFrom);
+    }
+    // The rows unpacked packed again, if libjpeg may have changed them.
+    void store() {
+        if (!changed) return;
+        const std::size_t first = std::size_t(rowsFrom) * blocksPerRow;
+        for (std::size_t b = 0; b < reached.size() / DCTSIZE2; ++b)
+            compact.pack(reached.data() + b * DCTSIZE2, *others(first + b), values(first + b));
+        changed = false;
+    }
+    void load(JDIMENSION from, JDIMENSION to) {
+        rowsFrom = from;
+        reached.resize(std::size_t(to - from) * blocksPerRow * DCTSIZE2);
+        rows.resize(to - from);
+        const std::size_t first = std::size_t(from) * blocksPerRow;
+        for (std::size_t b = 0; b < reached.size() / DCTSIZE2; ++b)
+            compact.unpack(*others(first + b), values(first + b), reached.data() + b * DCTSIZE2);
+        for (JDIMENSION row = 0; row < to - from; ++row)
+            rows[row] =
+                reinterpret_cast<JBLOCKROW>(reached.data() + std::size_t(row) * blocksPerRow * DCTSIZE2);
+    }
 };
 
 // What a decode took of the pool and the arrays it holds them in, given back when it ends however
@@ -277,10 +396,11 @@ int readScans(Decoding& d) {
     }
 }
 
-// The bytes libjpeg keeps for the coefficients of the whole picture: what a file of several scans
-// (a progressive one) needs at full size before its first row comes out, at whatever scale; 0 for
-// a file of one scan, which is decoded a band of rows at a time.
-std::int64_t coefficientBytes(const jpeg_decompress_struct& info) {
+// The bytes of coefficients of the whole picture that a file of several scans (a progressive one)
+// keeps before its first row comes out: whole blocks (`scaled` false: what it needs at its full
+// size), or as kept for the scale its components are decoded at (once jpeg_calc_output_dimensions
+// has set it); 0 for a file of one scan, which is decoded a band of rows at a time.
+std::int64_t coefficientBytes(const jpeg_decompress_struct& info, bool scaled = false) {
     if (!info.progressive_mode && info.comps_in_scan >= info.num_components) return 0;
     std::int64_t bytes = 0;
     for (int c = 0; c < info.num_components; ++c) {
@@ -288,8 +408,10 @@ std::int64_t coefficientBytes(const jpeg_decompress_struct& info) {
         auto roundUp = [](std::int64_t n, std::int64_t multiple) {
             return (n + multiple - 1) / multiple * multiple;
         };
+        const CompactBlocks blocks(scaled ? coefficientsRead(scaledBlockSize(component)) : ~std::uint64_t(0));
         bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
-                 roundUp(component.height_in_blocks, component.v_samp_factor) * std::int64_t(sizeof(JBLOCK));
+                 roundUp(component.height_in_blocks, component.v_samp_factor) *
+                 std::int64_t(blocks.blockBytes());
     }
     return bytes;
 }
@@ -303,6 +425,11 @@ jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean, JDIME
     array->blocksPerRow = blocksPerRow;
     array->rowCount = rowCount;
     auto& arrays = decodingOf(info).share.arrays;
+    // One array a component, asked for in the components' order.
+    const auto& decompress = *reinterpret_cast<j_decompress_ptr>(info);
+    if (int(arrays.size()) < decompress.num_components)
+        array->compact =
+            CompactBlocks(coefficientsRead(scaledBlockSize(decompress.comp_info[arrays.size()])));
     arrays.push_back(std::move(array));
     return reinterpret_cast<jvirt_barray_ptr>(arrays.back().get());
 }
@@ -313,7 +440,7 @@ void realizeCoefficients(j_common_ptr info) {
     std::int64_t total = 0;
     for (auto& array : d.share.arrays) {
         if (array->bytes) continue;
-        const std::size_t length = std::size_t(array->blocksPerRow) * array->rowCount * sizeof(JBLOCK);
+        const std::size_t length = array->length();
         total += std::int64_t(length);
         // No more than was taken from the pool for them.
         if (total > d.share.bytes) ERREXIT1(info, JERR_OUT_OF_MEMORY, 10);
@@ -321,6 +448,7 @@ void realizeCoefficients(j_common_ptr info) {
         std::uint8_t* bytes = mapHugePages(length, mapped);
         if (!bytes) ERREXIT1(info, JERR_OUT_OF_MEMORY, 11);
         array->bytes = MappedBytes(bytes, Unmap{mapped});
+        if (!array->compact.whole()) continue;
         auto* blocks = reinterpret_cast<JBLOCK*>(bytes);
         array->rows.resize(array->rowCount);
         for (JDIMENSION row = 0; row < array->rowCount; ++row)
@@ -329,11 +457,11 @@ void realizeCoefficients(j_common_ptr info) {
 }
 
 JBLOCKARRAY accessCoefficients(j_common_ptr info, jvirt_barray_ptr handle, JDIMENSION startRow,
-                               JDIMENSION rowCount, boolean) {
+                               JDIMENSION rowCount, boolean writable) {
     auto& array = *reinterpret_cast<CoefficientArray*>(handle);
     if (!array.bytes || startRow > array.rowCount || rowCount > array.rowCount - startRow)
         ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
-    return array.rows.data() + startRow;
+    return array.reach(startRow, rowCount, writable != FALSE);
 }
 
 // The smallest of libjpeg's scales (n/8) that keeps at least min pixels each way.
@@ -398,7 +526,6 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
                 " MB of coefficients";
         return false;
     }
-    if (coefficients > 0) d.share.take(coefficients);
     if (coefficients == 0) {
         // A file of one scan reads each block once and at most the rest of the file: what that
         // would cost is known before it starts.
@@ -419,6 +546,12 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
     d.info.out_color_space = inks ? JCS_CMYK : kNativeColorSpace;
     d.info.scale_num = unsigned(eighthsFor(width, height, minWidth, minHeight));
     d.info.scale_denom = 8;
+    if (coefficients > 0) {
+        // Held as the scale keeps them, which the output's dimensions settle.
+        jpeg_calc_output_dimensions(&d.info);
+        d.work.coefficientBytes = coefficientBytes(d.info, true);
+        d.share.take(d.work.coefficientBytes);
+    }
     d.severalScans = coefficients > 0;
     d.info.buffered_image = d.severalScans;
     jpeg_start_decompress(&d.info);

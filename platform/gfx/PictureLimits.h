@@ -25,10 +25,11 @@ struct PictureLimits {
     // Pixels of a picture that can only be decoded whole (an interlaced PNG or GIF) when it is to
     // be shown smaller: one larger is refused.
     static constexpr std::int64_t maxWholeDecodePixels = 16'000'000;
-    // Bytes of coefficients a JPEG of several scans (a progressive one) needs: it is decoded from
-    // all of them at once, at full size whatever size it is shown at. One that needs more (a
-    // phone's photo of 55 million pixels with its colour subsampled as cameras do; 27 million in
-    // full colour) is refused.
+    // Bytes of coefficients a JPEG of several scans (a progressive one) needs at its full size: it
+    // is decoded from all of them at once. One that needs more (a phone's photo of 55 million
+    // pixels with its colour subsampled as cameras do; 27 million in full colour) is refused,
+    // whatever size it is shown at. Shown smaller, it holds less of each block (see
+    // coefficientCeilingBytes).
     static constexpr std::int64_t maxCoefficientBytes = 160 * kMiB;
     // Bytes libjpeg holds besides the coefficients, its rows and tables, at any size.
     static constexpr std::int64_t jpegTablesBytes = 16 * kMiB;
@@ -43,8 +44,10 @@ struct PictureLimits {
 
     // ---- All decodes under way in the process ----
 
-    // Bytes of coefficients the progressive JPEGs being decoded hold together; a decode waits
-    // until what it needs is free. As much as one picture may need, so the largest one allowed
+    // Bytes of coefficients the progressive JPEGs being decoded hold together (one decoded smaller
+    // than its file keeps of each block only what its smaller picture needs: at a quarter of its
+    // size about three fifths of the bytes, at an eighth a fifth); a decode waits until what it
+    // needs is free. As much as one picture may need, so the largest one allowed
     // still decodes, alone.
     static constexpr std::int64_t coefficientCeilingBytes = 160 * kMiB;
     // Pictures the picture cache decodes at once: each holds its reduced picture and its rows

@@ -173,11 +173,15 @@ std::shared_ptr<Image> AssetRepresentation::fullScreenImage() const {
     const Screen& screen = Screen::main();
     double maxWidth = screen.bounds().width * screen.scale(),
            maxHeight = screen.bounds().height * screen.scale();
-    // Decoded to fit a square of the screen's longer side, whichever way the picture is turned.
-    const int side = int(std::ceil(std::max(maxWidth, maxHeight)));
+    // Decoded to fit the screen as the stored pixels lie: a picture to be turned a quarter turn
+    // fits the screen turned the other way.
+    const bool quarterTurned =
+        m_orientation == ImageOrientation::leftMirrored || m_orientation == ImageOrientation::right ||
+        m_orientation == ImageOrientation::rightMirrored || m_orientation == ImageOrientation::left;
+    const int width = int(std::ceil(maxWidth)), height = int(std::ceil(maxHeight));
+    const Image::ShownSize stored{quarterTurned ? height : width, quarterTurned ? width : height, false};
     auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
-    auto picture = orientedUpright(
-        bytes ? Image::decode(*bytes, 1, Image::ShownSize{side, side, false}) : nullptr, m_orientation);
+    auto picture = orientedUpright(bytes ? Image::decode(*bytes, 1, stored) : nullptr, m_orientation);
     if (!picture) return nullptr;
     double w = picture->pixelWidth(), h = picture->pixelHeight();
     double factor = std::min({1.0, maxWidth / w, maxHeight / h});

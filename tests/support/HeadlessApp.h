@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,14 @@ inline pid_t spawnQuietly(std::vector<std::string> args, const std::filesystem::
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errors.empty() ? "/dev/null" : errors.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // posix_spawn shares this process's memory until the program starts, and the kernel keeps the
+    // peak resident memory of what was shared as the child's own starting peak (its ru_maxrss):
+    // ours is set back to what we hold now, so that a child's peak is its own and not, say, the
+    // peak of a benchmark that made a large picture before starting it.
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);

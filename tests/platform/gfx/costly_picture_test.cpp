@@ -222,8 +222,9 @@ TEST(CostlyPicture, AJpegOfOneScanIsRefusedBeforeItStarts) {
 }
 
 // Decodes on several threads at once never hold more coefficients together than the budget: each
-// waits for the others' to be freed. The headers say 8000 x 6000 (a 48-megapixel photo, more than
-// half the budget); a small work budget ends each decode before its first scan.
+// waits for the others' to be freed. The headers say 8000 x 6000 (a 48-megapixel photo, decoded at
+// its full size: more than half the budget); a small work budget ends each decode before its first
+// scan.
 TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
     const std::string large = withFrameSize(jpegOf(64, 48, {.progressive = true}), 8000, 6000);
     ASSERT_FALSE(large.empty());
@@ -231,7 +232,7 @@ TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
     std::vector<std::string> errors(3);
     for (auto& error : errors)
         threads.emplace_back(
-            [&large, &error] { detail::decodeJpeg(large, 1, error, 1, 1, nullptr, 1'000'000); });
+            [&large, &error] { detail::decodeJpeg(large, 1, error, 0, 0, nullptr, 1'000'000); });
     for (auto& thread : threads)
         thread.join();
     for (const auto& error : errors)

@@ -3,10 +3,12 @@
 // size; what can only be decoded whole is refused when it is too large for that.
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/ImageCodec.h"
 #include "tests/support/HugePicture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -349,6 +351,74 @@ TEST(ShownSizeDecode, AJpegOfSeveralScansIsRefusedWhenItsCoefficientsPassTheBudg
             EXPECT_EQ(error.find("coefficients") != std::string::npos, row.refused) << error;
             if (!row.refused) break;
         }
+    }
+}
+
+// A progressive photo shown smaller than its file keeps only what its smaller picture needs of
+// each block's coefficients, and comes out exactly as libjpeg decodes it at that size with every
+// coefficient kept (TurboJPEG's decode, in libjpeg's own memory). A camera's photo shown at an
+// eighth of its size keeps under a quarter of the coefficients' bytes, at a quarter under three
+// fifths; at full size it keeps them all.
+TEST(ShownSizeDecode, AProgressivePhotoKeepsTheCoefficientsOfTheSizeItIsDecodedAt) {
+    struct Row {
+        const char* comment;
+        bool subsampled;
+        int scans; // 0: libjpeg's usual progression
+    };
+    const Row rows[] = {
+        {"4:2:0, as cameras write them", true, 0},
+        {"4:4:4", false, 0},
+        // Every coefficient's lower bits left out: the picture is smoothed from the neighbouring
+        // blocks' coefficients, as one read only in part is.
+        {"4:2:0, its later scans left out", true, 120},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.comment);
+        constexpr int kWidth = 640, kHeight = 480;
+        std::uint32_t state = 11;
+        const std::string jpeg = support::rowWrittenJpeg(
+            kWidth, kHeight,
+            {.progressive = true, .subsampled = row.subsampled, .quality = 95, .scans = row.scans},
+            [&](int y, std::vector<JSAMPLE>& samples) {
+                for (std::size_t i = 0; i < samples.size(); ++i) {
+                    state = state * 1664525u + 1013904223u;
+                    samples[i] = JSAMPLE(((int(i) / 7 + y * 3) & 0xbf) + (state >> 27));
+                }
+            });
+        ASSERT_FALSE(jpeg.empty());
+        tjhandle turbo = tjInitDecompress();
+        ASSERT_TRUE(turbo);
+        std::int64_t whole = 0;
+        for (int eighths = 8; eighths >= 1; --eighths) {
+            SCOPED_TRACE(std::to_string(eighths) + "/8");
+            const int width = (kWidth * eighths + 7) / 8, height = (kHeight * eighths + 7) / 8;
+            std::string error;
+            detail::JpegWork work;
+            const auto image = detail::decodeJpeg(jpeg, 1, error, width, height, &work);
+            ASSERT_TRUE(image) << error;
+            ASSERT_EQ(image->pixelWidth(), width);
+            ASSERT_EQ(image->pixelHeight(), height);
+            std::vector<unsigned char> expected(std::size_t(width) * std::size_t(height) * 4);
+            ASSERT_EQ(tjDecompress2(turbo, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                                    static_cast<unsigned long>(jpeg.size()), expected.data(), width, 0,
+                                    height, detail::kLittleEndian ? TJPF_BGRA : TJPF_ARGB, 0),
+                      0)
+                << tjGetErrorStr2(turbo);
+            EXPECT_EQ(std::memcmp(image->data(), expected.data(), expected.size()), 0) << "the pixels differ";
+            // Read only in part (its later scans left out, which the picture's smoothing makes up
+            // for from the neighbouring blocks), it still comes out at that size.
+            detail::JpegWork cut;
+            const auto part = detail::decodeJpeg(jpeg, 1, error, width, height, &cut, work.units() / 2);
+            ASSERT_TRUE(part) << error;
+            EXPECT_TRUE(cut.cut);
+            EXPECT_EQ(part->pixelWidth(), width);
+            if (eighths == 8) whole = work.coefficientBytes;
+            EXPECT_LE(work.coefficientBytes, whole);
+            if (eighths == 1 && row.subsampled) EXPECT_LE(work.coefficientBytes, whole / 4);
+            if (eighths == 2 && row.subsampled) EXPECT_LE(work.coefficientBytes, whole * 3 / 5);
+        }
+        EXPECT_GT(whole, std::int64_t(kWidth) * kHeight * 2) << "every coefficient of the luma, at least";
+        tjDestroy(turbo);
     }
 }
 
