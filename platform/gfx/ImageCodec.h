@@ -135,6 +135,10 @@ std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::str
                                   std::int64_t budget = PictureLimits::maxJpegWorkNanoseconds);
 // The most bytes of coefficients the decodes under way in the process have held at once.
 std::int64_t coefficientPoolPeak();
+// From how many bytes of coefficients at full size a picture decoded smaller keeps its blocks
+// compact (PictureLimits::compactCoefficientsFromBytes unless a test sets it, to see small
+// pictures kept so); the setting before.
+std::int64_t setCompactCoefficientsFrom(std::int64_t bytes);
 // The size a JPEG's header gives; false when there is no readable header.
 bool jpegSize(std::string_view bytes, int& width, int& height);
 // A GIF's first frame on its logical screen, still; factor > 1: reduced as it is decoded, as

@@ -12,6 +12,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <csetjmp>
@@ -84,6 +85,9 @@ class CoefficientPool {
     std::condition_variable m_freed;
     std::int64_t m_taken = 0, m_peak = 0;
 };
+
+// See setCompactCoefficientsFrom.
+std::atomic<std::int64_t> g_compactFrom{PictureLimits::compactCoefficientsFromBytes};
 
 // The coefficients of a block that libjpeg's inverse transform reads when it makes `size` x `size`
 // pixels of the block, as bits of the block's natural order (row * 8 + column): its transforms to
@@ -294,7 +298,7 @@ struct ScanCost {
     double perBlock = 0, perByte = 0;
 };
 
-ScanCost costOfScan(const jpeg_decompress_struct& info) {
+ScanCost costOfScan(const jpeg_decompress_struct& info, bool compact = false) {
     // A sequential file's scans hold every coefficient of their blocks, each once.
     const bool refinement = info.progressive_mode && info.Ah != 0;
     const std::int64_t band = info.progressive_mode ? std::int64_t(info.Se) - info.Ss + 1 : DCTSIZE2;
@@ -312,8 +316,17 @@ ScanCost costOfScan(const jpeg_decompress_struct& info) {
                                               : JpegCost::perHuffmanByte;
     }
     cost.band = std::max<std::int64_t>(band, 1);
-    cost.perBlock = JpegCost::perBlock + double(cost.band) * perCoefficient;
+    cost.perBlock =
+        JpegCost::perBlock + double(cost.band) * perCoefficient + (compact ? JpegCost::perCompactBlock : 0);
     return cost;
+}
+
+// Whether the blocks of the scan being read are kept compact, and so unpacked and packed again as
+// it reaches them.
+bool scanIsCompact(const Decoding& d) {
+    if (!d.severalScans || d.info.comps_in_scan < 1 || !d.info.cur_comp_info[0]) return false;
+    const auto index = std::size_t(d.info.cur_comp_info[0]->component_index);
+    return index < d.share.arrays.size() && !d.share.arrays[index]->compact.whole();
 }
 
 // Adds `blocks` blocks of the scan being read to the work.
@@ -336,7 +349,7 @@ bool countWork(Decoding& d) {
         d.workScan = info.input_scan_number;
         d.workRow = info.input_iMCU_row;
         if (info.input_iMCU_row < info.total_iMCU_rows) {
-            const ScanCost scan = costOfScan(info);
+            const ScanCost scan = costOfScan(info, scanIsCompact(d));
             countBlocks(work, scan, blocksPerRow(info));
             d.bytePrice = scan.perByte;
         }
@@ -364,7 +377,7 @@ std::int64_t entropyBytes(const JOCTET* data, std::size_t length) {
 // have it anyway.
 bool scanFits(const Decoding& d) {
     const jpeg_decompress_struct& info = d.info;
-    const ScanCost scan = costOfScan(info);
+    const ScanCost scan = costOfScan(info, scanIsCompact(d));
     const std::int64_t blocks = blocksPerRow(info) * std::int64_t(info.total_iMCU_rows);
     const std::int64_t bytes = entropyBytes(info.src->next_input_byte, info.src->bytes_in_buffer);
     // The markers read since the last count are counted as countWork will count them.
@@ -402,6 +415,7 @@ int readScans(Decoding& d) {
 // has set it); 0 for a file of one scan, which is decoded a band of rows at a time.
 std::int64_t coefficientBytes(const jpeg_decompress_struct& info, bool scaled = false) {
     if (!info.progressive_mode && info.comps_in_scan >= info.num_components) return 0;
+    if (scaled && coefficientBytes(info) <= g_compactFrom.load()) scaled = false;
     std::int64_t bytes = 0;
     for (int c = 0; c < info.num_components; ++c) {
         const jpeg_component_info& component = info.comp_info[c];
@@ -427,7 +441,7 @@ jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean, JDIME
     auto& arrays = decodingOf(info).share.arrays;
     // One array a component, asked for in the components' order.
     const auto& decompress = *reinterpret_cast<j_decompress_ptr>(info);
-    if (int(arrays.size()) < decompress.num_components)
+    if (int(arrays.size()) < decompress.num_components && coefficientBytes(decompress) > g_compactFrom.load())
         array->compact =
             CompactBlocks(coefficientsRead(scaledBlockSize(decompress.comp_info[arrays.size()])));
     arrays.push_back(std::move(array));
@@ -603,6 +617,10 @@ std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::str
 
 std::int64_t coefficientPoolPeak() {
     return CoefficientPool::shared().peak();
+}
+
+std::int64_t setCompactCoefficientsFrom(std::int64_t bytes) {
+    return g_compactFrom.exchange(bytes);
 }
 
 bool jpegSize(std::string_view bytes, int& width, int& height) {

@@ -31,6 +31,10 @@ struct PictureLimits {
     // whatever size it is shown at. Shown smaller, it holds less of each block (see
     // coefficientCeilingBytes).
     static constexpr std::int64_t maxCoefficientBytes = 160 * kMiB;
+    // A picture whose coefficients take more than this at full size keeps each block compact when it
+    // is shown smaller. Packing and unpacking a block each time a scan reaches it costs more than
+    // the scan's own decoding of it, which pictures of an ordinary size are spared.
+    static constexpr std::int64_t compactCoefficientsFromBytes = 64 * kMiB;
     // Bytes libjpeg holds besides the coefficients, its rows and tables, at any size.
     static constexpr std::int64_t jpegTablesBytes = 16 * kMiB;
     // Scans of a progressive JPEG read: real ones have a dozen; thousands would take minutes.
@@ -64,6 +68,8 @@ struct PictureLimits {
 struct JpegCost {
     // Every block a scan visits, whatever its band.
     static constexpr double perBlock = 15;
+    // Every block a scan visits that is kept compact: unpacked for the scan and packed again.
+    static constexpr double perCompactBlock = 40;
     // Every coefficient of a scan's band, in every block it visits.
     static constexpr double perHuffmanCoefficient = 0.5;
     static constexpr double perHuffmanRefinementCoefficient = 1.5;

@@ -360,6 +360,12 @@ TEST(ShownSizeDecode, AJpegOfSeveralScansIsRefusedWhenItsCoefficientsPassTheBudg
 // eighth of its size keeps under a quarter of the coefficients' bytes, at a quarter under three
 // fifths; at full size it keeps them all.
 TEST(ShownSizeDecode, AProgressivePhotoKeepsTheCoefficientsOfTheSizeItIsDecodedAt) {
+    // Only a picture of many coefficients is kept compact (one of an ordinary size is spared the
+    // packing): this one is small enough to be decoded at every scale, so it is taken for large.
+    struct Large {
+        std::int64_t before = detail::setCompactCoefficientsFrom(0);
+        ~Large() { detail::setCompactCoefficientsFrom(before); }
+    } large;
     struct Row {
         const char* comment;
         bool subsampled;
@@ -418,6 +424,15 @@ TEST(ShownSizeDecode, AProgressivePhotoKeepsTheCoefficientsOfTheSizeItIsDecodedA
             if (eighths == 2 && row.subsampled) EXPECT_LE(work.coefficientBytes, whole * 3 / 5);
         }
         EXPECT_GT(whole, std::int64_t(kWidth) * kHeight * 2) << "every coefficient of the luma, at least";
+        // Of an ordinary size, it keeps whole blocks however small it is shown.
+        {
+            detail::setCompactCoefficientsFrom(large.before);
+            std::string error;
+            detail::JpegWork work;
+            ASSERT_TRUE(detail::decodeJpeg(jpeg, 1, error, kWidth / 8, kHeight / 8, &work)) << error;
+            EXPECT_EQ(work.coefficientBytes, whole);
+            detail::setCompactCoefficientsFrom(0);
+        }
         tjDestroy(turbo);
     }
 }
