@@ -1,6 +1,7 @@
 #include "platform/services/PhotoLibrary.h"
 
 #include "platform/foundation/AppData.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -54,9 +56,65 @@ std::string urlFor(const std::filesystem::path& folder, const std::filesystem::p
     return std::string(kUrlScheme) + folder.filename().string() + "/" + file.filename().string();
 }
 
+// A phone's large photo holds tens of megabytes while it is read and decoded (its whole file, its
+// coefficients). The album makes its pictures side by side, but takes such photos one at a time:
+// while one of them is under way, the next waits (a worker of the shared background pool lets
+// another thread take its tasks meanwhile). Smaller files never wait.
+class LargePhotoTurn {
+  public:
+    static constexpr std::uintmax_t kLargeBytes = std::uintmax_t(8) << 20;
+
+    explicit LargePhotoTurn(const std::filesystem::path& path) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec || size < kLargeBytes) return;
+        auto& turn = state();
+        std::unique_lock lock(turn.mutex);
+        if (turn.taken) {
+            const BackgroundWait wait;
+            turn.free.wait(lock, [&] { return !turn.taken; });
+        }
+        turn.taken = true;
+        m_holds = true;
+        turn.most = std::max(turn.most, ++turn.underWay);
+    }
+    ~LargePhotoTurn() {
+        if (!m_holds) return;
+        auto& turn = state();
+        {
+            std::lock_guard lock(turn.mutex);
+            turn.taken = false;
+            --turn.underWay;
+        }
+        turn.free.notify_one();
+    }
+    LargePhotoTurn(const LargePhotoTurn&) = delete;
+    LargePhotoTurn& operator=(const LargePhotoTurn&) = delete;
+
+    static int most() {
+        auto& turn = state();
+        std::lock_guard lock(turn.mutex);
+        return turn.most;
+    }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable free;
+        bool taken = false;
+        int underWay = 0, most = 0;
+    };
+    static State& state() {
+        static auto* turn = new State(); // pictures may still be made as the process exits
+        return *turn;
+    }
+    bool m_holds = false;
+};
+
 // The picture of a file turned upright, decoded no larger than it is shown; nullptr when it cannot
 // be read.
 std::shared_ptr<Image> uprightPictureOf(const std::filesystem::path& path, const Image::ShownSize& shown) {
+    const LargePhotoTurn turn(path);
     auto bytes = readFile(path, PictureLimits::maxFileBytes);
     if (!bytes) return nullptr;
     auto image = Image::decode(*bytes, 1, shown);
@@ -294,6 +352,10 @@ void PhotoLibrary::setAuthorizationStatus(AuthorizationStatus status) {
     auto& s = settings();
     std::lock_guard lock(s.mutex);
     s.status = status;
+}
+
+int PhotoLibrary::mostLargePhotosAtOnce() {
+    return LargePhotoTurn::most();
 }
 
 void PhotoLibrary::reset() {

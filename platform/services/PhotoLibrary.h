@@ -149,6 +149,9 @@ class PhotoLibrary {
     static void setAuthorizationStatus(AuthorizationStatus status);
     // Back to the defaults: the data directory's folder, access granted, no kept thumbnails.
     static void reset();
+    // The most large photos (files of 8 MB and more) read and decoded at once so far: 1 once one
+    // was, since they take their turns.
+    static int mostLargePhotosAtOnce();
 
     // Lists the albums of the given types, each to the block, then nullptr for the end; or the
     // failure alone (access denied, a library folder that cannot be read). Later, on the main loop.

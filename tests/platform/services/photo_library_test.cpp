@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -533,4 +535,33 @@ TEST_F(PhotoLibraryTest, TheMultiSelectPickerKeepsTheOrderOfChoosingAndRefusesBe
     PickerAnswering::visiblePicker()->cancelPicking();
     EXPECT_EQ(log->cancels, 1);
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// A large photo holds tens of megabytes while it is read and decoded (its whole file, its
+// coefficients): the album's pictures are made side by side, but such photos take their turns.
+TEST_F(PhotoLibraryTest, LargePhotosAreReadAndDecodedOneAtATime) {
+    const auto folder = support::writeCameraRoll(4);
+    // Small pictures in large files: a long run of bytes after each picture's end.
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".JPG")
+            std::ofstream(entry.path(), std::ios::app) << std::string(9 << 20, '\0');
+    PhotoLibrary::setRootDirectory(folder.parent_path());
+    auto group = PhotoLibrary::create()->savedPhotosGroup();
+    ASSERT_TRUE(group);
+    const auto assets = group->assets();
+    ASSERT_EQ(assets.size(), 4u);
+    std::atomic<int> ready = 0;
+    std::vector<std::thread> threads;
+    std::vector<bool> made(assets.size());
+    for (std::size_t i = 0; i < assets.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (++ready; ready < int(assets.size());)
+                std::this_thread::yield();
+            made[i] = assets[i]->thumbnail() != nullptr;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_TRUE(made[i]) << i;
+    EXPECT_EQ(PhotoLibrary::mostLargePhotosAtOnce(), 1);
 }
