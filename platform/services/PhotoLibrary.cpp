@@ -57,7 +57,7 @@ std::string urlFor(const std::filesystem::path& folder, const std::filesystem::p
 }
 
 // A phone's large photo holds tens of megabytes while it is read and decoded (its whole file, its
-// coefficients). The album makes its pictures side by side, but takes such photos one at a time:
+// coefficients). The album reads its photos side by side, but such photos one at a time:
 // while one of them is under way, the next waits (a worker of the shared background pool lets
 // another thread take its tasks meanwhile). Smaller files never wait.
 class LargePhotoTurn {
@@ -223,6 +223,7 @@ AssetRepresentation::AssetRepresentation(std::filesystem::path path, ImageOrient
     : m_path(std::move(path)), m_filename(m_path.filename().string()), m_orientation(orientation) {}
 
 std::shared_ptr<Image> AssetRepresentation::fullResolutionImage() const {
+    const LargePhotoTurn turn(m_path);
     auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
     return bytes ? Image::decode(*bytes) : nullptr;
 }
@@ -238,6 +239,7 @@ std::shared_ptr<Image> AssetRepresentation::fullScreenImage() const {
         m_orientation == ImageOrientation::rightMirrored || m_orientation == ImageOrientation::left;
     const int width = int(std::ceil(maxWidth)), height = int(std::ceil(maxHeight));
     const Image::ShownSize stored{quarterTurned ? height : width, quarterTurned ? width : height, false};
+    const LargePhotoTurn turn(m_path);
     auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
     auto picture = orientedUpright(bytes ? Image::decode(*bytes, 1, stored) : nullptr, m_orientation);
     if (!picture) return nullptr;
@@ -277,6 +279,7 @@ std::shared_ptr<Image> Asset::thumbnail() const {
 
 std::shared_ptr<AssetRepresentation> Asset::defaultRepresentation() const {
     if (m_type != AssetType::photo) return nullptr;
+    const LargePhotoTurn turn(m_path);
     auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
     if (!bytes || Image::detectFormat(*bytes) == Image::Format::unknown) return nullptr;
     return std::make_shared<AssetRepresentation>(m_path, exifOrientation(*bytes));
