@@ -257,7 +257,7 @@ class Host {
             // As a display does, the picture drawn for a frame is shown at the next one, before
             // the input and the tasks that came meanwhile: pictures then follow each other at the
             // display's cadence, however long each took to draw.
-            if (m_held && loop.clock().uptime() >= m_showAt) show();
+            showWhenDue();
             if (input) {
                 changed |= handle(event);
                 while (m_running && sdl().SDL_PollEvent(&event))
@@ -268,8 +268,7 @@ class Host {
             if (m_options.smokeTest) changed = true;
             if (changed) m_redraw.setNeedsDisplay();
 
-            double t = loop.clock().uptime();
-            if (m_held && (m_destroyed || t >= m_showAt)) show();
+            showWhenDue();
             window = appWindow();
             if (!window || m_destroyed) continue;
             if (m_redraw.isFrameDue()) {
@@ -278,14 +277,13 @@ class Host {
                     // is shown at once.
                     draw(*window, *area, frames > 0);
                     m_showAt = m_redraw.nextFrameAt();
-                    t = loop.clock().uptime();
-                    if (t >= m_showAt) show();
+                    showWhenDue();
                     ++frames;
                     if (frames == 1 && m_hooks.firstFrameShown) m_hooks.firstFrameShown();
                     followFirstResponder(*window);
                 }
             }
-            if (m_options.smokeTest && frames >= 3 && t - started >= kSmokeSeconds)
+            if (m_options.smokeTest && frames >= 3 && loop.clock().uptime() - started >= kSmokeSeconds)
                 return checkSmoke(*window);
         }
         quit();
@@ -464,6 +462,11 @@ class Host {
         m_held = shown;
         if (!hold) show();
         return true;
+    }
+
+    // Shows the picture held once its frame has come.
+    void showWhenDue() {
+        if (m_held && RunLoop::main().clock().uptime() >= m_showAt) show();
     }
 
     // Shows the picture drawn and held: the X server reads the window's pixels only now.

@@ -249,6 +249,9 @@ struct Decoding {
     std::vector<JSAMPLE> inks;
     std::size_t fileBytes = 0;
     bool severalScans = false;
+    // Whether its coefficients are many enough to be kept compact when decoded smaller (decided
+    // once, before they are asked for: see setCompactCoefficientsFrom).
+    bool compactBlocks = false;
     JpegWork work;
     int workScan = 0;
     JDIMENSION workRow = 0;
@@ -411,11 +414,11 @@ int readScans(Decoding& d) {
 
 // The bytes of coefficients of the whole picture that a file of several scans (a progressive one)
 // keeps before its first row comes out: whole blocks (`scaled` false: what it needs at its full
-// size), or as kept for the scale its components are decoded at (once jpeg_calc_output_dimensions
-// has set it); 0 for a file of one scan, which is decoded a band of rows at a time.
+// size), or as kept compact for the scale its components are decoded at (once
+// jpeg_calc_output_dimensions has set it); 0 for a file of one scan, which is decoded a band of
+// rows at a time.
 std::int64_t coefficientBytes(const jpeg_decompress_struct& info, bool scaled = false) {
     if (!info.progressive_mode && info.comps_in_scan >= info.num_components) return 0;
-    if (scaled && coefficientBytes(info) <= g_compactFrom.load()) scaled = false;
     std::int64_t bytes = 0;
     for (int c = 0; c < info.num_components; ++c) {
         const jpeg_component_info& component = info.comp_info[c];
@@ -438,10 +441,11 @@ jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean, JDIME
     auto array = std::make_unique<CoefficientArray>();
     array->blocksPerRow = blocksPerRow;
     array->rowCount = rowCount;
+    const Decoding& d = decodingOf(info);
     auto& arrays = decodingOf(info).share.arrays;
     // One array a component, asked for in the components' order.
     const auto& decompress = *reinterpret_cast<j_decompress_ptr>(info);
-    if (int(arrays.size()) < decompress.num_components && coefficientBytes(decompress) > g_compactFrom.load())
+    if (d.compactBlocks && int(arrays.size()) < decompress.num_components)
         array->compact =
             CompactBlocks(coefficientsRead(scaledBlockSize(decompress.comp_info[arrays.size()])));
     arrays.push_back(std::move(array));
@@ -563,7 +567,8 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
     if (coefficients > 0) {
         // Held as the scale keeps them, which the output's dimensions settle.
         jpeg_calc_output_dimensions(&d.info);
-        d.work.coefficientBytes = coefficientBytes(d.info, true);
+        d.compactBlocks = coefficients > g_compactFrom.load();
+        d.work.coefficientBytes = coefficientBytes(d.info, d.compactBlocks);
         d.share.take(d.work.coefficientBytes);
     }
     d.severalScans = coefficients > 0;

@@ -70,11 +70,10 @@ class LargePhotoTurn {
         if (ec || size < kLargeBytes) return;
         auto& turn = state();
         std::unique_lock lock(turn.mutex);
-        if (turn.taken) {
+        if (turn.underWay > 0) {
             const BackgroundWait wait;
-            turn.free.wait(lock, [&] { return !turn.taken; });
+            turn.free.wait(lock, [&] { return turn.underWay == 0; });
         }
-        turn.taken = true;
         m_holds = true;
         turn.most = std::max(turn.most, ++turn.underWay);
     }
@@ -83,7 +82,6 @@ class LargePhotoTurn {
         auto& turn = state();
         {
             std::lock_guard lock(turn.mutex);
-            turn.taken = false;
             --turn.underWay;
         }
         turn.free.notify_one();
@@ -101,7 +99,6 @@ class LargePhotoTurn {
     struct State {
         std::mutex mutex;
         std::condition_variable free;
-        bool taken = false;
         int underWay = 0, most = 0;
     };
     static State& state() {

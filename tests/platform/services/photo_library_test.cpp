@@ -545,7 +545,6 @@ TEST_F(PhotoLibraryTest, LargePhotosAreReadAndDecodedOneAtATime) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".JPG")
             std::ofstream(entry.path(), std::ios::app) << std::string(9 << 20, '\0');
-    PhotoLibrary::setRootDirectory(folder.parent_path());
     auto group = PhotoLibrary::create()->savedPhotosGroup();
     ASSERT_TRUE(group);
     const auto assets = group->assets();
