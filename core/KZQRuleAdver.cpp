@@ -113,7 +113,9 @@ void KZQRule::saveAdverImageWithAdverImageUrl(const OptString& url) {
                     return;
                 }
                 platform::DispatchQueue::global().async([image, base, path] {
-                    const std::string png = asShownBySplash(image)->pngData();
+                    // Compressed for speed: it is read once a launch, and a picture of the screen's
+                    // size takes a third of a second at the usual level.
+                    const std::string png = asShownBySplash(image)->fastPngData();
                     if (png.empty() || !platform::writeFileAtomically(path, png)) return;
                     platform::DispatchQueue::main().async([base] { recordAdverStart(base); });
                 });

@@ -225,15 +225,16 @@ bool AtomicFileWriter::append(std::string_view bytes) {
     return true;
 }
 
-bool AtomicFileWriter::commit() {
+bool AtomicFileWriter::commit(bool sync) {
     if (m_fd < 0) return false;
     const FileWrite write;
     UniqueFd fd(std::exchange(m_fd, -1));
-    const bool written = ::fsync(fd.get()) == 0;
+    const bool written = !sync || ::fsync(fd.get()) == 0;
     if (!fd.close() || !written || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
         ::unlink(m_temporary.c_str());
         return false;
     }
+    if (!sync) return true;
     fs::path dir = m_path.parent_path();
     syncDirectory(dir.empty() ? fs::path(".") : dir);
     return true;

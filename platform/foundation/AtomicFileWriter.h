@@ -20,8 +20,10 @@ class AtomicFileWriter {
     // Whether the temporary file is open and every write so far went through.
     bool ok() const { return m_fd >= 0; }
     bool append(std::string_view bytes);
-    // fsync, rename, fsync of the folder; false (the temporary file removed) on failure.
-    bool commit();
+    // fsync, rename, fsync of the folder; false (the temporary file removed) on failure. Without
+    // `sync`, only the rename: a reader never sees a part-written file, but a power cut may leave
+    // the new file damaged (for a copy that can be made again).
+    bool commit(bool sync = true);
     std::size_t size() const { return m_size; }
 
   private:

@@ -388,7 +388,7 @@ struct HttpClient::Impl {
             t->operation->isRunning()) {
             DispatchQueue::global().async([t = std::move(t), response = std::move(response)]() mutable {
                 // Off the network thread: the file's fsync waits for the disk.
-                if (t->bodyFile && !t->bodyFile->commit())
+                if (t->bodyFile && !t->bodyFile->commit(t->request.syncBodyFile))
                     response.error = {HttpError::Kind::Other,
                                       "cannot write the reply to disk (from " + t->safeUrl + ")"};
                 t->bodyFile.reset();

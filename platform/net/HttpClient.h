@@ -75,6 +75,10 @@ struct HttpRequest {
     // atomically, the file replaced only once a successful reply is all in (before `process`), and
     // left as it was otherwise. Where the file cannot be made, the body stays in memory as usual.
     std::filesystem::path bodyFile;
+    // Whether that file is flushed to the disk before it takes its place. A cache's file, a copy of
+    // what the server still has, need not wait for the disk: a copy a power cut damages is fetched
+    // again.
+    bool syncBodyFile = true;
 };
 
 struct HttpResponse {

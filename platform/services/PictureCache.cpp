@@ -328,8 +328,10 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
     };
     // Written to the disk cache as it comes, never whole in memory (unless the disk refuses it): the
     // picture waits there for its turn at the decode lane. The download counts as running until it
-    // is decoded.
+    // is decoded. An entry is only a copy, so its decode does not wait for the disk to flush it (a
+    // second for a few large pictures on a slow disk); one a power cut damages is fetched again.
     request.bodyFile = path;
+    request.syncBodyFile = false;
     auto decoded = std::make_shared<Decoded>();
     request.handOff = [this, key, pending, path, decoded](HttpResponse& response,
                                                           std::function<void()> done) {
