@@ -11,7 +11,12 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -137,20 +142,48 @@ struct CompactBlocks {
         }
     }
     void pack(const JCOEF* block, std::uint64_t& others, JCOEF* values) const {
-        std::uint64_t nonZero = 0;
-        for (int i = 0; i < DCTSIZE2; ++i)
-            nonZero |= std::uint64_t(block[i] != 0) << i;
-        others = nonZero & ~read;
+        others = nonZeroBits(block) & ~read;
         for (std::size_t k = 0; k < positions.size(); ++k)
             values[k] = block[positions[k]];
     }
     // The others come back as 1: not zero, which is all a later scan asks of them.
     void unpack(std::uint64_t others, const JCOEF* values, JCOEF* block) const {
-        std::fill(block, block + DCTSIZE2, JCOEF(0));
+        // A row of eight at a time from its byte of bits: a noisy picture's blocks have dozens of
+        // others not zero, which one at a time cost more than the scan that reads them.
+        for (int row = 0; row < DCTSIZE; ++row)
+            std::memcpy(block + row * DCTSIZE, kOnes[(others >> (row * DCTSIZE)) & 0xff].data(),
+                        DCTSIZE * sizeof(JCOEF));
         for (std::size_t k = 0; k < positions.size(); ++k)
             block[positions[k]] = values[k];
-        for (; others != 0; others &= others - 1)
-            block[std::countr_zero(others)] = 1;
+    }
+
+  private:
+    // For each byte of bits, the row of eight coefficients with a 1 where its bit is set.
+    static constexpr auto kOnes = [] {
+        std::array<std::array<JCOEF, DCTSIZE>, 256> rows{};
+        for (int bits = 0; bits < 256; ++bits)
+            for (int i = 0; i < DCTSIZE; ++i)
+                rows[std::size_t(bits)][std::size_t(i)] = JCOEF(bits >> i & 1);
+        return rows;
+    }();
+    // Which of a block's coefficients are not zero, a bit each in their natural order.
+    static std::uint64_t nonZeroBits(const JCOEF* block) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        std::uint64_t bits = 0;
+        for (int i = 0; i < DCTSIZE2 / 16; ++i) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8));
+            const __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+            bits |= std::uint64_t(~unsigned(_mm_movemask_epi8(zeros)) & 0xffffu) << (16 * i);
+        }
+        return bits;
+#else
+        std::uint64_t bits = 0;
+        for (int i = 0; i < DCTSIZE2; ++i)
+            bits |= std::uint64_t(block[i] != 0) << i;
+        return bits;
+#endif
     }
 };
 
