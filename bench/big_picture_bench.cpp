@@ -72,22 +72,11 @@ Run runVuvar(const fs::path& home, const fs::path& script, const fs::path& shots
     return run;
 }
 
-// A phone's photo as a camera writes it, progressive: soft colours with a sensor's grain, at a high
-// quality (about 20 MB for 48 megapixels).
-std::string cameraPhoto(int width, int height) {
-    support::Noise noise;
-    return support::rowWrittenJpeg(
-        width, height, {.progressive = true, .quality = 95}, [&](int y, std::vector<JSAMPLE>& row) {
-            for (std::size_t i = 0; i < row.size(); ++i)
-                row[i] = JSAMPLE(((int(i) / 3 * int(i % 3 + 1) / 7 + y * int(3 - i % 3) / 5) & 0xbf) +
-                                 (noise.next() & 0x1f));
-        });
-}
 std::string photo48MP() {
-    return cameraPhoto(8000, 6000);
+    return support::cameraPhoto(8000, 6000);
 }
 std::string photo54MP() {
-    return cameraPhoto(9000, 6000);
+    return support::cameraPhoto(9000, 6000);
 }
 
 // A picture made to cost its decoder: 5600 x 5600 of noise, progressive, 4:2:0 (30 MB).
@@ -284,7 +273,7 @@ void writeCameraRoll(const fs::path& home, const std::vector<const std::string*>
 }
 
 std::string ordinaryPhoto() {
-    return cameraPhoto(1200, 900);
+    return support::cameraPhoto(1200, 900);
 }
 
 // Files the object store holds (one a picture: a file is named by its content's hash).

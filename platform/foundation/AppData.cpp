@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessEnd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -64,6 +65,8 @@ class UniqueFd {
     UniqueFd& operator=(const UniqueFd&) = delete;
     int get() const { return m_fd; }
     explicit operator bool() const { return m_fd >= 0; }
+    // Hands the descriptor over: no longer closed here.
+    int release() { return std::exchange(m_fd, -1); }
     // Closes now and says whether the close succeeded (a write is only safe once it has).
     bool close() {
         int fd = std::exchange(m_fd, -1);
@@ -100,6 +103,10 @@ bool readAll(int fd, std::string& out, std::size_t maxBytes) {
         out.append(buf, static_cast<std::size_t>(n));
         if (out.size() > maxBytes) return true;
     }
+}
+
+std::string largerThan(std::size_t maxBytes) {
+    return "larger than " + std::to_string(maxBytes) + " bytes";
 }
 
 void syncDirectory(const fs::path& dir) {
@@ -240,30 +247,73 @@ bool AtomicFileWriter::commit(bool sync) {
     return true;
 }
 
-FileRead readRegularFile(const fs::path& path, std::size_t maxBytes) {
+RegularFile::RegularFile(const fs::path& path, std::size_t maxBytes) : m_status(open(path, maxBytes)) {}
+
+FileRead::Status RegularFile::open(const fs::path& path, std::size_t maxBytes) {
     using Status = FileRead::Status;
+    auto fail = [this](Status status, std::string problem) {
+        m_problem = std::move(problem);
+        return status;
+    };
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd) {
         const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return {Status::Missing, {}, std::strerror(err)};
+        if (err == ENOENT || err == ENOTDIR) return fail(Status::Missing, std::strerror(err));
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            return {Status::NotRegular, {}, "not a regular file"};
-        return {Status::Unreadable, {}, std::strerror(err)};
+            return fail(Status::NotRegular, "not a regular file");
+        return fail(Status::Unreadable, std::strerror(err));
     }
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return {Status::Unreadable, {}, std::strerror(errno)};
-    if (!S_ISREG(st.st_mode)) return {Status::NotRegular, {}, "not a regular file"};
-    const auto tooLarge = [maxBytes] {
-        return FileRead{Status::TooLarge, {}, "larger than " + std::to_string(maxBytes) + " bytes"};
-    };
-    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+    if (::fstat(fd.get(), &st) != 0) return fail(Status::Unreadable, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(Status::NotRegular, "not a regular file");
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return fail(Status::TooLarge, largerThan(maxBytes));
+    m_size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    m_modifiedSeconds = st.st_mtim.tv_sec;
+    m_modifiedNanoseconds = st.st_mtim.tv_nsec;
+    m_fd = fd.release();
+    return Status::Read;
+}
+
+RegularFile::~RegularFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::int64_t RegularFile::readAt(std::uint64_t offset, void* into, std::size_t length) const {
+    if (m_fd < 0) return -1;
+    if (offset >= m_size) return 0;
+    length = std::size_t(std::min<std::uint64_t>(length, m_size - offset));
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, static_cast<char*>(into) + done, length - done, off_t(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break; // cut shorter since it was opened
+        done += std::size_t(n);
+    }
+    return std::int64_t(done);
+}
+
+bool RegularFile::changedSinceOpened() const {
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return true;
+    return static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0)) != m_size ||
+           st.st_mtim.tv_sec != m_modifiedSeconds || st.st_mtim.tv_nsec != m_modifiedNanoseconds;
+}
+
+FileRead readRegularFile(const fs::path& path, std::size_t maxBytes) {
+    using Status = FileRead::Status;
+    RegularFile file(path, maxBytes);
+    if (!file.isOpen()) return {file.status(), {}, file.problem()};
     FileRead read{Status::Read, {}, {}};
-    if (st.st_size > 0) read.text.reserve(static_cast<std::size_t>(st.st_size));
+    if (file.size() > 0) read.text.reserve(static_cast<std::size_t>(file.size()));
     // The size is checked again while reading: the file may grow meanwhile.
-    if (!readAll(fd.get(), read.text, maxBytes)) return {Status::Unreadable, {}, std::strerror(errno)};
-    if (read.text.size() > maxBytes) return tooLarge();
+    if (!readAll(file.m_fd, read.text, maxBytes)) return {Status::Unreadable, {}, std::strerror(errno)};
+    if (read.text.size() > maxBytes) return {Status::TooLarge, {}, largerThan(maxBytes)};
     return read;
 }
 

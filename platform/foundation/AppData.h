@@ -2,6 +2,7 @@
 // The app data directory and atomic file writes.
 #include "platform/foundation/Json.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -57,6 +58,38 @@ inline constexpr std::size_t kMaxDataFileBytes = 16u * 1024u * 1024u;
 FileRead readRegularFile(const fs::path& path, std::size_t maxBytes = kMaxDataFileBytes);
 // The same when only the text matters: nullopt when it was not read.
 std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes = kMaxDataFileBytes);
+
+// A regular file opened under readRegularFile's rules, to be read a piece at a time: the way to
+// read a file too large to hold whole (a phone's photo of tens of megabytes). Closed when it goes.
+class RegularFile {
+  public:
+    // Opens the file if it is a regular one of at most maxBytes; `status()` says what was found.
+    RegularFile(const fs::path& path, std::size_t maxBytes);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+    // Read: the file is open. Otherwise why not, with `problem()` for the log.
+    FileRead::Status status() const { return m_status; }
+    const std::string& problem() const { return m_problem; }
+    bool isOpen() const { return m_status == FileRead::Status::Read; }
+    // Its length when it was opened: nothing past it is read.
+    std::uint64_t size() const { return m_size; }
+    // Up to `length` bytes at `offset`, fewer only at the end of that length (or of a file cut
+    // shorter since); how many were read, or -1 on an error.
+    std::int64_t readAt(std::uint64_t offset, void* into, std::size_t length) const;
+    // Whether the file was changed since it was opened (its length or its modification time), or
+    // that can no longer be told.
+    bool changedSinceOpened() const;
+
+  private:
+    friend FileRead readRegularFile(const fs::path& path, std::size_t maxBytes);
+    FileRead::Status open(const fs::path& path, std::size_t maxBytes);
+    int m_fd = -1;
+    std::string m_problem;
+    std::uint64_t m_size = 0;
+    std::int64_t m_modifiedSeconds = 0, m_modifiedNanoseconds = 0;
+    FileRead::Status m_status; // last: opening sets the others
+};
 
 // Appends bytes to a regular file, creating it (mode 0644) when missing, under the same rules as
 // readRegularFile: anything else in its place is refused at once rather than waited on. False,

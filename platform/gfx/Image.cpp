@@ -273,23 +273,52 @@ std::optional<Image::Header> Image::readHeader(std::string_view bytes) {
     return header;
 }
 
+namespace {
+
+// The header of a picture in memory, or of a JPEG in its file.
+std::optional<Image::Header> headerOf(const detail::JpegBytes& input) {
+    if (!input.file) return Image::readHeader(input.memory);
+    Image::Header header{Image::Format::jpeg, 0, 0};
+    if (!detail::jpegSize(input, header.pixelWidth, header.pixelHeight) ||
+        !detail::pixelSizeAllowed(header.pixelWidth, header.pixelHeight))
+        return std::nullopt;
+    return header;
+}
+
+// A picture in memory, or a JPEG in its file, decoded whole.
+std::shared_ptr<Image> decodeWhole(const detail::JpegBytes& input, double scale, std::string* error) {
+    if (!input.file) return Image::decode(input.memory, scale, error);
+    std::string reason;
+    auto image = detail::decodeJpeg(input, scale > 0 ? scale : 1, reason);
+    if (!image && error) *error = reason;
+    return image;
+}
+
+} // namespace
+
 std::shared_ptr<Image> Image::decode(std::string_view bytes, double scale, const ShownSize& shown,
                                      std::string* error) {
-    const auto header = shown.bounded() ? readHeader(bytes) : std::nullopt;
-    if (!header) return decode(bytes, scale, error);
+    return decodeShown(bytes, scale, shown, error);
+}
+
+std::shared_ptr<Image> Image::decodeShown(const detail::JpegBytes& input, double scale,
+                                          const ShownSize& shown, std::string* error) {
+    const auto header = shown.bounded() ? headerOf(input) : std::nullopt;
+    if (!header) return decodeWhole(input, scale, error);
     const int w = header->pixelWidth, h = header->pixelHeight;
     const Size target = shownPixelSize(w, h, shown);
     const double targetPixels = target.width * target.height;
     // Whole is at most twice what is shown: nothing to gain.
-    if (double(w) * h <= 2 * targetPixels) return decode(bytes, scale, error);
+    if (double(w) * h <= 2 * targetPixels) return decodeWhole(input, scale, error);
     if (!(scale > 0)) scale = 1;
+    const std::string_view bytes = input.memory; // a picture other than a JPEG is in memory
 
     std::string reason;
     std::shared_ptr<Image> image;
     const int factor = int(std::min(w / target.width, h / target.height));
     const bool wholeAllowed = std::int64_t(w) * h <= PictureLimits::maxWholeDecodePixels;
     if (header->format == Format::jpeg) {
-        image = detail::decodeJpeg(bytes, scale, reason, int(target.width), int(target.height));
+        image = detail::decodeJpeg(input, scale, reason, int(target.width), int(target.height));
     } else if (header->format == Format::gif) {
         // Reduced as its rows come: at least halved when too large to decode whole.
         image = detail::decodeGif(bytes, scale, reason, wholeAllowed ? factor : std::max(factor, 2));
@@ -324,24 +353,54 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, std::s
     return fromFile(path, ShownSize{}, error);
 }
 
-std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, const ShownSize& shown,
-                                       std::string* error) {
-    auto bytes = readFile(path, PictureLimits::maxFileBytes);
-    if (!bytes) {
+namespace {
+
+// The first bytes of a picture file: enough to tell its kind, and a PNG's or GIF's size.
+constexpr std::size_t kHeadBytes = 32;
+
+std::string headOf(const RegularFile& file) {
+    std::string head(kHeadBytes, '\0');
+    const std::int64_t n = file.readAt(0, head.data(), head.size());
+    head.resize(std::size_t(std::max<std::int64_t>(n, 0)));
+    return head;
+}
+
+} // namespace
+
+std::shared_ptr<Image> Image::decodeFile(const std::filesystem::path& path, double scale,
+                                         const ShownSize& shown, std::string* error) {
+    const RegularFile file(path, PictureLimits::maxFileBytes);
+    if (!file.isOpen()) {
+        if (error) *error = "cannot read " + path.string() + " (" + file.problem() + ")";
+        return nullptr;
+    }
+    std::string reason;
+    std::shared_ptr<Image> image;
+    if (detectFormat(headOf(file)) == Format::jpeg) {
+        image = decodeShown(detail::JpegBytes(file), scale, shown, &reason);
+    } else if (auto bytes = readFile(path, PictureLimits::maxFileBytes)) {
+        image = decode(*bytes, scale, shown, &reason);
+    } else {
         if (error) *error = "cannot read " + path.string();
         return nullptr;
     }
-    std::string stem = path.stem().string();
-    double scale = endsWith(stem, "@3x") ? 3 : endsWith(stem, "@2x") ? 2 : 1;
-    std::string reason;
-    auto image = decode(*bytes, scale, shown, &reason);
     if (!image && error) *error = path.string() + ": " + reason;
     return image;
 }
 
+std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, const ShownSize& shown,
+                                       std::string* error) {
+    std::string stem = path.stem().string();
+    double scale = endsWith(stem, "@3x") ? 3 : endsWith(stem, "@2x") ? 2 : 1;
+    return decodeFile(path, scale, shown, error);
+}
+
 std::optional<Image::Header> Image::headerOfFile(const std::filesystem::path& path) {
-    auto bytes = readFile(path, PictureLimits::maxFileBytes);
-    return bytes ? readHeader(*bytes) : std::nullopt;
+    const RegularFile file(path, PictureLimits::maxFileBytes);
+    if (!file.isOpen()) return std::nullopt;
+    const std::string head = headOf(file);
+    if (detectFormat(head) == Format::jpeg) return headerOf(detail::JpegBytes(file));
+    return readHeader(head);
 }
 
 std::shared_ptr<Image> Image::named(std::string_view name) {

@@ -18,6 +18,10 @@
 
 namespace platform {
 
+namespace detail {
+struct JpegBytes;
+} // namespace detail
+
 class Image {
     struct Private {};
 
@@ -67,11 +71,18 @@ class Image {
     // The header of a PNG, JPEG or GIF: its kind and a size a picture may have; nullopt otherwise.
     // Reads no pixels.
     static std::optional<Header> readHeader(std::string_view bytes);
-    // Reads and decodes a file; a name ending in "@2x" or "@3x" gives the scale.
+    // Reads and decodes a picture file as decode() does its bytes: a JPEG is read a piece at a time
+    // as it is decoded, never held whole (a phone's photo is tens of megabytes), the others whole.
+    // A file that cannot be read, and a JPEG changed while it is read, give nullptr too; the reason
+    // names the file.
+    static std::shared_ptr<Image> decodeFile(const std::filesystem::path& path, double scale,
+                                             const ShownSize& shown, std::string* error = nullptr);
+    // The same where a name ending in "@2x" or "@3x" gives the scale.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, std::string* error = nullptr);
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, const ShownSize& shown,
                                            std::string* error = nullptr);
-    // The header of a picture file (see readHeader): whether it is one the app can show.
+    // The header of a picture file (see readHeader): whether it is one the app can show. Reads no
+    // further than the header.
     static std::optional<Header> headerOfFile(const std::filesystem::path& path);
     // A picture that ships with the app: resources/images/<name>.png (or .jpg), preferring
     // <name>@2x.png (or @2x.jpg). "name", "name.png" and "name@2x.png" all find it. Shared while
@@ -117,6 +128,9 @@ class Image {
     Image(Private, int width, int height, double scale, bool clear = true);
 
   private:
+    // decode(bytes, scale, shown) of bytes in memory, or of a JPEG read from its file.
+    static std::shared_ptr<Image> decodeShown(const detail::JpegBytes& input, double scale,
+                                              const ShownSize& shown, std::string* error);
     int m_width;
     int m_height;
     double m_scale;

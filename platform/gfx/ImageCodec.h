@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class RegularFile;
+} // namespace platform
+
 namespace platform::detail {
 
 // Whether a picture of this size may be decoded (see PictureLimits::maxPixels).
@@ -128,9 +132,22 @@ struct JpegWork {
     std::int64_t units() const { return std::int64_t(nanoseconds); }
 };
 
+// A JPEG's bytes as its decoder reads them: in memory, or from a file opened for it, read a piece at
+// a time (a phone's photo of tens of megabytes is never held whole). Either way the decode is the
+// same, pixel for pixel, and within the same limits.
+struct JpegBytes {
+    std::string_view memory;
+    const RegularFile* file = nullptr;
+    // Implicit: bytes in memory are the usual case.
+    JpegBytes(std::string_view bytes) : memory(bytes) {}
+    JpegBytes(const std::string& bytes) : memory(bytes) {}
+    explicit JpegBytes(const RegularFile& opened) : file(&opened) {}
+};
+
 // minWidth/minHeight > 0: decoded at the smallest of libjpeg's scales (1/8 to 1) that still gives
-// at least that many pixels each way. The work the decode did goes to *work.
-std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error, int minWidth = 0,
+// at least that many pixels each way. The work the decode did goes to *work. A file cut short or
+// damaged, one that cannot be read, and one changed while it was read give nullptr and the reason.
+std::shared_ptr<Image> decodeJpeg(const JpegBytes& bytes, double scale, std::string& error, int minWidth = 0,
                                   int minHeight = 0, JpegWork* work = nullptr,
                                   std::int64_t budget = PictureLimits::maxJpegWorkNanoseconds);
 // The most bytes of coefficients the decodes under way in the process have held at once.
@@ -139,8 +156,9 @@ std::int64_t coefficientPoolPeak();
 // compact (PictureLimits::compactCoefficientsFromBytes unless a test sets it, to see small
 // pictures kept so); the setting before.
 std::int64_t setCompactCoefficientsFrom(std::int64_t bytes);
-// The size a JPEG's header gives; false when there is no readable header.
-bool jpegSize(std::string_view bytes, int& width, int& height);
+// The size a JPEG's header gives (read no further than the header); false when there is no
+// readable header.
+bool jpegSize(const JpegBytes& bytes, int& width, int& height);
 // A GIF's first frame on its logical screen, still; factor > 1: reduced as it is decoded, as
 // decodePngReduced does (an interlaced frame larger than PictureLimits::maxWholeDecodePixels is refused
 // then).

@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
+#include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
 
 #if defined(__SSE2__)
@@ -19,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdint>
@@ -280,7 +282,15 @@ struct Decoding {
     std::shared_ptr<Image> image;
     std::vector<JSAMPROW> rows;
     std::vector<JSAMPLE> inks;
-    std::size_t fileBytes = 0;
+    // The file's length, and where in it the bytes libjpeg has been given end (all of them for bytes
+    // in memory).
+    std::int64_t fileBytes = 0, givenEnd = 0;
+    // A file read a piece at a time: its source manager, the piece libjpeg reads, and one for
+    // looking ahead in the file without disturbing it.
+    const RegularFile* file = nullptr;
+    jpeg_source_mgr fileSource{};
+    std::vector<JOCTET> piece, lookAhead;
+    std::string readFailure; // why the file could not be read, if it could not
     bool severalScans = false;
     // Whether its coefficients are many enough to be kept compact when decoded smaller (decided
     // once, before they are asked for: see setCompactCoefficientsFrom).
@@ -299,6 +309,69 @@ struct Decoding {
 
 Decoding& decodingOf(j_common_ptr info) {
     return *reinterpret_cast<Errors*>(info->err)->decoding;
+}
+
+// The bytes of the file libjpeg has read so far.
+std::int64_t bytesRead(const Decoding& d) {
+    return d.givenEnd - std::int64_t(d.info.src->bytes_in_buffer);
+}
+
+// Pieces of a file read at a time: big enough that reading costs nothing beside decoding, small
+// beside the picture.
+constexpr std::size_t kFilePieceBytes = std::size_t(64) << 10;
+
+// libjpeg's source manager for a file read a piece at a time, as its own reads a stdio file: at the
+// end of the file (or of what it could read) it is given an end-of-image marker and warned, which
+// ends the decode as a file cut short.
+void startFile(j_decompress_ptr) {}
+
+boolean fillFromFile(j_decompress_ptr info) {
+    Decoding& d = decodingOf(reinterpret_cast<j_common_ptr>(info));
+    const std::int64_t n = d.file->readAt(std::uint64_t(d.givenEnd), d.piece.data(), d.piece.size());
+    if (n < 0) {
+        d.readFailure = std::strerror(errno);
+        ERREXIT(info, JERR_FILE_READ);
+    }
+    if (n == 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        static const JOCTET endOfImage[2] = {0xFF, JPEG_EOI};
+        info->src->next_input_byte = endOfImage;
+        info->src->bytes_in_buffer = sizeof endOfImage;
+        return TRUE;
+    }
+    d.givenEnd += n;
+    info->src->next_input_byte = d.piece.data();
+    info->src->bytes_in_buffer = std::size_t(n);
+    return TRUE;
+}
+
+void skipInFile(j_decompress_ptr info, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr& source = *info->src;
+    if (std::size_t(count) <= source.bytes_in_buffer) {
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= std::size_t(count);
+        return;
+    }
+    // Past the piece: the next read starts there.
+    Decoding& d = decodingOf(reinterpret_cast<j_common_ptr>(info));
+    d.givenEnd += std::int64_t(std::size_t(count) - source.bytes_in_buffer);
+    source.bytes_in_buffer = 0;
+    source.next_input_byte = nullptr;
+}
+
+void endFile(j_decompress_ptr) {}
+
+void readFromFile(Decoding& d, const RegularFile& file) {
+    d.file = &file;
+    d.fileBytes = std::int64_t(file.size());
+    d.piece.resize(kFilePieceBytes);
+    d.fileSource.init_source = startFile;
+    d.fileSource.fill_input_buffer = fillFromFile;
+    d.fileSource.skip_input_data = skipInFile;
+    d.fileSource.resync_to_restart = jpeg_resync_to_restart;
+    d.fileSource.term_source = endFile;
+    d.info.src = &d.fileSource;
 }
 
 [[noreturn]] void stop(j_common_ptr info) {
@@ -378,7 +451,7 @@ void countBlocks(JpegWork& work, const ScanCost& scan, std::int64_t blocks) {
 bool countWork(Decoding& d) {
     const jpeg_decompress_struct& info = d.info;
     JpegWork& work = d.work;
-    const auto read = std::int64_t(d.fileBytes - info.src->bytes_in_buffer);
+    const std::int64_t read = bytesRead(d);
     work.nanoseconds += double(read - work.bytes) * d.bytePrice;
     work.bytes = read;
     if (info.input_scan_number != d.workScan || info.input_iMCU_row != d.workRow) {
@@ -393,17 +466,53 @@ bool countWork(Decoding& d) {
     return work.units() <= d.budget;
 }
 
-// The bytes of entropy-coded data from `data` up to the next marker: a byte 0xFF is data when a
-// zero follows it (stuffing) or a restart marker does (it stays within the scan).
-std::int64_t entropyBytes(const JOCTET* data, std::size_t length) {
-    const JOCTET* at = data;
-    const JOCTET* const end = data + length;
-    for (;;) {
-        at = static_cast<const JOCTET*>(std::memchr(at, 0xFF, std::size_t(end - at)));
-        if (!at || end - at < 2) return std::int64_t(length);
-        const JOCTET next = at[1];
-        if (next != 0x00 && (next < 0xD0 || next > 0xD7)) return std::int64_t(at - data);
-        at += 2;
+// The bytes of entropy-coded data up to the next marker, counted over the pieces of the file that
+// follow each other: a byte 0xFF is data when a zero follows it (stuffing) or a restart marker does
+// (it stays within the scan). Without a marker, every byte given.
+struct EntropyBytes {
+    std::int64_t bytes = 0;
+    bool lastWasFF = false; // the piece before ended in a 0xFF
+    static bool endsScan(JOCTET next) { return next != 0x00 && (next < 0xD0 || next > 0xD7); }
+    // Counts the next piece; true once the marker is found.
+    bool add(const JOCTET* data, std::size_t length) {
+        const JOCTET* at = data;
+        const JOCTET* const end = data + length;
+        if (lastWasFF && length > 0) {
+            lastWasFF = false;
+            if (endsScan(data[0])) {
+                bytes -= 1; // the 0xFF counted with the piece before begins the marker
+                return true;
+            }
+            ++at;
+        }
+        for (;;) {
+            at = static_cast<const JOCTET*>(std::memchr(at, 0xFF, std::size_t(end - at)));
+            if (!at || end - at < 2) {
+                lastWasFF = at != nullptr;
+                bytes += std::int64_t(length);
+                return false;
+            }
+            if (endsScan(at[1])) {
+                bytes += std::int64_t(at - data);
+                return true;
+            }
+            at += 2;
+        }
+    }
+};
+
+// The bytes of the scan libjpeg is about to read, up to the next marker: those it has been given,
+// then for a file those that follow, read ahead without disturbing what it reads.
+std::int64_t scanBytes(Decoding& d) {
+    EntropyBytes count;
+    const jpeg_source_mgr& source = *d.info.src;
+    if (count.add(source.next_input_byte, source.bytes_in_buffer) || !d.file) return count.bytes;
+    d.lookAhead.resize(kFilePieceBytes);
+    for (std::int64_t at = d.givenEnd;;) {
+        const std::int64_t n = d.file->readAt(std::uint64_t(at), d.lookAhead.data(), d.lookAhead.size());
+        // What cannot be read ahead is counted as the end of the file (the decode itself finds it).
+        if (n <= 0 || count.add(d.lookAhead.data(), std::size_t(n))) return count.bytes;
+        at += n;
     }
 }
 
@@ -411,13 +520,13 @@ std::int64_t entropyBytes(const JOCTET* data, std::size_t length) {
 // byte of it is decoded its work is known: its blocks, the coefficients of its band and its bytes up
 // to the next marker. A scan that would pass the budget is not started: the picture shown would not
 // have it anyway.
-bool scanFits(const Decoding& d) {
+bool scanFits(Decoding& d) {
     const jpeg_decompress_struct& info = d.info;
     const ScanCost scan = costOfScan(info, scanIsCompact(d));
     const std::int64_t blocks = blocksPerRow(info) * std::int64_t(info.total_iMCU_rows);
-    const std::int64_t bytes = entropyBytes(info.src->next_input_byte, info.src->bytes_in_buffer);
+    const std::int64_t bytes = scanBytes(d);
     // The markers read since the last count are counted as countWork will count them.
-    const auto read = std::int64_t(d.fileBytes - info.src->bytes_in_buffer);
+    const std::int64_t read = bytesRead(d);
     const double ahead = double(read - d.work.bytes) * d.bytePrice + double(blocks) * scan.perBlock +
                          double(bytes) * scan.perByte;
     return std::int64_t(d.work.nanoseconds + ahead) <= d.budget;
@@ -542,10 +651,11 @@ void inksToNative(const JSAMPLE* inks, std::uint8_t* out, JDIMENSION width, bool
 
 // Reads the header: the size and scans (and with `pixels`, the picture at the scale the minimum
 // size allows). False with the reason in `error`.
-bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale, int minWidth, int minHeight,
+bool runDecoding(Decoding& d, const JpegBytes& bytes, bool pixels, double scale, int minWidth, int minHeight,
                  std::string& error) {
     if (setjmp(d.jump)) {
-        error = "damaged JPEG: " + d.message;
+        error = !d.readFailure.empty() ? "cannot read the JPEG file: " + d.readFailure
+                                       : "damaged JPEG: " + d.message;
         return false;
     }
     d.info.err = jpeg_std_error(&d.errors.manager);
@@ -559,9 +669,13 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
     memory.access_virt_barray = accessCoefficients;
     // libjpeg's own rows and tables; the coefficients are held above.
     memory.max_memory_to_use = long(PictureLimits::jpegTablesBytes);
-    d.fileBytes = bytes.size();
-    jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
+    if (bytes.file) {
+        readFromFile(d, *bytes.file);
+    } else {
+        d.fileBytes = d.givenEnd = std::int64_t(bytes.memory.size());
+        jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.memory.data()),
+                     static_cast<unsigned long>(bytes.memory.size()));
+    }
     jpeg_read_header(&d.info, TRUE);
     const int width = int(std::min<JDIMENSION>(d.info.image_width, JDIMENSION(INT32_MAX)));
     const int height = int(std::min<JDIMENSION>(d.info.image_height, JDIMENSION(INT32_MAX)));
@@ -585,11 +699,11 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
             countBlocks(d.work, scan,
                         std::int64_t(d.info.comp_info[c].width_in_blocks) *
                             d.info.comp_info[c].height_in_blocks);
-        d.work.bytes = std::int64_t(bytes.size());
+        d.work.bytes = d.fileBytes;
         d.work.nanoseconds += double(d.work.bytes) * scan.perByte;
         if (d.work.units() > d.budget) {
             error = "JPEG too costly to decode: " + std::to_string(width) + " x " + std::to_string(height) +
-                    " in " + std::to_string(bytes.size() >> 20) + " MB";
+                    " in " + std::to_string(d.fileBytes >> 20) + " MB";
             return false;
         }
     }
@@ -638,12 +752,17 @@ bool runDecoding(Decoding& d, std::string_view bytes, bool pixels, double scale,
     }
     // The markers after the pixels are not wanted (nor, in a file read only in part, the rest).
     jpeg_abort_decompress(&d.info);
+    // Pieces of two versions of a file would make a picture of neither.
+    if (d.file && d.file->changedSinceOpened()) {
+        error = "the JPEG file changed while it was read";
+        return false;
+    }
     return true;
 }
 
 } // namespace
 
-std::shared_ptr<Image> decodeJpeg(std::string_view bytes, double scale, std::string& error, int minWidth,
+std::shared_ptr<Image> decodeJpeg(const JpegBytes& bytes, double scale, std::string& error, int minWidth,
                                   int minHeight, JpegWork* work, std::int64_t budget) {
     auto decoding = std::make_unique<Decoding>();
     decoding->budget = budget;
@@ -661,7 +780,7 @@ std::int64_t setCompactCoefficientsFrom(std::int64_t bytes) {
     return g_compactFrom.exchange(bytes);
 }
 
-bool jpegSize(std::string_view bytes, int& width, int& height) {
+bool jpegSize(const JpegBytes& bytes, int& width, int& height) {
     auto decoding = std::make_unique<Decoding>();
     std::string error;
     if (!runDecoding(*decoding, bytes, false, 1, 0, 0, error)) return false;

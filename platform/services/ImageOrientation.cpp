@@ -1,10 +1,13 @@
 #include "platform/services/ImageOrientation.h"
 
+#include "platform/foundation/AppData.h"
 #include "platform/foundation/LateLibrary.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 
 #include <libexif/exif-data.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -43,6 +46,40 @@ ImageOrientation exifOrientation(std::string_view fileBytes) {
     ExifShort value = exif->exif_get_short(entry->data, exif->exif_data_get_byte_order(data.get()));
     if (value < 1 || value > 8) return ImageOrientation::up;
     return static_cast<ImageOrientation>(value);
+}
+
+std::optional<std::string> readOrientationBytes(const std::filesystem::path& path) {
+    const RegularFile file(path, PictureLimits::maxFileBytes);
+    if (!file.isOpen()) return std::nullopt;
+    auto prefix = [&file](std::uint64_t length) -> std::optional<std::string> {
+        std::string bytes(std::size_t(std::min<std::uint64_t>(length, file.size())), '\0');
+        const std::int64_t n = file.readAt(0, bytes.data(), bytes.size());
+        if (n < 0) return std::nullopt;
+        bytes.resize(std::size_t(n));
+        return bytes;
+    };
+    // The EXIF data is read as libexif walks the file: past its start and the application segments
+    // before it, to the first one that holds EXIF; anything else ends the walk. A few dozen such
+    // segments at most come before it in any real file.
+    constexpr int kMostSegments = 64;
+    std::uint64_t at = 2;
+    unsigned char marker[4];
+    if (file.readAt(0, marker, 2) != 2 || marker[0] != 0xFF || marker[1] != 0xD8) return prefix(16);
+    for (int segment = 0; segment < kMostSegments; ++segment) {
+        if (file.readAt(at, marker, 4) != 4 || marker[0] != 0xFF) break;
+        const unsigned code = marker[1];
+        if (code == 0xD8 || code == 0xFF) { // a start again, or a fill byte
+            at += 1 + (code == 0xD8);
+            continue;
+        }
+        if (code < 0xE0 || code > 0xEF) break;
+        const std::uint64_t end = at + 2 + (unsigned(marker[2]) << 8 | marker[3]);
+        char exif[6];
+        if (code == 0xE1 && file.readAt(at + 4, exif, 6) == 6 && std::memcmp(exif, "Exif\0\0", 6) == 0)
+            return prefix(end);
+        at = end;
+    }
+    return prefix(at);
 }
 
 std::shared_ptr<Image> orientedUpright(const std::shared_ptr<Image>& image, ImageOrientation orientation) {

@@ -1,7 +1,10 @@
 #pragma once
 // Which way up a photo's pixels are meant to be seen, as a camera records it in the JPEG's EXIF
 // data (the "Orientation" tag, 1 to 8), and turning pixels upright.
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -22,6 +25,10 @@ enum class ImageOrientation {
 // The orientation the file's EXIF data gives; `up` for files without one (PNG, no EXIF, a damaged
 // or out-of-range tag).
 ImageOrientation exifOrientation(std::string_view fileBytes);
+// The first bytes of a picture file, as many as exifOrientation reads of it: a JPEG's segments up to
+// the end of its EXIF data (never its pixels), of anything else a few; nullopt when the file
+// cannot be read.
+std::optional<std::string> readOrientationBytes(const std::filesystem::path& path);
 // The picture as it is meant to be seen: a new image for any orientation but `up`, the same
 // image for `up`.
 std::shared_ptr<Image> orientedUpright(const std::shared_ptr<Image>& image, ImageOrientation orientation);

@@ -4,7 +4,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/PictureLimits.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -47,9 +46,9 @@ std::vector<std::filesystem::path> cameraPictures() {
 
 // The picture of a file, upright; nullptr when it cannot be read.
 std::shared_ptr<Image> uprightPicture(const std::filesystem::path& path) {
-    auto bytes = readFile(path, PictureLimits::maxFileBytes);
-    if (!bytes) return nullptr;
-    return orientedUpright(Image::decode(*bytes), exifOrientation(*bytes));
+    auto image = Image::decodeFile(path, 1, {});
+    const auto head = image ? readOrientationBytes(path) : std::nullopt;
+    return orientedUpright(image, head ? exifOrientation(*head) : ImageOrientation::up);
 }
 
 // The largest centred square of the picture, in pixels.

@@ -7,7 +7,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/PictureLimits.h"
 #include "platform/ui/Device.h"
 
 #include <algorithm>
@@ -56,8 +55,8 @@ std::string urlFor(const std::filesystem::path& folder, const std::filesystem::p
     return std::string(kUrlScheme) + folder.filename().string() + "/" + file.filename().string();
 }
 
-// A phone's large photo holds tens of megabytes while it is read and decoded (its whole file, its
-// coefficients). The album reads its photos side by side, but such photos one at a time:
+// A phone's large photo holds tens of megabytes while it is decoded (its coefficients, though its file
+// is read a piece at a time). The album reads its photos side by side, but such photos one at a time:
 // while one of them is under way, the next waits (a worker of the shared background pool lets
 // another thread take its tasks meanwhile). Smaller files never wait.
 class LargePhotoTurn {
@@ -112,11 +111,10 @@ class LargePhotoTurn {
 // be read.
 std::shared_ptr<Image> uprightPictureOf(const std::filesystem::path& path, const Image::ShownSize& shown) {
     const LargePhotoTurn turn(path);
-    auto bytes = readFile(path, PictureLimits::maxFileBytes);
-    if (!bytes) return nullptr;
-    auto image = Image::decode(*bytes, 1, shown);
+    auto image = Image::decodeFile(path, 1, shown);
     if (!image) return nullptr;
-    return orientedUpright(image, exifOrientation(*bytes));
+    const auto head = readOrientationBytes(path);
+    return orientedUpright(image, head ? exifOrientation(*head) : ImageOrientation::up);
 }
 
 std::shared_ptr<Image> videoThumbnail() {
@@ -221,8 +219,7 @@ AssetRepresentation::AssetRepresentation(std::filesystem::path path, ImageOrient
 
 std::shared_ptr<Image> AssetRepresentation::fullResolutionImage() const {
     const LargePhotoTurn turn(m_path);
-    auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
-    return bytes ? Image::decode(*bytes) : nullptr;
+    return Image::decodeFile(m_path, 1, {});
 }
 
 std::shared_ptr<Image> AssetRepresentation::fullScreenImage() const {
@@ -237,8 +234,7 @@ std::shared_ptr<Image> AssetRepresentation::fullScreenImage() const {
     const int width = int(std::ceil(maxWidth)), height = int(std::ceil(maxHeight));
     const Image::ShownSize stored{quarterTurned ? height : width, quarterTurned ? width : height, false};
     const LargePhotoTurn turn(m_path);
-    auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
-    auto picture = orientedUpright(bytes ? Image::decode(*bytes, 1, stored) : nullptr, m_orientation);
+    auto picture = orientedUpright(Image::decodeFile(m_path, 1, stored), m_orientation);
     if (!picture) return nullptr;
     double w = picture->pixelWidth(), h = picture->pixelHeight();
     double factor = std::min({1.0, maxWidth / w, maxHeight / h});
@@ -276,10 +272,10 @@ std::shared_ptr<Image> Asset::thumbnail() const {
 
 std::shared_ptr<AssetRepresentation> Asset::defaultRepresentation() const {
     if (m_type != AssetType::photo) return nullptr;
-    const LargePhotoTurn turn(m_path);
-    auto bytes = readFile(m_path, PictureLimits::maxFileBytes);
-    if (!bytes || Image::detectFormat(*bytes) == Image::Format::unknown) return nullptr;
-    return std::make_shared<AssetRepresentation>(m_path, exifOrientation(*bytes));
+    // Only the file's first bytes: its kind and which way up it is.
+    auto head = readOrientationBytes(m_path);
+    if (!head || Image::detectFormat(*head) == Image::Format::unknown) return nullptr;
+    return std::make_shared<AssetRepresentation>(m_path, exifOrientation(*head));
 }
 
 // ---- group ----

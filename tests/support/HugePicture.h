@@ -295,4 +295,16 @@ inline std::string hugeJpeg(int width, int height, bool progressive) {
     });
 }
 
+// A phone's photo as a camera writes it, progressive: soft colours with a sensor's grain, at a high
+// quality (about 20 MB for 48 megapixels).
+inline std::string cameraPhoto(int width, int height) {
+    Noise noise;
+    return rowWrittenJpeg(
+        width, height, {.progressive = true, .quality = 95}, [&](int y, std::vector<JSAMPLE>& row) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                row[i] = JSAMPLE(((int(i) / 3 * int(i % 3 + 1) / 7 + y * int(3 - i % 3) / 5) & 0xbf) +
+                                 (noise.next() & 0x1f));
+        });
+}
+
 } // namespace support

@@ -205,6 +205,49 @@ TEST_F(PhotoLibraryTest, AJpegsExifOrientationTurnsItsPictureUpright) {
     EXPECT_EQ(screen->scale(), 1);
 }
 
+// A photo's orientation is read from its file's first segments alone, never its pixels, and is the
+// one its whole file gives, wherever its EXIF data stands among the segments before the pixels.
+TEST_F(PhotoLibraryTest, APhotosOrientationIsReadFromTheSegmentsBeforeItsPixels) {
+    const auto picture = support::markedPicture(400, 300);
+    const std::string plain = picture->jpegData(0.9);
+    const std::string oriented = support::jpegWithOrientation(*picture, 6);
+    // Its EXIF segment, which jpegWithOrientation puts right after the start of the image.
+    const std::string exif = oriented.substr(2, oriented.size() - plain.size());
+    ASSERT_EQ(plain.substr(2, 2), "\xFF\xE0") << "the encoder's JFIF segment comes first";
+    const std::size_t jfifEnd = 4 + (std::size_t(std::uint8_t(plain[4])) << 8 | std::uint8_t(plain[5]));
+    const std::string xmpBody = std::string("http://ns.adobe.com/xap/1.0/") + '\0' + "<x:xmpmeta/>";
+    const std::string xmp = std::string("\xFF\xE1") + char(0) + char(xmpBody.size() + 2) + xmpBody;
+    struct Case {
+        const char* comment;
+        std::string bytes;
+        ImageOrientation orientation;
+    };
+    const Case cases[] = {
+        {"EXIF first", oriented, ImageOrientation::right},
+        {"EXIF after the JFIF segment", plain.substr(0, jfifEnd) + exif + plain.substr(jfifEnd),
+         ImageOrientation::right},
+        {"EXIF after an XMP segment", plain.substr(0, 2) + xmp + exif + plain.substr(2),
+         ImageOrientation::right},
+        {"no EXIF", plain, ImageOrientation::up},
+        {"EXIF after the tables, where it is not looked for",
+         plain.substr(0, plain.size() - 2) + exif + plain.substr(plain.size() - 2), ImageOrientation::up},
+        {"a PNG", picture->pngData(), ImageOrientation::up},
+    };
+    const auto folder = support::writeAlbum("Roll", {{"type", 16}}, {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const auto path = folder / "photo.jpg";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        ASSERT_EQ(exifOrientation(c.bytes), c.orientation);
+        const auto head = readOrientationBytes(path);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(exifOrientation(*head), c.orientation);
+        EXPECT_LT(head->size(), plain.size() / 2) << "never its pixels";
+        EXPECT_EQ(c.bytes.substr(0, head->size()), *head);
+    }
+    EXPECT_FALSE(readOrientationBytes(folder / "missing.jpg"));
+}
+
 TEST_F(PhotoLibraryTest, ADeniedOrUnreadableLibraryListsNothingAndSaysWhy) {
     support::writeCameraRoll(2);
     PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::denied);
