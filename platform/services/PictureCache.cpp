@@ -176,13 +176,18 @@ PictureCache::Decoded PictureCache::decodeBytes(std::string_view bytes, double s
 
 PictureCache::Decoded PictureCache::readDisk(const std::filesystem::path& path, double scale,
                                              const Image::ShownSize& shown) {
-    FileRead file = readRegularFile(path, PictureLimits::maxFileBytes);
-    // Missing, or something the cache never wrote (a FIFO, a device): not an entry to read. A
-    // download replaces it atomically.
-    if (file.status == FileRead::Status::Missing || file.status == FileRead::Status::NotRegular) return {};
+    {
+        const RegularFile file(path, PictureLimits::maxFileBytes);
+        // Missing, or something the cache never wrote (a FIFO, a device): not an entry to read. A
+        // download replaces it atomically.
+        if (file.status() == FileRead::Status::Missing || file.status() == FileRead::Status::NotRegular)
+            return {};
+    }
+    // A JPEG is read a piece at a time as it is decoded: a photo of tens of megabytes is never held
+    // whole beside its coefficients.
     Decoded decoded;
-    decoded.error = file.problem;
-    if (file.status == FileRead::Status::Read) decoded = decodeBytes(file.text, scale, shown);
+    decoded.image = Image::decodeFile(path, scale, shown, &decoded.error);
+    if (decoded.image) decoded.header = Image::headerOfFile(path);
     const std::string& reason = decoded.error;
     if (!decoded.image) {
         std::error_code ec;
