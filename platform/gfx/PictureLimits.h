@@ -55,8 +55,11 @@ struct PictureLimits {
     // still decodes, alone.
     static constexpr std::int64_t coefficientCeilingBytes = 160 * kMiB;
     // Pictures the picture cache decodes at once: each holds its reduced picture and its rows
-    // besides what is kept, and a screenful of them at once would pass what they may cost.
-    static constexpr unsigned concurrentCacheDecodes = 2;
+    // besides what is kept, and a screenful of them at once would pass what they may cost. Three
+    // costly pictures shown smaller (a file of tens of megabytes is read as it is decoded, not
+    // held) fit within the coefficients' ceiling and the app's 250 MB together, so a page of
+    // them waits for one decode, not for two in turn.
+    static constexpr unsigned concurrentCacheDecodes = 3;
 };
 
 // What reading a JPEG costs, counted as the decoder does the work: each scan visits every block of
