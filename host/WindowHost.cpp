@@ -254,6 +254,11 @@ class Host {
             SDL_Event event;
             const bool input = waitForEvent(event, wait, forAFrame);
             loop.endOutsideWait();
+            // Input (or another thread's post) that comes while a picture waits for its frame waits
+            // with it, as a phone takes touches at the start of a display frame: the work it sets
+            // going (a screen made, laid out and pushed) then takes its time after that picture is
+            // shown, instead of holding the picture past its frame.
+            if (input && m_held) waitForHeldPicture();
             // As a display does, the picture drawn for a frame is shown at the next one, before
             // the input and the tasks that came meanwhile: pictures then follow each other at the
             // display's cadence, however long each took to draw.
@@ -462,6 +467,12 @@ class Host {
         m_held = shown;
         if (!hold) show();
         return true;
+    }
+
+    // Waits, without taking anything in, until the picture held is due.
+    void waitForHeldPicture() const {
+        const double left = m_showAt - RunLoop::main().clock().uptime();
+        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }
 
     // Shows the picture held once its frame has come.

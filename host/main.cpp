@@ -25,6 +25,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
+#include "uikit/DateHelper.h"
 
 #include <malloc.h>
 
@@ -210,10 +211,12 @@ int main(int argc, char** argv) {
     // open they are held back, on this thread and on those it starts, so that one that comes early
     // still closes the window instead of killing the app half-way through its launch.
     if (!options->headless) vuvar::WindowHost::holdQuitSignals();
-    // What a phone has running before any app starts: its network stack and its fonts. Both load
-    // on threads of their own while the app builds its first screen.
+    // What a phone has running before any app starts: its network stack, its fonts and its
+    // locale's date formats. They load on threads of their own while the app builds its first
+    // screen.
     platform::HttpClient::shared().start();
     const std::jthread fonts = platform::TextLayout::prepareFonts();
+    const std::jthread dates = vuvar::DateHelper::prepareFormats();
     if (options->home) platform::setAppDataDir(*options->home);
     const int status = options->headless ? runHeadless(*options) : runWindow(*options);
     // The files being written are finished; the rest of the background work (decoding pictures,

@@ -92,6 +92,14 @@ double clockNow() {
 
 } // namespace
 
+std::jthread DateHelper::prepareFormats() {
+    return std::jthread([] {
+        // The locale's data stays in ICU's shared caches, for every thread's formatters; this
+        // thread's own formatter goes with it.
+        dateFromServerTime(0, kDaySecond);
+    });
+}
+
 DateHelper& DateHelper::instanceSingleton() {
     static DateHelper instance;
     return instance;

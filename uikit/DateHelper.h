@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace vuvar {
 
@@ -61,6 +62,12 @@ class DateHelper {
     // Seconds since 1970 of a timestamp text, by the length rule above. A text that does not begin
     // with a number is 0.
     static double secondsFromTimestamp(std::string_view timestamp);
+
+    // Loads the locale's calendar, names and number formats on a thread of its own, as a phone has
+    // them loaded before an app starts: the first list that writes dates on its rows then makes its
+    // formatter from what is loaded instead of reading the locale's data on the main thread, while
+    // its screen slides in. The thread is joined when dropped.
+    [[nodiscard]] static std::jthread prepareFormats();
 
   private:
     DateHelper() = default;

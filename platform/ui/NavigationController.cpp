@@ -10,6 +10,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,7 +168,13 @@ void NavigationController::transition(Stack newStack, bool animated, bool poppin
         followFinger(0);
         return;
     }
-    if (animated) slide(to ? to->viewIfLoaded() : nullptr, finish.fromView, popping);
+    if (animated) {
+        // The incoming screen and the bar are laid out (rows made, texts measured) before the
+        // slide starts, as a phone does: the slide's clock starts after that work, so that its
+        // first picture shows its first step rather than one the work made it skip.
+        if (auto window = view()->window()) window->layoutIfNeeded();
+        slide(to ? to->viewIfLoaded() : nullptr, finish.fromView, popping);
+    }
     afterTransition(animated, [self, finish = std::move(finish)] { self->finishTransition(finish); });
 }
 

@@ -294,6 +294,50 @@ TEST_F(MotionTest, APushedScreenSlidesInOverTheOneBelow) {
     EXPECT_EQ(below->view()->frame().x, 0);
 }
 
+// A screen whose layout takes time on the clock, as making and measuring many rows does.
+class SlowLayoutView : public View {
+  public:
+    SlowLayoutView(CreateKey key, ManualClock& clock) : View(key), m_clock(clock) {}
+    void layoutSubviews() override {
+        ++layouts;
+        m_clock.setUptime(m_clock.uptime() + kLayoutTime);
+    }
+    static constexpr double kLayoutTime = 0.1;
+    int layouts = 0;
+
+  private:
+    ManualClock& m_clock;
+};
+
+TEST_F(MotionTest, APushedScreenIsLaidOutBeforeItsSlideStartsAndTheSlideShowsItsFirstStep) {
+    auto below = ViewController::create();
+    auto nav = NavigationController::create(below);
+    window->setRootViewController(nav);
+    window->layoutIfNeeded();
+    auto pushed = ViewController::create();
+    auto slow = platform::make<SlowLayoutView>(*clock);
+    pushed->setView(slow);
+    const double started = clock->uptime();
+    nav->pushViewController(pushed, true);
+    EXPECT_EQ(slow->layouts, 1) << "laid out by the push itself";
+    EXPECT_GT(clock->uptime(), started) << "the layout took its time";
+    // The first picture, drawn now: its layout finds nothing left to do, and it shows the slide
+    // where it starts (the pushed screen just beyond the right edge, the one below in its place)
+    // rather than a step the layout's time made it skip.
+    window->layoutIfNeeded();
+    EXPECT_EQ(slow->layouts, 1);
+    const double width = window->bounds().width;
+    EXPECT_DOUBLE_EQ(slow->presentationFrame().x, width);
+    EXPECT_DOUBLE_EQ(below->view()->presentationFrame().x, 0);
+    // A frame later it has come in by a frame's step.
+    advance(1.0 / 60);
+    const double x = slow->presentationFrame().x;
+    EXPECT_LT(x, width);
+    EXPECT_GT(x, width * 0.8);
+    ASSERT_TRUE(support::letMotionFinish());
+    EXPECT_EQ(slow->presentationFrame().x, 0);
+}
+
 TEST_F(MotionTest, AZoomingPhotoBrowserGrowsOutOfItsThumbnailAndShrinksBackIntoIt) {
     auto owner = ViewController::create();
     window->setRootViewController(owner);
