@@ -299,6 +299,20 @@ class Host {
     void leaveWindow() { leaveToProcessEnd(std::move(m_window)); }
 
   private:
+    // A display server busy with other clients' connections (a desktop's session starting, a
+    // script asking it about windows many times a second) now and then turns one away: the launch
+    // asks again a few times within half a second before it gives up. Without a display named there
+    // is nothing to wait for.
+    bool initVideo(bool displayNamed) {
+        constexpr int kAttempts = 5;
+        constexpr auto kPause = std::chrono::milliseconds(100);
+        for (int attempt = 1;; ++attempt) {
+            if (sdl().SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+            if (!displayNamed || attempt == kAttempts) return false;
+            std::this_thread::sleep_for(kPause);
+        }
+    }
+
     bool open() {
         if (!loadSdl()) {
             std::fprintf(stderr, "vuvar: cannot open a window: %s cannot be loaded\n", VUVAR_SDL_LIBRARY);
@@ -321,8 +335,8 @@ class Host {
             DisplayErrors::setLastSteps([this] { quit(); });
             platform::WebEngine::shared().setDisplayOpened(DisplayErrors::takeBack);
         }
-        if (sdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::string display = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+        std::string display = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+        if (!initVideo(!display.empty() || !wayland.empty())) {
             std::fprintf(stderr,
                          "vuvar: cannot open a window: no display could be opened (DISPLAY=%s, "
                          "WAYLAND_DISPLAY=%s): %s\n"
