@@ -14,10 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,47 @@ class AppWindow {
         return true;
     }
 
+    // While it lives, the thread runs at the lowest real-time priority where the system lets it (as
+    // root), so that it reads each of the server's events as it comes rather than after whatever
+    // ran on the core the scheduler woke it on: the watch is what is timed, and it takes a few
+    // microseconds an event. Processes started meanwhile (the app) run as usual. Elsewhere the
+    // server's own time of each event bounds how late it was read (shownAt).
+    class PromptWatch {
+      public:
+        PromptWatch() {
+            m_policy = sched_getscheduler(0);
+            sched_getparam(0, &m_param);
+            const sched_param realTime{1};
+            m_raised = sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &realTime) == 0;
+        }
+        ~PromptWatch() {
+            if (m_raised) sched_setscheduler(0, m_policy, &m_param);
+        }
+        PromptWatch(const PromptWatch&) = delete;
+        PromptWatch& operator=(const PromptWatch&) = delete;
+
+      private:
+        int m_policy = SCHED_OTHER;
+        sched_param m_param{};
+        bool m_raised = false;
+    };
+
+    // When the X server saw the window's pixels change, from its event's time. That time is the
+    // server's clock in whole milliseconds, which on Linux is the monotonic clock of this machine
+    // (that of Clock), cut to 32 bits. The benchmark reads the event later than the server made it
+    // whenever the scheduler has put the benchmark behind a busy thread (the app's, or a web
+    // page's, on a core of its own choice): then the server's millisecond, plus one for the part
+    // it drops, is the nearer time. A server on another clock leaves the time the event was read.
+    static Clock::time_point shownAt(Time serverTime) {
+        const Clock::time_point read = Clock::now();
+        const auto readMs = std::chrono::duration_cast<std::chrono::milliseconds>(read.time_since_epoch());
+        const std::uint32_t lateMs = std::uint32_t(readMs.count()) - std::uint32_t(serverTime);
+        if (lateMs > 1000) return read; // not this clock
+        const Clock::time_point made(readMs - std::chrono::milliseconds(lateMs) +
+                                     std::chrono::milliseconds(1));
+        return std::min(read, made);
+    }
+
     // The pictures the window showed over the time given (each change of its pixels after the
     // last one was seen).
     int countPictures(double seconds) { return int(pictureTimes(seconds).size()); }
@@ -112,6 +155,7 @@ class AppWindow {
     // When the window showed a new picture over the time given (seconds from now on), each time
     // as the X server saw its pixels change.
     std::vector<double> pictureTimes(double seconds) {
+        const PromptWatch prompt;
         std::vector<double> times;
         const auto start = Clock::now();
         const auto end = start + std::chrono::duration<double>(seconds);
@@ -120,13 +164,15 @@ class AppWindow {
                 XEvent event;
                 XNextEvent(m_display, &event);
                 if (event.type == m_damageEvent + XDamageNotify) {
-                    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+                    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                    // A picture shown before the watch began counts from its beginning.
+                    const auto shown = std::max(start, shownAt(damage.timestamp));
+                    times.push_back(std::chrono::duration<double>(shown - start).count());
                     XDamageSubtract(m_display, m_damage, None, None);
                 }
             }
             XFlush(m_display);
-            // Woken as the event arrives, not at the next turn of a polling loop: the times are
-            // the X server's, not the benchmark's.
+            // Woken as the event arrives, not at the next turn of a polling loop.
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
             pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
             poll(&connection, 1, int(std::clamp<long long>(left.count() + 1, 0, 1000)));
