@@ -144,6 +144,8 @@ void NavigationController::transition(Stack newStack, bool animated, bool poppin
     }
 
     animated = animated && isOnScreen();
+    // Known before the incoming screen is made, which may set such work going.
+    if (animated && !followsFinger) slideBegins();
     if (from) from->beginAppearanceTransition(false, animated);
     if (to) {
         auto view = to->view();

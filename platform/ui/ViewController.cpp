@@ -13,6 +13,9 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -218,6 +221,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     presenter->m_presentationBusy = true;
 
     presenter->beginAppearanceTransition(false, animated);
+    // Known before the presented screen is made, which may set such work going.
+    if (animated) slideBegins();
     auto view = controller->view();
     view->setFrame(window->bounds());
     view->setAutoresizingMask(AutoresizingFlexibleSize);
@@ -332,11 +337,39 @@ std::vector<std::shared_ptr<ViewController>> ViewController::childrenForAppearan
     return shown;
 }
 
+namespace {
+
+// When the latest slide ends, on the steady clock (nanoseconds).
+std::atomic<std::int64_t> g_slidesEnd{0};
+
+std::int64_t steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void ViewController::slideBegins() {
+    const std::int64_t end =
+        steadyNow() + std::chrono::duration_cast<std::chrono::nanoseconds>(transitionDuration).count();
+    std::int64_t was = g_slidesEnd.load();
+    while (was < end && !g_slidesEnd.compare_exchange_weak(was, end)) {
+    }
+}
+
+double ViewController::slidesLeft() {
+    return std::max<std::int64_t>(0, g_slidesEnd.load() - steadyNow()) * 1e-9;
+}
+
 void ViewController::afterTransition(bool animated, std::function<void()> finish) {
-    if (animated)
+    if (animated) {
+        // The slide's clock starts now, after the incoming screen was laid out.
+        slideBegins();
         RunLoop::main().postAfterDetached(transitionDuration, std::move(finish));
-    else
+    } else {
         finish();
+    }
 }
 
 std::shared_ptr<Responder> ViewController::nextResponder() const {

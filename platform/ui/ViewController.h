@@ -39,6 +39,12 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     using Completion = std::function<void()>;
     enum class Appearance { disappeared, appearing, appeared, disappearing };
     static constexpr Duration transitionDuration{0.35};
+    // The slides of screens (a push or pop, a presentation or dismissal) are drawn by the main
+    // thread at the display's cadence; work that would compete with them for the processor and the
+    // display, and can wait a moment (the web engine making and loading a page), waits until they
+    // end. The real time, in seconds, until the slides begun so far end; 0 once they have. Any
+    // thread.
+    static double slidesLeft();
 
     static std::shared_ptr<ViewController> create();
     ViewController(CreateKey);
@@ -162,6 +168,9 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     virtual bool presentsItself() const { return false; }
     // Runs finish now, or after transitionDuration on the main RunLoop when animated.
     static void afterTransition(bool animated, std::function<void()> finish);
+    // A slide of transitionDuration starts now (or is about to, once the incoming screen is made
+    // and laid out): slidesLeft() counts it from now.
+    static void slideBegins();
     // The top of this screen's chain of parents (itself when it has none).
     std::shared_ptr<ViewController> rootAncestor();
     bool hasOwnTabBarItem() const { return m_tabBarItem != nullptr; }

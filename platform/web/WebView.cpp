@@ -10,6 +10,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ReadableTexts.h"
+#include "platform/ui/ViewController.h"
 #include "platform/web/WebEngine.h"
 
 #include <algorithm>
@@ -97,9 +98,47 @@ void WebView::ask(std::function<void(EnginePage&)> fn) {
     assertMainThread("WebView::ask");
     ++m_page->asked;
     WebEngine::shared().perform([engine = m_page->engine, fn = std::move(fn)] {
-        fn(*engine);
-        engine->tell([](WebView& view) { --view.m_page->asked; });
+        engine->runAfterSlides([engine, fn] {
+            fn(*engine);
+            engine->tell([](WebView& view) { --view.m_page->asked; });
+        });
     });
+}
+
+// Making and loading a page is hundreds of milliseconds of work for the engine's processes (a
+// page's process starts with it), and that process asks the display for its own things as it
+// starts: done while a screen slides in, it made the display late with the slide's pictures. What
+// is asked of a page while a screen slides is done once the slides end, in the order asked: a
+// page's first load starts as its screen comes to rest, and the page shows that much later.
+void WebView::EnginePage::runAfterSlides(std::function<void()> task) {
+    assertEngineThread("EnginePage::runAfterSlides");
+    if (retired) return;
+    if (held.empty() && ViewController::slidesLeft() <= 0) return task();
+    held.push_back(std::move(task));
+    holdUntilSlidesEnd();
+}
+
+void WebView::EnginePage::holdUntilSlidesEnd() {
+    if (holdSource) return;
+    const auto ms = unsigned(std::ceil(ViewController::slidesLeft() * 1000));
+    holdSource = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, ms,
+        [](gpointer data) -> gboolean {
+            auto& page = **static_cast<std::shared_ptr<EnginePage>*>(data);
+            page.holdSource = 0;
+            // Another slide may have begun meanwhile.
+            if (ViewController::slidesLeft() > 0) {
+                page.holdUntilSlidesEnd();
+                return G_SOURCE_REMOVE;
+            }
+            for (auto& task : std::exchange(page.held, {})) {
+                if (page.retired) break;
+                task();
+            }
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<EnginePage>(shared_from_this()),
+        [](gpointer data) { delete static_cast<std::shared_ptr<EnginePage>*>(data); });
 }
 
 void WebView::createPage() {
@@ -274,6 +313,9 @@ void WebView::EnginePage::listenToDamage() {
 
 void WebView::EnginePage::retire() {
     assertEngineThread("EnginePage::retire");
+    // What was held for the end of a slide goes with the page.
+    retired = true;
+    held.clear();
     if (!web) return;
     auto& engine = WebEngine::shared();
     engine.removePage(web.get());

@@ -180,6 +180,9 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     bool inputUnspent = false;
     webview::MoveGuard moves;
     std::shared_ptr<int> operations = std::make_shared<int>(0); // under way (Operation)
+    std::vector<std::function<void()>> held;                    // asked while screens slide (runAfterSlides)
+    unsigned holdSource = 0;                                    // the engine's timer that ends the hold
+    bool retired = false;                                       // taken down: nothing asked later runs
 
     GtkWidget* widget() const { return GTK_WIDGET(web.get()); }
     // Runs fn with the view on the main thread, after what was told before; nothing once the view
@@ -199,6 +202,9 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     void listenToProcess();
     void listenToDamage();
     void retire();
+    // Runs what the view asked now, or once the slides of screens under way end.
+    void runAfterSlides(std::function<void()> task);
+    void holdUntilSlidesEnd();
     void applyStyleSheet(const std::string& css);
     void setBackground(Color color);
     int decidePolicy(WebKitPolicyDecision* decision, int type);

@@ -1,6 +1,7 @@
 // Navigations through the real engine against the stand-in server's pages: every redirect hop,
 // frame and link goes to the delegate first; back, reload and failures come from the engine.
 #include "platform/net/UrlCodec.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/web/WebViewProgress.h"
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/ClosedPort.h"
@@ -323,6 +324,49 @@ TEST_F(WebViewTest, BridgeLinksReachTheDelegateAndARefusedOneLoadsNothing) {
     EXPECT_EQ(d.failed, 1);
     EXPECT_EQ(web->currentURL(), page("/h5/links.html"));
     EXPECT_EQ(run("document.title"), "链接页");
+}
+
+// While a screen slides in, what the pages are asked waits for the slide's end (the engine's work
+// would make the display late with the slide's pictures): a warm page's script, which answers in
+// milliseconds otherwise, and a new page's making and load. A page taken down before its slide
+// ended goes with what it was asked, and leaves no process behind.
+TEST_F(WebViewTest, WhatPagesAreAskedWhileAScreenSlidesWaitsForTheSlidesEnd) {
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    ASSERT_TRUE(settle());
+    auto stack = NavigationController::create(ViewController::create());
+    window->setRootViewController(stack);
+    EXPECT_EQ(ViewController::slidesLeft(), 0);
+    stack->pushViewController(ViewController::create(), false);
+    EXPECT_EQ(ViewController::slidesLeft(), 0) << "a screen put in place without a slide holds nothing";
+
+    stack->pushViewController(ViewController::create(), true);
+    const double left = ViewController::slidesLeft();
+    ASSERT_GT(left, 0);
+    ASSERT_LE(left, ViewController::transitionDuration.count());
+    const auto slideEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(left);
+
+    std::optional<std::chrono::steady_clock::time_point> answered;
+    std::string title;
+    web->evaluateJavaScript("document.title",
+                            [&](const std::optional<std::string>& result, const std::string&) {
+                                answered = std::chrono::steady_clock::now();
+                                title = result.value_or("");
+                            });
+    auto fresh = makeView(window->bounds());
+    fresh->loadRequest(page("/h5/share.html"));
+    auto gone = makeView(window->bounds());
+    gone->loadRequest(page("/h5/share.html"));
+    gone->removeFromSuperview();
+    delegates.erase(gone.get());
+    gone.reset();
+
+    ASSERT_TRUE(waitUntil([&] { return answered.has_value(); }, "the script's answer"));
+    EXPECT_GE(*answered, slideEnd) << "answered while the screen slid";
+    EXPECT_EQ(title, "分享页");
+    ASSERT_TRUE(waitUntil([&] { return delegateOf(fresh).ended() == 1; }, "the new page's load"));
+    EXPECT_EQ(delegateOf(fresh).finished, 1);
+    EXPECT_EQ(run("document.title", fresh), "分享页");
+    ASSERT_TRUE(settle());
 }
 
 } // namespace
