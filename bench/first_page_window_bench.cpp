@@ -7,7 +7,9 @@
 // navigation stack (the messages, from the button at the top right). A display of 60 Hz shows a
 // picture every 16.7 ms: the target for both slides near idle is no gap over 17.5 ms. Idle and
 // beside 8 busy processes (each a loop that never rests, as `stress --cpu 8` runs). Needs a display:
-// run it under tests/support/with-display.sh from a Release build.
+// run it under tests/support/with-display.sh from a Release build. The last row needs neither:
+// it times how late this machine's own timer wakes a sleeping thread, which bounds what the
+// slides can meet (a frame's picture is shown when the window's thread wakes for it).
 #include "tests/support/DevServer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
@@ -20,6 +22,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -160,6 +164,37 @@ void BM_FirstPageSlideInTheWindow(benchmark::State& state) {
 BENCHMARK(BM_FirstPageSlideInTheWindow);
 
 #endif
+
+// How late the system wakes a thread whose sleep has ended, over sleeps of 1-15 ms (the waits of a
+// window between its frames), with nothing else running. A 60 Hz picture that may be at most
+// 17.5 ms after the one before has 0.8 ms to spare: the share of sleeps woken later than that is
+// the share of frames this machine itself makes late, whatever the app does.
+void BM_TimerWakesOfThisMachine(benchmark::State& state) {
+    std::vector<double> late;
+    for (auto _ : state) {
+        late.clear();
+        for (int i = 0; i < 600; ++i) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const long sleepNs = 1'000'000L + (i * 7919L % 14) * 1'000'000L + (i * 104729L % 1000) * 1000L;
+            timespec until = now;
+            until.tv_nsec += sleepNs;
+            until.tv_sec += until.tv_nsec / 1'000'000'000L;
+            until.tv_nsec %= 1'000'000'000L;
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+            timespec woke{};
+            clock_gettime(CLOCK_MONOTONIC, &woke);
+            late.push_back(double(woke.tv_sec - until.tv_sec) * 1e3 +
+                           double(woke.tv_nsec - until.tv_nsec) / 1e6);
+        }
+    }
+    std::sort(late.begin(), late.end());
+    const auto over = std::count_if(late.begin(), late.end(), [](double ms) { return ms > 0.8; });
+    state.counters["late_over_0_8ms_percent"] = 100.0 * double(over) / double(late.size());
+    state.counters["p99_late_ms"] = late[late.size() * 99 / 100];
+    state.counters["max_late_ms"] = late.back();
+}
+BENCHMARK(BM_TimerWakesOfThisMachine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
