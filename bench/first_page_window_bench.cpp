@@ -21,9 +21,8 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -176,6 +175,7 @@ void BM_TimerWakesOfThisMachine(benchmark::State& state) {
         for (int i = 0; i < 600; ++i) {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
+            // 1-15 ms, spread over the range in steps of 1 ms and 1 us.
             const long sleepNs = 1'000'000L + (i * 7919L % 14) * 1'000'000L + (i * 104729L % 1000) * 1000L;
             timespec until = now;
             until.tv_nsec += sleepNs;

@@ -18,6 +18,7 @@
 #include "platform/foundation/ServiceBridge.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -120,6 +121,10 @@ class WebEngine {
     // The pages alive, whose processes a shutdown ends.
     void addPage(WebKitWebView* page);
     void removePage(WebKitWebView* page);
+    std::size_t pageCount() const {
+        assertEngineThread("WebEngine::pageCount");
+        return m_pages.size();
+    }
     // Ends a page that is no longer shown: its web process is ended and its window destroyed on
     // the next turn of the engine's loop (never inside one of the page's own callbacks). The
     // engine would never end an operation (a script, a picture) asked of a page whose process is

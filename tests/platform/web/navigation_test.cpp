@@ -6,6 +6,9 @@
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/ClosedPort.h"
 
+#include <atomic>
+#include <cstddef>
+
 namespace webtest {
 namespace {
 
@@ -329,7 +332,7 @@ TEST_F(WebViewTest, BridgeLinksReachTheDelegateAndARefusedOneLoadsNothing) {
 // While a screen slides in, what the pages are asked waits for the slide's end (the engine's work
 // would make the display late with the slide's pictures): a warm page's script, which answers in
 // milliseconds otherwise, and a new page's making and load. A page taken down before its slide
-// ended goes with what it was asked, and leaves no process behind.
+// ended goes with what it was asked: it is never made.
 TEST_F(WebViewTest, WhatPagesAreAskedWhileAScreenSlidesWaitsForTheSlidesEnd) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     ASSERT_TRUE(settle());
@@ -367,6 +370,14 @@ TEST_F(WebViewTest, WhatPagesAreAskedWhileAScreenSlidesWaitsForTheSlidesEnd) {
     EXPECT_EQ(delegateOf(fresh).finished, 1);
     EXPECT_EQ(run("document.title", fresh), "分享页");
     ASSERT_TRUE(settle());
+    std::atomic<std::size_t> pages{0};
+    std::atomic<bool> counted{false};
+    WebEngine::shared().perform([&] {
+        pages = WebEngine::shared().pageCount();
+        counted = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return counted.load(); }, "the engine's count of its pages"));
+    EXPECT_EQ(pages, 2u) << "the page taken down during the slide was made after it";
 }
 
 } // namespace
