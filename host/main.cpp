@@ -8,6 +8,7 @@
 #include "core/KZQPlainViewController.h"
 #include "host/AppHooks.h"
 #include "host/HostOptions.h"
+#include "host/ScreenFonts.h"
 #include "host/ScriptRunner.h"
 #include "host/WindowHost.h"
 #include "platform/foundation/AppData.h"
@@ -58,9 +59,13 @@ vuvar::AppHooks hooksFor(const std::shared_ptr<AppDelegate>& delegate) {
     hooks.willEnterForeground = with(&AppDelegate::applicationWillEnterForeground);
     hooks.didBecomeActive = with(&AppDelegate::applicationDidBecomeActive);
     hooks.willTerminate = with(&AppDelegate::applicationWillTerminate);
-    // The engine starts once the window shows its first picture, on its own thread: the first web
-    // page then finds it running rather than waiting for it to start.
-    hooks.firstFrameShown = [] { platform::WebEngine::shared().preload(); };
+    // Once the window shows its first picture the engine starts, on its own thread: the first web
+    // page then finds it running rather than waiting for it to start. And the screens' fonts are
+    // readied on this thread, one at a time, so that a screen's first picture finds them.
+    hooks.firstFrameShown = [] {
+        platform::WebEngine::shared().preload();
+        vuvar::prepareScreenFontsAhead(platform::RunLoop::main());
+    };
     return hooks;
 }
 

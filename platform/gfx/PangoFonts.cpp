@@ -95,6 +95,7 @@ const Metrics& metricsFor(const Font& font) {
     const PangoLayoutLine* first = pango_layout_get_line_readonly(layout.get(), 0);
     pango_layout_line_get_extents(const_cast<PangoLayoutLine*>(first), nullptr, &logical);
     m.hyphenWidth = std::max(0, logical.width - first->length * letter);
+    ++tWork.fontsMatched;
     return cache.emplace(key, m).first->second;
 }
 

@@ -197,6 +197,10 @@ std::jthread TextLayout::prepareFonts() {
     });
 }
 
+void TextLayout::prepareFont(const Font& font) {
+    detail::metricsFor(font);
+}
+
 TextLayout::Work TextLayout::work() {
     return detail::workOnThisThread();
 }

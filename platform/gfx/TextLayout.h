@@ -68,6 +68,8 @@ class TextLayout {
         std::size_t layouts = 0;
         std::size_t characters = 0;
         std::size_t longestUnbroken = 0;
+        // Fonts (a size and a weight) this thread has had matched and measured.
+        std::size_t fontsMatched = 0;
     };
     static Work work();
 
@@ -76,6 +78,11 @@ class TextLayout {
     // first, and the fonts load while the app builds its first screen. The thread is joined when
     // dropped; the launch keeps it to the end, so the process never exits inside the font library.
     [[nodiscard]] static std::jthread prepareFonts();
+    // Readies a font for this thread's text ahead of need. The first text a thread lays out in a
+    // size and weight it has not used waits for the font to be matched, a millisecond or more
+    // (longer when the font library's matching thread first has to wake): a screen's first
+    // picture should not.
+    static void prepareFont(const Font& font);
 
     // How many characters of the text no font on the system can show (they would be drawn as
     // boxes). 0 for text the app can show.

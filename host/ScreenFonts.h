@@ -1,0 +1,22 @@
+#pragma once
+// The fonts the app's screens set their text in, readied on the main thread once the window shows
+// its first picture.
+#include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Font.h"
+
+#include <vector>
+
+namespace vuvar {
+
+// The sizes and weights of nearly all the screens' text.
+std::vector<platform::Font> screenFonts();
+
+// The pause between two fonts: a frame's drawing gets its turn in between.
+constexpr platform::Duration kScreenFontPause{0.005};
+
+// Readies each of screenFonts() for the loop's thread, one per turn of the loop, the first and each next
+// after kScreenFontPause, so that a screen's first picture does not wait for its fonts to be matched, while
+// neither the launch nor a tap waits for more than one of them.
+void prepareScreenFontsAhead(platform::RunLoop& loop);
+
+} // namespace vuvar
