@@ -14,9 +14,9 @@ std::vector<platform::Font> screenFonts();
 // The pause between two fonts: a frame's drawing gets its turn in between.
 constexpr platform::Duration kScreenFontPause{0.005};
 
-// Readies each of screenFonts() for the loop's thread, one per turn of the loop, the first and each next
-// after kScreenFontPause, so that a screen's first picture does not wait for its fonts to be matched, while
-// neither the launch nor a tap waits for more than one of them.
+// Readies screenFonts() for the loop's thread, one font per turn of the loop, kScreenFontPause apart
+// and starting after one pause: a screen's first picture then finds its fonts matched, and neither
+// the launch nor a tap waits for more than one of them.
 void prepareScreenFontsAhead(platform::RunLoop& loop);
 
 } // namespace vuvar

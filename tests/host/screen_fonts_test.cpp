@@ -1,5 +1,5 @@
-// The screens' fonts readied ahead of need on the loop's thread: one per turn of the loop, each once,
-// and afterwards none of them has to be matched when a screen sets text in it.
+// The screens' fonts readied ahead of need on the loop's thread: one per turn of the loop, each
+// once, and afterwards none of them has to be matched when a screen sets text in it.
 #include "host/ScreenFonts.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/TextLayout.h"
