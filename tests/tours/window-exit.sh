@@ -6,8 +6,20 @@
 # each time the process ends with status 0 (no crash, no core), within a bound for a hang, and what
 # the app stored stays (the next launch is an ordinary one, not a first launch's guide). Run it on a
 # display (tests/support/with-display.sh).
+#
+# window-exit.sh VUVAR [PART]: PART runs one share of the moments, so that the shares run side by
+# side: signals-launch (the signals of the first second and a half), signals-later (the later
+# signals and a destroy at a moment), destroyed-named and destroyed-shown (destroyed the moment it
+# can be, six times each), display (the display server going away). Without PART, all of them.
 set -euo pipefail
 vuvar=$1
+part=${2:-all}
+case $part in
+  all | signals-launch | signals-later | destroyed-named | destroyed-shown | display) ;;
+  *) echo "window-exit.sh: no part $part" >&2; exit 2 ;;
+esac
+# Whether this run takes the share named.
+takes() { [ "$part" = all ] || [ "$part" = "$1" ]; }
 [ -n "${DISPLAY:-}" ] || { echo "window-exit.sh: needs a display (tests/support/with-display.sh)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vuvar-exit.XXXXXX")
@@ -92,8 +104,10 @@ set -m
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/window-lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # Seconds after the app started its first thread, which it does as soon as its launch begins
 # (spread over the launch, the first frames and the engine's start), and the signal.
-for moment in "0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT" "2 TERM" "2.5 TERM" "3.5 INT" "1 DESTROY" \
-  "3.5 DESTROY"; do
+moments=()
+takes signals-launch && moments+=("0 TERM" "0.3 INT" "0.6 TERM" "1 TERM" "1.4 INT")
+takes signals-later && moments+=("2 TERM" "2.5 TERM" "3.5 INT" "1 DESTROY" "3.5 DESTROY")
+for moment in "${moments[@]}"; do
   read -r delay signal <<<"$moment"
   SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
   pid=$!
@@ -111,8 +125,11 @@ done
 
 # Another client destroys the window the moment it can: several times, as the window may be at a
 # different step of being made and shown each time.
+ways=()
+takes destroyed-named && ways+=(named)
+takes destroyed-shown && ways+=(shown)
 for round in 1 2 3 4 5 6; do
-  for when in named shown; do
+  for when in "${ways[@]}"; do
     SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
     pid=$!
     destroy_at_once "$pid" "$when" || {
@@ -135,7 +152,9 @@ end_xvfb() {
   xvfb=
 }
 trap 'end_xvfb; cleanup' EXIT
-for moment in named shown "shown 3"; do
+moments=()
+takes display && moments+=(named shown "shown 3")
+for moment in "${moments[@]}"; do
   read -r when after <<<"$moment"
   mkfifo "$work/ready"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
@@ -160,4 +179,4 @@ for moment in named shown "shown 3"; do
   end_xvfb
   check_end "the display went away once the window was $when${after:+ and ${after}s more}"
 done
-echo "the window ended with status 0 at each moment, by each signal, when destroyed and when its display went away"
+echo "the window ended with status 0 at each moment of $part: by each signal, when destroyed and when its display went away"
