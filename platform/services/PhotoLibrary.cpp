@@ -14,6 +14,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -117,17 +118,40 @@ std::shared_ptr<Image> uprightPictureOf(const std::filesystem::path& path, const
     return orientedUpright(image, head ? exifOrientation(*head) : ImageOrientation::up);
 }
 
-std::shared_ptr<Image> videoThumbnail() {
+// The square the album shows for what it cannot draw a picture of: dark, with a white mark.
+std::shared_ptr<Image> standInThumbnail(const std::function<void(Canvas&, double side)>& mark) {
     const double side = Asset::kThumbnailPixels / 2.0;
     Canvas canvas(Asset::kThumbnailPixels, Asset::kThumbnailPixels, 2);
     canvas.fillRect({0, 0, side, side}, Color::fromHex(0x2B2B2B));
-    canvas.beginPath();
-    canvas.moveTo({side * 0.4, side * 0.3});
-    canvas.lineTo({side * 0.72, side * 0.5});
-    canvas.lineTo({side * 0.4, side * 0.7});
-    canvas.closePath();
-    canvas.fillPath(Color::white().withAlpha(0.9));
+    mark(canvas, side);
     return canvas.image();
+}
+
+// A video: a play mark.
+std::shared_ptr<Image> videoThumbnail() {
+    return standInThumbnail([](Canvas& canvas, double side) {
+        canvas.beginPath();
+        canvas.moveTo({side * 0.4, side * 0.3});
+        canvas.lineTo({side * 0.72, side * 0.5});
+        canvas.lineTo({side * 0.4, side * 0.7});
+        canvas.closePath();
+        canvas.fillPath(Color::white().withAlpha(0.9));
+    });
+}
+
+// A photo whose file cannot be read or shown: a picture's frame struck through, so the steward
+// sees it before choosing it.
+std::shared_ptr<Image> unreadableThumbnail() {
+    return standInThumbnail([](Canvas& canvas, double side) {
+        const Color ink = Color::white().withAlpha(0.9);
+        const Rect frame{side * 0.28, side * 0.32, side * 0.44, side * 0.36};
+        canvas.strokeRoundedRect(frame, side * 0.03, side * 0.03, ink);
+        canvas.setLineWidth(side * 0.03);
+        canvas.beginPath();
+        canvas.moveTo({side * 0.24, side * 0.74});
+        canvas.lineTo({side * 0.76, side * 0.26});
+        canvas.strokePath(ink);
+    });
 }
 
 std::shared_ptr<Image> photoThumbnail(const std::filesystem::path& path) {
@@ -263,7 +287,11 @@ std::shared_ptr<Image> Asset::thumbnail() const {
         if (auto it = s.thumbnails.find(key); it != s.thumbnails.end()) return it->second;
     }
     auto picture = photoThumbnail(m_path);
-    if (!picture) return nullptr;
+    if (!picture) {
+        // Tried again next time: the file may be mended meanwhile.
+        static const auto* unreadable = new std::shared_ptr<Image>(unreadableThumbnail());
+        return *unreadable;
+    }
     std::lock_guard lock(s.mutex);
     if (s.thumbnails.size() >= kKeptThumbnails) s.thumbnails.clear();
     s.thumbnails[key] = picture;

@@ -83,7 +83,8 @@ class Asset {
     const std::string& url() const { return m_url; }
     const std::filesystem::path& path() const { return m_path; }
     // A square picture of the asset, 150 pixels a side at scale 2: a photo cropped to fill it, a
-    // video as a dark square with a play mark. Made once per file and kept.
+    // video as a dark square with a play mark, a photo that cannot be read or shown as a dark square
+    // with a picture's frame struck through. Made once per file and kept (the last asked again).
     std::shared_ptr<Image> thumbnail() const;
     // nullptr for a video and for a photo whose file can no longer be read.
     std::shared_ptr<AssetRepresentation> defaultRepresentation() const;

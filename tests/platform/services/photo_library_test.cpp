@@ -419,6 +419,20 @@ std::optional<std::shared_ptr<Image>> cellPicture(Window& window, int position) 
     return picture ? picture->image() : nullptr;
 }
 
+// The two pickers that show the album's grid, each made anew.
+struct PickerRow {
+    const char* comment;
+    std::function<std::shared_ptr<ViewController>()> make;
+};
+std::vector<PickerRow> bothPickers() {
+    return {
+        {"the multi-select picker",
+         [] { return std::shared_ptr<ViewController>(MultiImagePickerController::create()); }},
+        {"the system picker",
+         [] { return std::shared_ptr<ViewController>(ImagePickerController::create()); }},
+    };
+}
+
 } // namespace
 
 // Both pickers show at once, their cells grey, and the thumbnails of the cells on screen come one
@@ -428,16 +442,7 @@ TEST_F(PhotoLibraryTest, ThePickersShowAtOnceAndTheirThumbnailsComeAfter) {
     auto album = PhotoLibrary::create()->savedPhotosGroup();
     ASSERT_TRUE(album);
     const auto assets = album->assets();
-    struct Row {
-        const char* comment;
-        std::function<std::shared_ptr<ViewController>()> make;
-    };
-    const Row rows[] = {
-        {"the multi-select picker",
-         [] { return std::shared_ptr<ViewController>(MultiImagePickerController::create()); }},
-        {"the system picker",
-         [] { return std::shared_ptr<ViewController>(ImagePickerController::create()); }},
-    };
+    const auto rows = bothPickers();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.comment);
         PhotoLibrary::reset();
@@ -461,6 +466,51 @@ TEST_F(PhotoLibraryTest, ThePickersShowAtOnceAndTheirThumbnailsComeAfter) {
         for (int position : onScreen)
             EXPECT_EQ(*cellPicture(*window, position), assets[std::size_t(position - 1)]->thumbnail())
                 << "position " << position;
+        picker->dismissViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// A photo whose file cannot be read or shown is no plain grey tile: it shows the dark square the
+// pickers show for what they cannot draw (as a video's), with its own mark, in both pickers.
+TEST_F(PhotoLibraryTest, AnUnreadablePhotoShowsTheDarkTileOfWhatThePickerCannotDraw) {
+    const auto folder = support::writeCameraRoll(2);
+    std::ofstream(folder / "IMG_0005.JPG") << "not a picture at all";
+    std::ofstream(folder / "IMG_0007.JPG") << std::string("\xFF\xD8\xFF\xE0", 4) << "cut";
+    auto album = PhotoLibrary::create()->savedPhotosGroup();
+    ASSERT_TRUE(album);
+    const auto assets = album->assets();
+    ASSERT_EQ(assets.size(), 4u);
+    const auto unreadable = assets[2]->thumbnail();
+    ASSERT_TRUE(unreadable) << "not left grey";
+    EXPECT_EQ(unreadable->pixelWidth(), Asset::kThumbnailPixels);
+    EXPECT_EQ(unreadable->size(), (Size{75, 75}));
+    EXPECT_EQ(assets[3]->thumbnail(), unreadable) << "one look for every photo that cannot be shown";
+    EXPECT_NE(assets[0]->thumbnail(), unreadable);
+    // The video's dark square in its corners, a white mark inside.
+    const Color dark = Color::fromHex(0x2B2B2B);
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{147, 147}}) {
+        const Color c = unreadable->pixel(x, y);
+        EXPECT_NEAR(c.r, dark.r, 0.01);
+        EXPECT_NEAR(c.g, dark.g, 0.01);
+        EXPECT_NEAR(c.b, dark.b, 0.01);
+    }
+    EXPECT_GT(unreadable->pixel(75, 75).r, 0.6) << "the mark through its middle";
+
+    const auto rows = bothPickers();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        auto picker = row.make();
+        root->presentViewController(picker, false);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(support::waitUntil(
+            [&] {
+                auto third = cellPicture(*window, 3), fourth = cellPicture(*window, 4);
+                return third && *third && fourth && *fourth;
+            },
+            "the unreadable photos' cells' pictures"));
+        EXPECT_EQ(*cellPicture(*window, 3), unreadable);
+        EXPECT_EQ(*cellPicture(*window, 4), unreadable);
         picker->dismissViewControllerAnimated(false);
         settle();
     }
