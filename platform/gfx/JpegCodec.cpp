@@ -301,6 +301,9 @@ struct Decoding {
     double bytePrice = JpegCost::perHuffmanByte; // of the bytes of the scan being read
     void (*realizeLibjpegArrays)(j_common_ptr) = nullptr;
     std::int64_t budget = PictureLimits::maxJpegWorkNanoseconds;
+    bool damageRefused = false; // see JpegBytes::damageRefused
+    // Set: decoded for the size it is shown at, once its header tells its own (see decodeJpegShown).
+    const Image::ShownSize* shown = nullptr;
     Decoding() { errors.decoding = this; }
     Decoding(const Decoding&) = delete;
     Decoding& operator=(const Decoding&) = delete;
@@ -383,10 +386,13 @@ void readFromFile(Decoding& d, const RegularFile& file) {
 }
 
 // Cameras often write small slips (stray bytes before a marker) that libjpeg only warns about;
-// those pictures are fine. A file that ends early is not: the rest of it would come out grey.
+// those pictures are fine. A file that ends early is not: the rest of it would come out grey. Nor,
+// when damage is refused, is any other warning about the data (a marker where coded data should
+// be, a code no table has), from which libjpeg goes on with grey blocks.
 void warn(j_common_ptr info, int level) {
     if (level >= 0) return; // a trace message
-    if (info->err->msg_code == JWRN_JPEG_EOF) stop(info);
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF || (decodingOf(info).damageRefused && code != JWRN_EXTRANEOUS_DATA)) stop(info);
     ++info->err->num_warnings;
 }
 
@@ -658,6 +664,7 @@ bool runDecoding(Decoding& d, const JpegBytes& bytes, bool pixels, double scale,
                                        : "damaged JPEG: " + d.message;
         return false;
     }
+    d.damageRefused = bytes.damageRefused;
     d.info.err = jpeg_std_error(&d.errors.manager);
     d.errors.manager.error_exit = stop;
     d.errors.manager.emit_message = warn;
@@ -709,6 +716,13 @@ bool runDecoding(Decoding& d, const JpegBytes& bytes, bool pixels, double scale,
     }
     const bool inks = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     d.info.out_color_space = inks ? JCS_CMYK : kNativeColorSpace;
+    if (d.shown) {
+        // Decoded smaller only where the whole picture would be more than twice what is shown.
+        const Size target = Image::shownPixelSize(width, height, *d.shown);
+        const bool reduced = double(width) * height > 2 * target.width * target.height;
+        minWidth = reduced ? int(target.width) : 0;
+        minHeight = reduced ? int(target.height) : 0;
+    }
     d.info.scale_num = unsigned(eighthsFor(width, height, minWidth, minHeight));
     d.info.scale_denom = 8;
     if (coefficients > 0) {
@@ -769,6 +783,16 @@ std::shared_ptr<Image> decodeJpeg(const JpegBytes& bytes, double scale, std::str
     const bool decoded = runDecoding(*decoding, bytes, true, scale, minWidth, minHeight, error);
     if (work) *work = decoding->work;
     if (!decoded) return nullptr;
+    return std::move(decoding->image);
+}
+
+std::shared_ptr<Image> decodeJpegShown(const JpegBytes& bytes, double scale, const Image::ShownSize& shown,
+                                       std::string& error, int& width, int& height) {
+    auto decoding = std::make_unique<Decoding>();
+    decoding->shown = &shown;
+    if (!runDecoding(*decoding, bytes, true, scale, 0, 0, error)) return nullptr;
+    width = int(decoding->info.image_width);
+    height = int(decoding->info.image_height);
     return std::move(decoding->image);
 }
 

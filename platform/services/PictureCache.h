@@ -12,10 +12,15 @@
 // picture is kept decoded only as large as it is shown (a load that names no size gets one that fills the
 // screen), so a picture far larger than its view costs about what the view shows.
 //
+// A launch's first load (or the first after the data folder changed) removes, off the main loop,
+// the download temporaries a run that ended mid-download left in the disk cache: those written
+// before that load, never one of this run's downloads.
+//
 // The shared cache is never destroyed, so its background steps may still run while the process
 // exits.
 #include "platform/gfx/Image.h"
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -83,7 +88,7 @@ class PictureCache {
     // used): what a view can show at once, in the frame it is asked for, instead of a later load.
     std::shared_ptr<Image> cachedImage(const std::string& url, const Image::ShownSize& shown);
     // The picture kept on disk for the address (decoded to fill the screen), or null; a damaged
-    // entry is removed. What is found is also kept in memory.
+    // entry (one whose data does not decode cleanly) is removed. What is found is also kept in memory.
     std::shared_ptr<Image> imageFromDiskCache(const std::string& url);
     std::filesystem::path diskCachePath(const std::string& url) const;
 
@@ -92,6 +97,7 @@ class PictureCache {
     std::size_t memoryCost() const;
 
   private:
+    friend class PictureCacheTestApi;
     struct Pending {
         std::vector<Completion> waiters;
         std::vector<Progress> watchers;
@@ -112,8 +118,11 @@ class PictureCache {
         std::string error;
     };
     static Decoded decodeBytes(std::string_view bytes, double scale, const Image::ShownSize& shown);
-    // A damaged entry is removed.
-    static Decoded readDisk(const std::filesystem::path& path, double scale, const Image::ShownSize& shown);
+    // A damaged entry is removed. An entry read again later refuses damaged data (`refused`): a power
+    // cut may leave other bytes in the tail of an entry written just before, which a new download
+    // mends, where what the server sent is shown as far as it goes (`shown`).
+    static Decoded readDisk(const std::filesystem::path& path, double scale, const Image::ShownSize& shown,
+                            Image::Damage damage);
     // The mutex is held for these three.
     std::shared_ptr<Image> memoryLookup(const std::string& key, const Image::ShownSize& shown);
     void remember(const std::string& key, const Decoded& decoded);
@@ -125,6 +134,7 @@ class PictureCache {
                        const std::filesystem::path& path);
     void finish(const std::string& key, const std::shared_ptr<Pending>& pending, const Decoded& decoded,
                 const std::string& error);
+    void removeLeftoverDownloads();
 
     mutable std::mutex m_mutex;
     KeyFilter m_filter;
@@ -133,6 +143,8 @@ class PictureCache {
     std::list<Entry> m_lru; // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
     std::map<std::string, std::shared_ptr<Pending>> m_pending;
+    std::optional<unsigned> m_sweptGeneration; // of the data folder whose leftovers were removed
+    std::atomic<unsigned> m_sweeps{0};         // removals of leftovers done
 };
 
 } // namespace platform
