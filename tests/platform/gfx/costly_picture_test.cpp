@@ -135,14 +135,18 @@ TEST(CostlyPicture, AJpegsWorkFollowsTheCoefficientsOfEachScansBand) {
     // The DC of three components, then for each its whole AC band once and refined kRefinements
     // times.
     constexpr std::int64_t kCoefficients = 3 * kBlocks + 3 * (1 + kRefinements) * kBlocks * 63;
+    // The least a coefficient of a refinement's band takes a core of the day, in nanoseconds, as
+    // measured (a figure of its own, not the weights again: a weight of 0 must not pass).
     struct Row {
         const char* comment;
         bool arithmetic;
-        double perCoefficient; // the least a coefficient of a refinement's band costs
+        double perCoefficient;
+        std::int64_t units;         // the file's whole work
+        std::int64_t filesInBudget; // how many such files the budget reads
     };
     const Row rows[] = {
-        {"Huffman-coded", false, JpegCost::perHuffmanRefinementCoefficient},
-        {"arithmetic-coded", true, JpegCost::perArithmeticRefinementCoefficient},
+        {"Huffman-coded", false, 1.0, 189'248, 3698},
+        {"arithmetic-coded", true, 3.0, 474'979, 1473},
     };
     std::int64_t huffmanUnits = 0;
     for (const auto& row : rows) {
@@ -157,6 +161,9 @@ TEST(CostlyPicture, AJpegsWorkFollowsTheCoefficientsOfEachScansBand) {
         EXPECT_EQ(work.blocks, 3 * kBlocks + 3 * (1 + kRefinements) * kBlocks);
         EXPECT_EQ(work.coefficients, kCoefficients);
         EXPECT_GE(double(work.units()), double(3 * kRefinements * kBlocks * 63) * row.perCoefficient);
+        // And absolutely, against the budget: the same file always costs the same share of it.
+        EXPECT_EQ(work.units(), row.units);
+        EXPECT_EQ(PictureLimits::maxJpegWorkNanoseconds / work.units(), row.filesInBudget);
         if (!row.arithmetic)
             huffmanUnits = work.units();
         else
@@ -191,7 +198,8 @@ TEST(CostlyPicture, AnArithmeticFileOfRefinementsIsCutAtItsBudget) {
 // A progressive file is read to its scan cap and no further: one of as many scans as the cap reads
 // them all; one of a scan more is shown from the scans before it, its last left unread.
 TEST(CostlyPicture, AJpegIsReadUpToItsScanCap) {
-    const int cap = PictureLimits::maxJpegScans;
+    // The cap the README promises, not the constant again: a cap of 199 must not pass.
+    const int cap = 200;
     std::string error;
     const std::string atCap = jpegOf(64, 48, {.subsampled = false, .scans = cap});
     const std::string pastCap = jpegOf(64, 48, {.subsampled = false, .scans = cap + 1});
@@ -209,6 +217,14 @@ TEST(CostlyPicture, AJpegIsReadUpToItsScanCap) {
 
 // The work of a file of one scan is known before it starts (its blocks once and its bytes): one
 // that would pass the budget is refused before anything is decoded.
+// The budget is the README's: under a second of a core, and no less than the work of a phone's
+// photo read whole (a sequential 12-megapixel photo is about 190,000 blocks and 4 MB: 0.1 s by the
+// figures above).
+TEST(CostlyPicture, TheWorkBudgetIsUnderASecondOfACore) {
+    EXPECT_LT(PictureLimits::maxJpegWorkNanoseconds, 1'000'000'000);
+    EXPECT_GT(PictureLimits::maxJpegWorkNanoseconds, 100'000'000);
+}
+
 TEST(CostlyPicture, AJpegOfOneScanIsRefusedBeforeItStarts) {
     const std::string photo = jpegOf(256, 192, {.quality = 90});
     std::string error;

@@ -391,9 +391,28 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
     ASSERT_TRUE(support::waitUntil([&] { return held == PictureLimits::concurrentCacheDecodes; },
                                    "the decode lane held up"));
     const auto url = server.url("/huge.png");
-    auto slot = load(url);
+    auto slot = std::make_shared<std::optional<Result>>();
+    bool allCame = false;
+    cache.loadImage(
+        url, PictureCache::screenSize(),
+        [&](std::size_t received, std::size_t expected) { allCame = expected > 0 && received == expected; },
+        [slot](std::shared_ptr<Image> image, const std::string& error) {
+            *slot = Result{std::move(image), error, std::this_thread::get_id()};
+        });
     const auto path = cache.diskCachePath(url);
-    EXPECT_TRUE(support::waitUntil([&] { return std::filesystem::exists(path); }, "the picture on disk"));
+    // Being written: its temporary beside the entry.
+    auto writing = [&] {
+        std::error_code ec;
+        const std::string prefix = "." + path.filename().string() + ".tmp-";
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
+            if (entry.path().filename().string().starts_with(prefix)) return true;
+        return false;
+    };
+    // Once the whole body has come and nothing is being written, it is on disk or it never will be:
+    // a fault fails here at once, not at the wait's bound.
+    ASSERT_TRUE(support::waitUntil([&] { return std::filesystem::exists(path) || (allCame && !writing()); },
+                                   "the picture on disk, or its whole body held elsewhere"));
+    EXPECT_TRUE(std::filesystem::exists(path)) << "held in memory while its decode waits";
     std::atomic<bool> unrelated{false};
     DispatchQueue::global().async([&] { unrelated = true; });
     EXPECT_TRUE(support::waitUntil([&] { return unrelated.load(); }, "the global queue's task"));
