@@ -1,6 +1,7 @@
 #include "platform/gfx/Image.h"
 
 #include "platform/foundation/AppData.h"
+#include "platform/gfx/DecodeAdmission.h"
 #include "platform/gfx/ImageCodec.h"
 
 #include <cairo.h>
@@ -401,7 +402,9 @@ std::shared_ptr<Image> Image::decodeOpenFile(const RegularFile& file, const std:
         input.damageRefused = damage == Damage::refused;
         image = decodeShown(input, scale, shown, &reason, header);
     } else {
-        // The others are decoded from memory, read from the file already open.
+        // The others are decoded from memory, read from the file already open: bytes the decode
+        // admission lets in first.
+        const auto claim = DecodeAdmission::shared().admit(std::int64_t(file.size()));
         std::string bytes(file.size(), '\0');
         if (file.readAt(0, bytes.data(), bytes.size()) != std::int64_t(bytes.size())) {
             if (error) *error = "cannot read " + path.string();

@@ -157,12 +157,6 @@ std::shared_ptr<Image> decodeJpeg(const JpegBytes& bytes, double scale, std::str
 // that is decoded whole), its header read once: `width` and `height` get the picture's own size.
 std::shared_ptr<Image> decodeJpegShown(const JpegBytes& bytes, double scale, const Image::ShownSize& shown,
                                        std::string& error, int& width, int& height);
-// The most bytes of coefficients the decodes under way in the process have held at once.
-std::int64_t coefficientPoolPeak();
-// From how many bytes of coefficients at full size a picture decoded smaller keeps its blocks
-// compact (PictureLimits::compactCoefficientsFromBytes unless a test sets it, to see small
-// pictures kept so); the setting before.
-std::int64_t setCompactCoefficientsFrom(std::int64_t bytes);
 // The size a JPEG's header gives (read no further than the header); false when there is no
 // readable header.
 bool jpegSize(const JpegBytes& bytes, int& width, int& height);

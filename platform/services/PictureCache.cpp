@@ -52,9 +52,9 @@ void deliver(std::vector<PictureCache::Completion> waiters, std::shared_ptr<Imag
 
 } // namespace
 
-DispatchQueue& PictureCache::decodeLane() {
+DispatchQueue& PictureCache::cacheDecodeLane() {
     static auto* lane = new std::shared_ptr<DispatchQueue>(
-        DispatchQueue::lane("picture decodes", PictureLimits::concurrentCacheDecodes));
+        DispatchQueue::lane("picture cache decodes", PictureLimits::concurrentCacheDecodes, true));
     return **lane;
 }
 
@@ -68,7 +68,7 @@ PictureCache& PictureCache::shared() {
 void PictureCache::reset() {
     std::lock_guard lock(m_mutex);
     m_filter = nullptr;
-    m_limit = defaultMemoryLimit;
+    m_limit = PictureLimits::pictureCacheMemoryBytes;
     m_lru.clear();
     m_index.clear();
     m_cost = 0;
@@ -267,7 +267,7 @@ void PictureCache::loadImage(const std::string& url, const Image::ShownSize& sho
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return startDownload(url, key, std::move(pending), path);
     // Reading and decoding a picture (a huge one takes seconds) never holds up the main loop.
-    decodeLane().async([this, url, key, pending, path] {
+    cacheDecodeLane().async([this, url, key, pending, path] {
         Decoded decoded = decodeForWaiters(*pending, [&](const Image::ShownSize& s) {
             return readDisk(path, scaleForKey(key), s, Image::Damage::refused);
         });
@@ -305,7 +305,7 @@ void PictureCache::join(Pending& pending, const Image::ShownSize& shown, Progres
     if (progress) pending.watchers.push_back(std::move(progress));
 }
 
-// The decode lane. A load that joins while the picture is decoded may want it larger: then it is
+// The cache's decode lane. A load that joins while the picture is decoded may want it larger: then it is
 // decoded again for them all.
 PictureCache::Decoded
 PictureCache::decodeForWaiters(Pending& pending,
@@ -347,7 +347,7 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
             if (watcher) watcher(received, expected);
     };
     // Written to the disk cache as it comes, never whole in memory (unless the disk refuses it): the
-    // picture waits there for its turn at the decode lane. The download counts as running until it
+    // picture waits there for its turn at the cache's decode lane. The download counts as running until it
     // is decoded. An entry is only a copy, so its decode does not wait for the disk to flush it (a
     // second for a few large pictures on a slow disk); one a power cut damages is fetched again.
     request.bodyFile = path;
@@ -356,7 +356,7 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
     request.handOff = [this, key, pending, path, decoded](HttpResponse& response,
                                                           std::function<void()> done) {
         if (!isCurrent(key, pending)) return done();
-        decodeLane().async([this, key, pending, path, decoded, &response, done = std::move(done)] {
+        cacheDecodeLane().async([this, key, pending, path, decoded, &response, done = std::move(done)] {
             const std::string& body = response.body;
             *decoded = decodeForWaiters(*pending, [&](const Image::ShownSize& shown) {
                 // What the server sent is shown as far as it goes, as it always was.

@@ -5,7 +5,8 @@
 //
 // loadImage may be called from any thread; its completion always runs on the main loop, later
 // (never inside the call). Downloading happens on the network thread, reading and decoding on a
-// lane of the cache's own (PictureLimits::concurrentCacheDecodes at once), so a picture that takes
+// lane of the cache's own (PictureLimits::concurrentCacheDecodes at once, memory held as the one
+// decode admission lets it: see DecodeAdmission), so a picture that takes
 // seconds to decode never holds up the main loop nor the global queue's work; a downloaded picture
 // is written to the disk cache as it comes and waits there for its turn, never whole in memory. The
 // disk cache is <appDataDir>/Library/Caches/pictures/<md5 of key> and keeps what the server sent; in memory a
@@ -19,6 +20,7 @@
 // The shared cache is never destroyed, so its background steps may still run while the process
 // exits.
 #include "platform/gfx/Image.h"
+#include "platform/gfx/PictureLimits.h"
 
 #include <atomic>
 #include <cstddef>
@@ -45,9 +47,6 @@ class PictureCache {
     // Bytes of the picture received so far and bytes announced (0 when unknown), on the main loop.
     using Progress = std::function<void(std::size_t received, std::size_t expected)>;
 
-    // Pixels kept in memory at most (4 bytes a pixel); the least recently used go first.
-    static constexpr std::size_t defaultMemoryLimit = 64u * 1024u * 1024u;
-
     static PictureCache& shared();
     // Back to the defaults with an empty memory cache and nothing in flight; what a forgotten
     // download brings back is dropped (test fixtures). The disk cache stays.
@@ -68,11 +67,11 @@ class PictureCache {
     std::size_t loadsInFlight() const;
     void loadImage(const std::string& url, const Image::ShownSize& shown, Progress progress,
                    Completion completion);
-    // Where the cache reads and decodes its pictures: a lane of its own, so that a decode waiting
-    // for the memory another one holds never holds back the global queue's work, and a picture
-    // waiting for its turn is a file, not its bytes in memory. Whoever else decodes pictures of
-    // megabytes off the main loop (the photo library's thumbnails) queues there too.
-    static DispatchQueue& decodeLane();
+    // Where the cache reads and decodes its pictures, and nothing else: a lane of its own, so that
+    // its decodes never crowd the global queue's work, and a picture waiting for its turn is a
+    // file, not its bytes in memory. A decode there that waits for the decode admission lends its
+    // place to the next picture meanwhile.
+    static DispatchQueue& cacheDecodeLane();
     // What a load without a size is decoded for: the whole screen, filled.
     static Image::ShownSize screenSize();
     // Whether the picture for the address is kept in memory or on disk.
@@ -80,6 +79,8 @@ class PictureCache {
 
     void setCacheKeyFilter(KeyFilter filter);
     std::string cacheKeyForURL(const std::string& url) const;
+    // Pixels kept in memory at most, in bytes (4 a pixel; PictureLimits::pictureCacheMemoryBytes
+    // unless set); the least recently used go first.
     void setMemoryLimit(std::size_t bytes);
 
     // The picture kept in memory for the address, or null.
@@ -138,7 +139,7 @@ class PictureCache {
 
     mutable std::mutex m_mutex;
     KeyFilter m_filter;
-    std::size_t m_limit = defaultMemoryLimit;
+    std::size_t m_limit = PictureLimits::pictureCacheMemoryBytes;
     std::size_t m_cost = 0;
     std::list<Entry> m_lru; // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> m_index;

@@ -5,6 +5,7 @@
 // process; a GIF's extensions are stepped over however they are cut up; a 16-bit PNG is read
 // without a pass of our own over its rows. The files are small: the budgets are given smaller here
 // where the fault needs a large file.
+#include "platform/gfx/DecodeAdmissionTestApi.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/PictureLimits.h"
@@ -31,21 +32,6 @@ std::string jpegOf(int width, int height, const support::JpegKind& kind, bool no
             row[i] = noise ? grain : JSAMPLE(((int(i) / 5 + y) & 0xbf) + (grain & 0x0f));
         }
     });
-}
-
-// The JPEG with its frame header saying another size.
-std::string withFrameSize(std::string jpeg, int width, int height) {
-    for (std::size_t at = 2; at + 9 < jpeg.size();) {
-        const auto marker = std::uint8_t(jpeg[at + 1]);
-        const std::size_t length = std::size_t(std::uint8_t(jpeg[at + 2])) << 8 | std::uint8_t(jpeg[at + 3]);
-        if (marker >= 0xc0 && marker <= 0xca && marker != 0xc4 && marker != 0xc8) { // a frame header
-            jpeg[at + 5] = char(height >> 8), jpeg[at + 6] = char(height & 0xff);
-            jpeg[at + 7] = char(width >> 8), jpeg[at + 8] = char(width & 0xff);
-            return jpeg;
-        }
-        at += 2 + length;
-    }
-    return {};
 }
 
 // The largest difference of one colour channel between two pictures of the same size.
@@ -242,8 +228,9 @@ TEST(CostlyPicture, AJpegOfOneScanIsRefusedBeforeItStarts) {
 // its full size: more than half the budget); a small work budget ends each decode before its first
 // scan.
 TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
-    const std::string large = withFrameSize(jpegOf(64, 48, {.progressive = true}), 8000, 6000);
+    const std::string large = support::withJpegFrameSize(jpegOf(64, 48, {.progressive = true}), 8000, 6000);
     ASSERT_FALSE(large.empty());
+    DecodeAdmissionTestApi::resetPeak();
     std::vector<std::thread> threads;
     std::vector<std::string> errors(3);
     for (auto& error : errors)
@@ -253,8 +240,8 @@ TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
         thread.join();
     for (const auto& error : errors)
         EXPECT_NE(error.find("too costly"), std::string::npos) << error;
-    EXPECT_GT(detail::coefficientPoolPeak(), PictureLimits::coefficientCeilingBytes / 2);
-    EXPECT_LE(detail::coefficientPoolPeak(), PictureLimits::coefficientCeilingBytes);
+    EXPECT_GT(DecodeAdmissionTestApi::peak(), PictureLimits::decodeMemoryBytes / 2);
+    EXPECT_LE(DecodeAdmissionTestApi::peak(), PictureLimits::decodeMemoryBytes);
 }
 
 // A GIF's comment and an application's data come before its frame in blocks of any length, a byte

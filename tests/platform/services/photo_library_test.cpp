@@ -2,9 +2,12 @@
 // real outcome, access) and the two pickers (availability, the camera folder, choosing by tap or
 // by script, the maximum with its notice, the order of a choice).
 #include "ServicesFixture.h"
+#include "tests/support/HugePicture.h"
 #include "tests/support/PhotoFixtures.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gfx/DecodeAdmissionTestApi.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/MultiImagePickerController.h"
 #include "platform/services/PhotoLibrary.h"
@@ -630,9 +633,12 @@ TEST_F(PhotoLibraryTest, TheMultiSelectPickerKeepsTheOrderOfChoosingAndRefusesBe
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
-// A large photo holds tens of megabytes while it is read and decoded (its whole file, its
-// coefficients): the album's pictures are made side by side, but such photos take their turns.
-TEST_F(PhotoLibraryTest, LargePhotosAreReadAndDecodedOneAtATime) {
+// A large photo holds tens of megabytes while it is decoded (a progressive one's coefficients): the
+// album's pictures are made side by side, under the one decode admission. Photos of large files
+// that hold nothing large are made at once; large progressive photos (8000 x 6000 as their headers
+// say: 144 MB of coefficients at their full size) take their turns, and together never hold more
+// than the admission allows.
+TEST_F(PhotoLibraryTest, LargePhotosDecodedSideBySideHoldNoMoreThanTheAdmissionAllows) {
     const auto folder = support::writeCameraRoll(4);
     // Small pictures in large files: a long run of bytes after each picture's end.
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -655,5 +661,31 @@ TEST_F(PhotoLibraryTest, LargePhotosAreReadAndDecodedOneAtATime) {
         thread.join();
     for (std::size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(made[i]) << i;
-    EXPECT_EQ(PhotoLibrary::mostLargePhotosAtOnce(), 1);
+
+    std::string large = support::withJpegFrameSize(support::hugeJpeg(64, 48, true), 8000, 6000);
+    // Cut in its first scan: a decode ends there, once its coefficients have been let in.
+    const auto firstScan = large.find("\xFF\xDA");
+    ASSERT_NE(firstScan, std::string::npos);
+    large.resize(firstScan + 32);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(writeFileAtomically(folder / ("LARGE_" + std::to_string(i) + ".JPG"), large));
+    group->reload();
+    std::vector<std::shared_ptr<AssetRepresentation>> photos;
+    for (const auto& asset : group->assets())
+        if (asset->path().filename().string().starts_with("LARGE_"))
+            photos.push_back(asset->defaultRepresentation());
+    ASSERT_EQ(photos.size(), 3u);
+    DecodeAdmissionTestApi::resetPeak();
+    ready = 0;
+    threads.clear();
+    for (const auto& photo : photos)
+        threads.emplace_back([&, photo] {
+            for (++ready; ready < int(photos.size());)
+                std::this_thread::yield();
+            EXPECT_FALSE(photo->fullResolutionImage());
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_GT(DecodeAdmissionTestApi::peak(), PictureLimits::decodeMemoryBytes / 2) << "one held them";
+    EXPECT_LE(DecodeAdmissionTestApi::peak(), PictureLimits::decodeMemoryBytes) << "never two at once";
 }

@@ -4,6 +4,8 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/gfx/DecodeAdmission.h"
+#include "platform/gfx/DecodeAdmissionTestApi.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PictureLimits.h"
 #include "platform/net/HttpClient.h"
@@ -13,11 +15,13 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +84,12 @@ class PictureServer {
               routes.Get("/photo.jpg", [this](const httplib::Request& req, httplib::Response& res) {
                   count(req.path);
                   res.set_content(photoJpeg(), "image/jpeg");
+              });
+              // A progressive JPEG (its coefficients held while it decodes), the same for any query.
+              static const std::string progressive = support::hugeJpeg(1024, 768, true);
+              routes.Get("/progressive.jpg", [this](const httplib::Request& req, httplib::Response& res) {
+                  count(req.path);
+                  res.set_content(progressive, "image/jpeg");
               });
               routes.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
                   count(req.path);
@@ -384,7 +394,7 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
     std::shared_future<void> released = release.get_future().share();
     std::atomic<unsigned> held{0};
     for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
-        PictureCache::decodeLane().async([&, released] {
+        PictureCache::cacheDecodeLane().async([&, released] {
             ++held;
             released.wait();
         });
@@ -423,6 +433,35 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
     EXPECT_TRUE((*slot)->image) << (*slot)->error;
     const std::string received = "(" + std::to_string(std::filesystem::file_size(path)) + " bytes)";
     EXPECT_TRUE(log.containsText(received)) << "no log line says " << received;
+}
+
+// The cache's decodes ask the one decode admission for what they hold; one that waits for it lends
+// its place on the lane, so the pictures queued behind (which hold nothing large) still come while
+// as many decodes as the lane is wide wait.
+TEST_F(PictureCacheLoading, DecodesWaitingForTheAdmissionNeverHoldBackThePicturesBehindThem) {
+    // All but a megabyte held elsewhere: a progressive picture's coefficients (2.3 MB) wait.
+    auto held = std::make_optional(
+        DecodeAdmission::shared().admit(PictureLimits::decodeMemoryBytes - PictureLimits::kMiB));
+    std::vector<std::shared_ptr<std::optional<Result>>> waiting;
+    for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
+        waiting.push_back(load(server.url("/progressive.jpg?" + std::to_string(i)), {1024, 768, true}));
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return DecodeAdmissionTestApi::waiting() == int(PictureLimits::concurrentCacheDecodes); },
+        "every place of the lane waiting for the admission"));
+    const auto behind = loadAndWait(server.url("/pic/7x7.png"));
+    EXPECT_TRUE(behind.image) << behind.error;
+    for (const auto& slot : waiting)
+        EXPECT_FALSE(slot->has_value()) << "let in with the admission still held";
+    held.reset();
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            return std::all_of(waiting.begin(), waiting.end(), [](auto& slot) { return slot->has_value(); });
+        },
+        "the waiting pictures"));
+    for (const auto& slot : waiting) {
+        ASSERT_TRUE((*slot)->image) << (*slot)->error;
+        EXPECT_EQ((*slot)->image->pixelWidth(), 1024);
+    }
 }
 
 TEST_F(PictureCacheLoading, MemoryKeepsTheMostRecentlyUsedWithinItsBound) {
@@ -508,7 +547,7 @@ TEST_F(PictureCacheLoading, AHugePictureIsKeptOnlyAsLargeAsItIsShown) {
     const auto fromDisk = cache.imageFromDiskCache(url);
     ASSERT_TRUE(fromDisk);
     EXPECT_LE(double(fromDisk->pixelWidth()) * fromDisk->pixelHeight(), 2 * screenPixels);
-    EXPECT_LE(cache.memoryCost(), PictureCache::defaultMemoryLimit);
+    EXPECT_LE(cache.memoryCost(), PictureLimits::pictureCacheMemoryBytes);
 }
 
 TEST_F(PictureCacheLoading, LoadsOfOnePictureForSeveralSizesShareOneDecodeLargeEnoughForAll) {
