@@ -6,7 +6,7 @@
 // the picture's placeholder then shows).
 //
 // Goal: no picture costs more than a second over its control, and none takes more than the
-// ceiling of coefficients (PictureLimits::coefficientCeilingBytes) and the screen twice over at its
+// decode admission's bytes (PictureLimits::decodeMemoryBytes) and the screen twice over at its
 // peak. A progressive 48-megapixel photo is shown, not refused.
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PictureLimits.h"
@@ -210,7 +210,7 @@ void BM_Decode(benchmark::State& state) {
     state.counters["over_control_ms"] = over * 1000;
     std::string missed;
     if (over > 1) missed = "more than a second over its control";
-    if (peak > double(platform::PictureLimits::coefficientCeilingBytes) / 1048576 + 2 * 4 + 16)
+    if (peak > double(platform::PictureLimits::decodeMemoryBytes) / 1048576 + 2 * 4 + 16)
         missed = "more memory than the coefficients' budget and the screen twice";
     if (kind == kProgressive48MP && refused) missed = "a phone's photo refused: " + error;
     if (!missed.empty()) {

@@ -365,6 +365,26 @@ std::optional<fs::path> moveAside(const fs::path& path) {
     return std::nullopt;
 }
 
+std::size_t removeTemporariesWrittenBefore(const fs::path& folder, fs::file_time_type before) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        // ".<name>.tmp-XXXXXX", as temporaryPrefix names them.
+        const auto tmp = name.rfind(".tmp-");
+        if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp == 0 ||
+            name.size() - tmp != std::string_view(".tmp-XXXXXX").size())
+            continue;
+        std::error_code fileEc;
+        if (!entry.is_regular_file(fileEc) || entry.last_write_time(fileEc) >= before || fileEc) continue;
+        if (fs::remove(entry.path(), fileEc)) {
+            ++removed;
+            debugLog("AppData: removed " + name + ", left behind by an interrupted write");
+        }
+    }
+    return removed;
+}
+
 std::optional<Json> loadStoreFile(const fs::path& path, const std::function<bool(const Json&)>& valid) {
     removeStaleTemporaries(path);
     const std::string name = path.filename().string();

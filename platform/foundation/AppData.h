@@ -34,6 +34,10 @@ fs::path resourcesDir();
 // folder. Creates missing parent folders. `mode` is the new file's permission bits.
 // Returns false (and leaves any previous file untouched) on failure.
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned mode = 0644);
+// Removes the temporary files that interrupted atomic writes (writeFileAtomically,
+// AtomicFileWriter) left in a folder, those last written before `before`: a write still under
+// way has written its own since. Returns how many were removed.
+std::size_t removeTemporariesWrittenBefore(const fs::path& folder, fs::file_time_type before);
 // What reading a file the app keeps its data in found.
 struct FileRead {
     enum class Status {

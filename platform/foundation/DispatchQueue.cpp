@@ -38,8 +38,8 @@ class ThreadQueue;
 thread_local ThreadQueue* t_lendingQueue = nullptr;
 
 // Worker threads taking tasks from one queue, at most `threads` tasks at once. A serial queue is a
-// pool of one. A pool that lends (the global one) lets a task that waits for something other than
-// the processor give its place to another thread for as long as it waits.
+// pool of one. A pool that lends (the global one, a lane made so) lets a task that waits for
+// something other than the processor give its place to another thread for as long as it waits.
 class ThreadQueue final : public DispatchQueue {
   public:
     ThreadQueue(std::string label, unsigned threads, bool lends = false)
@@ -167,10 +167,10 @@ std::shared_ptr<DispatchQueue> DispatchQueue::serial(const std::string& name) {
     return lane(name, 1);
 }
 
-std::shared_ptr<DispatchQueue> DispatchQueue::lane(const std::string& name, unsigned width) {
+std::shared_ptr<DispatchQueue> DispatchQueue::lane(const std::string& name, unsigned width, bool lends) {
     std::lock_guard lock(serialMutex());
     auto& q = serialQueues()[name];
-    if (!q) q = std::make_shared<ThreadQueue>(name, width);
+    if (!q) q = std::make_shared<ThreadQueue>(name, width, lends);
     return q;
 }
 

@@ -18,10 +18,12 @@ class DispatchQueue {
     static DispatchQueue& global();
     // A named serial queue with a thread of its own; the same name gives the same queue.
     static std::shared_ptr<DispatchQueue> serial(const std::string& name);
-    // A named queue with threads of its own that runs at most `width` of its tasks at once, in the
-    // order they came: work that must not crowd the global pool (decodes that wait for memory
-    // another one holds). The same name gives the same queue, as wide as it was first made.
-    static std::shared_ptr<DispatchQueue> lane(const std::string& name, unsigned width);
+    // A named queue with threads of its own that starts its tasks in the order they came and runs
+    // at most `width` of them at once: work that must not crowd the global pool (decodes). One that
+    // `lends` counts a task waiting in a BackgroundWait as not running, as the global pool does, so
+    // a task that waits for memory another one holds never holds back those queued behind it. The
+    // same name gives the same queue, as it was first made.
+    static std::shared_ptr<DispatchQueue> lane(const std::string& name, unsigned width, bool lends = false);
 
     // Waits (on real time, at most `limit`) until the global pool and every serial queue have no
     // task running or waiting: a tour's step waits for what its screen asked in the background.
@@ -37,9 +39,10 @@ class DispatchQueue {
 };
 
 // Said by code that is about to wait for something other than the processor (memory another task
-// holds), for as long as it lives: when it runs on a thread of the global pool, the pool lets
-// another thread take its tasks meanwhile, so that unrelated background work is not held back. On
-// any other thread (a serial queue or lane, which keep their order) it does nothing.
+// holds), for as long as it lives: when it runs on a thread of the global pool or of a lane that
+// lends, the queue lets another thread take its tasks meanwhile, so that the work queued behind is
+// not held back. On any other thread (a serial queue, a lane that keeps one task at a time to its
+// width) it does nothing.
 class BackgroundWait {
   public:
     BackgroundWait();

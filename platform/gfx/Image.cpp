@@ -1,6 +1,7 @@
 #include "platform/gfx/Image.h"
 
 #include "platform/foundation/AppData.h"
+#include "platform/gfx/DecodeAdmission.h"
 #include "platform/gfx/ImageCodec.h"
 
 #include <cairo.h>
@@ -285,41 +286,48 @@ std::optional<Image::Header> headerOf(const detail::JpegBytes& input) {
     return header;
 }
 
-// A picture in memory, or a JPEG in its file, decoded whole.
-std::shared_ptr<Image> decodeWhole(const detail::JpegBytes& input, double scale, std::string* error) {
-    if (!input.file) return Image::decode(input.memory, scale, error);
-    std::string reason;
-    auto image = detail::decodeJpeg(input, scale > 0 ? scale : 1, reason);
-    if (!image && error) *error = reason;
-    return image;
-}
-
 } // namespace
 
 std::shared_ptr<Image> Image::decode(std::string_view bytes, double scale, const ShownSize& shown,
-                                     std::string* error) {
-    return decodeShown(bytes, scale, shown, error);
+                                     std::string* error, std::optional<Header>* header) {
+    return decodeShown(bytes, scale, shown, error, header);
 }
 
 std::shared_ptr<Image> Image::decodeShown(const detail::JpegBytes& input, double scale,
-                                          const ShownSize& shown, std::string* error) {
-    const auto header = shown.bounded() ? headerOf(input) : std::nullopt;
-    if (!header) return decodeWhole(input, scale, error);
+                                          const ShownSize& shown, std::string* error,
+                                          std::optional<Header>* found) {
+    if (!(scale > 0)) scale = 1;
+    std::string reason;
+    if (input.file || detectFormat(input.memory) == Format::jpeg) {
+        // Its header tells the decoder the scale it needs: read once.
+        int w = 0, h = 0;
+        auto image = detail::decodeJpegShown(input, scale, shown, reason, w, h);
+        if (!image) {
+            if (error) *error = reason.empty() ? "cannot decode the picture" : reason;
+            return nullptr;
+        }
+        if (found) *found = Header{Format::jpeg, w, h};
+        return fittedToShown(std::move(image), w, h, shown, scale);
+    }
+    const std::string_view bytes = input.memory;
+    const auto header = shown.bounded() ? readHeader(bytes) : std::nullopt;
+    auto foundWhole = [found](const std::shared_ptr<Image>& image, Format format) {
+        // Decoded whole: the picture's own size.
+        if (found && image) *found = Header{format, image->pixelWidth(), image->pixelHeight()};
+        return image;
+    };
+    if (!header) return foundWhole(decode(bytes, scale, error), detectFormat(bytes));
+    if (found) *found = header;
     const int w = header->pixelWidth, h = header->pixelHeight;
     const Size target = shownPixelSize(w, h, shown);
     const double targetPixels = target.width * target.height;
     // Whole is at most twice what is shown: nothing to gain.
-    if (double(w) * h <= 2 * targetPixels) return decodeWhole(input, scale, error);
-    if (!(scale > 0)) scale = 1;
-    const std::string_view bytes = input.memory; // a picture other than a JPEG is in memory
+    if (double(w) * h <= 2 * targetPixels) return decode(bytes, scale, error);
 
-    std::string reason;
     std::shared_ptr<Image> image;
     const int factor = int(std::min(w / target.width, h / target.height));
     const bool wholeAllowed = std::int64_t(w) * h <= PictureLimits::maxWholeDecodePixels;
-    if (header->format == Format::jpeg) {
-        image = detail::decodeJpeg(input, scale, reason, int(target.width), int(target.height));
-    } else if (header->format == Format::gif) {
+    if (header->format == Format::gif) {
         // Reduced as its rows come: at least halved when too large to decode whole.
         image = detail::decodeGif(bytes, scale, reason, wholeAllowed ? factor : std::max(factor, 2));
     } else if (header->format == Format::png && (factor >= 2 || !wholeAllowed)) {
@@ -332,14 +340,21 @@ std::shared_ptr<Image> Image::decodeShown(const detail::JpegBytes& input, double
     } else {
         reason = "picture too large to show: " + std::to_string(w) + " x " + std::to_string(h);
     }
-    if (image && double(image->pixelWidth()) * image->pixelHeight() > 2 * targetPixels) {
+    if (!image) {
+        if (found) found->reset();
+        if (error) *error = reason.empty() ? "cannot decode the picture" : reason;
+        return nullptr;
+    }
+    return fittedToShown(std::move(image), w, h, shown, scale);
+}
+
+std::shared_ptr<Image> Image::fittedToShown(std::shared_ptr<Image> image, int w, int h,
+                                            const ShownSize& shown, double scale) {
+    const Size target = shownPixelSize(w, h, shown);
+    if (double(image->pixelWidth()) * image->pixelHeight() > 2 * target.width * target.height) {
         // Still more than twice the shown picture (libjpeg's scales step by eighths, a block
         // reduction by whole factors): redrawn at the shown size.
         if (auto smaller = image->resized(target, 1)) image = std::move(smaller);
-    }
-    if (!image) {
-        if (error) *error = reason.empty() ? "cannot decode the picture" : reason;
-        return nullptr;
     }
     // The same size in points as the whole picture.
     const double reducedScale = scale * image->pixelWidth() / w;
@@ -370,6 +385,12 @@ std::string headOf(const RegularFile& file) {
 std::shared_ptr<Image> Image::decodeFile(const std::filesystem::path& path, double scale,
                                          const ShownSize& shown, std::string* error) {
     const RegularFile file(path, PictureLimits::maxFileBytes);
+    return decodeOpenFile(file, path, scale, shown, Damage::shown, error);
+}
+
+std::shared_ptr<Image> Image::decodeOpenFile(const RegularFile& file, const std::filesystem::path& path,
+                                             double scale, const ShownSize& shown, Damage damage,
+                                             std::string* error, std::optional<Header>* header) {
     if (!file.isOpen()) {
         if (error) *error = "cannot read " + path.string() + " (" + file.problem() + ")";
         return nullptr;
@@ -377,12 +398,19 @@ std::shared_ptr<Image> Image::decodeFile(const std::filesystem::path& path, doub
     std::string reason;
     std::shared_ptr<Image> image;
     if (detectFormat(headOf(file)) == Format::jpeg) {
-        image = decodeShown(detail::JpegBytes(file), scale, shown, &reason);
-    } else if (auto bytes = readFile(path, PictureLimits::maxFileBytes)) {
-        image = decode(*bytes, scale, shown, &reason);
+        detail::JpegBytes input(file);
+        input.damageRefused = damage == Damage::refused;
+        image = decodeShown(input, scale, shown, &reason, header);
     } else {
-        if (error) *error = "cannot read " + path.string();
-        return nullptr;
+        // The others are decoded from memory, read from the file already open: bytes the decode
+        // admission lets in first.
+        const auto claim = DecodeAdmission::shared().admit(std::int64_t(file.size()));
+        std::string bytes(file.size(), '\0');
+        if (file.readAt(0, bytes.data(), bytes.size()) != std::int64_t(bytes.size())) {
+            if (error) *error = "cannot read " + path.string();
+            return nullptr;
+        }
+        image = decodeShown(std::string_view(bytes), scale, shown, &reason, header);
     }
     if (!image && error) *error = path.string() + ": " + reason;
     return image;

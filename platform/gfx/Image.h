@@ -18,6 +18,8 @@
 
 namespace platform {
 
+class RegularFile;
+
 namespace detail {
 struct JpegBytes;
 } // namespace detail
@@ -63,8 +65,10 @@ class Image {
     // memory of the picture as shown. JPEG decodes scaled, PNG and GIF reduce a row at a time as
     // they decode; only the pictures PictureLimits::maxWholeDecodePixels and maxCoefficientBytes
     // speak of are refused.
+    // The picture's own header goes to *header when given.
     static std::shared_ptr<Image> decode(std::string_view bytes, double scale, const ShownSize& shown,
-                                         std::string* error = nullptr);
+                                         std::string* error = nullptr,
+                                         std::optional<Header>* header = nullptr);
     // The pixels a picture of that size is shown with: reduced, keeping its shape, to fill the box
     // or to fit inside it; never enlarged.
     static Size shownPixelSize(int pixelWidth, int pixelHeight, const ShownSize& shown);
@@ -77,6 +81,16 @@ class Image {
     // names the file.
     static std::shared_ptr<Image> decodeFile(const std::filesystem::path& path, double scale,
                                              const ShownSize& shown, std::string* error = nullptr);
+    // What a decode makes of a file whose coded data is damaged yet still gives a picture (a
+    // JPEG's data broken off comes out grey from there): shown as far as it goes, as what a server
+    // sends is, or refused, for a copy kept on disk that can be fetched again whole.
+    enum class Damage { shown, refused };
+    // decodeFile of a file already open (`path` names it in the error), read once: its header is
+    // read no more than once and given in *header (the picture's own kind and size) when decoded.
+    static std::shared_ptr<Image> decodeOpenFile(const RegularFile& file, const std::filesystem::path& path,
+                                                 double scale, const ShownSize& shown, Damage damage,
+                                                 std::string* error = nullptr,
+                                                 std::optional<Header>* header = nullptr);
     // The same where a name ending in "@2x" or "@3x" gives the scale.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, std::string* error = nullptr);
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, const ShownSize& shown,
@@ -128,9 +142,15 @@ class Image {
     Image(Private, int width, int height, double scale, bool clear = true);
 
   private:
-    // decode(bytes, scale, shown) of bytes in memory, or of a JPEG read from its file.
+    // decode(bytes, scale, shown) of bytes in memory, or of a JPEG read from its file; the header
+    // found goes to *header when given.
     static std::shared_ptr<Image> decodeShown(const detail::JpegBytes& input, double scale,
-                                              const ShownSize& shown, std::string* error);
+                                              const ShownSize& shown, std::string* error,
+                                              std::optional<Header>* header = nullptr);
+    // A picture decoded for `shown` from one `w` x `h`: redrawn when still more than twice the
+    // shown pixels, and given the same size in points as the whole picture.
+    static std::shared_ptr<Image> fittedToShown(std::shared_ptr<Image> image, int w, int h,
+                                                const ShownSize& shown, double scale);
     int m_width;
     int m_height;
     double m_scale;

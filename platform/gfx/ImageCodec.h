@@ -138,6 +138,9 @@ struct JpegWork {
 struct JpegBytes {
     std::string_view memory;
     const RegularFile* file = nullptr;
+    // Whether coded data that libjpeg can only warn about (and fill with grey from there) refuses
+    // the file, instead of showing what it can of it: for a copy that can be fetched again whole.
+    bool damageRefused = false;
     // Implicit: bytes in memory are the usual case.
     JpegBytes(std::string_view bytes) : memory(bytes) {}
     JpegBytes(const std::string& bytes) : memory(bytes) {}
@@ -150,12 +153,10 @@ struct JpegBytes {
 std::shared_ptr<Image> decodeJpeg(const JpegBytes& bytes, double scale, std::string& error, int minWidth = 0,
                                   int minHeight = 0, JpegWork* work = nullptr,
                                   std::int64_t budget = PictureLimits::maxJpegWorkNanoseconds);
-// The most bytes of coefficients the decodes under way in the process have held at once.
-std::int64_t coefficientPoolPeak();
-// From how many bytes of coefficients at full size a picture decoded smaller keeps its blocks
-// compact (PictureLimits::compactCoefficientsFromBytes unless a test sets it, to see small
-// pictures kept so); the setting before.
-std::int64_t setCompactCoefficientsFrom(std::int64_t bytes);
+// The same decoded for the size it is shown at, as Image::decode does (a picture no more than twice
+// that is decoded whole), its header read once: `width` and `height` get the picture's own size.
+std::shared_ptr<Image> decodeJpegShown(const JpegBytes& bytes, double scale, const Image::ShownSize& shown,
+                                       std::string& error, int& width, int& height);
 // The size a JPEG's header gives (read no further than the header); false when there is no
 // readable header.
 bool jpegSize(const JpegBytes& bytes, int& width, int& height);

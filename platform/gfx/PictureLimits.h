@@ -3,9 +3,9 @@
 //  - what one picture may cost: a picture past one of these is refused (a progressive JPEG is
 //    shown from the scans read by then instead), so a hostile file cannot take gigabytes or
 //    minutes whatever else is going on;
-//  - what all the decodes under way in the process may hold together: a decode that would pass
-//    it waits for the others to end, so a screenful of costly pictures costs what one does at a
-//    time, not what all of them do at once.
+//  - what all the decodes under way in the process may hold together, which one admission
+//    (DecodeAdmission) keeps: a decode that would pass it waits for the others to end, so a
+//    screenful of costly pictures costs what one does at a time, not what all of them do at once.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +29,7 @@ struct PictureLimits {
     // is decoded from all of them at once. One that needs more (a phone's photo of 55 million
     // pixels with its colour subsampled as cameras do; 27 million in full colour) is refused,
     // whatever size it is shown at. Shown smaller, it holds less of each block (see
-    // coefficientCeilingBytes).
+    // decodeMemoryBytes).
     static constexpr std::int64_t maxCoefficientBytes = 160 * kMiB;
     // A picture whose coefficients take more than this at full size keeps each block compact when it
     // is shown smaller. Packing and unpacking a block each time a scan reaches it costs more than
@@ -48,18 +48,25 @@ struct PictureLimits {
 
     // ---- All decodes under way in the process ----
 
-    // Bytes of coefficients the progressive JPEGs being decoded hold together (one decoded smaller
-    // than its file keeps of each block only what its smaller picture needs: at a quarter of its
-    // size about three fifths of the bytes, at an eighth a fifth); a decode waits until what it
-    // needs is free. As much as one picture may need, so the largest one allowed
-    // still decodes, alone.
-    static constexpr std::int64_t coefficientCeilingBytes = 160 * kMiB;
-    // Pictures the picture cache decodes at once: each holds its reduced picture and its rows
-    // besides what is kept, and a screenful of them at once would pass what they may cost. Three
-    // costly pictures shown smaller (a file of tens of megabytes is read as it is decoded, not
-    // held) fit within the coefficients' ceiling and the app's 250 MB together, so a page of
-    // them waits for one decode, not for two in turn.
+    // Bytes the decodes under way hold together beyond the bytes they are given and the pictures
+    // they make, through the one admission every decode asks (DecodeAdmission): the coefficients of
+    // the progressive JPEGs (one decoded smaller than its file keeps of each block only what its
+    // smaller picture needs: at a quarter of its size about three fifths of the bytes, at an eighth
+    // a fifth) and the PNG and GIF files read whole. A decode waits until what it needs is free. As
+    // much as one picture may need, so the largest one allowed still decodes, alone.
+    static constexpr std::int64_t decodeMemoryBytes = 160 * kMiB;
+    // Pictures the picture cache decodes at once, on its own lane: each holds its reduced picture
+    // and its rows besides what is kept. Three costly pictures shown smaller (a file of tens of
+    // megabytes is read as it is decoded, not held) fit within the admission and the app's 250 MB
+    // together, so a page of them waits for one decode, not for two in turn. A decode that waits
+    // for the admission lends its place meanwhile.
     static constexpr unsigned concurrentCacheDecodes = 3;
+    // The album's thumbnails made at once, on a lane of their own (the pickers' grids): beside the
+    // picture cache's, so a screenful of photos never holds back the server's pictures.
+    static constexpr unsigned concurrentAlbumDecodes = 2;
+    // Pixels the picture cache keeps decoded in memory, in bytes (4 a pixel); the least recently
+    // used go first.
+    static constexpr std::size_t pictureCacheMemoryBytes = std::size_t(64) * std::size_t(kMiB);
 };
 
 // What reading a JPEG costs, counted as the decoder does the work: each scan visits every block of

@@ -81,6 +81,48 @@ struct ReadStruct {
     ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
+// Sets libpng up to hand over rows as the block sums take them, and says how they come: as the
+// file has them (8-bit red, green, blue and maybe alpha; 16-bit samples cut to their high byte),
+// which spares a pass of our own over each row, or turned into our own layout.
+RowLayout rowLayoutFor(const ReadStruct& rs) {
+    // The pixels are guarded by the chunks' CRCs already; the stream's own checksum would only
+    // cost a second pass over every byte inflated.
+    png_set_option(rs.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    const int colorType = png_get_color_type(rs.png, rs.info);
+    const int depth = png_get_bit_depth(rs.png, rs.info);
+    if ((depth == 8 || depth == 16) && !png_get_valid(rs.png, rs.info, PNG_INFO_tRNS) &&
+        (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA)) {
+        if (depth == 16) png_set_strip_16(rs.png);
+        return colorType == PNG_COLOR_TYPE_RGB ? RowLayout::rgb : RowLayout::rgba;
+    }
+    // Any other colour type and depth to 8-bit RGBA (BGRA on a little-endian machine, as we keep it).
+    png_set_expand(rs.png);
+    png_set_strip_16(rs.png);
+    png_set_gray_to_rgb(rs.png);
+    png_set_add_alpha(rs.png, 0xff, PNG_FILLER_AFTER);
+    if (kLittleEndian) {
+        png_set_bgr(rs.png);
+    } else {
+        png_set_swap_alpha(rs.png);
+    }
+    return RowLayout::native;
+}
+
+// Reads the rows one by one into their block sums, which write the reduced picture.
+void readRowsInto(const ReadStruct& rs, ReducingRead& read, BlockSums& sums, std::vector<std::uint8_t>& row,
+                  Image& reduced) {
+    const png_uint_32 width = png_get_image_width(rs.png, rs.info),
+                      height = png_get_image_height(rs.png, rs.info);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(rs.png, row.data(), nullptr);
+        if (sums.layout == RowLayout::native) {
+            premultiply(row.data(), width);
+            ++read.work.ownRowPasses;
+        }
+        sums.addRow(row.data(), int(y), int(height), reduced);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, int factor, std::string& error,
@@ -122,31 +164,7 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
         error = "interlaced PNG too large to show: " + std::to_string(width) + " x " + std::to_string(height);
         return nullptr;
     }
-    // The pixels are guarded by the chunks' CRCs already; the stream's own checksum would only
-    // cost a second pass over every byte inflated.
-    png_set_option(rs.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-    const int colorType = png_get_color_type(rs.png, rs.info);
-    RowLayout layout = RowLayout::native;
-    const int depth = png_get_bit_depth(rs.png, rs.info);
-    if ((depth == 8 || depth == 16) && !png_get_valid(rs.png, rs.info, PNG_INFO_tRNS) &&
-        (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA)) {
-        // Taken as the file has them (16-bit samples cut to their high byte): no pass of our own
-        // over a row before its sums.
-        if (depth == 16) png_set_strip_16(rs.png);
-        layout = colorType == PNG_COLOR_TYPE_RGB ? RowLayout::rgb : RowLayout::rgba;
-    } else {
-        // Any other colour type and depth to 8-bit RGBA (BGRA on a little-endian machine, as we
-        // keep it).
-        png_set_expand(rs.png);
-        png_set_strip_16(rs.png);
-        png_set_gray_to_rgb(rs.png);
-        png_set_add_alpha(rs.png, 0xff, PNG_FILLER_AFTER);
-        if (kLittleEndian) {
-            png_set_bgr(rs.png);
-        } else {
-            png_set_swap_alpha(rs.png);
-        }
-    }
+    const RowLayout layout = rowLayoutFor(rs);
     png_read_update_info(rs.png, rs.info);
     const std::size_t rowBytes = std::size_t(width) * (layout == RowLayout::rgb ? 3 : 4);
     if (png_get_rowbytes(rs.png, rs.info) != rowBytes) {
@@ -162,14 +180,7 @@ std::shared_ptr<Image> decodePngReduced(std::string_view bytes, double scale, in
     *sums = std::make_unique<BlockSums>(int(width), factor, layout);
     row->resize(rowBytes);
     read->work.rowBytes = rowBytes;
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(rs.png, row->data(), nullptr);
-        if (layout == RowLayout::native) {
-            premultiply(row->data(), width);
-            ++read->work.ownRowPasses;
-        }
-        (*sums)->addRow(row->data(), int(y), int(height), **image);
-    }
+    readRowsInto(rs, *read, **sums, *row, **image);
     // The chunks after the pixels (text, time) are not wanted.
     return *image;
 }

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -55,79 +55,49 @@ std::string urlFor(const std::filesystem::path& folder, const std::filesystem::p
     return std::string(kUrlScheme) + folder.filename().string() + "/" + file.filename().string();
 }
 
-// A phone's large photo holds tens of megabytes while it is decoded (its coefficients, though its file
-// is read a piece at a time). The album reads its photos side by side, but such photos one at a time:
-// while one of them is under way, the next waits (a worker of the shared background pool lets
-// another thread take its tasks meanwhile). Smaller files never wait.
-class LargePhotoTurn {
-  public:
-    static constexpr std::uintmax_t kLargeBytes = std::uintmax_t(8) << 20;
-
-    explicit LargePhotoTurn(const std::filesystem::path& path) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        if (ec || size < kLargeBytes) return;
-        auto& turn = state();
-        std::unique_lock lock(turn.mutex);
-        if (turn.underWay > 0) {
-            const BackgroundWait wait;
-            turn.free.wait(lock, [&] { return turn.underWay == 0; });
-        }
-        m_holds = true;
-        turn.most = std::max(turn.most, ++turn.underWay);
-    }
-    ~LargePhotoTurn() {
-        if (!m_holds) return;
-        auto& turn = state();
-        {
-            std::lock_guard lock(turn.mutex);
-            --turn.underWay;
-        }
-        turn.free.notify_one();
-    }
-    LargePhotoTurn(const LargePhotoTurn&) = delete;
-    LargePhotoTurn& operator=(const LargePhotoTurn&) = delete;
-
-    static int most() {
-        auto& turn = state();
-        std::lock_guard lock(turn.mutex);
-        return turn.most;
-    }
-
-  private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable free;
-        int underWay = 0, most = 0;
-    };
-    static State& state() {
-        static auto* turn = new State(); // pictures may still be made as the process exits
-        return *turn;
-    }
-    bool m_holds = false;
-};
-
 // The picture of a file turned upright, decoded no larger than it is shown; nullptr when it cannot
 // be read.
 std::shared_ptr<Image> uprightPictureOf(const std::filesystem::path& path, const Image::ShownSize& shown) {
-    const LargePhotoTurn turn(path);
     auto image = Image::decodeFile(path, 1, shown);
     if (!image) return nullptr;
     const auto head = readOrientationBytes(path);
     return orientedUpright(image, head ? exifOrientation(*head) : ImageOrientation::up);
 }
 
-std::shared_ptr<Image> videoThumbnail() {
+// The square the album shows for what it cannot draw a picture of: dark, with a white mark.
+std::shared_ptr<Image> standInThumbnail(const std::function<void(Canvas&, double side)>& mark) {
     const double side = Asset::kThumbnailPixels / 2.0;
     Canvas canvas(Asset::kThumbnailPixels, Asset::kThumbnailPixels, 2);
     canvas.fillRect({0, 0, side, side}, Color::fromHex(0x2B2B2B));
-    canvas.beginPath();
-    canvas.moveTo({side * 0.4, side * 0.3});
-    canvas.lineTo({side * 0.72, side * 0.5});
-    canvas.lineTo({side * 0.4, side * 0.7});
-    canvas.closePath();
-    canvas.fillPath(Color::white().withAlpha(0.9));
+    mark(canvas, side);
     return canvas.image();
+}
+
+// A video: a play mark.
+std::shared_ptr<Image> videoThumbnail() {
+    return standInThumbnail([](Canvas& canvas, double side) {
+        canvas.beginPath();
+        canvas.moveTo({side * 0.4, side * 0.3});
+        canvas.lineTo({side * 0.72, side * 0.5});
+        canvas.lineTo({side * 0.4, side * 0.7});
+        canvas.closePath();
+        canvas.fillPath(Color::white().withAlpha(0.9));
+    });
+}
+
+// A photo whose file cannot be read or shown: a picture's frame struck through, so the steward
+// sees it before choosing it.
+std::shared_ptr<Image> unreadableThumbnail() {
+    return standInThumbnail([](Canvas& canvas, double side) {
+        const Color ink = Color::white().withAlpha(0.9);
+        const Rect frame{side * 0.28, side * 0.32, side * 0.44, side * 0.36};
+        canvas.strokeRoundedRect(frame, side * 0.03, side * 0.03, ink);
+        canvas.setLineWidth(side * 0.03);
+        canvas.beginPath();
+        canvas.moveTo({side * 0.24, side * 0.74});
+        canvas.lineTo({side * 0.76, side * 0.26});
+        canvas.strokePath(ink);
+    });
 }
 
 std::shared_ptr<Image> photoThumbnail(const std::filesystem::path& path) {
@@ -218,7 +188,6 @@ AssetRepresentation::AssetRepresentation(std::filesystem::path path, ImageOrient
     : m_path(std::move(path)), m_filename(m_path.filename().string()), m_orientation(orientation) {}
 
 std::shared_ptr<Image> AssetRepresentation::fullResolutionImage() const {
-    const LargePhotoTurn turn(m_path);
     return Image::decodeFile(m_path, 1, {});
 }
 
@@ -233,7 +202,6 @@ std::shared_ptr<Image> AssetRepresentation::fullScreenImage() const {
         m_orientation == ImageOrientation::rightMirrored || m_orientation == ImageOrientation::left;
     const int width = int(std::ceil(maxWidth)), height = int(std::ceil(maxHeight));
     const Image::ShownSize stored{quarterTurned ? height : width, quarterTurned ? width : height, false};
-    const LargePhotoTurn turn(m_path);
     auto picture = orientedUpright(Image::decodeFile(m_path, 1, stored), m_orientation);
     if (!picture) return nullptr;
     double w = picture->pixelWidth(), h = picture->pixelHeight();
@@ -263,7 +231,11 @@ std::shared_ptr<Image> Asset::thumbnail() const {
         if (auto it = s.thumbnails.find(key); it != s.thumbnails.end()) return it->second;
     }
     auto picture = photoThumbnail(m_path);
-    if (!picture) return nullptr;
+    if (!picture) {
+        // Tried again next time: the file may be mended meanwhile.
+        static const auto* unreadable = new std::shared_ptr<Image>(unreadableThumbnail());
+        return *unreadable;
+    }
     std::lock_guard lock(s.mutex);
     if (s.thumbnails.size() >= kKeptThumbnails) s.thumbnails.clear();
     s.thumbnails[key] = picture;
@@ -348,10 +320,6 @@ void PhotoLibrary::setAuthorizationStatus(AuthorizationStatus status) {
     auto& s = settings();
     std::lock_guard lock(s.mutex);
     s.status = status;
-}
-
-int PhotoLibrary::mostLargePhotosAtOnce() {
-    return LargePhotoTurn::most();
 }
 
 void PhotoLibrary::reset() {

@@ -16,6 +16,8 @@
 //
 // Thread use: the library reads files on whatever thread asks (the album helper looks assets up
 // on a background queue); album listing answers on the main run loop, saving reports there too.
+// Its photos are decoded, whatever their size, under the one decode admission (DecodeAdmission):
+// what a large one holds (a progressive photo's coefficients) waits for what others hold.
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/gfx/Geometry.h"
@@ -83,7 +85,9 @@ class Asset {
     const std::string& url() const { return m_url; }
     const std::filesystem::path& path() const { return m_path; }
     // A square picture of the asset, 150 pixels a side at scale 2: a photo cropped to fill it, a
-    // video as a dark square with a play mark. Made once per file and kept.
+    // video as a dark square with a play mark, a photo that cannot be read or shown as a dark square
+    // with a picture's frame struck through. A photo's is made once per file and kept; one that
+    // cannot be read is tried again when next asked.
     std::shared_ptr<Image> thumbnail() const;
     // nullptr for a video and for a photo whose file can no longer be read.
     std::shared_ptr<AssetRepresentation> defaultRepresentation() const;
@@ -149,9 +153,6 @@ class PhotoLibrary {
     static void setAuthorizationStatus(AuthorizationStatus status);
     // Back to the defaults: the data directory's folder, access granted, no kept thumbnails.
     static void reset();
-    // The most large photos (files of 8 MB and more) read and decoded at once so far: 1 once one
-    // was, since they take their turns.
-    static int mostLargePhotosAtOnce();
 
     // Lists the albums of the given types, each to the block, then nullptr for the end; or the
     // failure alone (access denied, a library folder that cannot be read). Later, on the main loop.

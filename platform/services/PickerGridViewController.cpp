@@ -1,7 +1,7 @@
 #include "platform/services/PickerGridViewController.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/services/PictureCache.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -47,6 +47,14 @@ class PictureCell : public CollectionViewCell {
     int index = -1; // the picture the cell shows
 };
 
+// Where the grids make their thumbnails: a lane of its own (the decode admission keeps what its
+// decodes hold beside the others'; one that waits for it lends its place to the next).
+DispatchQueue& albumLane() {
+    static auto* lane = new std::shared_ptr<DispatchQueue>(
+        DispatchQueue::lane("album thumbnails", PictureLimits::concurrentAlbumDecodes, true));
+    return **lane;
+}
+
 } // namespace
 
 std::shared_ptr<PickerGridViewController>
@@ -84,9 +92,10 @@ void PickerGridViewController::requestThumbnail(int index) {
 void PickerGridViewController::startRequest(int index) {
     auto request = std::make_shared<Request>();
     m_requests[index] = request;
-    // A thumbnail is a photo of megabytes decoded small: it queues with the other decodes.
-    PictureCache::decodeLane().async([make = m_makeThumbnail, index, request,
-                                      arrived = weakCall(this, &PickerGridViewController::thumbnailArrived)] {
+    // A thumbnail is a photo of megabytes decoded small: on the album's lane, beside the picture
+    // cache's, so the server's pictures never queue behind a screenful of them.
+    albumLane().async([make = m_makeThumbnail, index, request,
+                       arrived = weakCall(this, &PickerGridViewController::thumbnailArrived)] {
         const bool wanted = request->wanted;
         auto thumbnail = wanted && *make ? (*make)(index) : nullptr;
         DispatchQueue::main().async([arrived, index, request, thumbnail = std::move(thumbnail), wanted] {

@@ -3,10 +3,10 @@
 // picture wears a round accent badge with its place in the choice. Tapping a picture tells the
 // owner (which decides what choosing means).
 //
-// The grid shows at once, its cells grey: the thumbnails of the cells on screen are made on the
-// global queue, in the order the cells appear, and each takes its place when it comes. A cell that
-// leaves the screen before its thumbnail was begun is not made then. The thumbnails made last are
-// kept for cells that come back.
+// The grid shows at once, its cells grey: the thumbnails of the cells on screen are made on a lane
+// of the album's own (PictureLimits::concurrentAlbumDecodes at once), in the order the cells appear, and each
+// takes its place when it comes. A cell that leaves the screen before its thumbnail was begun is not made
+// then. The thumbnails made last are kept for cells that come back.
 #include "platform/foundation/Lifetime.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/CollectionView.h"
@@ -27,7 +27,7 @@ class PickerGridViewController : public ViewController,
   public:
     using TapHandler = std::function<void(int index)>;
     // Makes the thumbnail of the picture at an index; nullptr leaves its cell grey. Called on the
-    // global queue, several at once: it must be safe on any thread.
+    // album's lane, several at once: it must be safe on any thread.
     using ThumbnailMaker = std::function<std::shared_ptr<Image>(int index)>;
     static constexpr double kSpacing = 2;
     // How many thumbnails are kept for cells that come back on screen (about 45 MB).

@@ -52,9 +52,9 @@ void deliver(std::vector<PictureCache::Completion> waiters, std::shared_ptr<Imag
 
 } // namespace
 
-DispatchQueue& PictureCache::decodeLane() {
+DispatchQueue& PictureCache::cacheDecodeLane() {
     static auto* lane = new std::shared_ptr<DispatchQueue>(
-        DispatchQueue::lane("picture decodes", PictureLimits::concurrentCacheDecodes));
+        DispatchQueue::lane("picture cache decodes", PictureLimits::concurrentCacheDecodes, true));
     return **lane;
 }
 
@@ -68,11 +68,12 @@ PictureCache& PictureCache::shared() {
 void PictureCache::reset() {
     std::lock_guard lock(m_mutex);
     m_filter = nullptr;
-    m_limit = defaultMemoryLimit;
+    m_limit = PictureLimits::pictureCacheMemoryBytes;
     m_lru.clear();
     m_index.clear();
     m_cost = 0;
     m_pending.clear();
+    m_sweptGeneration.reset();
 }
 
 void PictureCache::setCacheKeyFilter(KeyFilter filter) {
@@ -169,31 +170,26 @@ std::shared_ptr<Image> PictureCache::cachedImage(const std::string& url, const I
 PictureCache::Decoded PictureCache::decodeBytes(std::string_view bytes, double scale,
                                                 const Image::ShownSize& shown) {
     Decoded decoded;
-    decoded.image = Image::decode(bytes, scale, shown, &decoded.error);
-    decoded.header = Image::readHeader(bytes);
+    decoded.image = Image::decode(bytes, scale, shown, &decoded.error, &decoded.header);
     return decoded;
 }
 
 PictureCache::Decoded PictureCache::readDisk(const std::filesystem::path& path, double scale,
-                                             const Image::ShownSize& shown) {
-    {
-        const RegularFile file(path, PictureLimits::maxFileBytes);
-        // Missing, or something the cache never wrote (a FIFO, a device): not an entry to read. A
-        // download replaces it atomically.
-        if (file.status() == FileRead::Status::Missing || file.status() == FileRead::Status::NotRegular)
-            return {};
-    }
-    // A JPEG is read a piece at a time as it is decoded: a photo of tens of megabytes is never held
-    // whole beside its coefficients.
+                                             const Image::ShownSize& shown, Image::Damage damage) {
+    // Opened once, and a JPEG read a piece at a time as it is decoded: a photo of tens of megabytes
+    // is never held whole beside its coefficients.
+    const RegularFile file(path, PictureLimits::maxFileBytes);
+    // Missing, or something the cache never wrote (a FIFO, a device): not an entry to read. A
+    // download replaces it atomically.
+    if (file.status() == FileRead::Status::Missing || file.status() == FileRead::Status::NotRegular)
+        return {};
     Decoded decoded;
-    decoded.image = Image::decodeFile(path, scale, shown, &decoded.error);
-    if (decoded.image) decoded.header = Image::headerOfFile(path);
-    const std::string& reason = decoded.error;
+    decoded.image = Image::decodeOpenFile(file, path, scale, shown, damage, &decoded.error, &decoded.header);
     if (!decoded.image) {
         std::error_code ec;
         // A damaged entry is only a copy of what the server has: drop it and fetch again.
-        debugLog("PictureCache: dropping damaged cache entry " + path.filename().string() + " (" + reason +
-                 ")");
+        debugLog("PictureCache: dropping damaged cache entry " + path.filename().string() + " (" +
+                 decoded.error + ")");
         std::filesystem::remove(path, ec);
     }
     return decoded;
@@ -201,7 +197,7 @@ PictureCache::Decoded PictureCache::readDisk(const std::filesystem::path& path, 
 
 std::shared_ptr<Image> PictureCache::imageFromDiskCache(const std::string& url) {
     const std::string key = cacheKeyForURL(url);
-    auto decoded = readDisk(pathForKey(key), scaleForKey(key), screenSize());
+    auto decoded = readDisk(pathForKey(key), scaleForKey(key), screenSize(), Image::Damage::refused);
     if (decoded.image) {
         std::lock_guard lock(m_mutex);
         remember(key, decoded);
@@ -255,6 +251,7 @@ void PictureCache::loadImage(const std::string& url, const Image::ShownSize& sho
             });
     };
     if (url.empty()) return later(nullptr, "no picture address");
+    removeLeftoverDownloads();
     const std::string key = cacheKeyForURL(url);
     auto pending = std::make_shared<Pending>();
     {
@@ -270,15 +267,33 @@ void PictureCache::loadImage(const std::string& url, const Image::ShownSize& sho
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return startDownload(url, key, std::move(pending), path);
     // Reading and decoding a picture (a huge one takes seconds) never holds up the main loop.
-    decodeLane().async([this, url, key, pending, path] {
-        Decoded decoded = decodeForWaiters(
-            *pending, [&](const Image::ShownSize& s) { return readDisk(path, scaleForKey(key), s); });
+    cacheDecodeLane().async([this, url, key, pending, path] {
+        Decoded decoded = decodeForWaiters(*pending, [&](const Image::ShownSize& s) {
+            return readDisk(path, scaleForKey(key), s, Image::Damage::refused);
+        });
         if (!decoded.image) {
             // Not when a reset forgot this load meanwhile.
             if (isCurrent(key, pending)) startDownload(url, key, pending, path);
             return;
         }
         RunLoop::main().post([this, key, pending, decoded] { finish(key, pending, decoded, {}); });
+    });
+}
+
+void PictureCache::removeLeftoverDownloads() {
+    const unsigned generation = appDataGeneration();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_sweptGeneration == generation) return;
+        m_sweptGeneration = generation;
+    }
+    const auto folder = appDataDir() / "Library" / "Caches" / "pictures";
+    // A download of this run writes its temporary after now; the margin is for the coarse clock of
+    // files' times (whole seconds on some file systems).
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
+    DispatchQueue::global().async([this, folder, before] {
+        removeTemporariesWrittenBefore(folder, before);
+        ++m_sweeps;
     });
 }
 
@@ -290,7 +305,7 @@ void PictureCache::join(Pending& pending, const Image::ShownSize& shown, Progres
     if (progress) pending.watchers.push_back(std::move(progress));
 }
 
-// The decode lane. A load that joins while the picture is decoded may want it larger: then it is
+// The cache's decode lane. A load that joins while the picture is decoded may want it larger: then it is
 // decoded again for them all.
 PictureCache::Decoded
 PictureCache::decodeForWaiters(Pending& pending,
@@ -332,7 +347,7 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
             if (watcher) watcher(received, expected);
     };
     // Written to the disk cache as it comes, never whole in memory (unless the disk refuses it): the
-    // picture waits there for its turn at the decode lane. The download counts as running until it
+    // picture waits there for its turn at the cache's decode lane. The download counts as running until it
     // is decoded. An entry is only a copy, so its decode does not wait for the disk to flush it (a
     // second for a few large pictures on a slow disk); one a power cut damages is fetched again.
     request.bodyFile = path;
@@ -341,10 +356,11 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
     request.handOff = [this, key, pending, path, decoded](HttpResponse& response,
                                                           std::function<void()> done) {
         if (!isCurrent(key, pending)) return done();
-        decodeLane().async([this, key, pending, path, decoded, &response, done = std::move(done)] {
+        cacheDecodeLane().async([this, key, pending, path, decoded, &response, done = std::move(done)] {
             const std::string& body = response.body;
             *decoded = decodeForWaiters(*pending, [&](const Image::ShownSize& shown) {
-                return body.empty() ? readDisk(path, scaleForKey(key), shown)
+                // What the server sent is shown as far as it goes, as it always was.
+                return body.empty() ? readDisk(path, scaleForKey(key), shown, Image::Damage::shown)
                                     : decodeBytes(body, scaleForKey(key), shown);
             });
             done();

@@ -307,4 +307,19 @@ inline std::string cameraPhoto(int width, int height) {
         });
 }
 
+// The JPEG with its frame header saying another size.
+inline std::string withJpegFrameSize(std::string jpeg, int width, int height) {
+    for (std::size_t at = 2; at + 9 < jpeg.size();) {
+        const auto marker = std::uint8_t(jpeg[at + 1]);
+        const std::size_t length = std::size_t(std::uint8_t(jpeg[at + 2])) << 8 | std::uint8_t(jpeg[at + 3]);
+        if (marker >= 0xc0 && marker <= 0xca && marker != 0xc4 && marker != 0xc8) { // a frame header
+            jpeg[at + 5] = char(height >> 8), jpeg[at + 6] = char(height & 0xff);
+            jpeg[at + 7] = char(width >> 8), jpeg[at + 8] = char(width & 0xff);
+            return jpeg;
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
 } // namespace support

@@ -5,6 +5,7 @@
 // process; a GIF's extensions are stepped over however they are cut up; a 16-bit PNG is read
 // without a pass of our own over its rows. The files are small: the budgets are given smaller here
 // where the fault needs a large file.
+#include "platform/gfx/DecodeAdmissionTestApi.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageCodec.h"
 #include "platform/gfx/PictureLimits.h"
@@ -31,21 +32,6 @@ std::string jpegOf(int width, int height, const support::JpegKind& kind, bool no
             row[i] = noise ? grain : JSAMPLE(((int(i) / 5 + y) & 0xbf) + (grain & 0x0f));
         }
     });
-}
-
-// The JPEG with its frame header saying another size.
-std::string withFrameSize(std::string jpeg, int width, int height) {
-    for (std::size_t at = 2; at + 9 < jpeg.size();) {
-        const auto marker = std::uint8_t(jpeg[at + 1]);
-        const std::size_t length = std::size_t(std::uint8_t(jpeg[at + 2])) << 8 | std::uint8_t(jpeg[at + 3]);
-        if (marker >= 0xc0 && marker <= 0xca && marker != 0xc4 && marker != 0xc8) { // a frame header
-            jpeg[at + 5] = char(height >> 8), jpeg[at + 6] = char(height & 0xff);
-            jpeg[at + 7] = char(width >> 8), jpeg[at + 8] = char(width & 0xff);
-            return jpeg;
-        }
-        at += 2 + length;
-    }
-    return {};
 }
 
 // The largest difference of one colour channel between two pictures of the same size.
@@ -135,14 +121,18 @@ TEST(CostlyPicture, AJpegsWorkFollowsTheCoefficientsOfEachScansBand) {
     // The DC of three components, then for each its whole AC band once and refined kRefinements
     // times.
     constexpr std::int64_t kCoefficients = 3 * kBlocks + 3 * (1 + kRefinements) * kBlocks * 63;
+    // The least a coefficient of a refinement's band takes a core of the day, in nanoseconds, as
+    // measured (a figure of its own, not the weights again: a weight of 0 must not pass).
     struct Row {
         const char* comment;
         bool arithmetic;
-        double perCoefficient; // the least a coefficient of a refinement's band costs
+        double perCoefficient;
+        std::int64_t units;         // the file's whole work
+        std::int64_t filesInBudget; // how many such files the budget reads
     };
     const Row rows[] = {
-        {"Huffman-coded", false, JpegCost::perHuffmanRefinementCoefficient},
-        {"arithmetic-coded", true, JpegCost::perArithmeticRefinementCoefficient},
+        {"Huffman-coded", false, 1.0, 189'248, 3698},
+        {"arithmetic-coded", true, 3.0, 474'979, 1473},
     };
     std::int64_t huffmanUnits = 0;
     for (const auto& row : rows) {
@@ -157,6 +147,9 @@ TEST(CostlyPicture, AJpegsWorkFollowsTheCoefficientsOfEachScansBand) {
         EXPECT_EQ(work.blocks, 3 * kBlocks + 3 * (1 + kRefinements) * kBlocks);
         EXPECT_EQ(work.coefficients, kCoefficients);
         EXPECT_GE(double(work.units()), double(3 * kRefinements * kBlocks * 63) * row.perCoefficient);
+        // And absolutely, against the budget: the same file always costs the same share of it.
+        EXPECT_EQ(work.units(), row.units);
+        EXPECT_EQ(PictureLimits::maxJpegWorkNanoseconds / work.units(), row.filesInBudget);
         if (!row.arithmetic)
             huffmanUnits = work.units();
         else
@@ -191,7 +184,8 @@ TEST(CostlyPicture, AnArithmeticFileOfRefinementsIsCutAtItsBudget) {
 // A progressive file is read to its scan cap and no further: one of as many scans as the cap reads
 // them all; one of a scan more is shown from the scans before it, its last left unread.
 TEST(CostlyPicture, AJpegIsReadUpToItsScanCap) {
-    const int cap = PictureLimits::maxJpegScans;
+    // The cap the README promises, not the constant again: a cap of 199 must not pass.
+    const int cap = 200;
     std::string error;
     const std::string atCap = jpegOf(64, 48, {.subsampled = false, .scans = cap});
     const std::string pastCap = jpegOf(64, 48, {.subsampled = false, .scans = cap + 1});
@@ -209,6 +203,14 @@ TEST(CostlyPicture, AJpegIsReadUpToItsScanCap) {
 
 // The work of a file of one scan is known before it starts (its blocks once and its bytes): one
 // that would pass the budget is refused before anything is decoded.
+// The budget is the README's: under a second of a core, and no less than the work of a phone's
+// photo read whole (a sequential 12-megapixel photo is about 190,000 blocks and 4 MB: 0.1 s by the
+// figures above).
+TEST(CostlyPicture, TheWorkBudgetIsUnderASecondOfACore) {
+    EXPECT_LT(PictureLimits::maxJpegWorkNanoseconds, 1'000'000'000);
+    EXPECT_GT(PictureLimits::maxJpegWorkNanoseconds, 100'000'000);
+}
+
 TEST(CostlyPicture, AJpegOfOneScanIsRefusedBeforeItStarts) {
     const std::string photo = jpegOf(256, 192, {.quality = 90});
     std::string error;
@@ -226,8 +228,9 @@ TEST(CostlyPicture, AJpegOfOneScanIsRefusedBeforeItStarts) {
 // its full size: more than half the budget); a small work budget ends each decode before its first
 // scan.
 TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
-    const std::string large = withFrameSize(jpegOf(64, 48, {.progressive = true}), 8000, 6000);
+    const std::string large = support::withJpegFrameSize(jpegOf(64, 48, {.progressive = true}), 8000, 6000);
     ASSERT_FALSE(large.empty());
+    DecodeAdmissionTestApi::resetPeak();
     std::vector<std::thread> threads;
     std::vector<std::string> errors(3);
     for (auto& error : errors)
@@ -237,8 +240,8 @@ TEST(CostlyPicture, ProgressiveDecodesTogetherHoldTheCoefficientsOfOneBudget) {
         thread.join();
     for (const auto& error : errors)
         EXPECT_NE(error.find("too costly"), std::string::npos) << error;
-    EXPECT_GT(detail::coefficientPoolPeak(), PictureLimits::coefficientCeilingBytes / 2);
-    EXPECT_LE(detail::coefficientPoolPeak(), PictureLimits::coefficientCeilingBytes);
+    EXPECT_GT(DecodeAdmissionTestApi::peak(), PictureLimits::decodeMemoryBytes / 2);
+    EXPECT_LE(DecodeAdmissionTestApi::peak(), PictureLimits::decodeMemoryBytes);
 }
 
 // A GIF's comment and an application's data come before its frame in blocks of any length, a byte

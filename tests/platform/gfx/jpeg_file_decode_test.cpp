@@ -4,6 +4,7 @@
 #include "platform/foundation/AppData.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/JpegDecodingTestApi.h"
 #include "platform/gfx/PictureLimits.h"
 #include "tests/support/HugePicture.h"
 #include "tests/support/TempDir.h"

@@ -4,6 +4,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/JpegDecodingTestApi.h"
 #include "tests/support/HugePicture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,12 @@
 // real outcome, access) and the two pickers (availability, the camera folder, choosing by tap or
 // by script, the maximum with its notice, the order of a choice).
 #include "ServicesFixture.h"
+#include "tests/support/HugePicture.h"
 #include "tests/support/PhotoFixtures.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gfx/DecodeAdmissionTestApi.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/MultiImagePickerController.h"
 #include "platform/services/PhotoLibrary.h"
@@ -419,6 +422,20 @@ std::optional<std::shared_ptr<Image>> cellPicture(Window& window, int position) 
     return picture ? picture->image() : nullptr;
 }
 
+// The two pickers that show the album's grid, each made anew.
+struct PickerRow {
+    const char* comment;
+    std::function<std::shared_ptr<ViewController>()> make;
+};
+std::vector<PickerRow> bothPickers() {
+    return {
+        {"the multi-select picker",
+         [] { return std::shared_ptr<ViewController>(MultiImagePickerController::create()); }},
+        {"the system picker",
+         [] { return std::shared_ptr<ViewController>(ImagePickerController::create()); }},
+    };
+}
+
 } // namespace
 
 // Both pickers show at once, their cells grey, and the thumbnails of the cells on screen come one
@@ -428,16 +445,7 @@ TEST_F(PhotoLibraryTest, ThePickersShowAtOnceAndTheirThumbnailsComeAfter) {
     auto album = PhotoLibrary::create()->savedPhotosGroup();
     ASSERT_TRUE(album);
     const auto assets = album->assets();
-    struct Row {
-        const char* comment;
-        std::function<std::shared_ptr<ViewController>()> make;
-    };
-    const Row rows[] = {
-        {"the multi-select picker",
-         [] { return std::shared_ptr<ViewController>(MultiImagePickerController::create()); }},
-        {"the system picker",
-         [] { return std::shared_ptr<ViewController>(ImagePickerController::create()); }},
-    };
+    const auto rows = bothPickers();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.comment);
         PhotoLibrary::reset();
@@ -461,6 +469,51 @@ TEST_F(PhotoLibraryTest, ThePickersShowAtOnceAndTheirThumbnailsComeAfter) {
         for (int position : onScreen)
             EXPECT_EQ(*cellPicture(*window, position), assets[std::size_t(position - 1)]->thumbnail())
                 << "position " << position;
+        picker->dismissViewControllerAnimated(false);
+        settle();
+    }
+}
+
+// A photo whose file cannot be read or shown is no plain grey tile: it shows the dark square the
+// pickers show for what they cannot draw (as a video's), with its own mark, in both pickers.
+TEST_F(PhotoLibraryTest, AnUnreadablePhotoShowsTheDarkTileOfWhatThePickerCannotDraw) {
+    const auto folder = support::writeCameraRoll(2);
+    std::ofstream(folder / "IMG_0005.JPG") << "not a picture at all";
+    std::ofstream(folder / "IMG_0007.JPG") << std::string("\xFF\xD8\xFF\xE0", 4) << "cut";
+    auto album = PhotoLibrary::create()->savedPhotosGroup();
+    ASSERT_TRUE(album);
+    const auto assets = album->assets();
+    ASSERT_EQ(assets.size(), 4u);
+    const auto unreadable = assets[2]->thumbnail();
+    ASSERT_TRUE(unreadable) << "not left grey";
+    EXPECT_EQ(unreadable->pixelWidth(), Asset::kThumbnailPixels);
+    EXPECT_EQ(unreadable->size(), (Size{75, 75}));
+    EXPECT_EQ(assets[3]->thumbnail(), unreadable) << "one look for every photo that cannot be shown";
+    EXPECT_NE(assets[0]->thumbnail(), unreadable);
+    // The video's dark square in its corners, a white mark inside.
+    const Color dark = Color::fromHex(0x2B2B2B);
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{147, 147}}) {
+        const Color c = unreadable->pixel(x, y);
+        EXPECT_NEAR(c.r, dark.r, 0.01);
+        EXPECT_NEAR(c.g, dark.g, 0.01);
+        EXPECT_NEAR(c.b, dark.b, 0.01);
+    }
+    EXPECT_GT(unreadable->pixel(75, 75).r, 0.6) << "the mark through its middle";
+
+    const auto rows = bothPickers();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        auto picker = row.make();
+        root->presentViewController(picker, false);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(support::waitUntil(
+            [&] {
+                auto third = cellPicture(*window, 3), fourth = cellPicture(*window, 4);
+                return third && *third && fourth && *fourth;
+            },
+            "the unreadable photos' cells' pictures"));
+        EXPECT_EQ(*cellPicture(*window, 3), unreadable);
+        EXPECT_EQ(*cellPicture(*window, 4), unreadable);
         picker->dismissViewControllerAnimated(false);
         settle();
     }
@@ -580,9 +633,12 @@ TEST_F(PhotoLibraryTest, TheMultiSelectPickerKeepsTheOrderOfChoosingAndRefusesBe
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
-// A large photo holds tens of megabytes while it is read and decoded (its whole file, its
-// coefficients): the album's pictures are made side by side, but such photos take their turns.
-TEST_F(PhotoLibraryTest, LargePhotosAreReadAndDecodedOneAtATime) {
+// A large photo holds tens of megabytes while it is decoded (a progressive one's coefficients): the
+// album's pictures are made side by side, under the one decode admission. Photos of large files
+// that hold nothing large are made at once; large progressive photos (8000 x 6000 as their headers
+// say: 144 MB of coefficients at their full size) take their turns, and together never hold more
+// than the admission allows.
+TEST_F(PhotoLibraryTest, LargePhotosDecodedSideBySideHoldNoMoreThanTheAdmissionAllows) {
     const auto folder = support::writeCameraRoll(4);
     // Small pictures in large files: a long run of bytes after each picture's end.
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -605,5 +661,31 @@ TEST_F(PhotoLibraryTest, LargePhotosAreReadAndDecodedOneAtATime) {
         thread.join();
     for (std::size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(made[i]) << i;
-    EXPECT_EQ(PhotoLibrary::mostLargePhotosAtOnce(), 1);
+
+    std::string large = support::withJpegFrameSize(support::hugeJpeg(64, 48, true), 8000, 6000);
+    // Cut in its first scan: a decode ends there, once its coefficients have been let in.
+    const auto firstScan = large.find("\xFF\xDA");
+    ASSERT_NE(firstScan, std::string::npos);
+    large.resize(firstScan + 32);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(writeFileAtomically(folder / ("LARGE_" + std::to_string(i) + ".JPG"), large));
+    group->reload();
+    std::vector<std::shared_ptr<AssetRepresentation>> photos;
+    for (const auto& asset : group->assets())
+        if (asset->path().filename().string().starts_with("LARGE_"))
+            photos.push_back(asset->defaultRepresentation());
+    ASSERT_EQ(photos.size(), 3u);
+    DecodeAdmissionTestApi::resetPeak();
+    ready = 0;
+    threads.clear();
+    for (const auto& photo : photos)
+        threads.emplace_back([&, photo] {
+            for (++ready; ready < int(photos.size());)
+                std::this_thread::yield();
+            EXPECT_FALSE(photo->fullResolutionImage());
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_GT(DecodeAdmissionTestApi::peak(), PictureLimits::decodeMemoryBytes / 2) << "one held them";
+    EXPECT_LE(DecodeAdmissionTestApi::peak(), PictureLimits::decodeMemoryBytes) << "never two at once";
 }

@@ -4,19 +4,24 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/gfx/DecodeAdmission.h"
+#include "platform/gfx/DecodeAdmissionTestApi.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PictureLimits.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/PictureCacheTestApi.h"
 #include "tests/support/HugePicture.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +30,20 @@ using namespace platform;
 using services_test::ServicesTest;
 
 namespace {
+
+// 480 x 360 pixels of a pattern that changes across and down, coded in one scan.
+const std::string& photoJpeg() {
+    static const std::string jpeg = [] {
+        auto image = Image::create(480, 360);
+        auto* pixels = reinterpret_cast<std::uint32_t*>(image->mutableData());
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 480; ++x)
+                pixels[y * 480 + x] = 0xff000000u | std::uint32_t((x * 7 + y * 3) & 0xff) << 16 |
+                                      std::uint32_t((x * y / 17) & 0xff) << 8 | std::uint32_t((x ^ y) & 0xff);
+        return image->jpegData(0.9);
+    }();
+    return jpeg;
+}
 
 // Serves /pic/<w>x<h>.png as a PNG of that size, /junk as bytes that are no picture, and 404
 // for anything else; counts the requests of each path.
@@ -60,6 +79,17 @@ class PictureServer {
               routes.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
                   count(req.path);
                   res.set_content(hugePng, "image/png");
+              });
+              // A baseline JPEG whose coded data is most of the file: a pattern no two rows alike.
+              routes.Get("/photo.jpg", [this](const httplib::Request& req, httplib::Response& res) {
+                  count(req.path);
+                  res.set_content(photoJpeg(), "image/jpeg");
+              });
+              // A progressive JPEG (its coefficients held while it decodes), the same for any query.
+              static const std::string progressive = support::hugeJpeg(1024, 768, true);
+              routes.Get("/progressive.jpg", [this](const httplib::Request& req, httplib::Response& res) {
+                  count(req.path);
+                  res.set_content(progressive, "image/jpeg");
               });
               routes.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
                   count(req.path);
@@ -206,6 +236,98 @@ TEST_F(PictureCacheLoading, TheDiskCacheOutlivesMemoryAndADamagedEntryIsFetchedA
     EXPECT_EQ(server.hits("/pic/6x2.png"), 3);
 }
 
+// A power cut after an entry was written may leave other bytes in its tail, which a JPEG decoder
+// only warns about (the picture comes out grey from there). Read from the disk cache, such an entry
+// is dropped and the picture fetched again, whole; what the server itself sends is still shown as
+// far as it goes.
+TEST_F(PictureCacheLoading, ACachedJpegWithADamagedTailIsFetchedAgainWhole) {
+    const auto url = server.url("/photo.jpg");
+    const Image::ShownSize shown{480, 360, true};
+    const auto first = loadAndWait(url, shown);
+    ASSERT_TRUE(first.image) << first.error;
+    const auto file = cache.diskCachePath(url);
+    const std::string kept = readFile(file).value_or("");
+    ASSERT_EQ(kept, photoJpeg()) << "the entry keeps what the server sent";
+
+    // The second half overwritten, the length kept: bytes of no JPEG, 0xFF among them.
+    std::string damaged = kept;
+    std::uint32_t x = 2463534242u;
+    for (std::size_t i = damaged.size() / 2; i < damaged.size(); ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        damaged[i] = char(x & 0xff);
+    }
+    std::string tolerated;
+    const auto shownAnyway = Image::decode(damaged, 1, shown, &tolerated);
+    ASSERT_TRUE(shownAnyway) << "the damage is one a decode of what a server sends shows: " << tolerated;
+    ASSERT_FALSE(shownAnyway->pixel(240, 350) == first.image->pixel(240, 350))
+        << "the damaged picture's lower part differs from the whole one";
+
+    struct Case {
+        const char* comment;
+        bool throughLoad; // a load, or the disk cache asked directly
+    };
+    for (const Case c : {Case{"a load at the next launch", true}, Case{"the disk cache asked", false}}) {
+        SCOPED_TRACE(c.comment);
+        const int hitsBefore = server.hits("/photo.jpg");
+        cache.clearMemory(); // as a new launch finds it
+        ASSERT_TRUE(writeFileAtomically(file, damaged));
+        if (c.throughLoad) {
+            const auto again = loadAndWait(url, shown);
+            ASSERT_TRUE(again.image) << again.error;
+            EXPECT_EQ(server.hits("/photo.jpg"), hitsBefore + 1) << "fetched again";
+            for (const int y : {10, 200, 300, 359})
+                for (const int x : {0, 240, 479})
+                    EXPECT_EQ(again.image->pixel(x, y), first.image->pixel(x, y)) << x << ", " << y;
+            EXPECT_EQ(readFile(file).value_or(""), photoJpeg()) << "the entry mended";
+        } else {
+            EXPECT_FALSE(cache.imageFromDiskCache(url));
+            EXPECT_FALSE(std::filesystem::exists(file)) << "the damaged entry stays";
+            EXPECT_EQ(server.hits("/photo.jpg"), hitsBefore);
+        }
+    }
+}
+
+// A run that ended while a download was being written left its temporary in the disk cache: the
+// next launch's first load removes it, but never one a download of this run is writing.
+TEST_F(PictureCacheLoading, ALaunchRemovesTheDownloadTemporariesAnEarlierRunLeft) {
+    const auto folder = appDataDir() / "Library" / "Caches" / "pictures";
+    std::filesystem::create_directories(folder);
+    const auto entry = folder / "0123456789abcdef0123456789abcdef";
+    struct Case {
+        std::string name;
+        bool old; // last written long before this launch
+        bool removed;
+    };
+    const Case cases[] = {
+        {".0123456789abcdef0123456789abcdef.tmp-a1B2c3", true, true},
+        {".0123456789abcdef0123456789abcdef.tmp-Zz9Yy8", true, true},
+        {".fedcba9876543210fedcba9876543210.tmp-q0w9e8", false, false}, // being written now
+        {"0123456789abcdef0123456789abcdef", true, false},              // an entry
+        {".0123456789abcdef0123456789abcdef.tmp-toolong", true, false}, // not a temporary's name
+        {"notes.tmp-a1B2c3", true, false},
+    };
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(5);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeFileAtomically(folder / c.name, ""));
+        if (c.old) std::filesystem::last_write_time(folder / c.name, longAgo);
+    }
+    cache.reset(); // as a new launch finds it
+    const unsigned before = PictureCacheTestApi::leftoverRemovals();
+    ASSERT_TRUE(loadAndWait(server.url("/pic/3x3.png")).image);
+    ASSERT_TRUE(support::waitUntil([&] { return PictureCacheTestApi::leftoverRemovals() > before; },
+                                   "the leftovers' removal to end"));
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(entry));
+
+    // Once a launch: later loads leave what is written meanwhile alone.
+    ASSERT_TRUE(writeFileAtomically(folder / cases[0].name, ""));
+    std::filesystem::last_write_time(folder / cases[0].name, longAgo);
+    ASSERT_TRUE(loadAndWait(server.url("/pic/4x4.png")).image);
+    EXPECT_EQ(PictureCacheTestApi::leftoverRemovals(), before + 1);
+    EXPECT_TRUE(std::filesystem::exists(folder / cases[0].name));
+}
+
 TEST_F(PictureCacheLoading, AFailedLoadGivesAClearErrorAndKeepsNothing) {
     struct Case {
         std::string url;
@@ -272,16 +394,35 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
     std::shared_future<void> released = release.get_future().share();
     std::atomic<unsigned> held{0};
     for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
-        PictureCache::decodeLane().async([&, released] {
+        PictureCache::cacheDecodeLane().async([&, released] {
             ++held;
             released.wait();
         });
     ASSERT_TRUE(support::waitUntil([&] { return held == PictureLimits::concurrentCacheDecodes; },
                                    "the decode lane held up"));
     const auto url = server.url("/huge.png");
-    auto slot = load(url);
+    auto slot = std::make_shared<std::optional<Result>>();
+    bool allCame = false;
+    cache.loadImage(
+        url, PictureCache::screenSize(),
+        [&](std::size_t received, std::size_t expected) { allCame = expected > 0 && received == expected; },
+        [slot](std::shared_ptr<Image> image, const std::string& error) {
+            *slot = Result{std::move(image), error, std::this_thread::get_id()};
+        });
     const auto path = cache.diskCachePath(url);
-    EXPECT_TRUE(support::waitUntil([&] { return std::filesystem::exists(path); }, "the picture on disk"));
+    // Being written: its temporary beside the entry.
+    auto writing = [&] {
+        std::error_code ec;
+        const std::string prefix = "." + path.filename().string() + ".tmp-";
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
+            if (entry.path().filename().string().starts_with(prefix)) return true;
+        return false;
+    };
+    // Once the whole body has come and nothing is being written, it is on disk or it never will be:
+    // a fault fails here at once, not at the wait's bound.
+    ASSERT_TRUE(support::waitUntil([&] { return std::filesystem::exists(path) || (allCame && !writing()); },
+                                   "the picture on disk, or its whole body held elsewhere"));
+    EXPECT_TRUE(std::filesystem::exists(path)) << "held in memory while its decode waits";
     std::atomic<bool> unrelated{false};
     DispatchQueue::global().async([&] { unrelated = true; });
     EXPECT_TRUE(support::waitUntil([&] { return unrelated.load(); }, "the global queue's task"));
@@ -292,6 +433,35 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
     EXPECT_TRUE((*slot)->image) << (*slot)->error;
     const std::string received = "(" + std::to_string(std::filesystem::file_size(path)) + " bytes)";
     EXPECT_TRUE(log.containsText(received)) << "no log line says " << received;
+}
+
+// The cache's decodes ask the one decode admission for what they hold; one that waits for it lends
+// its place on the lane, so the pictures queued behind (which hold nothing large) still come while
+// as many decodes as the lane is wide wait.
+TEST_F(PictureCacheLoading, DecodesWaitingForTheAdmissionNeverHoldBackThePicturesBehindThem) {
+    // All but a megabyte held elsewhere: a progressive picture's coefficients (2.3 MB) wait.
+    auto held = std::make_optional(
+        DecodeAdmission::shared().admit(PictureLimits::decodeMemoryBytes - PictureLimits::kMiB));
+    std::vector<std::shared_ptr<std::optional<Result>>> waiting;
+    for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
+        waiting.push_back(load(server.url("/progressive.jpg?" + std::to_string(i)), {1024, 768, true}));
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return DecodeAdmissionTestApi::waiting() == int(PictureLimits::concurrentCacheDecodes); },
+        "every place of the lane waiting for the admission"));
+    const auto behind = loadAndWait(server.url("/pic/7x7.png"));
+    EXPECT_TRUE(behind.image) << behind.error;
+    for (const auto& slot : waiting)
+        EXPECT_FALSE(slot->has_value()) << "let in with the admission still held";
+    held.reset();
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            return std::all_of(waiting.begin(), waiting.end(), [](auto& slot) { return slot->has_value(); });
+        },
+        "the waiting pictures"));
+    for (const auto& slot : waiting) {
+        ASSERT_TRUE((*slot)->image) << (*slot)->error;
+        EXPECT_EQ((*slot)->image->pixelWidth(), 1024);
+    }
 }
 
 TEST_F(PictureCacheLoading, MemoryKeepsTheMostRecentlyUsedWithinItsBound) {
@@ -377,7 +547,7 @@ TEST_F(PictureCacheLoading, AHugePictureIsKeptOnlyAsLargeAsItIsShown) {
     const auto fromDisk = cache.imageFromDiskCache(url);
     ASSERT_TRUE(fromDisk);
     EXPECT_LE(double(fromDisk->pixelWidth()) * fromDisk->pixelHeight(), 2 * screenPixels);
-    EXPECT_LE(cache.memoryCost(), PictureCache::defaultMemoryLimit);
+    EXPECT_LE(cache.memoryCost(), PictureLimits::pictureCacheMemoryBytes);
 }
 
 TEST_F(PictureCacheLoading, LoadsOfOnePictureForSeveralSizesShareOneDecodeLargeEnoughForAll) {
