@@ -11,6 +11,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/EditMenu.h"
+#include "tests/support/LongText.h"
 #include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -826,32 +827,8 @@ TEST_F(TextInputTest, ATextViewKeepsItsCaretAboveTheKeyboard) {
     EXPECT_LE(view->contentOffset().y, view->maximumContentOffset().y);
 }
 
-namespace {
-
-// `count` lines "line N" filled up with letters to `bytes` bytes each (its line break included).
-std::string filledLines(int count, std::size_t bytes) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        std::string line = "line " + std::to_string(i) + " ";
-        while (line.size() < bytes - 1)
-            line += char('a' + line.size() % 26);
-        text += line + (i < count ? "\n" : "");
-    }
-    return text;
-}
-
-// How many pixels of a part of the window (window coordinates) are dark, as letters are.
-int inkIn(Window& window, const Rect& part) {
-    auto image = Renderer::render(window);
-    const double s = image->scale();
-    int ink = 0;
-    for (int y = int(part.y * s); y < int(part.maxY() * s); ++y)
-        for (int x = int(part.x * s); x < int(part.maxX() * s); ++x)
-            if (const Color c = image->pixel(x, y); c.r + c.g + c.b < 1.5) ++ink;
-    return ink;
-}
-
-} // namespace
+using support::filledLines;
+using support::inkIn;
 
 // A view holding as much as an input takes, in more lines than a label shows, shows all of it:
 // scrolled to its end its last line is drawn, a letter typed there is drawn, and a tap on the last
@@ -895,7 +872,7 @@ TEST_F(TextInputTest, ATextViewShowsAllItHolds) {
     };
     const std::size_t lastLineStart = utf16Length(text.substr(0, text.rfind('\n') + 1));
     const std::vector<Tap> taps{
-        {"at the start of the last line", {shown.x + 6, caret.midY()}, lastLineStart},
+        {"at the start of the last line", {shown.x + 2, caret.midY()}, lastLineStart},
         {"past the end of the last line", {shown.maxX() - 4, caret.midY()}, utf16Length(text) + 1},
         {"below the last line",
          {shown.x + 40, std::min(shown.maxY() - 2, caret.maxY() + 6)},
@@ -929,7 +906,7 @@ TEST_F(TextInputTest, APasteOfManyLinesShowsItsLastLine) {
     EXPECT_GT(inkIn(*window, {shown.x, caret.y, caret.x - shown.x, caret.height}), 50)
         << "line 1,100 is drawn";
     // It is the line's own text: a tap at its start puts the caret before "line 1100".
-    window->tap({shown.x + 6, caret.midY()});
+    window->tap({shown.x + 2, caret.midY()});
     EXPECT_EQ(view->selectedRange().location, utf16Length(pasted.substr(0, pasted.find("line 1100"))));
     view->resignFirstResponder();
 }
