@@ -92,9 +92,9 @@ void ParagraphLayout::update(std::string_view text, const TextStyle& givenStyle,
     m_size = {};
     if (text.empty()) return;
 
-    // Only the paragraphs of this text are kept for the next one.
-    std::unordered_map<std::string, std::vector<Piece>> kept;
     const bool keeps = style.runs.empty();
+    std::size_t paragraphs = 0;
+    std::vector<Piece> own;
     double top = 0;
     std::size_t start = 0;
     for (;;) {
@@ -104,17 +104,18 @@ void ParagraphLayout::update(std::string_view text, const TextStyle& givenStyle,
         const std::size_t contentEnd =
             end > start && lineBreak != std::string_view::npos && text[end - 1] == '\r' ? end - 1 : end;
         const std::string_view paragraph = text.substr(start, contentEnd - start);
-        std::vector<Piece> pieces;
+        ++paragraphs;
+        const std::vector<Piece>* found = nullptr;
         if (keeps) {
-            auto known = m_measures.find(std::string(paragraph));
-            if (known != m_measures.end())
-                pieces = known->second;
-            else
-                pieces = measure(paragraph, style);
-            kept.try_emplace(std::string(paragraph), pieces);
+            auto known = m_measures.find(paragraph);
+            if (known == m_measures.end())
+                known = m_measures.emplace(std::string(paragraph), measure(paragraph, style)).first;
+            found = &known->second;
         } else {
-            pieces = measure(paragraph, within(style, start, contentEnd));
+            own = measure(paragraph, within(style, start, contentEnd));
+            found = &own;
         }
+        const std::vector<Piece>& pieces = *found;
         std::size_t pieceStart = start;
         for (const Piece& piece : pieces) {
             m_blocks.push_back({pieceStart, piece.length, top, piece.size});
@@ -126,7 +127,18 @@ void ParagraphLayout::update(std::string_view text, const TextStyle& givenStyle,
         start = lineBreak + 1;
     }
     m_size.height = top;
-    m_measures = std::move(kept);
+    // Paragraphs no longer in the text go once they are as many as those in it.
+    if (m_measures.size() > 2 * paragraphs + 64) {
+        std::unordered_map<std::string, std::vector<Piece>, Hash, std::equal_to<>> kept;
+        for (const Block& block : m_blocks) {
+            const std::size_t lineBreak = m_text.find('\n', block.start);
+            std::string_view paragraph = std::string_view(m_text).substr(
+                block.start, (lineBreak == std::string::npos ? m_text.size() : lineBreak) - block.start);
+            if (paragraph.ends_with('\r')) paragraph.remove_suffix(1);
+            if (auto known = m_measures.find(paragraph); known != m_measures.end()) kept.insert(*known);
+        }
+        m_measures = std::move(kept);
+    }
 }
 
 std::string_view ParagraphLayout::blockText(const Block& block) const {

@@ -13,6 +13,7 @@
 #include "platform/gfx/TextStyle.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,7 +75,11 @@ class ParagraphLayout {
     Size m_size;
     // Paragraphs measured with this style and width, by their text (not kept for a text with runs,
     // whose measure depends on where a paragraph stands).
-    std::unordered_map<std::string, std::vector<Piece>> m_measures;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::vector<Piece>, Hash, std::equal_to<>> m_measures;
     std::size_t m_measured = 0;
 };
 
