@@ -1,8 +1,9 @@
 // An edited text laid out a paragraph at a time: where its caret stands and what a point falls on
 // are what one layout of the whole text gives, for any number of lines and any length, and an edit
-// measures only the paragraph it changed.
+// measures only the paragraph it changed; one line of any length, laid out in pieces side by side.
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/LineLayout.h"
 #include "platform/gfx/ParagraphLayout.h"
 #include "platform/gfx/TextLayout.h"
 
@@ -171,4 +172,50 @@ TEST(ParagraphLayout, AnEditMeasuresOnlyTheParagraphItChanged) {
     }
     layout.update(text, style, 250);
     EXPECT_GE(layout.measuredPieces() - first, 1900u) << "another width measures again";
+}
+
+// One line longer than a layout takes, laid out in pieces side by side: where the caret stands and
+// what an x falls on are, within a hair, what one layout of the whole line gives (for lines a layout
+// takes whole), and past a layout's bound the caret still goes to the line's very end.
+TEST(LineLayout, StandsItsCaretAndFindsPointsAsOneLayoutOfTheWhole) {
+    TextStyle style;
+    style.font = Font::system(15);
+    style.lineBreakMode = LineBreakMode::clip;
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"words", words(5 * LineLayout::pieceBytes + 77)},
+        {"letters without a space", std::string(3 * LineLayout::pieceBytes + 5, 'a')},
+        {"ideographs",
+         [] {
+             std::string text;
+             while (text.size() < 3 * LineLayout::pieceBytes)
+                 text += "物业管家报告";
+             return text;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LineLayout line;
+        line.update(c.text, style);
+        ASSERT_GT(line.pieceCount(), 2u);
+        const double whole = TextLayout::measureText(c.text, style, {0, 0}).width;
+        EXPECT_NEAR(line.width(), whole, 1.0);
+        for (std::size_t at = 0; at <= c.text.size(); at += 61) {
+            if (at < c.text.size() && (static_cast<unsigned char>(c.text[at]) & 0xC0) == 0x80) continue;
+            const double expected = TextLayout::caretRect(c.text, style, {0, 0}, at).x;
+            ASSERT_NEAR(line.xAt(at), expected, 1.0) << "at byte " << at;
+            // A point a little right of that caret falls on it (characters are wider than 2 points).
+            ASSERT_EQ(line.offsetAt(expected + 0.8), at) << "at byte " << at;
+        }
+    }
+    // Four times what a layout takes: the end is as far along as the text is long.
+    const std::string longest = words(4 * TextLayout::maxLayoutBytes);
+    LineLayout line;
+    line.update(longest, style);
+    const double quarter = line.xAt(TextLayout::maxLayoutBytes);
+    EXPECT_NEAR(line.xAt(longest.size()) / quarter, 4.0, 0.1);
+    EXPECT_EQ(line.offsetAt(line.width() + 50), longest.size());
 }

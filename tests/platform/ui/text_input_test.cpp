@@ -935,3 +935,41 @@ TEST_F(TextInputTest, AViewThatCannotBeEditedShowsWhatALabelShows) {
         EXPECT_NEAR(view->contentSize().height - inset.top - inset.bottom, c.height, 1.0);
     }
 }
+
+// A field holding as much as an input takes on its one line shows all of it: its end is drawn by
+// the caret, a letter typed there is drawn, and a tap there puts the caret under the finger.
+TEST_F(TextInputTest, ATextFieldShowsAllItHolds) {
+    window->setBackgroundColor(Color::white());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    std::string text = filledLines(2000, 32);
+    field->paste(text);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    ASSERT_TRUE(field->text() == text);
+    ASSERT_GT(text.size(), TextLayout::maxLayoutBytes);
+    const Rect caret = field->convertRectToView(field->caretRect(), nullptr);
+    const Rect shown = window->visibleRect(*field);
+    ASSERT_GT(caret.x, shown.x + 100);
+    ASSERT_LE(caret.maxX(), shown.maxX());
+    EXPECT_GT(inkIn(*window, {caret.x - 80, caret.y, 78, caret.height}), 50) << "the line's end is drawn";
+    // The letter goes in at the end, which slides left to make room for it by the caret.
+    const Rect line{shown.x, caret.y, shown.width, caret.height};
+    auto before = Renderer::render(*window);
+    ASSERT_TRUE(window->typeText("W"));
+    EXPECT_TRUE(field->text() == text + "W");
+    auto after = Renderer::render(*window);
+    int changed = 0;
+    for (int y = int(line.y * 2); y < int(line.maxY() * 2); ++y)
+        for (int x = int(line.x * 2); x < int(line.maxX() * 2); ++x)
+            changed += before->pixel(x, y) != after->pixel(x, y);
+    EXPECT_GT(changed, 100) << "the typed letter is drawn";
+    const Rect typed = field->convertRectToView(field->caretRect(), nullptr);
+    EXPECT_GT(inkIn(*window, {typed.x - 14, typed.y, 13, typed.height}), 20) << "the letter by the caret";
+
+    const double tapX = typed.x - 60;
+    window->tap({tapX, typed.midY()});
+    const std::size_t location = field->selectedRange().location;
+    EXPECT_GT(location, text.size() - 20);
+    EXPECT_LT(location, text.size());
+    EXPECT_NEAR(field->convertRectToView(field->caretRect(), nullptr).x, tapX, 8);
+    field->resignFirstResponder();
+}
