@@ -1,9 +1,9 @@
 // A key typed into the steward report's content while it holds 64 KiB in 2,000 lines: the letter
 // goes in through the view's editing flow, the screen is laid out and the whole window drawn, as the
 // window host draws a frame. At the content's end, in its middle and at its start (the caret put
-// there first). Target: under 16.7 ms per key (one frame at 60 Hz) in a Release build, near idle
-// and beside 8 busy processes; "max_ms" is the slowest key of the run, "late_keys" how many of the
-// run's "keys" took longer than a frame.
+// there first); also the same bytes as one paragraph. Target: under 16.7 ms per key (one frame at 60 Hz) in a
+// Release build, near idle and beside 8 busy processes; "max_ms" is the slowest key of the run, "late_keys"
+// how many of the run's "keys" took longer than a frame.
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -42,12 +42,15 @@ void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
         state.SkipWithError("the report's content does not take typing");
         return;
     }
-    const std::string text = support::filledLines(2000, 32);
+    // 2,000 lines, or the same bytes as one paragraph (its lines wrapped, none broken).
+    std::string text = support::filledLines(2000, 32);
+    if (state.range(1) == 1) std::replace(text.begin(), text.end(), '\n', ' ');
     content->paste(text);
     RunLoop::main().runUntilIdle();
     const char* names[] = {"at the end", "in the middle", "at the start"};
     const auto which = static_cast<std::size_t>(state.range(0));
     const std::size_t middle = utf16Length(text.substr(0, text.find("line 1000 ") + 12));
+    const char* shapes[] = {"2000 lines", "one paragraph"};
     const std::size_t caret[] = {utf16Length(text), middle, 0};
     content->setSelectedRange({caret[which], 0});
     RunLoop::main().runUntilIdle();
@@ -76,12 +79,12 @@ void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
     state.counters["max_ms"] = slowest;
     state.counters["late_keys"] = late;
     state.counters["keys"] = keys;
-    state.SetLabel(names[which]);
+    state.SetLabel(std::string(names[which]) + ", " + shapes[state.range(1)]);
     content->resignFirstResponder();
     window->setRootViewController(nullptr);
     RunLoop::main().reset();
 }
-BENCHMARK(BM_KeyTypedIntoAFullReport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyTypedIntoAFullReport)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
