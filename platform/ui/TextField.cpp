@@ -217,7 +217,18 @@ struct TextField::Line {
     Rect textRect;   // where text may show
     Rect line;       // the line's box: as wide as the text rectangle, or as the text when it scrolls
     TextStyle style; // how the text is set in that box
+    // A text longer than a layout takes is laid out in pieces from the left (it never fits).
+    bool pieces = false;
 };
+
+bool TextField::isLongLine(const std::string& shown) const {
+    return shown.size() > TextLayout::layoutInput(shown).size();
+}
+
+double TextField::xInLine(const std::string& shown, const Line& l, std::size_t byte) {
+    if (l.pieces) return m_longLine.xAt(byte);
+    return TextLayout::caretRect(shown, l.style, {l.line.width, 0}, byte).x;
+}
 
 TextField::Line TextField::lineIn(const Rect& bounds) {
     Line l;
@@ -229,14 +240,20 @@ TextField::Line TextField::lineIn(const Rect& bounds) {
     l.style.lineBreakMode = LineBreakMode::clip;
     l.style.numberOfLines = 1;
     const std::string shown = displayedText();
-    const double width = shown.empty() ? 0 : TextLayout::measureText(shown, l.style, {0, 0}).width;
+    l.pieces = isLongLine(shown);
+    if (l.pieces) m_longLine.update(shown, l.style);
+    const double width = shown.empty() ? 0
+                         : l.pieces    ? m_longLine.width()
+                                       : TextLayout::measureText(shown, l.style, {0, 0}).width;
     const double room = l.textRect.width - kCaretWidth;
     if (!m_editing || width <= room) {
         m_scroll = 0;
         return l;
     }
     // Too long for the field: a left-aligned line that slides the least to keep the caret in view.
-    double caret = TextLayout::caretRect(shown, l.style, {0, 0}, displayedOffset(caretLocation())).x;
+    Line unscrolled = l;
+    unscrolled.line.width = 0;
+    double caret = xInLine(shown, unscrolled, displayedOffset(caretLocation()));
     if (caret - m_scroll > room) m_scroll = caret - room;
     if (caret - m_scroll < 0) m_scroll = caret;
     m_scroll = std::clamp(m_scroll, 0.0, width - room);
@@ -249,17 +266,17 @@ TextField::Line TextField::lineIn(const Rect& bounds) {
 Rect TextField::caretRect() {
     if (!m_editing) return {};
     Line l = lineIn(bounds());
-    Rect at =
-        TextLayout::caretRect(displayedText(), l.style, {l.line.width, 0}, displayedOffset(caretLocation()));
-    return {l.line.x + at.x, l.line.y, kCaretWidth, l.line.height};
+    const double x = xInLine(displayedText(), l, displayedOffset(caretLocation()));
+    return {l.line.x + x, l.line.y, kCaretWidth, l.line.height};
 }
 
 std::size_t TextField::locationAtPoint(Point point) {
     if (text().empty()) return 0;
     Line l = lineIn(bounds());
     const std::string shown = displayedText();
-    const std::size_t byte =
-        TextLayout::offsetAtPoint(shown, l.style, {l.line.width, 0}, {point.x - l.line.x, l.line.height / 2});
+    const std::size_t byte = l.pieces ? m_longLine.offsetAt(point.x - l.line.x)
+                                      : TextLayout::offsetAtPoint(shown, l.style, {l.line.width, 0},
+                                                                  {point.x - l.line.x, l.line.height / 2});
     if (!m_secure) return utf16OffsetForUtf8(text(), byte);
     // A dot per character: the position after as many characters as there are dots before it.
     std::size_t characters = byte / std::string_view(kDot).size(), at = 0;
@@ -284,10 +301,7 @@ void TextField::draw(Canvas& canvas, const Rect& rect) {
     Line l = lineIn(rect);
     std::string shown = displayedText();
     // Where a UTF-16 position of the text stands on the line.
-    auto xAt = [&](std::size_t location) {
-        return l.line.x +
-               TextLayout::caretRect(shown, l.style, {l.line.width, 0}, displayedOffset(location)).x;
-    };
+    auto xAt = [&](std::size_t location) { return l.line.x + xInLine(shown, l, displayedOffset(location)); };
     canvas.save();
     canvas.clipToRect({l.textRect.x, rect.y, l.textRect.width, rect.height});
     const TextRange selection = selectedRange();
@@ -300,7 +314,12 @@ void TextField::draw(Canvas& canvas, const Rect& rect) {
         if (!m_placeholder.empty()) canvas.drawText(m_placeholder, l.line, l.style);
     } else {
         l.style.color = isEnabled() ? m_textColor : m_textColor.withAlpha(m_textColor.a * 0.5);
-        canvas.drawText(shown, l.line, l.style);
+        if (l.pieces) {
+            m_longLine.update(shown, l.style);
+            m_longLine.draw(canvas, l.line);
+        } else {
+            canvas.drawText(shown, l.line, l.style);
+        }
     }
     if (auto marked = markedTextRange(); m_editing && marked) {
         // The input method's provisional text is underlined.

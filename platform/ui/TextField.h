@@ -9,6 +9,7 @@
 //
 // A text longer than the field scrolls sideways while it is edited so that the caret stays in
 // view; when editing ends the field shows the text's start again.
+#include "platform/gfx/LineLayout.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextInput.h"
 
@@ -141,6 +142,10 @@ class TextField : public Control, public TextInput {
     void post(const char* name);
     // The shown text's line in the text rectangle, scrolled to keep the caret in view.
     Line lineIn(const Rect& bounds);
+    // Whether the shown text is longer than a layout takes.
+    bool isLongLine(const std::string& shown) const;
+    // Where the caret stands before a byte of the shown text, from the start of the line's box.
+    double xInLine(const std::string& shown, const Line& l, std::size_t byte);
     // The byte offset in displayedText() of a UTF-16 position of the text.
     std::size_t displayedOffset(std::size_t location) const;
 
@@ -166,6 +171,7 @@ class TextField : public Control, public TextInput {
     // How far the shown text is scrolled to the left (points), kept between frames so that the
     // line moves no more than the caret needs.
     double m_scroll = 0;
+    LineLayout m_longLine;
 };
 
 } // namespace platform

@@ -79,12 +79,25 @@ TextStyle TextView::style() const {
     return s;
 }
 
+double TextView::lineWidth(double width) const {
+    return std::max(0.0, width - m_containerInset.left - m_containerInset.right - 2 * kLinePadding);
+}
+
+std::string_view TextView::shownText() const {
+    // What a person typed shows whole; a text only shown (a server's, in a view that cannot be
+    // edited) is bounded as a label's is.
+    return m_editable ? std::string_view(text()) : TextLayout::layoutInput(text());
+}
+
+const ParagraphLayout& TextView::laidOut() const {
+    m_layout.update(shownText(), style(), lineWidth(bounds().width));
+    return m_layout;
+}
+
 Rect TextView::textRect() const {
-    Rect b = bounds();
-    double width = std::max(0.0, b.width - m_containerInset.left - m_containerInset.right - 2 * kLinePadding);
-    Size s = text().empty() ? Size{0, TextLayout::lineHeight(m_font)}
-                            : TextLayout::measureText(text(), style(), {width, 0});
-    return {m_containerInset.left + kLinePadding, m_containerInset.top, width, std::ceil(s.height)};
+    const double width = lineWidth(bounds().width);
+    const double height = text().empty() ? TextLayout::lineHeight(m_font) : laidOut().size().height;
+    return {m_containerInset.left + kLinePadding, m_containerInset.top, width, std::ceil(height)};
 }
 
 void TextView::updateContentSize() {
@@ -95,10 +108,15 @@ void TextView::updateContentSize() {
 
 Size TextView::sizeThatFits(Size size) const {
     double width = size.width > 0 ? size.width : bounds().width;
-    double inner = std::max(0.0, width - m_containerInset.left - m_containerInset.right - 2 * kLinePadding);
-    Size s = text().empty() ? Size{0, TextLayout::lineHeight(m_font)}
-                            : TextLayout::measureText(text(), style(), {inner, 0});
-    return {width, std::ceil(s.height) + m_containerInset.top + m_containerInset.bottom};
+    double height = TextLayout::lineHeight(m_font);
+    if (!text().empty() && width == bounds().width) {
+        height = laidOut().size().height;
+    } else if (!text().empty()) {
+        ParagraphLayout other;
+        other.update(shownText(), style(), lineWidth(width));
+        height = other.size().height;
+    }
+    return {width, std::ceil(height) + m_containerInset.top + m_containerInset.bottom};
 }
 
 void TextView::layoutSubviews() {
@@ -193,7 +211,7 @@ void TextView::observeKeyboard(bool on) {
 
 Rect TextView::caretRectAt(std::size_t location) const {
     Rect t = textRect();
-    Rect at = TextLayout::caretRect(text(), style(), {t.width, 0}, utf8OffsetForUtf16(text(), location));
+    Rect at = laidOut().caretRect(utf8OffsetForUtf16(text(), location));
     return {t.x + at.x, t.y + at.y, 0, at.height};
 }
 
@@ -208,8 +226,7 @@ std::size_t TextView::locationAtPoint(Point point) {
     if (text().empty()) return 0;
     // The view's own coordinates are those of its content.
     const Rect t = textRect();
-    const std::size_t byte =
-        TextLayout::offsetAtPoint(text(), style(), {t.width, 0}, {point.x - t.x, point.y - t.y});
+    const std::size_t byte = laidOut().offsetAtPoint({point.x - t.x, point.y - t.y});
     return utf16OffsetForUtf8(text(), byte);
 }
 
@@ -228,7 +245,7 @@ void TextView::draw(Canvas& canvas, const Rect&) {
             canvas.fillRect({t.x, to.y, to.x - t.x, to.height}, tint);
         }
     }
-    if (!text().empty()) canvas.drawText(text(), {t.x, t.y, t.width, t.height + 1}, style());
+    if (!text().empty()) laidOut().draw(canvas, t.origin());
     if (m_editing && selection.length == 0) {
         Rect caret = caretRectAt(caretLocation());
         canvas.fillRect({std::min(caret.x, t.maxX() - 2), caret.y + 1, 2, caret.height - 2}, tintColor());

@@ -9,11 +9,13 @@
 // the view's lower part, that part counts as out of sight (the content gets room below so that its
 // last line can come up above the keyboard).
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gfx/ParagraphLayout.h"
 #include "platform/gfx/TextStyle.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -117,6 +119,12 @@ class TextView : public ScrollView, public TextInput {
     void post(const char* name);
     void updateContentSize();
     TextStyle style() const;
+    // The width lines take in a view this wide.
+    double lineWidth(double width) const;
+    // The text as laid out: all of it while it can be edited, a label's share otherwise.
+    std::string_view shownText() const;
+    // The text laid out for the view's width as it stands (laid out again only where it changed).
+    const ParagraphLayout& laidOut() const;
     // The caret before a UTF-16 position, in content coordinates.
     Rect caretRectAt(std::size_t location) const;
     // Scrolls the caret into sight while the view is edited.
@@ -143,6 +151,7 @@ class TextView : public ScrollView, public TextInput {
     double m_keyboardCover = 0;
     double m_coveredBottomInset = 0;
     Size m_shownSize;
+    mutable ParagraphLayout m_layout;
     std::vector<std::shared_ptr<NotificationCenter::Token>> m_keyboardObservers;
 };
 

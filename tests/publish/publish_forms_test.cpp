@@ -17,6 +17,7 @@
 #include "publish/CommunityWindowAddViewController.h"
 #include "publish/LiveTelecastAddViewController.h"
 #include "publish/StewardReportAddViewController.h"
+#include "tests/support/LongText.h"
 
 #include <functional>
 #include <set>
@@ -470,4 +471,49 @@ TEST_F(PublishForms, TheContentKeepsItsCaretInSightWhileTyping) {
     }
     // The caret keys kept their column: the last line's end stayed after the caret.
     EXPECT_TRUE(content->text().ends_with("第15行停水\n一\n二\n三\n四\n五\n六\n七\n八知")) << content->text();
+}
+
+// The report's content holding as much as a paste takes, in 2,000 lines, shows all of it: pasted
+// in, it is scrolled to its end and shows its last line; a letter typed there is drawn; a tap at
+// the start of the last line puts the caret there; the caret keys reach the first line and it
+// shows.
+TEST_F(PublishForms, TheReportsContentShowsAllItHolds) {
+    auto form = open(kReportForm);
+    auto content = form->contentTextView();
+    ASSERT_TRUE(window->tapView(content));
+    settle();
+    ASSERT_TRUE(content->isFirstResponder());
+    const std::string text = support::filledLines(2000, 32);
+    ASSERT_LE(text.size(), platform::kPasteLimit);
+    content->paste(text);
+    settle();
+    ASSERT_EQ(content->text(), text);
+    const platform::Rect shown = window->visibleRect(*content);
+    auto caretLine = [&] {
+        const platform::Rect caret = content->convertRectToView(content->caretRect(), nullptr);
+        EXPECT_GE(caret.y, shown.y - 0.5);
+        EXPECT_LE(caret.maxY(), shown.maxY() + 0.5);
+        return caret;
+    };
+    platform::Rect caret = caretLine();
+    EXPECT_GT(support::inkIn(*window, {shown.x, caret.y, caret.x - shown.x, caret.height}), 50)
+        << "the last line is drawn";
+    const platform::Rect after{caret.x + 1, caret.y, 12, caret.height};
+    const int blank = support::inkIn(*window, after);
+    ASSERT_TRUE(window->typeText("W"));
+    settle();
+    EXPECT_TRUE(content->text() == text + "W");
+    EXPECT_GT(support::inkIn(*window, after), blank + 10) << "the typed letter is drawn";
+
+    window->tap({shown.x + 2, caret.midY()});
+    const std::size_t lastLine = text.rfind('\n') + 1;
+    EXPECT_EQ(content->selectedRange(),
+              (platform::TextRange{platform::utf16Length(text.substr(0, lastLine)), 0}));
+    for (int i = 0; i < 1999; ++i)
+        content->moveCaret(platform::CaretMovement::up, false);
+    settle();
+    EXPECT_EQ(content->selectedRange(), (platform::TextRange{0, 0}));
+    caret = caretLine();
+    EXPECT_GT(support::inkIn(*window, {caret.x + 2, caret.y, shown.maxX() - caret.x - 2, caret.height}), 50)
+        << "the first line is drawn";
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/EditMenu.h"
+#include "tests/support/LongText.h"
 #include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -824,4 +825,151 @@ TEST_F(TextInputTest, ATextViewKeepsItsCaretAboveTheKeyboard) {
     view->resignFirstResponder();
     EXPECT_EQ(view->contentInset(), inset);
     EXPECT_LE(view->contentOffset().y, view->maximumContentOffset().y);
+}
+
+using support::filledLines;
+using support::inkIn;
+
+// A view holding as much as an input takes, in more lines than a label shows, shows all of it:
+// scrolled to its end its last line is drawn, a letter typed there is drawn, and a tap on the last
+// line or below it puts the caret there.
+TEST_F(TextInputTest, ATextViewShowsAllItHolds) {
+    window->setBackgroundColor(Color::white());
+    auto view = TextView::create({20, 80, 300, 120});
+    view->setFont(Font::system(14));
+    window->addSubview(view);
+    const std::string text = filledLines(2000, 32);
+    ASSERT_LE(text.size(), kPasteLimit);
+    ASSERT_GT(text.size(), 60'000u);
+    view->setText(text);
+    ASSERT_TRUE(view->becomeFirstResponder()); // the caret at the end, in sight
+    RunLoop::main().runUntilIdle();
+    window->layoutIfNeeded();
+    const double line = TextLayout::lineHeight(view->font());
+    EXPECT_GT(view->contentSize().height, 1999 * line) << "every line has its place";
+    EXPECT_GT(view->contentOffset().y, 1990 * line) << "scrolled to the end";
+
+    // The last line, in the window.
+    const Rect caret = view->convertRectToView(view->caretRect(), nullptr);
+    const Rect shown = window->visibleRect(*view);
+    ASSERT_GE(caret.y, shown.y);
+    ASSERT_LE(caret.maxY(), shown.maxY());
+    const Rect lastLine{shown.x, caret.y, caret.x - shown.x, caret.height};
+    EXPECT_GT(inkIn(*window, lastLine), 50) << "the last line is drawn";
+
+    // A letter typed at the end is drawn just after the caret.
+    const Rect after{caret.x + 1, caret.y, 12, caret.height};
+    const int blank = inkIn(*window, after);
+    ASSERT_TRUE(window->typeText("W"));
+    EXPECT_EQ(view->text(), text + "W");
+    EXPECT_GT(inkIn(*window, after), blank + 10) << "the typed letter is drawn";
+
+    // Taps on the last line and below it.
+    struct Tap {
+        const char* what;
+        Point at;
+        std::size_t caret;
+    };
+    const std::size_t lastLineStart = utf16Length(text.substr(0, text.rfind('\n') + 1));
+    const std::vector<Tap> taps{
+        {"at the start of the last line", {shown.x + 2, caret.midY()}, lastLineStart},
+        {"past the end of the last line", {shown.maxX() - 4, caret.midY()}, utf16Length(text) + 1},
+        {"below the last line",
+         {shown.x + 40, std::min(shown.maxY() - 2, caret.maxY() + 6)},
+         utf16Length(text) + 1},
+    };
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.what);
+        view->setSelectedRange({0, 0});
+        view->setContentOffset({0, view->maximumContentOffset().y});
+        window->tap(tap.at);
+        EXPECT_EQ(view->selectedRange(), (TextRange{tap.caret, 0}));
+    }
+    view->resignFirstResponder();
+}
+
+// A paste of more lines than a label shows brings its last line into sight.
+TEST_F(TextInputTest, APasteOfManyLinesShowsItsLastLine) {
+    window->setBackgroundColor(Color::white());
+    auto view = TextView::create({20, 80, 300, 120});
+    window->addSubview(view);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    const std::string pasted = filledLines(1100, 14);
+    view->paste(pasted);
+    RunLoop::main().runUntilIdle();
+    window->layoutIfNeeded();
+    ASSERT_EQ(view->text(), pasted);
+    const Rect caret = view->convertRectToView(view->caretRect(), nullptr);
+    const Rect shown = window->visibleRect(*view);
+    ASSERT_GE(caret.y, shown.y);
+    ASSERT_LE(caret.maxY(), shown.maxY());
+    EXPECT_GT(inkIn(*window, {shown.x, caret.y, caret.x - shown.x, caret.height}), 50)
+        << "line 1,100 is drawn";
+    // It is the line's own text: a tap at its start puts the caret before "line 1100".
+    window->tap({shown.x + 2, caret.midY()});
+    EXPECT_EQ(view->selectedRange().location, utf16Length(pasted.substr(0, pasted.find("line 1100"))));
+    view->resignFirstResponder();
+}
+
+// A view that only shows a text (one set from code, as a server sent it) shows as much as a label
+// does, however long the text.
+TEST_F(TextInputTest, AViewThatCannotBeEditedShowsWhatALabelShows) {
+    auto view = TextView::create({20, 80, 300, 120});
+    view->setEditable(false);
+    window->addSubview(view);
+    const double line = TextLayout::lineHeight(view->font());
+    struct Case {
+        const char* what;
+        std::string text;
+        double height; // of the text
+    };
+    const std::vector<Case> cases{
+        {"2,000 short lines", filledLines(2000, 12), TextLayout::maxLayoutLines * line},
+        {"a few lines", filledLines(3, 12), 3 * line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setText(c.text);
+        window->layoutIfNeeded();
+        const EdgeInsets inset = view->textContainerInset();
+        EXPECT_NEAR(view->contentSize().height - inset.top - inset.bottom, c.height, 1.0);
+    }
+}
+
+// A field holding as much as an input takes on its one line shows all of it: its end is drawn by
+// the caret, a letter typed there is drawn, and a tap there puts the caret under the finger.
+TEST_F(TextInputTest, ATextFieldShowsAllItHolds) {
+    window->setBackgroundColor(Color::white());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    std::string text = filledLines(2000, 32);
+    field->paste(text);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    ASSERT_TRUE(field->text() == text);
+    ASSERT_GT(text.size(), TextLayout::maxLayoutBytes);
+    const Rect caret = field->convertRectToView(field->caretRect(), nullptr);
+    const Rect shown = window->visibleRect(*field);
+    ASSERT_GT(caret.x, shown.x + 100);
+    ASSERT_LE(caret.maxX(), shown.maxX());
+    EXPECT_GT(inkIn(*window, {caret.x - 80, caret.y, 78, caret.height}), 50) << "the line's end is drawn";
+    // The letter goes in at the end, which slides left to make room for it by the caret.
+    const Rect line{shown.x, caret.y, shown.width, caret.height};
+    auto before = Renderer::render(*window);
+    ASSERT_TRUE(window->typeText("W"));
+    EXPECT_TRUE(field->text() == text + "W");
+    auto after = Renderer::render(*window);
+    int changed = 0;
+    for (int y = int(line.y * 2); y < int(line.maxY() * 2); ++y)
+        for (int x = int(line.x * 2); x < int(line.maxX() * 2); ++x)
+            changed += before->pixel(x, y) != after->pixel(x, y);
+    EXPECT_GT(changed, 100) << "the typed letter is drawn";
+    const Rect typed = field->convertRectToView(field->caretRect(), nullptr);
+    EXPECT_GT(inkIn(*window, {typed.x - 14, typed.y, 13, typed.height}), 20) << "the letter by the caret";
+
+    const double tapX = typed.x - 60;
+    window->tap({tapX, typed.midY()});
+    const std::size_t location = field->selectedRange().location;
+    EXPECT_GT(location, text.size() - 20);
+    EXPECT_LT(location, text.size());
+    EXPECT_NEAR(field->convertRectToView(field->caretRect(), nullptr).x, tapX, 8);
+    field->resignFirstResponder();
 }

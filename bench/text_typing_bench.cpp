@@ -1,0 +1,91 @@
+// A key typed into the steward report's content while it holds 64 KiB in 2,000 lines: the letter
+// goes in through the view's editing flow, the screen is laid out and the whole window drawn, as the
+// window host draws a frame. At the content's end, in its middle and at its start (the caret put
+// there first); also the same bytes as one paragraph. Target: under 16.7 ms per key (one frame at 60 Hz) in a
+// Release build, near idle and beside 8 busy processes; "max_ms" is the slowest key of the run, "late_keys"
+// how many of the run's "keys" took longer than a frame.
+#include "core/KZQPlainNavgationController.h"
+#include "core/KZQPlainViewController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+#include "publish/StewardReportAddViewController.h"
+#include "tests/support/LongText.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
+    support::TempHome home;
+    RunLoop::main().reset();
+    RunLoop::main().useManualClock();
+    auto window = Window::create({0, 0, 375, 667});
+    window->makeKeyAndVisible();
+    auto navigation = vuvar::KZQPlainNavgationController::create(vuvar::KZQPlainViewController::create());
+    window->setRootViewController(navigation);
+    auto form = vuvar::StewardReportAddViewController::create();
+    navigation->pushViewController(form, false);
+    window->layoutIfNeeded();
+    auto content = form->contentTextView();
+    if (!window->tapView(content) || !content->isFirstResponder()) {
+        state.SkipWithError("the report's content does not take typing");
+        return;
+    }
+    // 2,000 lines, or the same bytes as one paragraph (its lines wrapped, none broken).
+    std::string text = support::filledLines(2000, 32);
+    if (state.range(1) == 1) std::replace(text.begin(), text.end(), '\n', ' ');
+    content->paste(text);
+    RunLoop::main().runUntilIdle();
+    const char* names[] = {"at the end", "in the middle", "at the start"};
+    const auto which = static_cast<std::size_t>(state.range(0));
+    const std::size_t middle = utf16Length(text.substr(0, text.find("line 1000 ") + 12));
+    const char* shapes[] = {"2000 lines", "one paragraph"};
+    const std::size_t caret[] = {utf16Length(text), middle, 0};
+    content->setSelectedRange({caret[which], 0});
+    RunLoop::main().runUntilIdle();
+    auto frame = Image::create(750, 1334, 2);
+    Renderer::renderInto(*window, frame);
+    double slowest = 0;
+    int late = 0, keys = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        window->typeText("k");
+        RunLoop::main().runUntilIdle();
+        window->layoutIfNeeded();
+        Renderer::renderInto(*window, frame);
+        benchmark::DoNotOptimize(frame->data());
+        const double took =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        slowest = std::max(slowest, took);
+        late += took > 1000.0 / 60;
+        ++keys;
+        // The letter goes again, so that every key finds the same text.
+        state.PauseTiming();
+        window->deleteBackward();
+        RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+    }
+    state.counters["max_ms"] = slowest;
+    state.counters["late_keys"] = late;
+    state.counters["keys"] = keys;
+    state.SetLabel(std::string(names[which]) + ", " + shapes[state.range(1)]);
+    content->resignFirstResponder();
+    window->setRootViewController(nullptr);
+    RunLoop::main().reset();
+}
+BENCHMARK(BM_KeyTypedIntoAFullReport)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
