@@ -1,10 +1,10 @@
 // A page's own dialogs in the app's web view, on the real clock:
 //  - a page's confirm answered 确定 by a tap: the time from the tap to the page going on as it
 //    asks (its title says so);
-//  - a page that opens 100 alerts in a loop, answered by taps as they show: meanwhile a tap comes
-//    every 10 ms from another thread (as the window's input does) and the time until the window
-//    has handled it is taken; the goal is that every tap is handled within 100 ms, and a run that
-//    misses it, or whose page never comes to its end, ends with an error.
+//  - a page that opens 100 alerts in a loop, answered by taps as they show: meanwhile, and for a
+//    second at least, a tap comes every 10 ms from another thread (as the window's input does) and
+//    the time until the window has handled it is taken; the goal is that every tap is handled within 100 ms,
+//    and a run that misses it, or whose page never comes to its end, ends with an error.
 // Each runs near idle and beside 8 busy processes. Needs a display: run it with
 // tests/support/with-display.sh.
 #include "bench/BusyProcesses.h"
@@ -126,8 +126,14 @@ void BM_HundredAlertsWhileTapsCome(benchmark::State& state) {
             }
         });
         const double start = nowMs();
-        RunLoop::main().runUntil([&] { return view->title() == "完"; }, Duration(120));
-        const double loopMs = nowMs() - start;
+        double loopMs = 0;
+        // Taps go on for a second at least, also once the page has come to its end.
+        RunLoop::main().runUntil(
+            [&] {
+                if (loopMs == 0 && view->title() == "完") loopMs = nowMs() - start;
+                return loopMs > 0 && nowMs() - start >= 1000;
+            },
+            Duration(120));
         stop = true;
         taps.join();
         RunLoop::main().runUntilIdle();
