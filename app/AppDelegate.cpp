@@ -22,6 +22,7 @@
 #include "share/ShareSettings.h"
 #include "share/WXApiManager.h"
 #include "uikit/UIDeviceCommon.h"
+#include "web/WebPagePictures.h"
 
 #include <string_view>
 #include <vector>
@@ -65,6 +66,8 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
     setupShare();
     setupAnalytics();
     setupKeyboardManager();
+    // A page's file input takes a picture from the camera or the album, as the forms do.
+    WebPagePictures::install();
 
     // Where the screens lead to when they leave for the login screen or the signed-in app.
     KZQBaseViewController::setLoginScreenFactory([] { return LoginViewController::create(); });

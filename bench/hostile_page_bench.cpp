@@ -8,6 +8,7 @@
 // opened the same way. Goal: a hostile page's peak stays within the ordinary page's, the page
 // process's bound (WebEngine::kPageMemoryLimitMB) and 256 MB more; a run that misses it ends with
 // an error. Needs a display: run it with tests/support/with-display.sh.
+#include "bench/EngineBench.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
@@ -249,19 +250,8 @@ BENCHMARK(BM_FramesMovingWithinThemselves)->Unit(benchmark::kMillisecond)->Itera
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!WebEngine::shared().start()) {
-        std::fprintf(stderr, "hostile_page_bench: %s (run it with tests/support/with-display.sh)\n",
-                     WebEngine::shared().unavailableReason().c_str());
-        return 1;
-    }
     World world;
     g_world = &world;
-    world.window = Window::create({0, 0, kWidth, kHeight});
-    world.window->makeKeyAndVisible();
-    benchmark::RunSpecifiedBenchmarks();
-    world.window.reset();
-    WebEngine::shared().shutdown();
-    benchmark::Shutdown();
-    return 0;
+    return benchload::runWithEngine(argc, argv, "hostile_page_bench",
+                                    [&](const std::shared_ptr<Window>& window) { world.window = window; });
 }

@@ -8,6 +8,7 @@
 #include "platform/web/WebKitLibrary.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -39,23 +41,65 @@ double engineNow() {
 // call into the engine holds it up; the exit goes on regardless.
 constexpr auto kParkLimit = std::chrono::milliseconds(100);
 
-// This process's children whose command begins with `name` ("WebKit"): the kernel's list of each
-// thread's children is read, not every process of the machine (thousands on a busy one, a tenth of
-// a second to read). It is exact only for children that hold still; one it misses is found the
-// next time.
+// A process's state as /proc/PID/stat gives it: "pid (command) state ppid ...". The command may
+// hold spaces and parentheses, so it is read from its last ")".
+struct ProcessStat {
+    std::string command; // the kernel keeps 15 letters of a name
+    char state = 0;      // 'Z': ended, waiting for its parent to collect it
+    pid_t parent = 0;
+};
+
+std::optional<ProcessStat> processStat(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return std::nullopt;
+    const auto open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+    ProcessStat read;
+    read.command = stat.substr(open + 1, close - open - 1);
+    std::istringstream rest(stat.substr(close + 1));
+    if (!(rest >> read.state >> read.parent)) return std::nullopt;
+    return read;
+}
+
+// Whether the process is a live child of this one whose command begins with `name`.
+bool isLiveChildNamed(pid_t pid, const std::string& name) {
+    const auto stat = processStat(pid);
+    return stat && stat->parent == ::getpid() && stat->state != 'Z' && stat->command.starts_with(name);
+}
+
+// This process's live children whose command begins with `name` ("WebKit"): the kernel's list of
+// each thread's children is read, not every process of the machine (thousands on a busy one, a
+// tenth of a second to read). It is exact only for children that hold still; one it misses is
+// found the next time.
 std::vector<pid_t> childrenNamed(const std::string& name) {
     std::vector<pid_t> found;
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
         std::ifstream children(task.path() / "children");
-        for (pid_t child = 0; children >> child;) {
-            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-            std::string command;
-            if (std::getline(comm, command) && command.starts_with(name)) found.push_back(child);
-        }
+        for (pid_t child = 0; children >> child;)
+            if (isLiveChildNamed(child, name)) found.push_back(child);
     }
     return found;
 }
+
+// A process held by a pidfd: what is signalled through it is that very process, never one the
+// system has given its id since it ended. (Called through syscall: this C library's header of the
+// two calls cannot be used from C++.)
+class HeldProcess {
+  public:
+    explicit HeldProcess(pid_t pid) : m_fd(int(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~HeldProcess() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    HeldProcess(const HeldProcess&) = delete;
+    HeldProcess& operator=(const HeldProcess&) = delete;
+    bool isHeld() const { return m_fd >= 0; }
+    void signal(int number) const { ::syscall(SYS_pidfd_send_signal, m_fd, number, nullptr, 0); }
+
+  private:
+    int m_fd;
+};
 
 // A process's resident memory in megabytes; 0 once it has gone.
 long residentMB(pid_t pid) {
@@ -127,10 +171,15 @@ bool WebEngine::start() {
 
 namespace {
 
-// The variables prepareEnvironment set (none of them was set before), with the value it gave each.
-// Written only before the process starts its threads (and by the tests on their own thread).
-std::map<std::string, std::string>& engineSettings() {
-    static auto* settings = new std::map<std::string, std::string>();
+// What prepareEnvironment set: each variable with the value it gave, and the desktop's own value
+// where it replaced one. Written only before the process starts its threads (and by the tests on
+// their own thread).
+struct EngineSetting {
+    std::string value;
+    std::optional<std::string> desktops;
+};
+std::map<std::string, EngineSetting>& engineSettings() {
+    static auto* settings = new std::map<std::string, EngineSetting>();
     return *settings;
 }
 
@@ -138,7 +187,16 @@ std::map<std::string, std::string>& engineSettings() {
 void setForEngine(const char* name, const char* value) {
     if (std::getenv(name)) return;
     setenv(name, value, 0);
-    engineSettings()[name] = value;
+    engineSettings()[name] = {value, std::nullopt};
+}
+
+// Sets the variable for the engine whatever the desktop has set (kept for desktopEnvironment).
+void overrideForEngine(const char* name, const char* value) {
+    const char* now = std::getenv(name);
+    auto& settings = engineSettings();
+    if (now && std::string_view(now) == value && settings.count(name)) return; // set by an earlier call
+    settings[name] = {value, now ? std::optional<std::string>(now) : std::nullopt};
+    setenv(name, value, 1);
 }
 
 } // namespace
@@ -173,6 +231,11 @@ void WebEngine::prepareEnvironment() {
     // window would never rest. The app's pages are few and small, and one whose process the system
     // ends for its memory keeps showing what it last had.
     setForEngine("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1");
+    // The engine's own controls in a page (a file input's button and its "no file" line, a form's
+    // messages) speak the app's language, whatever the desktop's: the engine's processes take their
+    // texts from the translations of the language named first here. (The app's process itself
+    // never sets its locale from the desktop, so nothing of its own reads it.)
+    overrideForEngine("LANGUAGE", "zh_CN");
 }
 
 std::vector<std::string> WebEngine::desktopEnvironment() {
@@ -181,9 +244,13 @@ std::vector<std::string> WebEngine::desktopEnvironment() {
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view text(*entry);
         const auto equals = text.find('=');
-        // A variable the engine set, unless the desktop has given it a value of its own since.
+        // A variable the engine set, unless the desktop has given it a value of its own since; the
+        // desktop's own value where the engine replaced it.
         auto it = settings.find(std::string(text.substr(0, equals)));
-        if (it != settings.end() && equals != text.npos && text.substr(equals + 1) == it->second) continue;
+        if (it != settings.end() && equals != text.npos && text.substr(equals + 1) == it->second.value) {
+            if (it->second.desktops) entries.push_back(it->first + "=" + *it->second.desktops);
+            continue;
+        }
         entries.emplace_back(text);
     }
     return entries;
@@ -327,25 +394,8 @@ bool WebEngine::isBusy() const {
 }
 
 std::vector<int> WebEngine::helperProcesses() const {
-    std::vector<int> found;
-    const std::string parent = std::to_string(::getpid());
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        std::getline(in, stat);
-        // "pid (command) state ppid ...": the command may hold spaces, so read from its end.
-        auto open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
-        std::istringstream rest(stat.substr(close + 1));
-        std::string state, ppid;
-        rest >> state >> ppid;
-        if (ppid == parent && state != "Z" && stat.compare(open + 1, 6, "WebKit") == 0)
-            found.push_back(std::stoi(name));
-    }
-    return found;
+    const auto found = childrenNamed("WebKit");
+    return {found.begin(), found.end()};
 }
 
 void WebEngine::add(WebView* view) {
@@ -391,12 +441,17 @@ void WebEngine::watchPageMemory() {
 }
 
 void WebEngine::endPagesPastMemoryLimit() const {
-    for (pid_t page : childrenNamed("WebKitWebProces")) { // the kernel keeps 15 letters of a name
+    const std::string pageProcess = "WebKitWebProces"; // the kernel keeps 15 letters of a name
+    for (pid_t page : childrenNamed(pageProcess)) {
+        // Held first, then looked at again: once it is held and still the page's, the signal can
+        // reach no other process, even if the page's ends meanwhile and its id is given again.
+        const HeldProcess held(page);
+        if (!held.isHeld() || !isLiveChildNamed(page, pageProcess)) continue;
         const long resident = residentMB(page);
         if (resident <= kPageMemoryLimitMB) continue;
         debugLog("web engine: a page's process took " + std::to_string(resident) + " MB, more than the " +
                  std::to_string(kPageMemoryLimitMB) + " MB a page may: it is ended");
-        kill(page, SIGKILL);
+        held.signal(SIGKILL);
     }
 }
 
@@ -497,8 +552,10 @@ void WebEngine::park() {
 void WebEngine::endHelpers() const {
     // The helpers would notice the process gone only a while after it went; nothing of theirs is
     // kept (the engine keeps no data between runs). One the list misses ends by itself soon after.
-    for (pid_t helper : childrenNamed("WebKit"))
-        kill(helper, SIGTERM);
+    for (pid_t helper : childrenNamed("WebKit")) {
+        const HeldProcess held(helper);
+        if (held.isHeld() && isLiveChildNamed(helper, "WebKit")) held.signal(SIGTERM);
+    }
 }
 
 } // namespace platform

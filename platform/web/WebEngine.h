@@ -90,13 +90,6 @@ class WebEngine {
     // display, before the engine does anything there: the window host puts its handlers of the
     // display's errors back in place of GTK's. Set before the engine first starts.
     void setDisplayOpened(std::function<void()> hook) { m_displayOpened = std::move(hook); }
-    // For tests: runs on the engine thread when a page's dialog (an alert, a confirm, a prompt, the
-    // question asked before the page is left) reaches the engine unanswered, which then shows it
-    // within the page and holds the page's script until someone answers. Set and cleared while the
-    // engine does not run.
-    void setDialogUnanswered(std::function<void()> hook) { m_dialogUnanswered = std::move(hook); }
-    const std::function<void()>& dialogUnanswered() const { return m_dialogUnanswered; }
-
     // ---- for WebView ----
     void add(WebView* view);
     void remove(WebView* view);
@@ -186,7 +179,6 @@ class WebEngine {
     std::vector<WebView*> m_waiting; // startFor
     std::function<void()> m_beforeStart;
     std::function<void()> m_displayOpened;
-    std::function<void()> m_dialogUnanswered;
 
     // What the main thread asks of the engine thread, and what the engine thread tells it.
     ServiceBridge m_bridge;

@@ -53,6 +53,9 @@
     X(webkit_download_cancel)                                                                                \
     X(webkit_download_get_request)                                                                           \
     X(webkit_file_chooser_request_cancel)                                                                    \
+    X(webkit_file_chooser_request_get_mime_types)                                                            \
+    X(webkit_file_chooser_request_get_select_multiple)                                                       \
+    X(webkit_file_chooser_request_select_files)                                                              \
     X(webkit_javascript_result_get_js_value)                                                                 \
     X(webkit_navigation_action_get_navigation_type)                                                          \
     X(webkit_navigation_action_get_request)                                                                  \
@@ -64,8 +67,14 @@
     X(webkit_policy_decision_ignore)                                                                         \
     X(webkit_policy_decision_use)                                                                            \
     X(webkit_policy_error_quark)                                                                             \
+    X(webkit_script_dialog_close)                                                                            \
     X(webkit_script_dialog_confirm_set_confirmed)                                                            \
     X(webkit_script_dialog_get_dialog_type)                                                                  \
+    X(webkit_script_dialog_get_message)                                                                      \
+    X(webkit_script_dialog_prompt_get_default_text)                                                          \
+    X(webkit_script_dialog_prompt_set_text)                                                                  \
+    X(webkit_script_dialog_ref)                                                                              \
+    X(webkit_script_dialog_unref)                                                                            \
     X(webkit_settings_get_enable_javascript_markup)                                                          \
     X(webkit_settings_set_enable_javascript_markup)                                                          \
     X(webkit_settings_set_enable_smooth_scrolling)                                                           \

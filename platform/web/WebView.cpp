@@ -197,6 +197,7 @@ void WebView::EnginePage::make(const std::string& styleSheet, std::optional<Colo
     listenToNavigation();
     listenToProcess();
     listenToDamage();
+    listenToDialogs();
     webKit().gtk_widget_show_all(window);
     webKit().gtk_widget_grab_focus(widget());
     WebEngine::shared().addPage(web.get());
@@ -228,13 +229,6 @@ void WebView::EnginePage::makeWebView(std::optional<Color> background) {
         g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebEngine::shared().context(),
                                        "user-content-manager", content.get(), nullptr))));
     guardPage(web.get(), WebEngine::shared().context());
-    // Connected after the guards, so heard only of a dialog none of them answered.
-    g_signal_connect(web.get(), "script-dialog",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer) {
-                         if (const auto& hook = WebEngine::shared().dialogUnanswered()) hook();
-                         return FALSE; // the engine's own
-                     }),
-                     nullptr);
     WebKitSettings* settings = webKit().webkit_web_view_get_settings(web.get());
     // A finger's drag moves the page at once, as on a phone.
     webKit().webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
@@ -291,6 +285,7 @@ void WebView::EnginePage::listenToProcess() {
     g_signal_connect(web.get(), "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
                          auto* page = static_cast<EnginePage*>(self);
+                         page->closeDialog();
                          page->probing = false;
                          page->tellBusy();
                          page->tell([now = page->navigation()](WebView& view) {
@@ -316,6 +311,7 @@ void WebView::EnginePage::retire() {
     // What was held for the end of a slide goes with the page.
     retired = true;
     held.clear();
+    closeDialog();
     if (!web) return;
     auto& engine = WebEngine::shared();
     engine.removePage(web.get());
@@ -339,6 +335,8 @@ WebView::~WebView() {
     auto& engine = WebEngine::shared();
     engine.remove(this);
     if (!m_page) return;
+    // Its page's dialog goes with it; the engine answers it as it takes the page down.
+    dropPageDialog();
     // The engine's side goes on the engine thread, where it lives.
     engine.perform([page = std::move(m_page->engine)] { page->retire(); });
 }

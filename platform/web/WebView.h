@@ -23,6 +23,16 @@
 // its loads, scripts and settings go to the engine once it runs (the delegate hears of a load
 // asked for at once, webViewDidRequestLoad, so a progress bar shows from the start).
 //
+// A page's alert, confirm and prompt show as the app's own alert over the key window (the page's
+// text; 确定, or 取消 and 确定; a text field holding the prompt's default text), one at a time
+// across every page, each answered once, while the page's script waits for the answer. A file
+// input that takes pictures (or any file) is handed to the app's file chooser (setFileChooser),
+// whose files the input then holds. What a page asks for too often (webview::DialogGuard), while
+// another dialog shows, or while its view is not in the key window, is answered at once as a web
+// view without dialogs does (an alert dismissed, a confirm false, a prompt null, no file chosen);
+// so is what is still open when the page is taken down, loads another document or ends, and its
+// alert goes.
+//
 // Without a display the engine cannot run: the view then shows a plain notice instead of the
 // page, every load fails with WebError::Kind::noDisplay (and a line on the standard error), and
 // the app goes on.
@@ -35,10 +45,12 @@
 #include "platform/ui/View.h"
 #include "platform/web/WebViewDelegate.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -56,6 +68,22 @@ class WebView : public View, public KeyInput {
     // (up to a second) and to the replies of its fetches (up to ten seconds). Until then no
     // navigation counts as the main frame's gesture (URLRequest).
     static constexpr Duration kGestureLifetime = Duration(10);
+
+    // The buttons of a page's dialog.
+    static constexpr const char* kDialogConfirm = "确定";
+    static constexpr const char* kDialogCancel = "取消";
+
+    // A page's file input asks the app for files: `done` runs once, on the main thread, with the
+    // paths of the files chosen (none: the choice was given up). `multiple`: the input takes
+    // several.
+    struct FileChoice {
+        bool multiple = false;
+        std::function<void(const std::vector<std::string>& paths)> done;
+    };
+    using FileChooser = std::function<void(WebView& view, FileChoice choice)>;
+    // The app's chooser for every page's file inputs (none: a file input is refused, as by a web
+    // view that has no chooser).
+    static void setFileChooser(FileChooser chooser);
 
     static std::shared_ptr<WebView> create(const Rect& frame = {});
     explicit WebView(CreateKey, const Rect& frame = {});
@@ -230,6 +258,17 @@ class WebView : public View, public KeyInput {
     Point toPage(Point inView) const;
     // Reads the page's lines of text anew.
     void readPageText();
+    // A page's dialog the engine asked the view to show (WebViewDialogs.cpp); `kind` is a
+    // webview::PageDialogKind.
+    void showPageDialog(std::uint64_t id, int kind, const std::string& message,
+                        const std::string& defaultText);
+    void chooseFiles(std::uint64_t id, bool multiple);
+    // Answers the page's dialog (once: its alert is forgotten).
+    void answerPageDialog(std::uint64_t id, bool confirmed, const std::optional<std::string>& text);
+    // The engine has answered it itself: its alert goes.
+    void pageDialogClosed(std::uint64_t id);
+    // Takes down the alert shown for the page, unanswered.
+    void dropPageDialog();
 
     std::weak_ptr<WebViewDelegate> m_delegate;
     // Made once the engine runs the view's page, and kept until the view goes: whatever the engine

@@ -1,9 +1,10 @@
 // What a page may not do in the app, as in a phone's web view: open the engine's print dialog (a
 // window of its own beside the app, which also holds the page's process until it is answered),
 // save a file anywhere (a response sent as an attachment, a link with a download attribute, a
-// script's download), wait on a dialog no one sees (alert, confirm, prompt), open the desktop's
-// file chooser, or hold its page and the engine with a flood of moves within its documents. Each
-// is refused where the engine would start it, whatever started it.
+// script's download), or hold its page and the engine with a flood of moves within its documents.
+// Each is refused where the engine would start it, whatever started it. (A page's dialogs and file
+// choosers never reach the engine's own, which would show within the page or beside the app: the
+// view shows them in the app, or answers them here at once: WebViewDialogs.cpp.)
 #include "platform/web/WebViewPage.h"
 
 #include "platform/foundation/Log.h"
@@ -35,30 +36,6 @@ void refuseDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
     g_signal_connect(download, "decide-destination", G_CALLBACK(refuseDestination), nullptr);
 }
 
-// A page's dialogs are answered at once, as by a phone's web view that has none to show: an alert
-// is dismissed, a confirm answers false, a prompt null (no text given); the question a page asks
-// before it is left lets it go.
-gboolean answerDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
-    switch (webKit().webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-        webKit().webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-        break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-        webKit().webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-        break;
-    default:
-        break;
-    }
-    return TRUE; // answered: nothing shows
-}
-
-gboolean refuseFileChooser(WebKitWebView* web, WebKitFileChooserRequest* request, gpointer) {
-    debugLog("web view: a page's file chooser was refused: " +
-             addressForLog(text(webKit().webkit_web_view_get_uri(web))));
-    webKit().webkit_file_chooser_request_cancel(request);
-    return TRUE;
-}
-
 // Ends the page's process once the engine has answered the move at hand.
 void endFloodingPage(WebKitWebView* web) {
     g_idle_add_full(
@@ -72,10 +49,21 @@ void endFloodingPage(WebKitWebView* web) {
 
 } // namespace
 
+void answerUnshown(WebKitScriptDialog* dialog) {
+    switch (webKit().webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+        webKit().webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+        break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        webKit().webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+        break;
+    default:
+        break; // an alert is dismissed; a prompt given no text answers null
+    }
+}
+
 void guardPage(WebKitWebView* web, WebKitWebContext* context) {
     g_signal_connect(web, "print", G_CALLBACK(refusePrint), nullptr);
-    g_signal_connect(web, "script-dialog", G_CALLBACK(answerDialog), nullptr);
-    g_signal_connect(web, "run-file-chooser", G_CALLBACK(refuseFileChooser), nullptr);
     // One handler for the context of every page.
     if (!g_signal_handler_find(context, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                reinterpret_cast<gpointer>(refuseDownload), nullptr))

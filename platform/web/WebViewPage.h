@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/GObjectHandle.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 
@@ -112,10 +113,37 @@ struct Navigation {
     double progress = 0;
 };
 
-// Refuses what a phone's web view never lets a page do: the page's print, every download of the
-// engine's context, the page's dialogs (answered at once) and its file chooser (WebViewGuards.cpp).
-// Engine thread, once the page's view is made.
+// Refuses what a phone's web view never lets a page do: the page's print and every download of the
+// engine's context (WebViewGuards.cpp). Engine thread, once the page's view is made.
 void guardPage(WebKitWebView* web, WebKitWebContext* context);
+
+// Answers a page's dialog at once, as a web view that shows none does: an alert is dismissed, a
+// confirm answers false, a prompt null; the question a page asks before it is left lets it go.
+// Engine thread.
+void answerUnshown(WebKitScriptDialog* dialog);
+
+// A page's dialogs (and file choosers) shown in the app, one after another: a page that asks for
+// more than kInARow of them, each within kFollowUp of the end of the one before, has the rest
+// answered at once (answerUnshown) until it has asked for none for that long, so that a page that
+// asks in a loop cannot keep the app behind its dialogs. A dialog asked while another page's shows
+// is answered at once too, and counts the same. Engine thread (WebViewDialogs.cpp).
+class DialogGuard {
+  public:
+    static constexpr int kInARow = 3;
+    static constexpr double kFollowUp = 2; // real time
+
+    // Whether the dialog the page asks for `now` is shown; `anotherShown`: a dialog of some page is.
+    bool admits(double now, bool anotherShown);
+    // The page's dialog that was shown has been answered.
+    void ended(double now) { m_lastEnd = now; }
+
+  private:
+    double m_lastEnd = -1e300; // real time the page's latest dialog ended
+    int m_inARow = 0;
+};
+
+// What a page asks the app to show.
+enum class PageDialogKind { alert, confirm, prompt, files };
 
 // A page's moves within its documents, its frames' included: a move (to a new fragment: "#part")
 // holds the script that made it until it is answered, and each is put to the view's delegate on
@@ -179,6 +207,12 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     // to the replies of their fetches, so a tap could otherwise make any number of them.
     bool inputUnspent = false;
     webview::MoveGuard moves;
+    webview::DialogGuard dialogs;
+    // The page's dialog or file chooser that the app shows, until it is answered (one at most: the
+    // page's script waits for it). The dialog is referenced while it is open, the chooser held.
+    std::uint64_t dialogId = 0;
+    WebKitScriptDialog* dialog = nullptr;
+    GObjectRef<WebKitFileChooserRequest> chooser;
     std::shared_ptr<int> operations = std::make_shared<int>(0); // under way (Operation)
     std::vector<std::function<void()>> held;                    // asked while screens slide (runAfterSlides)
     unsigned holdSource = 0;                                    // the engine's timer that ends the hold
@@ -201,6 +235,7 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     void listenToNavigation();
     void listenToProcess();
     void listenToDamage();
+    void listenToDialogs();
     void retire();
     // Runs what the view asked now, or once the slides of screens under way end.
     void runAfterSlides(std::function<void()> task);
@@ -210,6 +245,19 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     int decidePolicy(WebKitPolicyDecision* decision, int type);
     void loadChanged(int event);
     void loadFailed(const std::string& url, const GError* error);
+    // A page's dialog or file chooser asked for: shown by the view, or answered at once.
+    gboolean scriptDialog(WebKitScriptDialog* asked);
+    gboolean runFileChooser(WebKitFileChooserRequest* asked);
+    // The view's answer to the dialog `id` (nothing once that one is no longer open): confirmed
+    // (确定), and the text a prompt was given.
+    void answerDialog(std::uint64_t id, bool confirmed, const std::optional<std::string>& text);
+    // The files chosen for the file chooser `id`; none cancels it.
+    void filesChosen(std::uint64_t id, const std::vector<std::string>& paths);
+    // The page is left (the view loads another document, reloads or goes back or forward: a page
+    // whose script waits on its dialog would hold that navigation until the dialog is answered),
+    // ended or taken down: what is still open is answered as if unshown, and the view takes its
+    // alert down.
+    void closeDialog();
     void inputTaken(const std::string& report);
     void inputSent();
     void takePicture();
@@ -255,6 +303,8 @@ struct WebView::Page {
     std::optional<Point> menuAt;    // once the page has taken a long press, where (in the view)
     std::string documentURL;        // the last document that began to show
     bool javaScriptEnabled = true;
+    std::uint64_t dialogId = 0;        // the page's dialog the view shows (0: none)
+    std::shared_ptr<AlertView> dialog; // its alert (none for a file chooser)
 
     void expectStart(double patience) {
         if (webview::realNow() + patience > startExpected) startExpected = webview::deadlineIn(patience);

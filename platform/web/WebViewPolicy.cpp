@@ -52,7 +52,10 @@ void WebView::loadRequest(const std::string& url) {
     if (deferred([this, url] { loadRequest(url); })) return;
     if (!m_page) return failWithoutEngine(url);
     m_page->expectStart(kStartPatience);
-    ask([url](EnginePage& page) { webKit().webkit_web_view_load_uri(page.web.get(), url.c_str()); });
+    ask([url](EnginePage& page) {
+        page.closeDialog();
+        webKit().webkit_web_view_load_uri(page.web.get(), url.c_str());
+    });
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
@@ -63,6 +66,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     if (!m_page) return failWithoutEngine(shown);
     m_page->expectStart(kStartPatience);
     ask([html, baseURL](EnginePage& page) {
+        page.closeDialog();
         webKit().webkit_web_view_load_html(page.web.get(), html.c_str(),
                                            baseURL.empty() ? nullptr : baseURL.c_str());
     });
@@ -74,7 +78,10 @@ void WebView::reload() {
     if (deferred([this] { reload(); })) return;
     if (!m_page) return failWithoutEngine(currentURL());
     m_page->expectStart(kStartPatience);
-    ask([](EnginePage& page) { webKit().webkit_web_view_reload(page.web.get()); });
+    ask([](EnginePage& page) {
+        page.closeDialog();
+        webKit().webkit_web_view_reload(page.web.get());
+    });
 }
 
 void WebView::stopLoading() {
@@ -87,14 +94,20 @@ void WebView::goBack() {
     assertMainThread("WebView::goBack");
     if (!canGoBack()) return;
     m_page->expectStart(kStartPatience);
-    ask([](EnginePage& page) { webKit().webkit_web_view_go_back(page.web.get()); });
+    ask([](EnginePage& page) {
+        page.closeDialog();
+        webKit().webkit_web_view_go_back(page.web.get());
+    });
 }
 
 void WebView::goForward() {
     assertMainThread("WebView::goForward");
     if (!canGoForward()) return;
     m_page->expectStart(kStartPatience);
-    ask([](EnginePage& page) { webKit().webkit_web_view_go_forward(page.web.get()); });
+    ask([](EnginePage& page) {
+        page.closeDialog();
+        webKit().webkit_web_view_go_forward(page.web.get());
+    });
 }
 
 bool WebView::canGoBack() const {
@@ -138,8 +151,9 @@ gboolean WebView::EnginePage::decidePolicy(WebKitPolicyDecision* decision, int t
     const bool gesture = webKit().webkit_navigation_action_is_user_gesture(action);
     const bool usersOwn = gesture && std::exchange(inputUnspent, false);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        // A phone's page has no other windows: what would open one (a link to "_blank", a script's
-        // window) loads here instead, and is asked about as that load.
+        // A phone's page has no other windows: a link or a form that targets a new one ("_blank")
+        // loads here instead, and is asked about as that load. (A script's window.open never comes
+        // here: the engine asks for a new view, which no one gives, and the script gets null.)
         webKit().webkit_policy_decision_ignore(decision);
         webKit().webkit_web_view_load_request(web.get(), request);
         tell([](WebView& view) { view.m_page->expectStart(kStartPatience); });
@@ -199,7 +213,8 @@ void WebView::EnginePage::loadChanged(int event) {
     if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
     if (event == WEBKIT_LOAD_COMMITTED) shown = true;
     if (event == WEBKIT_LOAD_STARTED) {
-        // The page that was to answer the probes is going away.
+        // The page that was to answer the probes is going away, and its dialog with it.
+        closeDialog();
         ++document;
         probing = false;
         probesLeft = 0;

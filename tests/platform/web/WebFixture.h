@@ -3,14 +3,16 @@
 // is asked and told, and the stand-in server for the pages. Every test ends with no engine
 // process left behind. A wait for a page ends as soon as what it waits for can no longer come:
 // when the engine shows a window of its own beside the app (a dialog of the desktop's, which holds
-// the page until someone answers it), or a dialog of the page's own reaches the engine unanswered
-// (shown within the page, it holds the page's script), which no test's page may.
+// the page until someone answers it), or a dialog of the page's own shows in the app (it holds the
+// page's script until it is answered) and the test does not answer it (answerDialogs).
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 #include "tests/platform/web/ShownWindows.h"
+#include "tests/support/AlertButtons.h"
 #include "tests/support/DevServer.h"
 #include "tests/support/WebPages.h"
 #include "tests/support/WindowTest.h"
@@ -87,10 +89,6 @@ class WebViewTest : public support::WindowTest {
     void SetUp() override {
         support::WindowTest::SetUp();
         server = support::DevServer::start();
-        WebEngine::shared().setDialogUnanswered([this] {
-            m_dialogLeft = true;
-            RunLoop::main().post([] {}); // wakes a wait
-        });
         ASSERT_TRUE(WebEngine::shared().start()) << WebEngine::shared().unavailableReason();
         windowsAtStart = shownWindows().value_or(std::vector<unsigned long>());
         web = makeView(window->bounds());
@@ -104,7 +102,6 @@ class WebViewTest : public support::WindowTest {
         support::WindowTest::TearDown();
         EXPECT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit)) << "engine processes left behind";
         EXPECT_TRUE(WebEngine::shared().helperProcesses().empty());
-        WebEngine::shared().setDialogUnanswered(nullptr);
         server.reset();
     }
 
@@ -143,10 +140,10 @@ class WebViewTest : public support::WindowTest {
     }
     // Waits (pumping the engine) until cond holds; fails saying what it waited for.
     bool waitUntil(const std::function<bool()>& cond, const std::string& what) {
-        if (RunLoop::main().runUntil([&] { return cond() || windowShown() || m_dialogLeft; }, kPatience) &&
+        if (RunLoop::main().runUntil([&] { return cond() || windowShown() || dialogLeft(); }, kPatience) &&
             cond())
             return true;
-        if (m_dialogLeft) {
+        if (dialogLeft()) {
             ADD_FAILURE() << "a dialog of the page's own was left unanswered while waiting for " << what;
         } else if (windowShown()) {
             ADD_FAILURE() << "a window was shown beside the app while waiting for " << what;
@@ -193,6 +190,27 @@ class WebViewTest : public support::WindowTest {
         settle();
     }
 
+    // A page's dialog shown in the app while a wait goes on: answered by a tap on the button with
+    // this title, and counted (none: the wait ends, as one that cannot succeed).
+    std::string answerDialogs;
+    std::vector<std::string> dialogsShown; // their texts, with a prompt's default text after a "|"
+
+    // Whether a page's dialog shows that the test does not answer; one it answers is tapped.
+    bool dialogLeft() {
+        auto alerts = AlertView::visibleAlerts();
+        if (alerts.empty()) return false;
+        if (answerDialogs.empty()) return true;
+        auto& alert = *alerts.back();
+        auto field = alert.textFieldAtIndex(0);
+        dialogsShown.push_back(alert.message() + (field ? "|" + field->text() : ""));
+        if (!tapButton(alert, answerDialogs)) return true;
+        return false;
+    }
+    // Taps the alert's button with that title as a finger would; false when it has none.
+    bool tapButton(AlertView& alert, const std::string& title) {
+        return support::tapAlertButton(*window, alert, title);
+    }
+
     std::unique_ptr<support::DevServer> server;
     std::shared_ptr<WebView> web;
     std::vector<std::shared_ptr<WebView>> extra;
@@ -200,8 +218,7 @@ class WebViewTest : public support::WindowTest {
     std::vector<unsigned long> windowsAtStart;
 
   private:
-    std::vector<unsigned long> m_shown;    // since the test began
-    std::atomic<bool> m_dialogLeft{false}; // a page's dialog left to the engine, since the test began
+    std::vector<unsigned long> m_shown; // since the test began
     std::chrono::steady_clock::time_point m_windowsLookedAt;
 };
 

@@ -1,5 +1,6 @@
-// Pages that try what a phone's web view never lets a page do: print, save a file, wait on a
-// dialog, open the desktop's file chooser, flood their own history or their frames'. Each writes
+// Pages that try what a phone's web view never lets a page do: print, save a file, keep the app
+// behind their dialogs, open the desktop's file chooser, flood their own history or their frames'.
+// Each writes
 // nothing into the data folder or the home folder, shows no window beside the app, and the next
 // ordinary page loads in the same view as if nothing had happened.
 #include "tests/platform/web/ShownWindows.h"
@@ -99,6 +100,8 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     });
     const auto dataBefore = filesUnder(home->path());
     ASSERT_TRUE(shownWindows()) << "the display cannot be opened";
+    // A page's dialog the app shows is answered as a steward would.
+    answerDialogs = WebView::kDialogConfirm;
 
     std::string body = c.body;
     for (auto at = body.find("ATTACHMENT"); at != std::string::npos; at = body.find("ATTACHMENT"))
@@ -165,9 +168,14 @@ const Case kCases[] = {
      "  document.body.appendChild(frame);"
      "}</script>",
      nullptr, false, true},
-    // Each waits for its answer: none is shown, each is answered at once.
-    {"DialogsOnLoad", "<script>alert('提醒'); confirm('确定吗'); prompt('名字', '默认')</script>", nullptr,
+    // Each waits for its answer: the first few are shown, the rest answered at once.
+    {"DialogsOnLoad",
+     "<script>for (let i = 0; i < 100; ++i) alert('提醒' + i); confirm('确定吗'); prompt('名字', "
+     "'默认')</script>",
+     nullptr, false},
+    {"TenThousandConfirms", "<script>for (let i = 0; i < 10000; ++i) confirm('确定吗' + i)</script>", nullptr,
      false},
+    // No file chooser is given to the views of this test: a file input gets no file.
     {"FileInputTapped", "<input id='go' type='file' style='width:200px;height:60px'>", "go", false},
     // Four gigabytes, eight megabytes at a time.
     {"MemoryWithoutEnd",
@@ -181,14 +189,19 @@ INSTANTIATE_TEST_SUITE_P(, HostilePages, ::testing::ValuesIn(kCases),
 
 using HostilePage = WebViewTest;
 
-// As a phone's web view without dialogs answers them: an alert is dismissed, a confirm is false, a
-// prompt is null; the question a page asks before it is left lets it go.
-TEST_F(HostilePage, ItsDialogsAreAnsweredAtOnce) {
+// A page's dialogs show one after another while they come a few at a time; those it asks in a row
+// beyond the first few are answered as by a web view without dialogs: an alert is dismissed, a
+// confirm is false, a prompt is null. The question a page asks before it is left lets it go unshown.
+TEST_F(HostilePage, ItsDialogsBeyondAFewInARowAreAnsweredAtOnce) {
     HostileServer server("");
+    answerDialogs = WebView::kDialogConfirm;
     ASSERT_TRUE(load(server.page("<script>document.title = [alert('提醒'), confirm('确定吗'), "
-                                 "prompt('名字', '默认')].map(String).join()</script>")));
-    EXPECT_TRUE(titleBecomes("undefined,false,null"));
+                                 "prompt('名字', '默认'), alert('又一个'), confirm('还要吗'), prompt('再说', "
+                                 "'不')].map(String).join()</script>")));
+    EXPECT_TRUE(titleBecomes("undefined,true,默认,undefined,false,null"));
+    EXPECT_EQ(dialogsShown, (std::vector<std::string>{"提醒", "确定吗", "名字|默认"}));
 
+    answerDialogs.clear();
     ASSERT_TRUE(load(server.page("<p id='text' style='height:60px'>留下</p>"
                                  "<script>onbeforeunload = event => { event.preventDefault(); return '留下' }"
                                  "</script>")));

@@ -20,8 +20,13 @@ namespace {
 
 using platform::WebEngine;
 
-const char* const kNames[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "NO_AT_BRIDGE",
-                              "MESA_SHADER_CACHE_DISABLE", "GDK_RENDERING"};
+const char* const kNames[] = {"DBUS_SESSION_BUS_ADDRESS",
+                              "XDG_RUNTIME_DIR",
+                              "NO_AT_BRIDGE",
+                              "MESA_SHADER_CACHE_DISABLE",
+                              "GDK_RENDERING",
+                              "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR",
+                              "LANGUAGE"};
 
 // The variables as the case sets them, and as they were again afterwards.
 class Environment {
@@ -47,11 +52,16 @@ class Environment {
         const char* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
     }
-    // The whole environment, in order.
+    // The whole environment, in order; without the language, which the engine sets whatever the
+    // desktop's (EngineLanguage).
     static std::vector<std::string> entries() {
         std::vector<std::string> all;
         for (char** entry = environ; *entry; ++entry)
             all.emplace_back(*entry);
+        return withoutLanguage(all);
+    }
+    static std::vector<std::string> withoutLanguage(std::vector<std::string> all) {
+        std::erase_if(all, [](const std::string& entry) { return entry.starts_with("LANGUAGE="); });
         std::sort(all.begin(), all.end());
         return all;
     }
@@ -136,11 +146,32 @@ TEST(EngineEnvironment, TheBrowserGetsTheEnvironmentOfTheDesktop) {
             environment.set(name, value);
         const auto desktop = Environment::entries();
         WebEngine::prepareEnvironment();
-        auto given = WebEngine::desktopEnvironment();
-        std::sort(given.begin(), given.end());
+        const auto given = Environment::withoutLanguage(WebEngine::desktopEnvironment());
         EXPECT_EQ(given, desktop);
         // The engine's own settings are in the process's environment all the same.
         EXPECT_EQ(Environment::entries() != desktop, row.engineSetsAny);
+    }
+}
+
+// The engine's own controls in a page speak the app's language whatever the desktop's is; the
+// browser still gets the desktop's.
+// (A suite of its own, so that its process has not prepared the environment before: a desktop's
+// value that is the engine's own is told from the engine's only the first time.)
+TEST(EngineLanguage, TheEngineSpeaksTheAppsLanguage) {
+    const std::optional<std::string> desktops[] = {"zh_CN", std::nullopt, "en_US:en", "de_DE", "zh_TW:zh"};
+    for (const auto& desktop : desktops) {
+        SCOPED_TRACE(desktop.value_or("(none)"));
+        Environment environment;
+        environment.set("LANGUAGE", desktop);
+        WebEngine::prepareEnvironment();
+        EXPECT_EQ(Environment::get("LANGUAGE"), "zh_CN");
+        WebEngine::prepareEnvironment(); // again: the desktop's value is still known
+        const auto given = WebEngine::desktopEnvironment();
+        const auto language = std::find_if(given.begin(), given.end(), [](const std::string& entry) {
+            return entry.starts_with("LANGUAGE=");
+        });
+        EXPECT_EQ(language == given.end() ? std::nullopt : std::optional<std::string>(language->substr(9)),
+                  desktop);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -105,9 +106,20 @@ int threadCount() {
 // that one has gone.
 TEST(FailedEngineStart, LeavesNoThreadTakenForTheEngines) {
     const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    // The display as it was, however the test ends.
+    const std::shared_ptr<void> restore(nullptr, [&](void*) {
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
+    });
     setenv("DISPLAY", ":65000", 1);
     const int threads = threadCount();
     EXPECT_FALSE(WebEngine::shared().start());
+#ifdef NDEBUG
+    // What would stop the program is the engine thread's check, which only debug builds make.
+    GTEST_SKIP() << "the engine thread's check is made in debug builds only";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts the engine anew
     EXPECT_DEATH(
         {
@@ -116,10 +128,6 @@ TEST(FailedEngineStart, LeavesNoThreadTakenForTheEngines) {
             std::thread([] { WebEngine::shared().assertEngineThread("a later thread"); }).join();
         },
         "a later thread: called off the web engine thread");
-    if (display.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", display.c_str(), 1);
 }
 
 } // namespace
