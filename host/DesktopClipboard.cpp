@@ -31,6 +31,10 @@ VUVAR_LATE_LIBRARY(XFixesLibrary, xfixesLibrary, "libXfixes.so.3", VUVAR_XFIXES_
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The most events of the display the clipboard's thread handles before it looks at its deadlines
+// and the main thread's asks again.
+constexpr int kEventsATurn = 64;
+
 SteadyClock::time_point deadlineIn(double seconds) {
     return SteadyClock::now() +
            std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
@@ -289,15 +293,19 @@ void DesktopClipboard::State::run() {
 // the next deadline wakes it.
 void DesktopClipboard::State::turn() {
     expire();
-    // Also flushes what was asked of the display.
-    while (x.XPending(display) > 0) {
+    // A few events at a time (also flushes what was asked of the display): an owner that sends
+    // parts as fast as they are taken never keeps the thread from its deadlines or its end.
+    int handled = 0;
+    for (; handled < kEventsATurn && x.XPending(display) > 0; ++handled) {
         XEvent event;
         x.XNextEvent(display, &event);
         handle(event);
     }
     bridge.sendTold();
+    // Events left in Xlib's queue are not seen by poll: the next turn takes them at once.
+    const bool more = handled == kEventsATurn;
     pollfd waits[] = {{x.XConnectionNumber(display), POLLIN, 0}, {wake, POLLIN, 0}};
-    ::poll(waits, 2, handingOver || !stop ? waitMs() : 0);
+    ::poll(waits, 2, more || (stop && !handingOver) ? 0 : waitMs());
     if (waits[1].revents & POLLIN) {
         std::uint64_t count = 0;
         [[maybe_unused]] auto taken = ::read(wake, &count, sizeof count);
