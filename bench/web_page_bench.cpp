@@ -9,15 +9,19 @@
 // thread, which owns GTK once the engine has started.
 //
 // Also a paste of 16 KiB of Chinese into a page's text field until the window shows it, idle and
-// beside 8 busy processes; target within 1 s.
+// beside 8 busy processes; target within 1 s: the text given to the view, and the text held by
+// another program (xclip) on the desktop's clipboard, pasted as the paste key does (read by the
+// clipboard's thread, inserted when it comes).
 //
 // Needs a display: run it with tests/support/with-display.sh.
 #include "bench/BusyProcesses.h"
 #include "core/KZQAPIUrl.h"
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
+#include "host/DesktopClipboard.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
@@ -29,11 +33,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
+#include <string>
 
 using namespace platform;
 
@@ -229,17 +238,23 @@ int darkPixelsInField(const Image& picture) {
     return dark;
 }
 
-// One paste of 16 KiB of Chinese into a fresh page's focused field, as the paste key and the
-// menu's 粘贴 paste; the seconds until the field holds all of it and the window shows it, or -1.
-double pasteIntoField(World& world) {
+// 16 KiB of Chinese.
+std::string pastedText() {
+    std::string text;
+    while (text.size() + 12 <= 16 * 1024)
+        text += "物业管家";
+    return text;
+}
+
+// One paste of 16 KiB of Chinese into a fresh page's focused field, made by `paste`; the seconds
+// until the field holds all of it and the window shows it, or -1.
+double pasteIntoField(World& world, const std::function<void(WebView&, const std::string&)>& paste) {
     auto view = WebView::create({0, 0, kWidth, kHeight});
     auto delegate = std::make_shared<Finished>();
     view->setDelegate(delegate);
     world.window->addSubview(view);
     view->loadHTMLString(kFieldPage, world.server->baseUrl() + "/h5/");
-    std::string text;
-    while (text.size() + 12 <= 16 * 1024)
-        text += "物业管家";
+    const std::string text = pastedText();
     const std::string length = std::to_string(text.size() / 3);
     double seconds = -1;
     // The field has the focus (its caret drawn) before the paste.
@@ -247,7 +262,7 @@ double pasteIntoField(World& world) {
         world.window->tap(kField.center()) &&
         RunLoop::main().runUntil([&] { return !view->isBusy() && view->snapshot(); }, Duration(30))) {
         const auto start = std::chrono::steady_clock::now();
-        view->paste(text);
+        paste(*view, text);
         const bool shown = RunLoop::main().runUntil(
             [&] {
                 auto picture = view->snapshot();
@@ -267,7 +282,8 @@ void pasteIntoFields(benchmark::State& state, int busy) {
     auto& world = *g_world;
     const benchload::BusyProcesses load(busy);
     for (auto _ : state) {
-        const double seconds = pasteIntoField(world);
+        const double seconds =
+            pasteIntoField(world, [](WebView& view, const std::string& text) { view.paste(text); });
         if (seconds < 0) state.SkipWithError("the pasted text was not shown");
         state.SetIterationTime(std::max(seconds, 0.0));
         settleHelpers(world);
@@ -281,11 +297,63 @@ void BM_PasteIntoPageFieldBesideBusyProcesses(benchmark::State& state) {
     pasteIntoFields(state, 8);
 }
 
+// The desktop's clipboard as the window's pasteboard.
+std::unique_ptr<vuvar::DesktopClipboard> g_clipboard;
+
+void pasteFromDesktopIntoFields(benchmark::State& state, int busy) {
+    auto& world = *g_world;
+    if (!g_clipboard) g_clipboard = vuvar::DesktopClipboard::open();
+    if (!g_clipboard) return state.SkipWithError("no desktop clipboard");
+    auto* clipboard = g_clipboard.get();
+    Pasteboard::general().setStore({[clipboard](Pasteboard::Answer answer) {
+                                        clipboard->read(
+                                            [answer = std::move(answer)](vuvar::DesktopClipboard::Text read) {
+                                                answer(std::move(read.text));
+                                            });
+                                    },
+                                    [clipboard](const std::string& text) { clipboard->write(text); },
+                                    [clipboard] { return clipboard->hasText(); }});
+    // xclip holds the text, and serves it until another program owns the clipboard.
+    char path[] = "/tmp/web_page_bench.XXXXXX";
+    const int file = mkstemp(path);
+    const std::string text = pastedText();
+    const bool written = file >= 0 && ::write(file, text.data(), text.size()) == ssize_t(text.size());
+    if (file >= 0) ::close(file);
+    const std::string command = std::string("xclip -selection clipboard -i ") + path;
+    if (!written || std::system(command.c_str()) != 0) {
+        std::remove(path);
+        return state.SkipWithError("xclip could not own the clipboard");
+    }
+    const benchload::BusyProcesses load(busy);
+    for (auto _ : state) {
+        RunLoop::main().runUntil([&] { return clipboard->hasText(); }, Duration(30));
+        const double seconds =
+            pasteIntoField(world, [](WebView& view, const std::string&) { view.pasteFromPasteboard(); });
+        if (seconds < 0) state.SkipWithError("the pasted text was not shown");
+        state.SetIterationTime(std::max(seconds, 0.0));
+        settleHelpers(world);
+    }
+    std::remove(path);
+    Pasteboard::general().setStore({});
+}
+
+void BM_PasteFromDesktopIntoPageField(benchmark::State& state) {
+    pasteFromDesktopIntoFields(state, 0);
+}
+void BM_PasteFromDesktopIntoPageFieldBesideBusyProcesses(benchmark::State& state) {
+    pasteFromDesktopIntoFields(state, 8);
+}
+
 BENCHMARK(BM_WebViewOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_WebPageScreenOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_MinimalWebKitOpensLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_PasteIntoPageField)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PasteIntoPageFieldBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_PasteFromDesktopIntoPageField)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PasteFromDesktopIntoPageFieldBesideBusyProcesses)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -339,6 +407,7 @@ int main(int argc, char** argv) {
     if (g_screen > 0 && g_minimal > 0)
         std::printf("web page screen / minimal WebKitGTK: %.2fx (target at most 1.3x)\n",
                     g_screen / g_minimal);
+    g_clipboard.reset();
     world.window.reset();
     WebEngine::shared().shutdown();
     benchmark::Shutdown();

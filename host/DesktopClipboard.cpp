@@ -1,14 +1,18 @@
 #include "host/DesktopClipboard.h"
 
 #include "host/X11Library.h"
+#include "platform/foundation/LateLibrary.h"
+#include "platform/foundation/ServiceBridge.h"
+#include "platform/foundation/Strings.h"
 
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -21,9 +25,17 @@ namespace vuvar {
 
 namespace {
 
+// The display's news of the clipboard's owners; loaded with the clipboard (SDL loads it too).
+#define VUVAR_XFIXES_FUNCTIONS(X) X(XFixesQueryExtension) X(XFixesSelectSelectionInput)
+VUVAR_LATE_LIBRARY(XFixesLibrary, xfixesLibrary, "libXfixes.so.3", VUVAR_XFIXES_FUNCTIONS, VUVAR_LATE_MEMBER)
+
 using SteadyClock = std::chrono::steady_clock;
 
-SteadyClock::time_point nextStepDeadline(double seconds = DesktopClipboard::kStepSeconds) {
+// The most events of the display the clipboard's thread handles before it looks at its deadlines
+// and the main thread's asks again.
+constexpr int kEventsATurn = 64;
+
+SteadyClock::time_point deadlineIn(double seconds) {
     return SteadyClock::now() +
            std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
 }
@@ -44,9 +56,10 @@ void appendLatin1(std::string& text, const unsigned char* bytes, unsigned long c
 } // namespace
 
 struct DesktopClipboard::State {
-    explicit State(const X11Library& library) : x(library) {}
-
-    enum class Ask { nothing, text, hasText };
+    State(const X11Library& library, double seconds)
+        : x(library), readSeconds(seconds),
+          bridge(
+              "desktop clipboard", [this] { wakeUp(); }, [this] { return reading.load(); }) {}
 
     // A property's value as the display gave it.
     struct Property {
@@ -64,14 +77,21 @@ struct DesktopClipboard::State {
         unsigned char* data = nullptr;
     };
 
-    // What the app asked of the clipboard's owner, and what came of it so far.
+    // A read of another program's text, and what came of it so far.
     struct Incoming {
-        Ask ask = Ask::nothing;
+        std::vector<Answer> answers;
         std::vector<Atom> targets; // tried in turn while the owner refuses them
         std::size_t next = 0;
+        Time time = CurrentTime; // of the requests, once the display gave it
         bool incremental = false;
         std::string text;
         bool tooLong = false;
+        SteadyClock::time_point deadline; // of the whole read
+    };
+
+    // The question "which texts do you hold?" put to a new owner.
+    struct Probe {
+        Time time;
         SteadyClock::time_point deadline;
     };
 
@@ -86,50 +106,67 @@ struct DesktopClipboard::State {
     };
 
     const X11Library& x;
+    const double readSeconds;
     Display* display = nullptr;
     ::Window window = None;
+    // Where a new owner says which texts it holds: a window of its own, since an owner giving the
+    // app a long text in parts may take any deletion of a property of the reading window for its
+    // cue to give the next part (xclip does).
+    ::Window probeWindow = None;
     int wake = -1;
+    int fixesEvents = -1; // the XFixes events' first number; -1 without the extension
     // The longest text that one change of a property carries; a longer one goes in parts.
     std::size_t oneRequest = 0;
     struct {
-        Atom clipboard, targets, timestamp, utf8, text, plainUtf8, incr, transfer, stamp;
+        Atom clipboard, targets, timestamp, multiple, atomPair, utf8, text, plainUtf8, incr, manager,
+            saveTargets, transfer, probed, stamp, saved;
     } atom{};
 
-    // Shared with the thread that asks, under `mutex`.
-    std::mutex mutex;
-    std::condition_variable answered;
-    // What the app owns the clipboard with; null when it does not.
+    platform::ServiceBridge bridge;
+
+    // Shared with the main thread, under `mutex`: what the app owns the clipboard with (null when it
+    // does not), and how many times it asked to own it.
+    mutable std::mutex mutex;
     std::shared_ptr<const std::string> owned;
-    bool claim = false; // a new text to own the clipboard with
-    Ask asked = Ask::nothing;
-    bool answerReady = false;
-    Text answer;
-    bool answerHasText = false;
-    bool stop = false;
+    std::uint64_t claimsAsked = 0;
+    // Kept up to date by the clipboard's thread for the main thread.
+    std::atomic<bool> ownerHoldsText{false};
+    std::atomic<bool> reading{false};
+    std::atomic<bool> stop{false};
 
     // The clipboard thread's own.
-    Time ownedSince = CurrentTime;
-    bool claiming = false; // waits for the display's time to own the clipboard at
+    std::uint64_t claimsDone = 0;
+    Time ownedSince = CurrentTime; // CurrentTime: the app does not own the clipboard
+    std::vector<std::function<void(Time)>> waitingForTime;
     std::optional<Incoming> incoming;
+    std::uint64_t reads = 0; // numbers the reads, so that a late step of one given up is known
+    std::optional<Probe> probe;
     std::vector<Outgoing> outgoing;
+    std::optional<SteadyClock::time_point> handingOver; // until when the manager is waited for
 
     void run();
+    void turn();
     void wakeUp() const {
         const std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(wake, &one, sizeof one);
     }
-    Text ask(Ask what);
 
     void handle(XEvent& event);
-    void beginClaim();
-    void begin(Ask what);
+    void askTime(std::function<void(Time)> then);
+    void claim(std::uint64_t number, Time time);
+    void ownerChanged(Time time);
+    void probed(const XSelectionEvent& answer);
+    void beginRead(Answer answer);
     void convertNext();
     void readConverted();
     void readPart();
-    void finish();
+    void finish(bool gaveUp = false);
     void serve(const XSelectionRequestEvent& request);
+    bool convert(::Window requestor, Atom target, Atom property,
+                 const std::shared_ptr<const std::string>& text);
+    void serveMultiple(const XSelectionRequestEvent& request, const std::shared_ptr<const std::string>& text);
     void giveNextPart(const XPropertyEvent& event);
-    void endOutgoing(std::size_t index);
+    void handOver();
     void expire();
     int waitMs() const;
     bool get(::Window from, Atom name, long units, bool remove, Property& value) const {
@@ -137,148 +174,186 @@ struct DesktopClipboard::State {
                                     &value.type, &value.format, &value.items, &value.bytesAfter,
                                     &value.data) == Success;
     }
+    std::shared_ptr<const std::string> ownedText() const {
+        std::lock_guard lock(mutex);
+        return owned;
+    }
+    // What a text read from another program is once done: valid UTF-8, for every field it may reach.
+    static Text done(std::string text, bool tooLong, bool gaveUp) {
+        if (tooLong || gaveUp) return {"", tooLong, gaveUp};
+        return {platform::validUtf8(text), false, false};
+    }
 };
 
-std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const std::string& name) {
+std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const std::string& name, double readSeconds) {
     const X11Library* x = x11Library();
     if (!x) return nullptr;
     Display* display = x->XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (!display) return nullptr;
-    auto state = std::make_shared<State>(*x);
+    auto state = std::make_shared<State>(*x, readSeconds);
     state->display = display;
     state->window = x->XCreateSimpleWindow(display, x->XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     x->XSelectInput(display, state->window, PropertyChangeMask);
+    state->probeWindow = x->XCreateSimpleWindow(display, x->XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     auto intern = [&](const char* atomName) { return x->XInternAtom(display, atomName, False); };
-    state->atom = {intern("CLIPBOARD"),      intern("TARGETS"),
-                   intern("TIMESTAMP"),      intern("UTF8_STRING"),
-                   intern("TEXT"),           intern("text/plain;charset=utf-8"),
-                   intern("INCR"),           intern("VUVAR_CLIPBOARD"),
-                   intern("VUVAR_TIMESTAMP")};
+    state->atom = {intern("CLIPBOARD"),     intern("TARGETS"),
+                   intern("TIMESTAMP"),     intern("MULTIPLE"),
+                   intern("ATOM_PAIR"),     intern("UTF8_STRING"),
+                   intern("TEXT"),          intern("text/plain;charset=utf-8"),
+                   intern("INCR"),          intern("CLIPBOARD_MANAGER"),
+                   intern("SAVE_TARGETS"),  intern("VUVAR_CLIPBOARD"),
+                   intern("VUVAR_TARGETS"), intern("VUVAR_TIMESTAMP"),
+                   intern("VUVAR_SAVED")};
     long units = x->XExtendedMaxRequestSize(display);
     if (units == 0) units = x->XMaxRequestSize(display);
     // Room for the request's own fields.
     state->oneRequest = std::size_t(std::max(units * 4 - 1024, 1024L));
+    // Every new owner of the clipboard is heard of; without the extension, an owner may hold a text.
+    int errors = 0;
+    if (const XFixesLibrary* fixes = xfixesLibrary();
+        fixes && fixes->XFixesQueryExtension(display, &state->fixesEvents, &errors)) {
+        fixes->XFixesSelectSelectionInput(display, state->window, state->atom.clipboard,
+                                          XFixesSetSelectionOwnerNotifyMask |
+                                              XFixesSelectionWindowDestroyNotifyMask |
+                                              XFixesSelectionClientCloseNotifyMask);
+    } else {
+        state->fixesEvents = -1;
+        state->ownerHoldsText = true;
+    }
     state->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     x->XFlush(display);
+    state->bridge.connect();
     return std::unique_ptr<DesktopClipboard>(new DesktopClipboard(std::move(state)));
 }
 
 DesktopClipboard::DesktopClipboard(std::shared_ptr<State> state)
-    : m_state(std::move(state)), m_thread([state = m_state] { state->run(); }) {}
+    : m_state(std::move(state)), m_thread([state = m_state] { state->run(); }) {
+    // Whoever holds the clipboard as the app starts is asked what it holds.
+    m_state->bridge.perform([state = m_state.get()] {
+        if (state->fixesEvents >= 0) state->askTime([state](Time time) { state->ownerChanged(time); });
+    });
+}
 
 DesktopClipboard::~DesktopClipboard() {
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->stop = true;
-    }
-    m_state->answered.notify_all();
+    m_state->bridge.disconnect();
+    m_state->stop = true;
     m_state->wakeUp();
     m_thread.join();
     m_state->x.XCloseDisplay(m_state->display);
     ::close(m_state->wake);
 }
 
-DesktopClipboard::Text DesktopClipboard::read() {
-    {
-        std::lock_guard lock(m_state->mutex);
-        if (m_state->owned) return {*m_state->owned};
+void DesktopClipboard::read(Answer answer) {
+    platform::assertMainThread("DesktopClipboard::read");
+    if (auto text = m_state->ownedText()) {
+        answer({*text});
+        return;
     }
-    return m_state->ask(State::Ask::text);
+    m_state->reading = true;
+    m_state->bridge.perform([state = m_state.get(), answer = std::move(answer)]() mutable {
+        state->beginRead(std::move(answer));
+    });
 }
 
-bool DesktopClipboard::hasText() {
-    {
-        std::lock_guard lock(m_state->mutex);
-        if (m_state->owned) return !m_state->owned->empty();
-    }
-    m_state->ask(State::Ask::hasText);
-    std::lock_guard lock(m_state->mutex);
-    return m_state->answerHasText;
+bool DesktopClipboard::hasText() const {
+    if (auto text = m_state->ownedText()) return !text->empty();
+    return m_state->ownerHoldsText;
 }
 
 bool DesktopClipboard::write(std::string text) {
+    platform::assertMainThread("DesktopClipboard::write");
     if (text.size() > kLongestText) return false;
+    std::uint64_t number = 0;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->owned = std::make_shared<const std::string>(std::move(text));
-        m_state->claim = true;
+        number = ++m_state->claimsAsked;
     }
-    m_state->wakeUp();
+    m_state->bridge.perform([state = m_state.get(), number] {
+        state->askTime([state, number](Time time) { state->claim(number, time); });
+    });
     return true;
 }
 
-DesktopClipboard::Text DesktopClipboard::State::ask(Ask what) {
-    std::unique_lock lock(mutex);
-    asked = what;
-    answerReady = false;
-    wakeUp();
-    // The thread answers within its bounds for each step.
-    answered.wait(lock, [&] { return answerReady || stop; });
-    return std::move(answer);
+void DesktopClipboard::State::run() {
+    bridge.bindServiceThread();
+    while (!stop) {
+        bridge.runAsked();
+        turn();
+    }
+    // A read under way ends unanswered: the main loop no longer hears the clipboard.
+    incoming.reset();
+    probe.reset();
+    handOver();
+    bridge.unbindServiceThread();
 }
 
-void DesktopClipboard::State::run() {
-    const int connection = x.XConnectionNumber(display);
-    for (;;) {
-        bool claimNow = false;
-        Ask what = Ask::nothing;
-        {
-            std::lock_guard lock(mutex);
-            if (stop) return;
-            claimNow = std::exchange(claim, false);
-            what = std::exchange(asked, Ask::nothing);
-        }
-        if (claimNow) beginClaim();
-        if (what != Ask::nothing) begin(what);
-        expire();
-        // Also flushes what was asked of the display.
-        while (x.XPending(display) > 0) {
-            XEvent event;
-            x.XNextEvent(display, &event);
-            handle(event);
-        }
-        pollfd waits[] = {{connection, POLLIN, 0}, {wake, POLLIN, 0}};
-        ::poll(waits, 2, waitMs());
-        if (waits[1].revents & POLLIN) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] auto taken = ::read(wake, &count, sizeof count);
-        }
+// One turn of the thread's loop: what is late is given up, the display's news is handled, what
+// that told the main thread goes to it, and the thread sleeps until the display, the main thread or
+// the next deadline wakes it.
+void DesktopClipboard::State::turn() {
+    expire();
+    // A few events at a time (also flushes what was asked of the display): an owner that sends
+    // parts as fast as they are taken never keeps the thread from its deadlines or its end.
+    int handled = 0;
+    for (; handled < kEventsATurn && x.XPending(display) > 0; ++handled) {
+        XEvent event;
+        x.XNextEvent(display, &event);
+        handle(event);
+    }
+    bridge.sendTold();
+    // Events left in Xlib's queue are not seen by poll: the next turn takes them at once.
+    const bool more = handled == kEventsATurn;
+    pollfd waits[] = {{x.XConnectionNumber(display), POLLIN, 0}, {wake, POLLIN, 0}};
+    ::poll(waits, 2, more || (stop && !handingOver) ? 0 : waitMs());
+    if (waits[1].revents & POLLIN) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] auto taken = ::read(wake, &count, sizeof count);
     }
 }
 
 void DesktopClipboard::State::handle(XEvent& event) {
+    if (fixesEvents >= 0 && event.type == fixesEvents + XFixesSelectionNotify) {
+        const auto& news = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (news.selection == atom.clipboard) ownerChanged(news.timestamp);
+        return;
+    }
     switch (event.type) {
     case SelectionRequest:
         serve(event.xselectionrequest);
         break;
     case SelectionClear:
-        if (event.xselectionclear.selection == atom.clipboard && !claiming) {
+        if (event.xselectionclear.selection == atom.clipboard && event.xselectionclear.window == window) {
+            ownedSince = CurrentTime;
             std::lock_guard lock(mutex);
-            if (!claim) owned = nullptr; // another program's text is the clipboard's now
+            // Another program's text is the clipboard's now, unless the app copied since.
+            if (claimsAsked == claimsDone) owned = nullptr;
         }
         break;
-    case SelectionNotify:
-        // The answer to the conversion under way (not a late one to a conversion given up).
-        if (incoming && incoming->next > 0 && event.xselection.requestor == window &&
-            event.xselection.selection == atom.clipboard &&
-            event.xselection.target == incoming->targets[incoming->next - 1]) {
-            if (event.xselection.property == None)
+    case SelectionNotify: {
+        const XSelectionEvent& answer = event.xselection;
+        if (answer.requestor == probeWindow) {
+            if (answer.selection == atom.clipboard && answer.target == atom.targets && probe) probed(answer);
+            break;
+        }
+        if (answer.requestor != window) break;
+        if (answer.selection == atom.clipboard && incoming && incoming->next > 0 &&
+            answer.target == incoming->targets[incoming->next - 1]) {
+            // The answer to the read under way (not a late one to a read given up).
+            if (answer.property == None)
                 convertNext();
             else
                 readConverted();
+        } else if (answer.selection == atom.manager && answer.target == atom.saveTargets) {
+            handingOver.reset(); // the manager has taken the text
         }
         break;
+    }
     case PropertyNotify: {
         const XPropertyEvent& change = event.xproperty;
-        if (change.window == window && change.atom == atom.stamp && claiming) {
-            // The display's time now: the clipboard is owned from then on.
-            claiming = false;
-            x.XSetSelectionOwner(display, atom.clipboard, window, change.time);
-            ownedSince = change.time;
-            if (x.XGetSelectionOwner(display, atom.clipboard) != window) {
-                std::lock_guard lock(mutex);
-                if (!claim) owned = nullptr;
-            }
+        if (change.window == window && change.atom == atom.stamp) {
+            for (auto& then : std::exchange(waitingForTime, {}))
+                then(change.time);
         } else if (change.window == window && change.atom == atom.transfer &&
                    change.state == PropertyNewValue && incoming && incoming->incremental) {
             readPart();
@@ -292,51 +367,94 @@ void DesktopClipboard::State::handle(XEvent& event) {
     }
 }
 
-// The clipboard is owned at a time the display gives (ICCCM asks for a real one): the time of a
-// change to a property of the app's own window.
-void DesktopClipboard::State::beginClaim() {
-    claiming = true;
+// The display's time now, as the protocol asks for the app's own requests (never CurrentTime): the
+// time of a change to a property of the app's own window.
+void DesktopClipboard::State::askTime(std::function<void(Time)> then) {
+    waitingForTime.push_back(std::move(then));
+    if (waitingForTime.size() > 1) return;
     const unsigned char nothing = 0;
     x.XChangeProperty(display, window, atom.stamp, XA_INTEGER, 8, PropModeAppend, &nothing, 0);
 }
 
-void DesktopClipboard::State::begin(Ask what) {
-    incoming.reset();
+void DesktopClipboard::State::claim(std::uint64_t number, Time time) {
+    claimsDone = std::max(claimsDone, number);
+    x.XSetSelectionOwner(display, atom.clipboard, window, time);
+    if (x.XGetSelectionOwner(display, atom.clipboard) == window) {
+        ownedSince = time;
+        return;
+    }
+    // Another program took the clipboard at a later time.
+    std::lock_guard lock(mutex);
+    if (claimsAsked == claimsDone) owned = nullptr;
+}
+
+// A new owner (or none): until it says what it holds, it may hold a text. The app itself is known.
+void DesktopClipboard::State::ownerChanged(Time time) {
+    probe.reset();
     const ::Window owner = x.XGetSelectionOwner(display, atom.clipboard);
-    incoming = Incoming{.ask = what};
+    if (owner == None || owner == window) {
+        ownerHoldsText = false; // the app's own text answers for itself
+        return;
+    }
+    ownerHoldsText = true;
+    x.XDeleteProperty(display, probeWindow, atom.probed);
+    x.XConvertSelection(display, atom.clipboard, atom.targets, atom.probed, probeWindow, time);
+    probe = Probe{time, deadlineIn(readSeconds)};
+}
+
+void DesktopClipboard::State::probed(const XSelectionEvent& answer) {
+    probe.reset();
+    // An owner that does not say what it holds may hold a text: a paste is offered.
+    if (answer.property == None) return;
+    Property targets(x);
+    if (!get(probeWindow, atom.probed, 4096, true, targets) || targets.format != 32 ||
+        targets.type == atom.incr)
+        return;
+    bool text = false;
+    const auto* list = reinterpret_cast<const long*>(targets.data);
+    for (unsigned long i = 0; i < targets.items; ++i) {
+        const auto target = Atom(list[i]);
+        text = text || target == atom.utf8 || target == atom.plainUtf8 || target == atom.text ||
+               target == XA_STRING;
+    }
+    ownerHoldsText = text;
+}
+
+void DesktopClipboard::State::beginRead(Answer answer) {
+    if (incoming) {
+        // The read under way answers this one too.
+        incoming->answers.push_back(std::move(answer));
+        return;
+    }
+    incoming = Incoming{.answers = {}, .deadline = deadlineIn(readSeconds)};
+    incoming->answers.push_back(std::move(answer));
+    const ::Window owner = x.XGetSelectionOwner(display, atom.clipboard);
     if (owner == None) {
         finish();
         return;
     }
     if (owner == window) {
-        // Owned by the app since the question was asked.
-        std::shared_ptr<const std::string> text;
-        {
-            std::lock_guard lock(mutex);
-            text = owned;
-        }
-        if (text) incoming->text = *text;
+        // Owned by the app since the read was asked.
+        if (auto text = ownedText()) incoming->text = *text;
         finish();
         return;
     }
-    if (what == Ask::text)
-        incoming->targets = {atom.utf8, atom.plainUtf8, XA_STRING};
-    else
-        incoming->targets = {atom.targets};
-    convertNext();
+    incoming->targets = {atom.utf8, atom.plainUtf8, XA_STRING};
+    askTime([this, number = ++reads](Time time) {
+        if (!incoming || reads != number) return; // given up meanwhile
+        incoming->time = time;
+        convertNext();
+    });
 }
 
 void DesktopClipboard::State::convertNext() {
     if (incoming->next >= incoming->targets.size()) {
-        // An owner that does not say what it holds may hold a text: a paste is offered.
-        if (incoming->ask == Ask::hasText) incoming->text = "?";
         finish();
         return;
     }
     x.XDeleteProperty(display, window, atom.transfer);
     x.XConvertSelection(display, atom.clipboard, incoming->targets[incoming->next++], atom.transfer, window,
-                        CurrentTime);
-    incoming->deadline = nextStepDeadline();
+                        incoming->time);
 }
 
 void DesktopClipboard::State::readConverted() {
@@ -353,23 +471,7 @@ void DesktopClipboard::State::readConverted() {
             std::size_t(*reinterpret_cast<const long*>(size.data)) > kLongestText)
             incoming->tooLong = true;
         incoming->incremental = true;
-        incoming->deadline = nextStepDeadline();
         x.XDeleteProperty(display, window, atom.transfer);
-        return;
-    }
-    if (incoming->ask == Ask::hasText) {
-        Property targets(x);
-        if (get(window, atom.transfer, long(head.bytesAfter / 4 + 1), true, targets) &&
-            targets.format == 32) {
-            const auto* list = reinterpret_cast<const long*>(targets.data);
-            for (unsigned long i = 0; i < targets.items; ++i) {
-                const auto target = Atom(list[i]);
-                if (target == atom.utf8 || target == atom.plainUtf8 || target == atom.text ||
-                    target == XA_STRING)
-                    incoming->text = "?";
-            }
-        }
-        finish();
         return;
     }
     if (head.bytesAfter > kLongestText) {
@@ -395,14 +497,14 @@ void DesktopClipboard::State::readPart() {
         finish();
         return;
     }
-    incoming->deadline = nextStepDeadline();
     if (part.items == 0) {
         finish(); // the last, empty part
         return;
     }
     if (incoming->tooLong || part.format != 8) return;
     if (incoming->text.size() + part.items > kLongestText) {
-        // The parts are taken to the end, so that the owner is not left waiting, and dropped.
+        // The parts are taken to the end (within the read's bound), so that the owner is not left
+        // waiting, and dropped.
         incoming->tooLong = true;
         std::string().swap(incoming->text);
         return;
@@ -413,16 +515,16 @@ void DesktopClipboard::State::readPart() {
         incoming->text.append(reinterpret_cast<const char*>(part.data), part.items);
 }
 
-void DesktopClipboard::State::finish() {
-    Incoming done = std::move(*incoming);
+void DesktopClipboard::State::finish(bool gaveUp) {
+    Incoming read = std::move(*incoming);
     incoming.reset();
-    {
-        std::lock_guard lock(mutex);
-        answerHasText = !done.text.empty();
-        answer = done.tooLong ? Text{"", true} : Text{std::move(done.text), false};
-        answerReady = true;
-    }
-    answered.notify_all();
+    ++reads;
+    reading = false;
+    auto text = std::make_shared<Text>(done(std::move(read.text), read.tooLong, gaveUp));
+    bridge.tell([answers = std::move(read.answers), text] {
+        for (const auto& answer : answers)
+            answer(*text);
+    });
 }
 
 void DesktopClipboard::State::serve(const XSelectionRequestEvent& request) {
@@ -435,44 +537,71 @@ void DesktopClipboard::State::serve(const XSelectionRequestEvent& request) {
     reply.xselection.target = request.target;
     reply.xselection.property = None; // refused, unless answered below
     reply.xselection.time = request.time;
-    std::shared_ptr<const std::string> text;
-    {
-        std::lock_guard lock(mutex);
-        text = owned;
-    }
-    // A requestor of the oldest kind names no property: the target's name is used.
-    const Atom property = request.property == None ? request.target : request.property;
-    const bool textTarget =
-        request.target == atom.utf8 || request.target == atom.text || request.target == atom.plainUtf8;
-    if (request.selection != atom.clipboard || !text) {
-    } else if (request.target == atom.targets) {
-        const long targets[] = {long(atom.targets), long(atom.timestamp), long(atom.utf8), long(atom.text),
-                                long(atom.plainUtf8)};
-        x.XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(targets), int(std::size(targets)));
-        reply.xselection.property = property;
-    } else if (request.target == atom.timestamp) {
-        const long time = long(ownedSince);
-        x.XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(&time), 1);
-        reply.xselection.property = property;
-    } else if (textTarget) {
-        const Atom type = request.target == atom.text ? atom.utf8 : request.target;
-        if (text->size() <= oneRequest) {
-            x.XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
-                              reinterpret_cast<const unsigned char*>(text->data()), int(text->size()));
-        } else {
-            // In parts: the requestor deletes the property to take each, which the app hears of.
-            x.XSelectInput(display, request.requestor, PropertyChangeMask);
-            const long size = long(text->size());
-            x.XChangeProperty(display, request.requestor, property, atom.incr, 32, PropModeReplace,
-                              reinterpret_cast<const unsigned char*>(&size), 1);
-            outgoing.push_back({request.requestor, property, type, text, 0,
-                                nextStepDeadline(DesktopClipboard::kGivingStepSeconds)});
+    const std::shared_ptr<const std::string> text = ownedText();
+    // A request made before the app took the clipboard is for an owner that is gone.
+    const bool owns = request.selection == atom.clipboard && text && ownedSince != CurrentTime &&
+                      (request.time == CurrentTime || request.time >= ownedSince);
+    if (owns && request.target == atom.multiple) {
+        // Many targets at once: the pairs of (target, property) are in the property named.
+        if (request.property != None) {
+            serveMultiple(request, text);
+            reply.xselection.property = request.property;
         }
-        reply.xselection.property = property;
+    } else if (owns) {
+        // A requestor of the oldest kind names no property: the target's name is used.
+        const Atom property = request.property == None ? request.target : request.property;
+        if (convert(request.requestor, request.target, property, text)) reply.xselection.property = property;
     }
     x.XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+}
+
+// Puts one target of what the app owns in the requestor's property; false when it is not one the
+// app offers.
+bool DesktopClipboard::State::convert(::Window requestor, Atom target, Atom property,
+                                      const std::shared_ptr<const std::string>& text) {
+    if (target == atom.targets) {
+        const long targets[] = {long(atom.targets), long(atom.timestamp), long(atom.multiple),
+                                long(atom.utf8),    long(atom.text),      long(atom.plainUtf8)};
+        x.XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(targets), int(std::size(targets)));
+        return true;
+    }
+    if (target == atom.timestamp) {
+        const long time = long(ownedSince);
+        x.XChangeProperty(display, requestor, property, XA_INTEGER, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&time), 1);
+        return true;
+    }
+    if (target != atom.utf8 && target != atom.text && target != atom.plainUtf8) return false;
+    const Atom type = target == atom.text ? atom.utf8 : target;
+    if (text->size() <= oneRequest) {
+        x.XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text->data()), int(text->size()));
+        return true;
+    }
+    // In parts: the requestor deletes the property to take each, which the app hears of.
+    x.XSelectInput(display, requestor, PropertyChangeMask);
+    const long size = long(text->size());
+    x.XChangeProperty(display, requestor, property, atom.incr, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&size), 1);
+    outgoing.push_back(
+        {requestor, property, type, text, 0, deadlineIn(DesktopClipboard::kGivingPartSeconds)});
+    return true;
+}
+
+// Each pair is converted as a request of its own; a pair refused has its property replaced by None,
+// and the list goes back where it was.
+void DesktopClipboard::State::serveMultiple(const XSelectionRequestEvent& request,
+                                            const std::shared_ptr<const std::string>& text) {
+    Property pairs(x);
+    if (!get(request.requestor, request.property, 1024, false, pairs) || pairs.format != 32) return;
+    std::vector<long> list(reinterpret_cast<const long*>(pairs.data),
+                           reinterpret_cast<const long*>(pairs.data) + pairs.items);
+    for (std::size_t i = 0; i + 1 < list.size(); i += 2)
+        if (Atom(list[i + 1]) == None || !convert(request.requestor, Atom(list[i]), Atom(list[i + 1]), text))
+            list[i + 1] = long(None);
+    x.XChangeProperty(display, request.requestor, request.property, atom.atomPair, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
 }
 
 void DesktopClipboard::State::giveNextPart(const XPropertyEvent& event) {
@@ -484,34 +613,49 @@ void DesktopClipboard::State::giveNextPart(const XPropertyEvent& event) {
     x.XChangeProperty(display, it->requestor, it->property, it->type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(it->text->data() + it->offset), int(count));
     it->offset += count;
-    it->deadline = nextStepDeadline(DesktopClipboard::kGivingStepSeconds);
-    // The last part is an empty one.
-    if (count == 0) endOutgoing(std::size_t(it - outgoing.begin()));
+    it->deadline = deadlineIn(DesktopClipboard::kGivingPartSeconds);
+    // The last part is an empty one. The requestor's window stays watched (it may be gone already,
+    // and an X error would tell so): the changes of its other properties are passed over.
+    if (count == 0) outgoing.erase(it);
 }
 
-// The requestor's window stays watched (it may be gone already, and an X error would tell so):
-// the changes of its other properties are passed over.
-void DesktopClipboard::State::endOutgoing(std::size_t index) {
-    outgoing.erase(outgoing.begin() + std::ptrdiff_t(index));
+// As the app ends while it owns the clipboard, the desktop's clipboard manager (where one runs) is
+// asked to save its texts: it takes them from the app as any program does, and answers once it
+// has, so the thread goes on serving until then (kHandOverSeconds at most).
+void DesktopClipboard::State::handOver() {
+    if (!ownedText() || ownedSince == CurrentTime ||
+        x.XGetSelectionOwner(display, atom.clipboard) != window ||
+        x.XGetSelectionOwner(display, atom.manager) == None)
+        return;
+    handingOver = deadlineIn(kHandOverSeconds);
+    askTime([this](Time time) {
+        const long targets[] = {long(atom.utf8), long(atom.plainUtf8)};
+        x.XChangeProperty(display, window, atom.saved, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(targets), int(std::size(targets)));
+        x.XConvertSelection(display, atom.manager, atom.saveTargets, atom.saved, window, time);
+    });
+    while (handingOver)
+        turn();
 }
 
-// Gives up the transfers whose next step is late: the other program stopped answering or is gone.
+// Gives up what is late: a read past its bound, a new owner that never said what it holds, a
+// transfer whose requestor stopped taking the parts or is gone, the manager at the end.
 void DesktopClipboard::State::expire() {
     const auto now = SteadyClock::now();
-    if (incoming && now >= incoming->deadline) {
-        incoming->text.clear();
-        incoming->tooLong = false;
-        finish();
-    }
+    if (incoming && now >= incoming->deadline) finish(true);
+    if (probe && now >= probe->deadline) probe.reset();
     for (std::size_t i = outgoing.size(); i-- > 0;)
-        if (now >= outgoing[i].deadline) endOutgoing(i);
+        if (now >= outgoing[i].deadline) outgoing.erase(outgoing.begin() + std::ptrdiff_t(i));
+    if (handingOver && now >= *handingOver) handingOver.reset();
 }
 
 int DesktopClipboard::State::waitMs() const {
-    std::optional<SteadyClock::time_point> next;
-    if (incoming) next = incoming->deadline;
+    std::optional<SteadyClock::time_point> next = handingOver;
+    auto sooner = [&](SteadyClock::time_point at) { next = next ? std::min(*next, at) : at; };
+    if (incoming) sooner(incoming->deadline);
+    if (probe) sooner(probe->deadline);
     for (const auto& transfer : outgoing)
-        next = next ? std::min(*next, transfer.deadline) : transfer.deadline;
+        sooner(transfer.deadline);
     if (!next) return -1;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*next - SteadyClock::now()).count();
     return int(std::clamp<long long>(ms, 0, std::numeric_limits<int>::max()));

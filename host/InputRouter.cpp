@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/KeyInput.h"
-#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInputOrder.h"
 #include "platform/ui/Window.h"
@@ -134,7 +133,7 @@ bool InputRouter::cut(platform::Window& window) {
 
 bool InputRouter::paste(platform::Window& window) {
     return edit(window, [](platform::KeyInput& input) {
-        input.paste(platform::Pasteboard::general().string());
+        input.pasteFromPasteboard();
         return true;
     });
 }

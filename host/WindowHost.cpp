@@ -150,35 +150,41 @@ bool openInBrowser(const std::string& url) {
 
 // While the window is open, the app's pasteboard is the desktop's clipboard: what the app copies
 // pastes anywhere on the desktop and the other way round, at any length the app takes; a longer
-// text crosses neither way, and the steward is told so. Afterwards the app keeps its text itself.
+// text crosses neither way, and the steward is told so, as of a paste its owner did not give in
+// time and of a paste cut at the inputs' bound. Afterwards the app keeps its text itself.
 class PasteboardOnDesktop {
   public:
     static constexpr const char* kTooLongToPaste = "内容过长，无法粘贴";
     static constexpr const char* kTooLongToCopy = "内容过长，无法复制";
+    static constexpr const char* kNoAnswerToPaste = "剪贴板没有响应，无法粘贴";
+    static constexpr const char* kPasteCut = "内容过长，只粘贴了前一部分";
 
     explicit PasteboardOnDesktop(bool onX11) : m_clipboard(onX11 ? DesktopClipboard::open() : nullptr) {
         auto* clipboard = m_clipboard.get();
+        auto tellCut = [] { ZIZAlertView::showAlertCaution(kPasteCut); };
         if (!clipboard) {
             // Another kind of desktop (Wayland): SDL's clipboard.
             platform::Pasteboard::general().setStore(
-                {[] {
+                {[](const platform::Pasteboard::Answer& answer) {
                      SdlPtr<char> text(sdl().SDL_GetClipboardText());
-                     return text ? std::string(text.get()) : std::string();
+                     answer(text ? std::string(text.get()) : std::string());
                  },
-                 [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }});
+                 [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }, nullptr,
+                 tellCut});
             return;
         }
-        platform::Pasteboard::general().setStore({[clipboard] {
-                                                      auto read = clipboard->read();
-                                                      if (read.tooLong)
-                                                          ZIZAlertView::showAlertCaution(kTooLongToPaste);
-                                                      return std::move(read.text);
-                                                  },
-                                                  [clipboard](const std::string& text) {
-                                                      if (!clipboard->write(text))
-                                                          ZIZAlertView::showAlertCaution(kTooLongToCopy);
-                                                  },
-                                                  [clipboard] { return clipboard->hasText(); }});
+        platform::Pasteboard::general().setStore(
+            {[clipboard](platform::Pasteboard::Answer answer) {
+                 clipboard->read([answer = std::move(answer)](DesktopClipboard::Text read) {
+                     if (read.tooLong) ZIZAlertView::showAlertCaution(kTooLongToPaste);
+                     if (read.gaveUp) ZIZAlertView::showAlertCaution(kNoAnswerToPaste);
+                     answer(std::move(read.text));
+                 });
+             },
+             [clipboard](const std::string& text) {
+                 if (!clipboard->write(text)) ZIZAlertView::showAlertCaution(kTooLongToCopy);
+             },
+             [clipboard] { return clipboard->hasText(); }, tellCut});
     }
     ~PasteboardOnDesktop() { platform::Pasteboard::general().setStore({}); }
     PasteboardOnDesktop(const PasteboardOnDesktop&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/foundation/Strings.h"
 
+#include <glib.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -151,6 +153,15 @@ std::string htmlEscaped(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string validUtf8(std::string_view text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
+    // GLib's mending takes a NUL for a byte to replace, as its check does.
+    char* mended = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string valid(mended);
+    g_free(mended);
+    return valid;
 }
 
 } // namespace platform

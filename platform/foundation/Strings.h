@@ -26,5 +26,7 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 std::string htmlEscaped(std::string_view text);
 // "%d"/"%@"-style formatting is done with std::format at the call sites; this is for "%0.0f".
 std::string formatWhole(double value);
+// The text as valid UTF-8: what is not (a stray byte, a sequence cut short, a NUL) becomes U+FFFD.
+std::string validUtf8(std::string_view text);
 
 } // namespace platform

@@ -2,12 +2,15 @@
 // What the keyboard talks to: a view that takes typed text (text fields and text views), with the
 // traits that choose the keyboard. Besides the phone's keys it takes the editing keys of a desktop
 // keyboard (the window host): the caret keys, forward delete, select all and the clipboard.
+#include "platform/foundation/Strings.h"
 #include "platform/gfx/Geometry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -67,26 +70,45 @@ class KeyInput {
     // elsewhere (a web page's field) fills the pasteboard once that text has answered.
     virtual bool copy() = 0;
     virtual bool cut() = 0;
-    // Text from the clipboard in place of the selection, in one change, as the edit menu's paste
-    // does; at most kPasteLimit of it (pastedText).
+    // Text from the clipboard in place of the selection, in one change; at most kPasteLimit of it,
+    // made valid UTF-8 (pastedText), and a paste cut so is told (Pasteboard::tellPasteCut).
     virtual void paste(const std::string& text) = 0;
+    // The pasteboard's text in place of the selection, as the paste key and the edit menu's paste
+    // do: read first (the pasteboard may have to ask another program), put in when it comes, if the
+    // input is still being edited then.
+    virtual void pasteFromPasteboard() = 0;
 };
 
-// The most text one paste puts into an input, in bytes of UTF-8 (some 21,000 Chinese characters,
-// a long letter many times over). The app's own inputs and the fields of web pages take and show
-// a paste this long within a fraction of a second; a longer one (a whole file copied by mistake)
-// would hold them for seconds to minutes.
+// The most text an input of the app takes, and one paste puts into any input (a web page's field
+// too), in bytes of UTF-8 (some 21,000 Chinese characters, a long letter many times over): the app's
+// own inputs hold and show all of it, and the fields of web pages take a paste this long within a
+// fraction of a second; a longer one (a whole file copied by mistake) would hold them for seconds to
+// minutes.
 constexpr std::size_t kPasteLimit = 64 * 1024;
 
-// What a paste of the text puts in: all of it when it fits kPasteLimit, else as many whole
-// characters from its start as fit.
-inline std::string pastedText(const std::string& text) {
-    if (text.size() <= kPasteLimit) return text;
-    std::size_t end = kPasteLimit;
-    // Back to the start of the character the limit falls in (its continuation bytes are 10xxxxxx).
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
+struct PastedText {
+    std::string text;
+    // The text was longer than the room it had: only its start is in `text`.
+    bool cut = false;
+};
+
+// What a paste of the text puts in, given `room` bytes: valid UTF-8 (U+FFFD for what is not), all of
+// it when it fits, else as many whole characters from its start as fit.
+inline PastedText pastedText(std::string_view text, std::size_t room = kPasteLimit) {
+    room = std::min(room, kPasteLimit);
+    // Only the start that can fit is mended: mending never shortens a text, so what lies beyond
+    // (a character split at that point included) falls past the room.
+    const std::size_t considered = std::min(text.size(), room + 4);
+    PastedText pasted{validUtf8(text.substr(0, considered)), considered < text.size()};
+    if (pasted.text.size() > room) {
+        pasted.cut = true;
+        std::size_t end = room;
+        // Back to the start of the character the room ends in (its continuation bytes are 10xxxxxx).
+        while (end > 0 && (static_cast<unsigned char>(pasted.text[end]) & 0xC0) == 0x80)
+            --end;
+        pasted.text.resize(end);
+    }
+    return pasted;
 }
 
 } // namespace platform

@@ -9,14 +9,23 @@ Pasteboard& Pasteboard::general() {
     return pasteboard;
 }
 
-std::string Pasteboard::string() const {
+void Pasteboard::readString(Answer answer) {
     assertMainThread("Pasteboard");
-    return m_store.read ? m_store.read() : m_string;
+    if (m_store.read)
+        m_store.read(std::move(answer));
+    else
+        answer(m_string);
+}
+
+void Pasteboard::tellPasteCut() const {
+    assertMainThread("Pasteboard");
+    if (m_store.pasteCut) m_store.pasteCut();
 }
 
 bool Pasteboard::hasStrings() const {
     assertMainThread("Pasteboard");
-    return m_store.has ? m_store.has() : !string().empty();
+    if (!m_store.read) return !m_string.empty();
+    return m_store.has ? m_store.has() : true;
 }
 
 void Pasteboard::setString(std::string text) {

@@ -4,7 +4,6 @@
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
@@ -182,48 +181,31 @@ bool TextInput::editAt(View& view, std::size_t location) {
 }
 
 void TextInput::showEditMenu(View& view, TextInput& input, const Rect& target, std::size_t location) {
-    auto shownIn = view.window();
-    if (!shownIn) return;
-    // A command acts only on the input it was offered for, while that is still being edited.
-    auto command = [weak = weakFrom<View>(&view)](EditCommand which,
-                                                  std::function<void(View&, TextInput&)> act) {
-        return MenuController::Item{editCommandTitle(which), [weak, act = std::move(act)] {
-                                        auto self = weak.lock();
-                                        if (!self || !self->isFirstResponder()) return;
-                                        if (auto* in = dynamic_cast<TextInput*>(self.get())) act(*self, *in);
-                                    }};
-    };
-    // After selecting, the menu comes again with the commands for the selection.
-    auto again = [target, location](View& self, TextInput& in) { showEditMenu(self, in, target, location); };
-    std::vector<MenuController::Item> items;
-    for (EditCommand which :
-         editCommands({input.hasText(), input.m_buffer.selection.length > 0, input.hidesText()})) {
+    const EditableText text{input.hasText(), input.m_buffer.selection.length > 0, input.hidesText()};
+    platform::showEditMenu(view, target, text, [target, location](View& self, EditCommand which) {
+        auto* in = dynamic_cast<TextInput*>(&self);
+        if (!in) return;
         switch (which) {
         case EditCommand::select:
-            items.push_back(command(which, [again, location](View& self, TextInput& in) {
-                in.selectWordAt(location);
-                again(self, in);
-            }));
+            in->selectWordAt(location);
+            // After selecting, the menu comes again with the commands for the selection.
+            showEditMenu(self, *in, target, location);
             break;
         case EditCommand::selectAll:
-            items.push_back(command(which, [again](View& self, TextInput& in) {
-                in.selectAll();
-                again(self, in);
-            }));
+            in->selectAll();
+            showEditMenu(self, *in, target, location);
             break;
         case EditCommand::cut:
-            items.push_back(command(which, [](View&, TextInput& in) { in.cut(); }));
+            in->cut();
             break;
         case EditCommand::copy:
-            items.push_back(command(which, [](View&, TextInput& in) { in.copy(); }));
+            in->copy();
             break;
         case EditCommand::paste:
-            items.push_back(
-                command(which, [](View&, TextInput& in) { in.paste(Pasteboard::general().string()); }));
+            in->pasteFromPasteboard();
             break;
         }
-    }
-    MenuController::shared().showMenu(*shownIn, target, std::move(items));
+    });
 }
 
 void TextInput::selectWordAt(std::size_t location) {
@@ -252,14 +234,22 @@ bool TextInput::replace(TextRange range, const std::string& replacement) {
     return true;
 }
 
-void TextInput::insertText(const std::string& text) {
+std::size_t TextInput::roomFor(TextRange replaced) const {
+    const std::size_t kept = m_buffer.text.size() - substringUtf16(m_buffer.text, replaced).size();
+    return kPasteLimit - std::min(kept, kPasteLimit);
+}
+
+void TextInput::insertText(const std::string& typed) {
+    // Typing stops at the bound, as a field with a most length does.
     if (m_buffer.marked) {
         // The input method commits: its text replaces the provisional one.
-        m_buffer.replace(*m_buffer.marked, text);
+        m_buffer.replace(*m_buffer.marked, pastedText(typed, roomFor(*m_buffer.marked)).text);
         m_anchor.reset();
         return textDidChange();
     }
-    replace(m_buffer.insertionRange(), text);
+    const TextRange range = m_buffer.insertionRange();
+    const std::string text = pastedText(typed, roomFor(range)).text;
+    if (!text.empty()) replace(range, text);
 }
 
 void TextInput::deleteBackward() {
@@ -389,9 +379,31 @@ bool TextInput::cut() {
 
 void TextInput::paste(const std::string& pasted) {
     unmarkText();
-    std::string text = isSingleLine() ? withoutLineBreaks(pastedText(pasted)) : pastedText(pasted);
-    if (text.empty()) return;
-    replace(m_buffer.selection, text);
+    // The input never holds more than the bound: the paste has the room the selection leaves.
+    PastedText text = pastedText(pasted, roomFor(m_buffer.selection));
+    if (text.cut) Pasteboard::general().tellPasteCut();
+    if (isSingleLine()) text.text = withoutLineBreaks(std::move(text.text));
+    if (text.text.empty()) return;
+    replace(m_buffer.selection, text.text);
+}
+
+// The text goes where the selection was when it was asked for, unless the text changed meanwhile
+// (typing, another paste): then where the selection is. An input no longer being edited (gone,
+// or the person moved to another) takes nothing.
+void TextInput::pasteFromPasteboard() {
+    auto* view = dynamic_cast<View*>(this);
+    if (!view) return;
+    Pasteboard::general().readString(
+        [weak = weakFrom<View>(view), before = m_buffer.text, asked = m_buffer.selection](std::string text) {
+            auto self = weak.lock();
+            auto* input = dynamic_cast<TextInput*>(self.get());
+            if (!input || !self->isFirstResponder()) return;
+            if (input->m_buffer.text == before && input->m_buffer.selection != asked) {
+                input->setSelection(asked);
+                input->selectionDidChange();
+            }
+            input->paste(text);
+        });
 }
 
 } // namespace platform

@@ -46,6 +46,7 @@ class TextInput : public KeyInput {
     bool copy() override;
     bool cut() override;
     void paste(const std::string& text) override;
+    void pasteFromPasteboard() override;
 
     // The selected text; nothing when nothing is selected or the input hides its text. Cutting
     // removes it as a deletion would (unless the view vetoes that: then nothing is cut).
@@ -96,6 +97,9 @@ class TextInput : public KeyInput {
     // is empty.
     void selectWordAt(std::size_t location);
 
+    // How many bytes a change that replaces `replaced` may put in: the input holds at most
+    // kPasteLimit.
+    std::size_t roomFor(TextRange replaced) const;
     // A change a person made, through the view's veto.
     bool replace(TextRange range, const std::string& replacement);
 

@@ -193,6 +193,7 @@ class WebView : public View, public KeyInput {
     bool copy() override;
     bool cut() override;
     void paste(const std::string& text) override;
+    void pasteFromPasteboard() override;
 
   protected:
     void boundsSizeDidChange(Size oldSize) override;

@@ -9,7 +9,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Window.h"
 
@@ -19,25 +18,20 @@ using namespace webview;
 
 namespace {
 
-// Called with the command ("" for none); carries the command out on the page's focused field
-// (looking into the page's own frames) and answers what the field holds then: {"hasText",
-// "hasSelection", "secure", "taken"}, where "taken" is the text a copy or a cut took. "" when no
-// field that takes typing has the focus.
+// Called with the judge of a field that takes typing (typingField, WebViewPage.h) and the command
+// ("" for none); carries the command out on the page's focused field and answers what the field
+// holds then: {"hasText", "hasSelection", "secure", "taken"}, where "taken" is the text a copy or a
+// cut took. "" when no field that takes typing has the focus.
 //
 // Choosing takes the word (or the run of spaces or signs) at the caret, which the press's tap put
 // where the finger is; just past a word's end, that word. E-mail and number fields keep no caret
 // offsets of their own: there the whole text is chosen. Cutting goes through the page's editing
 // commands, so that the page hears of it as of typing.
 constexpr const char* kEditField = R"JS(
-((command) => {
-  let e = document.activeElement;
-  try {
-    while (e && e.contentDocument && e.contentDocument.activeElement) e = e.contentDocument.activeElement;
-  } catch (_) { return ""; }
-  if (!e || e.disabled || e.readOnly) return "";
-  const control = e.tagName === "TEXTAREA" || (e.tagName === "INPUT" &&
-      ["text", "search", "email", "url", "tel", "number", "password"].includes(e.type));
-  if (!control && !e.isContentEditable) return "";
+((typingField, command) => {
+  const field = typingField();
+  if (!field) return "";
+  const e = field.e, control = field.control;
   const doc = e.ownerDocument, selection = doc.getSelection(), secure = e.type === "password";
   let offsets = false;
   try { offsets = control && e.selectionStart !== null; } catch (_) {}
@@ -109,8 +103,8 @@ bool WebView::cut() {
 }
 
 void WebView::editField(std::optional<EditCommand> command, Point inView) {
-    const std::string script =
-        std::string(kEditField) + "(" + writeJson(command ? scriptName(*command) : "") + ")";
+    const std::string script = std::string(kEditField) + "(" + kTypingField + ", " +
+                               writeJson(command ? scriptName(*command) : "") + ")";
     evaluateScript(
         script, kInputWorld,
         [weak = platform::weakFrom<WebView>(this), command, inView](const std::optional<std::string>& result,
@@ -131,30 +125,25 @@ void WebView::editField(std::optional<EditCommand> command, Point inView) {
 }
 
 void WebView::showEditMenu(const EditableText& field, Point inView) {
-    auto shownIn = window();
     // Only while typing still goes to the page (the person has not moved on meanwhile).
-    if (!shownIn || !isFirstResponder()) return;
-    std::vector<MenuController::Item> items;
-    for (EditCommand which : editCommands(field))
-        items.push_back({editCommandTitle(which), [weak = platform::weakFrom<WebView>(this), which, inView] {
-                             auto self = weak.lock();
-                             if (!self || !self->isFirstResponder()) return;
-                             // Copying, cutting and pasting go the way of the desktop's keys.
-                             if (which == EditCommand::copy)
-                                 self->copy();
-                             else if (which == EditCommand::cut)
-                                 self->cut();
-                             else if (which == EditCommand::paste)
-                                 self->paste(Pasteboard::general().string());
-                             else
-                                 self->editField(which, inView);
-                         }});
+    if (!isFirstResponder()) return;
     // The keyboard may have moved the screen since the press: the menu points at the finger's place
     // on the view as it is now.
     const Point at = convertPointToView(inView, nullptr);
-    MenuController::shared().showMenu(
-        *shownIn, {at.x, at.y - kEditMenuTargetHalfHeight, 0, 2 * kEditMenuTargetHalfHeight},
-        std::move(items));
+    platform::showEditMenu(*this, {at.x, at.y - kEditMenuTargetHalfHeight, 0, 2 * kEditMenuTargetHalfHeight},
+                           field, [inView](View& view, EditCommand which) {
+                               auto* self = dynamic_cast<WebView*>(&view);
+                               if (!self) return;
+                               // Copying, cutting and pasting go the way of the desktop's keys.
+                               if (which == EditCommand::copy)
+                                   self->copy();
+                               else if (which == EditCommand::cut)
+                                   self->cut();
+                               else if (which == EditCommand::paste)
+                                   self->pasteFromPasteboard();
+                               else
+                                   self->editField(which, inView);
+                           });
 }
 
 } // namespace platform

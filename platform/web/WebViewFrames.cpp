@@ -6,6 +6,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Lifetime.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/web/WebInput.h"
 
 #include <cmath>
@@ -19,37 +20,24 @@ namespace {
 // A finger that moves this far is dragging, not tapping.
 constexpr double kDragSlop = 4;
 
-// Which of the page's fields has the focus, looking into the page's own frames, and where it is:
-// {"type", "x", "y", "width", "height"} in the page's pixels from the top left of what it shows.
-// The type is the field's input type ("text", "email", "url", "tel", "number", "password",
-// "search"), "text" for a text area or an editable element; the place is the field's, or the
-// caret's in an editable element (which may be as tall as the page). "" when no field that takes
-// typing has the focus.
+// Which of the page's fields has the focus and where it is (typingField, WebViewPage.h): {"type",
+// "x", "y", "width", "height"} in the page's pixels from the top left of what it shows; the place
+// is the field's, or the caret's in an editable element (which may be as tall as the page). "" when
+// no field that takes typing has the focus.
 constexpr const char* kFocusedField = R"JS(
-(() => {
-  let e = document.activeElement, x = 0, y = 0;
-  try {
-    while (e && e.contentDocument && e.contentDocument.activeElement) {
-      const frame = e.getBoundingClientRect();
-      x += frame.left + e.clientLeft;
-      y += frame.top + e.clientTop;
-      e = e.contentDocument.activeElement;
-    }
-  } catch (_) { return ""; }
-  if (!e || e.disabled || e.readOnly) return "";
-  let type = "";
-  if (e.isContentEditable || e.tagName === "TEXTAREA") type = "text";
-  else if (e.tagName === "INPUT" &&
-           ["text", "search", "email", "url", "tel", "number", "password"].includes(e.type)) type = e.type;
-  if (!type) return "";
+((typingField) => {
+  const field = typingField();
+  if (!field) return "";
+  const e = field.e;
   let r = e.getBoundingClientRect();
   const selection = e.isContentEditable ? e.ownerDocument.getSelection() : null;
   if (selection && selection.rangeCount > 0) {
     const caret = selection.getRangeAt(0).getBoundingClientRect();
     if (caret.height > 0) r = caret;
   }
-  return JSON.stringify({ type, x: x + r.left, y: y + r.top, width: r.width, height: r.height });
-})()
+  return JSON.stringify({ type: field.type, x: field.x + r.left, y: field.y + r.top,
+                          width: r.width, height: r.height });
+})
 )JS";
 
 KeyboardType keyboardTypeOf(const std::string& field) {
@@ -139,21 +127,23 @@ void WebView::inputSettled() {
 }
 
 void WebView::checkFocusedField() {
-    evaluateJavaScript(kFocusedField, [weak = platform::weakFrom<WebView>(this)](
-                                          const std::optional<std::string>& field, const std::string&) {
-        auto self = weak.lock();
-        if (!self) return;
-        const auto said = field ? parseJson(*field) : std::nullopt;
-        if (said && said->is_object() && self->isFirstResponder()) {
-            self->m_keyboardType = keyboardTypeOf(said->value("type", ""));
-            const double scale = self->pageScale();
-            self->m_fieldRect = Rect{scale * said->value("x", 0.0), scale * said->value("y", 0.0),
-                                     scale * said->value("width", 0.0), scale * said->value("height", 0.0)};
-            Keyboard::shared().show(self.get());
-        } else {
-            self->hideKeyboard();
-        }
-    });
+    evaluateJavaScript(std::string(kFocusedField) + "(" + kTypingField + ")",
+                       [weak = platform::weakFrom<WebView>(this)](const std::optional<std::string>& field,
+                                                                  const std::string&) {
+                           auto self = weak.lock();
+                           if (!self) return;
+                           const auto said = field ? parseJson(*field) : std::nullopt;
+                           if (said && said->is_object() && self->isFirstResponder()) {
+                               self->m_keyboardType = keyboardTypeOf(said->value("type", ""));
+                               const double scale = self->pageScale();
+                               self->m_fieldRect = Rect{
+                                   scale * said->value("x", 0.0), scale * said->value("y", 0.0),
+                                   scale * said->value("width", 0.0), scale * said->value("height", 0.0)};
+                               Keyboard::shared().show(self.get());
+                           } else {
+                               self->hideKeyboard();
+                           }
+                       });
 }
 
 void WebView::hideKeyboard() {
@@ -185,18 +175,27 @@ void WebView::paste(const std::string& text) {
     if (!m_page) return;
     // Text being composed goes in first, as the app's own inputs commit it before a paste.
     unmarkText();
-    const std::string pasted = pastedText(text);
-    if (pasted.empty()) return;
+    const PastedText pasted = pastedText(text);
+    if (pasted.cut) Pasteboard::general().tellPasteCut();
+    if (pasted.text.empty()) return;
     // Counted as busy until the page has acted on it; the page has no input event of the person's
     // to report, so which document took the latest input stays as it was.
-    ask([pasted](EnginePage& page) {
+    ask([text = pasted.text](EnginePage& page) {
         webKit().webkit_web_view_execute_editing_command_with_argument(page.web.get(), "InsertText",
-                                                                       pasted.c_str());
+                                                                       text.c_str());
         // The insertion leaves the field scrolled where it was, the caret out of sight past a long
         // text; a step of the caret back and forth brings it into view, as typing would.
         webKit().webkit_web_view_execute_editing_command(page.web.get(), "MoveBackward");
         webKit().webkit_web_view_execute_editing_command(page.web.get(), "MoveForward");
         page.awaitPage(1);
+    });
+}
+
+// Into the page's selection as it stands when the text comes, while typing still goes to the page.
+void WebView::pasteFromPasteboard() {
+    Pasteboard::general().readString([weak = platform::weakFrom<WebView>(this)](std::string text) {
+        auto self = weak.lock();
+        if (self && self->isFirstResponder()) self->paste(text);
     });
 }
 

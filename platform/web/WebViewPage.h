@@ -50,6 +50,34 @@ constexpr double kNavigationPatience = 1;
 // can neither see nor speak for what the view runs there.
 constexpr const char* kInputWorld = "vuvar-input";
 
+// The one judge of "a field that takes typing", for the scripts that ask the page about its focused
+// field, each given it as its first argument: `typingField()` is the focused element, looking into the page's
+// own frames, when it takes typing (a text area, an editable element, or an input of a text-like type,
+// neither disabled nor read-only): {e, type, control, x, y}, where `type` is the input's type ("text" for a
+// text area or an editable element), `control` says it keeps its text as a value (an input or a text area)
+// and x, y are where its document stands in the page's pixels from the top left of what it shows. Null for
+// anything else, or a frame of another site.
+constexpr const char* kTypingField = R"JS(
+(() => {
+  let e = document.activeElement, x = 0, y = 0;
+  try {
+    while (e && e.contentDocument && e.contentDocument.activeElement) {
+      const frame = e.getBoundingClientRect();
+      x += frame.left + e.clientLeft;
+      y += frame.top + e.clientTop;
+      e = e.contentDocument.activeElement;
+    }
+  } catch (_) { return null; }
+  if (!e || e.disabled || e.readOnly) return null;
+  const control = e.tagName === "TEXTAREA" || e.tagName === "INPUT";
+  let type = "";
+  if (e.isContentEditable || e.tagName === "TEXTAREA") type = "text";
+  else if (e.tagName === "INPUT" &&
+           ["text", "search", "email", "url", "tel", "number", "password"].includes(e.type)) type = e.type;
+  return type ? { e, type, control, x, y } : null;
+})
+)JS";
+
 // Real time since the first page; the same clock on both threads. Never destroyed: the engine
 // thread may still read it while the process's exit takes its statics down.
 inline double realNow() {

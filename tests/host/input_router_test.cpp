@@ -132,8 +132,8 @@ TEST_F(InputRouterTest, EditingKeysMoveTheCaretSelectAndUseTheClipboard) {
     using Key = InputRouter::EditKey;
     // The window's pasteboard: the desktop's clipboard.
     std::string clipboard;
-    Pasteboard::general().setStore(
-        {[&] { return clipboard; }, [&](const std::string& text) { clipboard = text; }});
+    Pasteboard::general().setStore({[&](const Pasteboard::Answer& answer) { answer(clipboard); },
+                                    [&](const std::string& text) { clipboard = text; }});
     EXPECT_FALSE(input.editKey(*window, Key::left, false)); // nothing being edited
     EXPECT_FALSE(input.paste(*window));
     field->becomeFirstResponder();

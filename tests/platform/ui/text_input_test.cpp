@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -349,9 +350,13 @@ TEST_F(TextInputTest, FieldsAndViewsShareOneEditingFlow) {
     }
 }
 
-// A paste takes at most kPasteLimit bytes of its text, in whole characters from its start: a text
-// copied by mistake (a whole file) does not hold the input up.
-TEST_F(TextInputTest, APasteTakesAtMostThePasteLimitInWholeCharacters) {
+// Whatever a paste brings, the input gets valid UTF-8 (U+FFFD for each byte that is not), and never
+// holds more than the bound (kPasteLimit bytes, in whole characters from the paste's start: a text
+// copied by mistake, a whole file, does not hold the input up): a paste cut at it is told (the
+// store's tip), typing past it adds nothing.
+TEST_F(TextInputTest, APasteIsValidUtf8AndOneCutAtTheBoundIsTold) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string full(kPasteLimit, 'a');
     auto repeated = [](const std::string& unit, std::size_t times) {
         std::string text;
         for (std::size_t i = 0; i < times; ++i)
@@ -360,14 +365,38 @@ TEST_F(TextInputTest, APasteTakesAtMostThePasteLimitInWholeCharacters) {
     };
     const struct {
         const char* what;
+        std::string before; // the input's text, all of it selected when `replaceAll`
+        bool replaceAll;
         std::string pasted;
-        std::string taken;
+        std::string after;
+        bool cut;
     } cases[] = {
-        {"up to the limit", repeated("a", kPasteLimit), repeated("a", kPasteLimit)},
-        {"letters past it", repeated("a", kPasteLimit + 5), repeated("a", kPasteLimit)},
+        {"valid text", "", false, "物业管家", "物业管家", false},
+        {"a stray byte", "", false,
+         "a\xff"
+         "b",
+         "a" + fffd + "b", false},
+        {"a character cut short", "", false, "物\xe4\xb8", "物" + fffd + fffd, false},
+        {"a NUL", "", false, std::string("a\0b", 3), "a" + fffd + "b", false},
+        {"just the bound", "", false, full, full, false},
+        {"past the bound", "", false, full + "bcdef", full, true},
         // 65,536 bytes end in the middle of the 21,846th character.
-        {"Chinese past it", repeated("物", 30000), repeated("物", 21845)},
+        {"Chinese past the bound", "", false, repeated("物", 30000), repeated("物", 21845), true},
+        {"into text that leaves less room", "物业", false, full, "物业" + full.substr(6), true},
+        {"in place of a selection, which leaves its room", "物业", true, full, full, false},
+        {"into a full input", full, false, "x", full, true},
+        {"stray bytes up to the bound", "", false, std::string(kPasteLimit, '\x80'),
+         [&] {
+             std::string mended;
+             while (mended.size() + fffd.size() <= kPasteLimit)
+                 mended += fffd;
+             return mended;
+         }(),
+         true},
     };
+    int told = 0;
+    Pasteboard::general().setStore({[](const Pasteboard::Answer& answer) { answer(""); },
+                                    [](const std::string&) {}, nullptr, [&] { ++told; }});
     for (const auto& editor : fieldAndView()) {
         auto view = editor.make(*window);
         auto* input = dynamic_cast<TextInput*>(view.get());
@@ -376,46 +405,131 @@ TEST_F(TextInputTest, APasteTakesAtMostThePasteLimitInWholeCharacters) {
         for (const auto& c : cases) {
             SCOPED_TRACE(editor.kind + ": " + c.what);
             input->selectAll();
+            input->deleteBackward();
+            if (!c.before.empty()) input->paste(c.before);
+            if (c.replaceAll) input->selectAll();
+            told = 0;
             input->paste(c.pasted);
-            EXPECT_EQ(input->text().size(), c.taken.size());
-            EXPECT_TRUE(input->text() == c.taken);
+            EXPECT_EQ(input->text().size(), c.after.size());
+            EXPECT_TRUE(input->text() == c.after);
+            EXPECT_EQ(told, c.cut ? 1 : 0);
+            // Typing at the bound adds nothing.
+            if (input->text().size() == kPasteLimit) {
+                input->insertText("z");
+                EXPECT_EQ(input->text().size(), kPasteLimit);
+            }
         }
         view->resignFirstResponder();
         view->removeFromSuperview();
     }
 }
 
+// The pasteboard's text may come later (another program holds it): it goes where the selection
+// was when the paste was asked for, unless the text changed meanwhile (then where the caret is);
+// an input no longer edited, or gone, takes nothing.
+TEST_F(TextInputTest, APasteThatComesLaterGoesWhereItWasAskedFor) {
+    std::vector<Pasteboard::Answer> asked;
+    Pasteboard::general().setStore(
+        {[&](Pasteboard::Answer answer) { asked.push_back(std::move(answer)); }, [](const std::string&) {}});
+    const struct {
+        const char* what;
+        std::function<void(View&, TextInput&)> meanwhile;
+        std::string after;
+        TextRange selection;
+    } cases[] = {
+        {"nothing happens meanwhile", [](View&, TextInput&) {}, "物业X管家", {3, 0}},
+        {"the caret moves meanwhile",
+         [](View&, TextInput& in) { in.moveCaret(CaretMovement::lineEnd, false); },
+         "物业X管家",
+         {3, 0}},
+        {"a letter is typed meanwhile",
+         [](View&, TextInput& in) {
+             in.moveCaret(CaretMovement::lineEnd, false);
+             in.insertText("!");
+         },
+         "物业管家!X",
+         {6, 0}},
+        {"editing ended meanwhile",
+         [](View& v, TextInput&) { v.resignFirstResponder(); },
+         "物业管家",
+         {2, 0}},
+    };
+    for (const auto& editor : fieldAndView()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(editor.kind + ": " + c.what);
+            auto view = editor.make(*window);
+            auto* input = dynamic_cast<TextInput*>(view.get());
+            ASSERT_TRUE(input);
+            ASSERT_TRUE(view->becomeFirstResponder());
+            input->insertText("物业管家");
+            input->moveCaret(CaretMovement::left, false);
+            input->moveCaret(CaretMovement::left, false);
+            asked.clear();
+            input->pasteFromPasteboard();
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(input->text(), "物业管家") << "nothing until the text comes";
+            c.meanwhile(*view, *input);
+            asked.front()("X");
+            EXPECT_EQ(input->text(), c.after);
+            EXPECT_EQ(input->selectedRange(), c.selection);
+            view->resignFirstResponder();
+            view->removeFromSuperview();
+        }
+        // The input is gone when the text comes.
+        auto view = editor.make(*window);
+        ASSERT_TRUE(view->becomeFirstResponder());
+        asked.clear();
+        dynamic_cast<TextInput&>(*view).pasteFromPasteboard();
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+        view.reset();
+        ASSERT_EQ(asked.size(), 1u);
+        asked.front()("X");
+    }
+}
+
 TEST_F(TextInputTest, ThePasteboardKeepsItsTextUnlessAStoreHoldsIt) {
     auto& board = Pasteboard::general();
+    // What a read answers (the store's answers come when it gives them).
+    auto read = [&] {
+        std::optional<std::string> answered;
+        board.readString([&](std::string text) { answered = std::move(text); });
+        return answered;
+    };
     board.setString("自己的");
     EXPECT_EQ(board.string(), "自己的");
+    EXPECT_EQ(read(), "自己的");
     std::string desktop = "桌面的";
-    board.setStore({[&] { return desktop; }, [&](const std::string& text) { desktop = text; }});
-    EXPECT_EQ(board.string(), "桌面的");
+    // A store that answers later, as the desktop's clipboard does.
+    std::vector<Pasteboard::Answer> asked;
+    board.setStore({[&](Pasteboard::Answer answer) { asked.push_back(std::move(answer)); },
+                    [&](const std::string& text) { desktop = text; }});
+    EXPECT_EQ(read(), std::nullopt);
+    ASSERT_EQ(asked.size(), 1u);
+    std::optional<std::string> later;
+    board.readString([&](std::string text) { later = std::move(text); });
+    asked.back()(desktop);
+    EXPECT_EQ(later, "桌面的");
     board.setString("复制的");
     EXPECT_EQ(desktop, "复制的");
-    desktop = "别的程序复制的";
-    EXPECT_EQ(board.string(), "别的程序复制的");
-    desktop.clear();
-    EXPECT_FALSE(board.hasStrings());
-    // A store that can tell whether it holds a text without giving it (a long one is slow to
-    // fetch) is asked that instead.
-    int reads = 0;
+    // Its own text stays as it was meanwhile.
+    EXPECT_EQ(board.string(), "自己的");
+    // A store that cannot tell whether it holds a text may hold one.
+    EXPECT_TRUE(board.hasStrings());
+    // One that can is asked that, never for the text.
     bool holds = true;
-    board.setStore({[&] {
-                        ++reads;
-                        return desktop;
-                    },
+    asked.clear();
+    board.setStore({[&](Pasteboard::Answer answer) { asked.push_back(std::move(answer)); },
                     [&](const std::string& text) { desktop = text; }, [&] { return holds; }});
     EXPECT_TRUE(board.hasStrings());
     holds = false;
     EXPECT_FALSE(board.hasStrings());
-    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(asked.empty());
     // Without the store (or with half of one) the pasteboard's own text is back.
-    board.setStore({[&] { return desktop; }, nullptr});
-    EXPECT_EQ(board.string(), "自己的");
+    board.setStore({[&](Pasteboard::Answer answer) { answer(desktop); }, nullptr});
+    EXPECT_EQ(read(), "自己的");
     board.setStore({});
-    EXPECT_EQ(board.string(), "自己的");
+    EXPECT_EQ(read(), "自己的");
     EXPECT_TRUE(board.hasStrings());
 }
 

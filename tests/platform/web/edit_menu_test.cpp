@@ -174,7 +174,8 @@ TEST_F(EditMenuTest, TheCopyAndCutKeysTakeWhatTheMenuTakes) {
 
 // A paste reaches the page as one insertion of the text, as a browser pastes (not a key press per
 // character), whether from the paste key or the menu's 粘贴, leaving the caret in sight after it; a
-// text longer than the app's own fields take is cut where theirs is.
+// text longer than the app's own fields take is cut where theirs is, and the steward is told; bytes
+// that are not UTF-8 arrive as U+FFFD, as in the app's own fields.
 TEST_F(EditMenuTest, APasteIsOneInsertionBoundedAsTheAppsFieldsAre) {
     std::string chinese, letters;
     while (chinese.size() <= kPasteLimit)
@@ -184,14 +185,22 @@ TEST_F(EditMenuTest, APasteIsOneInsertionBoundedAsTheAppsFieldsAre) {
     const struct {
         const char* what;
         std::string text;
-    } texts[] = {{"a short text", "物业 hello"},
-                 {"Chinese past the limit", chinese},
-                 {"letters past the limit", letters}};
+        bool cut;
+    } texts[] = {{"a short text", "物业 hello", false},
+                 {"bytes that are not UTF-8", "a\xff物\xe4\xb8", false},
+                 {"Chinese past the limit", chinese, true},
+                 {"letters past the limit", letters, true}};
+    // The desktop's clipboard as the window has it, which tells of a paste cut at the bound.
+    std::string clipboard;
+    int told = 0;
+    Pasteboard::general().setStore({[&](const Pasteboard::Answer& answer) { answer(clipboard); },
+                                    [&](const std::string& text) { clipboard = text; }, nullptr,
+                                    [&] { ++told; }});
     const std::map<std::string, std::function<void()>> ways{
         {"the paste key",
          [&] {
              MenuController::shared().hideMenu();
-             window->keyInput()->paste(Pasteboard::general().string());
+             window->keyInput()->pasteFromPasteboard();
          }},
         {"粘贴", [&] { choose("粘贴"); }},
     };
@@ -200,13 +209,16 @@ TEST_F(EditMenuTest, APasteIsOneInsertionBoundedAsTheAppsFieldsAre) {
         auto own = TextField::create({0, 0, 200, 40});
         own->paste(t.text);
         ASSERT_LE(own->text().size(), kPasteLimit);
+        EXPECT_EQ(own->text().find('\xff'), std::string::npos);
         for (const auto& [way, paste] : ways) {
             SCOPED_TRACE(std::string(t.what) + " by " + way);
             run("document.getElementById('field').value = ''; inputs = []");
             Pasteboard::general().setString(t.text);
             pressField("field", 1);
+            told = 0;
             paste();
             ASSERT_TRUE(settle());
+            EXPECT_EQ(told, t.cut ? 1 : 0) << "the steward told of a paste cut";
             EXPECT_EQ(run("inputs.join(' ')"), "insertText") << "one insertion";
             const std::string value = run("document.getElementById('field').value");
             EXPECT_EQ(value.size(), own->text().size());
