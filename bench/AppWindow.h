@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -155,30 +156,26 @@ class AppWindow {
     // When the window showed a new picture over the time given (seconds from now on), each time
     // as the X server saw its pixels change.
     std::vector<double> pictureTimes(double seconds) {
-        const PromptWatch prompt;
         std::vector<double> times;
-        const auto start = Clock::now();
-        const auto end = start + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (event.type == m_damageEvent + XDamageNotify) {
-                    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                    // A picture shown before the watch began counts from its beginning.
-                    const auto shown = std::max(start, shownAt(damage.timestamp));
-                    times.push_back(std::chrono::duration<double>(shown - start).count());
-                    XDamageSubtract(m_display, m_damage, None, None);
-                }
-            }
-            XFlush(m_display);
-            // Woken as the event arrives, not at the next turn of a polling loop.
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-            poll(&connection, 1, int(std::clamp<long long>(left.count() + 1, 0, 1000)));
-        }
+        watchPictures(seconds, [&](double shown) {
+            times.push_back(shown);
+            return true;
+        });
         return times;
     }
+
+    // How long after now the window showed its next picture, in seconds; none within the limit.
+    std::optional<double> nextPicture(double limitSeconds) {
+        std::optional<double> next;
+        watchPictures(limitSeconds, [&](double shown) {
+            next = shown;
+            return false;
+        });
+        return next;
+    }
+
+    // The window's X id (0 until find() found it).
+    Window id() const { return m_window; }
 
     // A click at a point of the phone's screen (points).
     void click(double x, double y) {
@@ -215,6 +212,34 @@ class AppWindow {
     }
 
   private:
+    // Hands each picture the window shows over the time given to `onPicture` (its time, as
+    // pictureTimes gives it), until that returns false.
+    template <class OnPicture> void watchPictures(double seconds, OnPicture onPicture) {
+        const PromptWatch prompt;
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type != m_damageEvent + XDamageNotify) continue;
+                const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                XDamageSubtract(m_display, m_damage, None, None);
+                // A picture shown before the watch began counts from its beginning.
+                const auto shown = std::max(start, shownAt(damage.timestamp));
+                if (!onPicture(std::chrono::duration<double>(shown - start).count())) {
+                    XFlush(m_display);
+                    return;
+                }
+            }
+            XFlush(m_display);
+            // Woken as the event arrives, not at the next turn of a polling loop.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&connection, 1, int(std::clamp<long long>(left.count() + 1, 0, 1000)));
+        }
+    }
+
     pid_t ownerOf(Window window) {
         const Atom property = XInternAtom(m_display, "_NET_WM_PID", True);
         Atom type;

@@ -4,6 +4,7 @@
 #include "host/DesktopClipboard.h"
 #include "host/DisplayErrors.h"
 #include "host/InputRouter.h"
+#include "host/WindowPropertyChanges.h"
 #include "platform/foundation/LateLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -76,6 +77,7 @@ constexpr const char* kDesktopDrivers = "x11,wayland";
     X(SDL_PushEvent)                                                                                         \
     X(SDL_RegisterEvents)                                                                                    \
     X(SDL_SetClipboardText)                                                                                  \
+    X(SDL_SetEventFilter)                                                                                    \
     X(SDL_SetHint)                                                                                           \
     X(SDL_SetTextInputRect)                                                                                  \
     X(SDL_ShowWindow)                                                                                        \
@@ -341,6 +343,8 @@ class Host {
             DisplayErrors::setLastSteps([this] { quit(); });
             platform::WebEngine::shared().setDisplayOpened(DisplayErrors::takeBack);
         }
+        // Before SDL starts: setting it later would drop what SDL has queued already (a quit).
+        sdl().SDL_SetEventFilter(keepForTheHost, this);
         std::string display = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
         if (!initVideo(!display.empty() || !wayland.empty())) {
             std::fprintf(stderr,
@@ -388,14 +392,29 @@ class Host {
     // Another X client may destroy the window (a desktop's "force close", `xdotool windowclose`),
     // and SDL says nothing of it: the app would run on with no window, and its next picture would
     // fail on the window that is gone. The display's own events are read for it; the app then
-    // ends as at the close button.
+    // ends as at the close button. SDL hands each of them over as it reads it, before its own
+    // work on it; only the window's destruction is queued for the host (any client can send the
+    // window's connection events by the hundred thousand), and the changes of the window's
+    // properties are taken note of on their way.
     void watchForTheWindowsDestruction() {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!sdl().SDL_GetWindowWMInfo(m_window.get(), &info) || info.subsystem != SDL_SYSWM_X11) return;
         m_xWindow = info.info.x11.window;
         DisplayErrors::watchWindow(info.info.x11.display, m_xWindow);
+        WindowPropertyChanges::coalesce(info.info.x11.display, m_xWindow);
         sdl().SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+
+    // SDL's filter of what goes in its queue, on whichever thread puts an event there: the host's
+    // own wakes come from other threads, the display's events (once the window is watched) from
+    // this one.
+    static int keepForTheHost(void* self, SDL_Event* event) {
+        if (event->type != SDL_SYSWMEVENT) return 1;
+        const SDL_SysWMmsg* message = event->syswm.msg;
+        if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
+        WindowPropertyChanges::taken(&message->msg.x11.event);
+        return static_cast<const Host*>(self)->destroysTheWindow(message);
     }
 
     bool destroysTheWindow(const SDL_SysWMmsg* message) const {
