@@ -91,7 +91,7 @@ void realizeCoefficients(j_common_ptr info) {
         if (array->bytes) continue;
         const std::size_t length = array->length();
         total += std::int64_t(length);
-        // No more than was taken from the pool for them.
+        // No more than the admission let in for them.
         if (total > d.share.bytes()) ERREXIT1(info, JERR_OUT_OF_MEMORY, 10);
         std::size_t mapped = 0;
         std::uint8_t* bytes = mapHugePages(length, mapped);

@@ -12,6 +12,7 @@
 #include "platform/services/MultiImagePickerController.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/PickerGridViewController.h"
+#include "platform/services/PictureCache.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -439,7 +441,7 @@ std::vector<PickerRow> bothPickers() {
 } // namespace
 
 // Both pickers show at once, their cells grey, and the thumbnails of the cells on screen come one
-// by one as the global queue makes them: the same thumbnails the library has.
+// by one as the album's lane makes them: the same thumbnails the library has.
 TEST_F(PhotoLibraryTest, ThePickersShowAtOnceAndTheirThumbnailsComeAfter) {
     support::writeCameraRoll(40);
     auto album = PhotoLibrary::create()->savedPhotosGroup();
@@ -517,6 +519,41 @@ TEST_F(PhotoLibraryTest, AnUnreadablePhotoShowsTheDarkTileOfWhatThePickerCannotD
         picker->dismissViewControllerAnimated(false);
         settle();
     }
+}
+
+// The grids make their thumbnails on a lane of the album's own, not on the picture cache's: with
+// the cache's lane held up the thumbnails still come, and the server's pictures never queue behind a
+// screenful of them.
+TEST_F(PhotoLibraryTest, ThumbnailsComeWhileThePictureCachesLaneIsHeldUp) {
+    support::writeCameraRoll(3);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    struct Release {
+        std::promise<void>& promise;
+        ~Release() { promise.set_value(); }
+    } releaseAtEnd{release};
+    std::atomic<unsigned> held{0};
+    for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
+        PictureCache::cacheDecodeLane().async([&held, released] {
+            ++held;
+            released.wait();
+        });
+    ASSERT_TRUE(support::waitUntil([&] { return held == PictureLimits::concurrentCacheDecodes; },
+                                   "the cache's decode lane held up"));
+    auto picker = MultiImagePickerController::create();
+    root->presentViewController(picker, false);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            for (int position = 1; position <= 3; ++position) {
+                auto picture = cellPicture(*window, position);
+                if (!picture || !*picture) return false;
+            }
+            return true;
+        },
+        "the thumbnails, the cache's lane held up"));
+    picker->dismissViewControllerAnimated(false);
+    settle();
 }
 
 // The grid asks for the thumbnails of the cells on screen only, never on the main thread, and for

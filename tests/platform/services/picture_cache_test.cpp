@@ -399,7 +399,7 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
             released.wait();
         });
     ASSERT_TRUE(support::waitUntil([&] { return held == PictureLimits::concurrentCacheDecodes; },
-                                   "the decode lane held up"));
+                                   "the cache's decode lane held up"));
     const auto url = server.url("/huge.png");
     auto slot = std::make_shared<std::optional<Result>>();
     bool allCame = false;
