@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 
 #include "tests/support/HeadlessApp.h"
 
@@ -20,9 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -177,8 +180,14 @@ class AppWindow {
     // The window's X id (0 until find() found it).
     Window id() const { return m_window; }
 
-    // A click at a point of the phone's screen (points).
-    void click(double x, double y) {
+    // A click at a point of the phone's screen (points); when the button came up.
+    Clock::time_point click(double x, double y) {
+        fingerDown(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return fingerUp();
+    }
+    // The mouse's button goes down at a point of the phone's screen (points), and stays down.
+    Clock::time_point fingerDown(double x, double y) {
         XWindowAttributes attributes;
         XGetWindowAttributes(m_display, m_window, &attributes);
         int rootX = 0, rootY = 0;
@@ -192,9 +201,75 @@ class AppWindow {
         XTestFakeMotionEvent(m_display, -1, rootX + int(left + x * k), rootY + int(top + y * k), CurrentTime);
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XFlush(m_display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return Clock::now();
+    }
+    Clock::time_point fingerUp() {
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XFlush(m_display);
+        return Clock::now();
+    }
+    // A key pressed with Control held, as the desktop's editing keys are.
+    Clock::time_point controlKey(KeySym key) {
+        const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L),
+                      code = XKeysymToKeycode(m_display, key);
+        XTestFakeKeyEvent(m_display, control, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XTestFakeKeyEvent(m_display, control, False, CurrentTime);
+        XFlush(m_display);
+        return Clock::now();
+    }
+
+    // How many of the window's pixels are of the dark grey of the app's edit menu and tips (their
+    // grounds are black or nearly, not quite opaque).
+    long darkPixels() {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(m_display, m_window, &attributes);
+        XImage* image = XGetImage(m_display, m_window, 0, 0, unsigned(attributes.width),
+                                  unsigned(attributes.height), AllPlanes, ZPixmap);
+        if (!image) return 0;
+        long dark = 0;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const int r = int((pixel >> 16) & 0xff), g = int((pixel >> 8) & 0xff), b = int(pixel & 0xff);
+                if (r >= 20 && r <= 80 && std::abs(r - g) < 6 && std::abs(r - b) < 6) ++dark;
+            }
+        XDestroyImage(image);
+        return dark;
+    }
+
+    // Waits (at most `limit` seconds) for the window's picture to change so that `shows()` holds;
+    // when the X server saw that change, or nothing.
+    std::optional<Clock::time_point> shownWhen(const std::function<bool()>& shows, double limit) {
+        const PromptWatch prompt;
+        const auto end = Clock::now() + std::chrono::duration<double>(limit);
+        while (Clock::now() < end) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == m_damageEvent + XDamageNotify) {
+                    const auto shown = shownAt(reinterpret_cast<const XDamageNotifyEvent&>(event).timestamp);
+                    XDamageSubtract(m_display, m_damage, None, None);
+                    if (shows()) return shown;
+                }
+            }
+            XFlush(m_display);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&connection, 1, int(std::clamp<long long>(left.count() + 1, 0, 1000)));
+        }
+        return std::nullopt;
+    }
+    // Forgets the changes seen so far.
+    void forgetChanges() {
+        XSync(m_display, False);
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+        }
+        XDamageSubtract(m_display, m_damage, None, None);
+        XSync(m_display, False);
     }
 
     // What the desktop's close button does: asks the window to close (WM_DELETE_WINDOW).

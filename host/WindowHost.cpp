@@ -72,6 +72,7 @@ constexpr const char* kDesktopDrivers = "x11,wayland";
     X(SDL_GetError)                                                                                          \
     X(SDL_GetWindowSurface)                                                                                  \
     X(SDL_GetWindowWMInfo)                                                                                   \
+    X(SDL_HasClipboardText)                                                                                  \
     X(SDL_Init)                                                                                              \
     X(SDL_PollEvent)                                                                                         \
     X(SDL_PushEvent)                                                                                         \
@@ -171,8 +172,8 @@ class PasteboardOnDesktop {
                      SdlPtr<char> text(sdl().SDL_GetClipboardText());
                      answer(text ? std::string(text.get()) : std::string());
                  },
-                 [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); }, nullptr,
-                 tellCut});
+                 [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); },
+                 [] { return sdl().SDL_HasClipboardText() == SDL_TRUE; }, tellCut});
             return;
         }
         platform::Pasteboard::general().setStore(

@@ -142,6 +142,30 @@ TEST(Strings, IntValueReadsLikeC) {
         EXPECT_EQ(intValue(c.text), c.value) << c.text;
 }
 
+// Text from outside (another program's clipboard) is made valid UTF-8: each byte that does not
+// belong to a whole character becomes U+FFFD, a NUL too; valid text is kept as it is.
+TEST(Strings, ValidUtf8ReplacesWhatIsNot) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string valid;
+    } cases[] = {
+        {"empty", "", ""},
+        {"valid Chinese and an emoji", "物业😀", "物业😀"},
+        {"a stray byte",
+         "a\xff"
+         "b",
+         "a" + fffd + "b"},
+        {"a lone continuation byte", "\x80", fffd},
+        {"a character cut short at the end", "物\xe4\xb8", "物" + fffd + fffd},
+        {"an overlong slash", "\xc0\xaf", fffd + fffd},
+        {"a NUL", std::string("a\0b", 3), "a" + fffd + "b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(validUtf8(c.text), c.valid) << c.what;
+}
+
 TEST(Log, CaptureCollectsAndRestores) {
     {
         LogCapture capture;
