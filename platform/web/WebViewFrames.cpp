@@ -60,6 +60,8 @@ void WebView::EnginePage::inputTaken(const std::string& report) {
     inputToMainFrame = main;
     inputDocumentURL = main ? said.value("url", "") : "";
     if (!main) frameInputAt = realNow();
+    // What the page asks after the user's own input starts a new run of dialogs.
+    dialogs.userActed();
 }
 
 void WebView::EnginePage::inputSent() {

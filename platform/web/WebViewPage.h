@@ -152,9 +152,10 @@ void answerUnshown(WebKitScriptDialog* dialog);
 
 // A page's dialogs (and file choosers) shown in the app, one after another: a page that asks for
 // more than kInARow of them, each within kFollowUp of the end of the one before, has the rest
-// answered at once (answerUnshown) until it has asked for none for that long, so that a page that
-// asks in a loop cannot keep the app behind its dialogs. A dialog asked while another page's shows
-// is answered at once too, and counts the same. Engine thread (WebViewDialogs.cpp).
+// answered at once (answerUnshown) until it has asked for none for that long, or the user has
+// touched or typed into the page since, so that a page that asks in a loop cannot keep the app
+// behind its dialogs. A dialog asked while another page's shows is answered at once too, and
+// counts the same. Engine thread (WebViewDialogs.cpp).
 class DialogGuard {
   public:
     static constexpr int kInARow = 3;
@@ -164,6 +165,8 @@ class DialogGuard {
     bool admits(double now, bool anotherShown);
     // The page's dialog that was shown has been answered.
     void ended(double now) { m_lastEnd = now; }
+    // The user's own input reached the page (the taps on a dialog's buttons are the app's).
+    void userActed() { m_inARow = 0; }
 
   private:
     double m_lastEnd = -1e300; // real time the page's latest dialog ended

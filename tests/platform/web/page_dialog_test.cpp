@@ -155,6 +155,12 @@ TEST_F(PageDialog, AFloodOfAlertsShowsOnlyTheFirstFew) {
     EXPECT_EQ(dialogsShown, (std::vector<std::string>{"第0个", "第1个", "第2个"}));
     EXPECT_TRUE(settle());
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
+
+    // The steward's next tap on the page starts anew: its dialogs show again at once.
+    ASSERT_TRUE(run("document.title = '问'; 'again'") == "again");
+    tapGo();
+    EXPECT_TRUE(titleBecomes("完"));
+    EXPECT_EQ(dialogsShown, (std::vector<std::string>{"第0个", "第1个", "第2个", "第0个", "第1个", "第2个"}));
 }
 
 // One dialog at a time across every page: another page's question while one shows gets the answer
