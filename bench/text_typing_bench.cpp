@@ -1,9 +1,10 @@
 // A key typed into the steward report's content while it holds 64 KiB in 2,000 lines: the letter
-// goes in through the view's editing flow, the screen is laid out and the whole window drawn, as the
-// window host draws a frame. At the content's end, in its middle and at its start (the caret put
-// there first); also the same bytes as one paragraph. Target: under 16.7 ms per key (one frame at 60 Hz) in a
-// Release build, near idle and beside 8 busy processes; "max_ms" is the slowest key of the run, "late_keys"
-// how many of the run's "keys" took longer than a frame.
+// goes in through the view's editing flow, the screen is laid out and the whole window drawn, as
+// the window host draws a frame. At the content's end, in its middle and at its start (the caret
+// put there first); also the same bytes as one paragraph. Target: under 16.7 ms per key (one
+// frame at 60 Hz) in a Release build, near idle and beside 8 busy processes. "max_ms" is the
+// slowest key of the run, "late_keys" how many of its "keys" took longer than a frame, "paste_ms"
+// the paste of it all, laid out and drawn.
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -45,8 +46,15 @@ void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
     // 2,000 lines, or the same bytes as one paragraph (its lines wrapped, none broken).
     std::string text = support::filledLines(2000, 32);
     if (state.range(1) == 1) std::replace(text.begin(), text.end(), '\n', ' ');
+    // The paste itself, laid out and drawn: every paragraph is measured once.
+    auto frame = Image::create(750, 1334, 2);
+    const auto pasteStart = std::chrono::steady_clock::now();
     content->paste(text);
     RunLoop::main().runUntilIdle();
+    window->layoutIfNeeded();
+    Renderer::renderInto(*window, frame);
+    state.counters["paste_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pasteStart).count();
     const char* names[] = {"at the end", "in the middle", "at the start"};
     const auto which = static_cast<std::size_t>(state.range(0));
     const std::size_t middle = utf16Length(text.substr(0, text.find("line 1000 ") + 12));
@@ -54,7 +62,6 @@ void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
     const std::size_t caret[] = {utf16Length(text), middle, 0};
     content->setSelectedRange({caret[which], 0});
     RunLoop::main().runUntilIdle();
-    auto frame = Image::create(750, 1334, 2);
     Renderer::renderInto(*window, frame);
     double slowest = 0;
     int late = 0, keys = 0;

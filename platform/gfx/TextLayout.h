@@ -18,7 +18,9 @@ class TextLayout {
     static constexpr double unbounded = 1e6;
     // Text from a server or a user may be of any length, and laying out a megabyte would hold the
     // main thread for minutes; no screen shows more than a sliver of that. So layout, measuring and
-    // drawing only ever see the text's beginning: at most this many bytes and this many lines.
+    // drawing only ever see the text's beginning: at most this many bytes and this many lines. What
+    // a person writes into a view shows whole: it is laid out in pieces within these bounds
+    // (ParagraphLayout, LineLayout).
     static constexpr std::size_t maxLayoutBytes = 16 * 1024;
     static constexpr std::size_t maxLayoutLines = 1000;
     // A single line measured without a width (a one-line label sized to fit its text) is laid out
