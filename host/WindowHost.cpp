@@ -10,7 +10,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/services/CameraFrameSource.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/RedrawScheduler.h"
 #include "platform/ui/Renderer.h"
@@ -240,7 +240,7 @@ class Host {
             // The host sleeps until input, the run loop's next task (a timer, another thread's post,
             // the engine) or the window's next look, whichever comes first: the display's next
             // frame while something moves or waits to be drawn, the status bar clock's next minute
-            // while the window stands still. A display link's ticks fall on the frames too.
+            // while the window stands still. A frame clock's ticks fall on the frames too.
             auto window = appWindow();
             std::optional<platform::Duration> wait = loop.beginOutsideWait();
             if (const auto look = window && !m_destroyed ? m_redraw.nextLook(*window) : std::nullopt) {
@@ -251,7 +251,7 @@ class Host {
                 const platform::Duration untilShown(std::max(0.0, m_showAt - loop.clock().uptime()));
                 if (!wait || untilShown < *wait) wait = untilShown;
             }
-            const bool forAFrame = m_held || m_redraw.wantsFrames() || platform::DisplayLink::anyRunning();
+            const bool forAFrame = m_held || m_redraw.wantsFrames() || platform::FrameClock::anyRunning();
             bool changed = false;
             SDL_Event event;
             const bool input = waitForEvent(event, wait, forAFrame);
