@@ -8,13 +8,13 @@
 #include "core/KZQPlainViewController.h"
 #include "host/AppHooks.h"
 #include "host/HostOptions.h"
-#include "host/ScreenFonts.h"
 #include "host/ScriptRunner.h"
 #include "host/WindowHost.h"
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ProcessEnd.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gfx/ScreenFonts.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
@@ -64,7 +64,7 @@ vuvar::AppHooks hooksFor(const std::shared_ptr<AppDelegate>& delegate) {
     // readied on this thread, one at a time, so that a screen's first picture finds them.
     hooks.firstFrameShown = [] {
         platform::WebEngine::shared().preload();
-        vuvar::prepareScreenFontsAhead(platform::RunLoop::main());
+        platform::prepareScreenFontsAhead(platform::RunLoop::main());
     };
     return hooks;
 }
