@@ -351,8 +351,7 @@ class Host {
         }
         // SDL has put its handlers of the quit signals in place: one held back since the launch
         // arrives now, as the window's close.
-        const sigset_t signals = quitSignals();
-        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        WindowHost::releaseQuitSignals();
         m_driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
         const auto& screen = platform::Screen::main();
         m_pixelWidth = int(std::lround(screen.bounds().width * screen.scale()));
@@ -757,6 +756,11 @@ int WindowHost::run(const AppHooks& hooks, const WindowHostOptions& options) {
 void WindowHost::holdQuitSignals() {
     const sigset_t signals = quitSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void WindowHost::releaseQuitSignals() {
+    const sigset_t signals = quitSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 } // namespace vuvar
