@@ -2,7 +2,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/foundation/AppData.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/UrlCodec.h"

@@ -3,7 +3,7 @@
 
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PictureLimits.h"
 #include "platform/net/HttpClient.h"
