@@ -1,6 +1,7 @@
 #include "host/WindowHost.h"
 
 #include "host/AppLifecycle.h"
+#include "host/BrowserLaunch.h"
 #include "host/DesktopClipboard.h"
 #include "host/DisplayErrors.h"
 #include "host/InputRouter.h"
@@ -22,8 +23,6 @@
 #include <SDL_syswm.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -125,31 +124,6 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// A web link goes to the desktop's browser, started with the environment the desktop gave the app
-// (without what the app set for its web engine, which the browser would otherwise take for its
-// own); the browser's launcher is waited for on a thread of its own so that it leaves no zombie
-// behind. False when there is no launcher to start (the app then shows its notice).
-bool openInBrowser(const std::string& url) {
-    pid_t pid = 0;
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    std::vector<std::string> desktop = platform::WebEngine::desktopEnvironment();
-    std::vector<char*> envp;
-    for (auto& entry : desktop)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, envp.data()); error != 0) {
-        std::fprintf(stderr, "vuvar: cannot open %s in the browser: xdg-open: %s\n", url.c_str(),
-                     std::strerror(error));
-        return false;
-    }
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
-}
-
 // While the window is open, the app's pasteboard is the desktop's clipboard: what the app copies
 // pastes anywhere on the desktop and the other way round, at any length the app takes; a longer
 // text crosses neither way, and the steward is told so. Afterwards the app keeps its text itself.
@@ -231,7 +205,7 @@ class Host {
         if (!open()) return WindowHost::kCannotOpenWindow;
         sdl().SDL_StartTextInput();
         const PasteboardOnDesktop clipboard(m_driver == "x11");
-        platform::Application::shared().setWebLinkOpener(openInBrowser);
+        platform::Application::shared().setWebLinkOpener(openInDesktopBrowser);
         auto& loop = RunLoop::main();
         const WakeThroughSdl wakeThroughSdl;
         const double started = loop.clock().uptime();
