@@ -10,7 +10,7 @@
 // the frames of deceleration alone.
 #include "TableScreen.h"
 
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/Renderer.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +30,7 @@ constexpr double kBudgetMs = 1000.0 / 120;
 
 void BM_FlingThrough1000Rows(benchmark::State& state) {
     auto& loop = RunLoop::main();
-    DisplayLink::setFrameInterval(Duration(1.0 / 120));
+    FrameClock::setFrameInterval(Duration(1.0 / 120));
     bench::TableScreen screen(kRows);
     auto& window = screen.window;
     auto& table = screen.table;

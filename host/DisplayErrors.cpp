@@ -61,19 +61,53 @@ bool namesAGoneWindow(const XErrorEvent& error) {
 
 // The X library's own handler (it ends the process), as it answered when the app's took its place.
 std::atomic<XErrorHandler> xlibsError{nullptr};
-// The handler of errors another library put in place for its own connection (GTK for the engine's
-// display), kept aside: its own requests' errors are its to judge. GTK takes the errors it asked
-// to hear of (its error traps, some of which it reads only later) and leaves those of connections
-// it did not open alone.
-std::atomic<XErrorHandler> othersError{nullptr};
+
+// Xlib keeps one handler of errors for the whole process, which GTK (on the engine's thread, for
+// each of its error traps) and SDL (on the main thread, for its own checks) swap as they go, each
+// putting back later what it found. Swapped so from two threads, the last one put back may be any
+// of them, and a handler that passes errors on to the one it found (SDL's does) would pass them to
+// the app's and round again. So once the app's handler is in place it stays: the app answers
+// XSetErrorHandler itself (see below) and keeps, per thread, what that thread's library asked for.
+// An error is read on the thread that reads its connection (the engine's display on the engine's
+// thread, the window's on the main thread), so it goes to the handler that thread's library set:
+// GTK's takes the errors it was waiting for, even those it reads only after its trap was taken
+// down. A thread whose library set none has the app's judge its errors.
+struct ThreadsHandlers {
+    // What this thread's library last set, as it believes it stands (null: the app's).
+    XErrorHandler standing = nullptr;
+    // The last handler a library set on this thread, kept after it put back the one it found.
+    XErrorHandler known = nullptr;
+    // While an error goes through the library's handler: one that passes it on to the handler it
+    // found reaches the app's again, which then judges it itself.
+    bool passingOn = false;
+};
+thread_local ThreadsHandlers t_handlers;
+
+int onError(Display* display, XErrorEvent* error);
+
+// What a library that asks for `handler` on this thread gets back: the handler it replaces, as it
+// believes it stood.
+XErrorHandler setThreadsHandler(XErrorHandler handler) {
+    auto& mine = t_handlers;
+    const XErrorHandler found = mine.standing ? mine.standing : onError;
+    // A library that puts the app's back, or asks for the X library's own (null), leaves the app's.
+    mine.standing = handler == onError || handler == xlibsError.load() ? nullptr : handler;
+    if (mine.standing) mine.known = mine.standing;
+    return found;
+}
+
+// The app's own judgement of an error.
+int judge(Display* display, XErrorEvent* error) {
+    char text[256] = "";
+    x11Library()->XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(
+        stderr,
+        "vuvar: the X display reported an error, and the app goes on: %s (request %d.%d, resource 0x%lx)\n",
+        text, int(error->request_code), int(error->minor_code), error->resourceid);
+    return 0;
+}
 
 int onError(Display* display, XErrorEvent* error) {
-    const auto* windowsDisplay = [] {
-        std::lock_guard lock(watched().mutex);
-        return watched().display;
-    }();
-    if (windowsDisplay && display != windowsDisplay)
-        if (auto others = othersError.load()) return others(display, error);
     if (namesAGoneWindow(*error)) {
         auto& w = watched();
         bool gone = false;
@@ -88,13 +122,13 @@ int onError(Display* display, XErrorEvent* error) {
         }
         if (gone) endApp();
     }
-    char text[256] = "";
-    x11Library()->XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(
-        stderr,
-        "vuvar: the X display reported an error, and the app goes on: %s (request %d.%d, resource 0x%lx)\n",
-        text, int(error->request_code), int(error->minor_code), error->resourceid);
-    return 0;
+    auto& mine = t_handlers;
+    const XErrorHandler library = mine.standing ? mine.standing : mine.known;
+    if (!library || mine.passingOn) return judge(display, error);
+    mine.passingOn = true;
+    const int result = library(display, error);
+    mine.passingOn = false;
+    return result;
 }
 
 // Xlib ends the process itself if this returns.
@@ -111,10 +145,15 @@ std::atomic<XIOErrorHandler> othersConnectionLost{nullptr};
 } // namespace
 
 bool DisplayErrors::install() {
-    if (!x11Library()) return false;
-    xlibsError = x11Library()->XSetErrorHandler(onError);
+    const auto* x11 = x11Library();
+    if (!x11) return false;
+    // Null puts the X library's own handler back, which then names itself.
+    const XErrorHandler before = x11->XSetErrorHandler(nullptr);
+    xlibsError = x11->XSetErrorHandler(onError);
+    // One a library set before the app's is that library's, on this thread.
+    if (before != onError && before != xlibsError) setThreadsHandler(before);
     installed = true;
-    takeBack();
+    x11->XSetIOErrorHandler(onConnectionLost);
     return true;
 }
 
@@ -139,9 +178,10 @@ void DisplayErrors::watchWindow(const void* display, unsigned long window) {
 void DisplayErrors::takeBack() {
     if (!installed) return;
     const auto* x11 = x11Library();
-    if (auto previous = x11->XSetErrorHandler(onError);
-        previous && previous != onError && previous != xlibsError)
-        othersError = previous;
+    // A library that reached the X library's own XSetErrorHandler (not the app's) set this one on
+    // this thread.
+    if (auto previous = x11->XSetErrorHandler(onError); previous != onError && previous != xlibsError)
+        setThreadsHandler(previous);
     x11->XSetIOErrorHandler(onConnectionLost);
 }
 
@@ -157,4 +197,12 @@ extern "C" XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler) {
     if (vuvar::installed) return vuvar::othersConnectionLost.exchange(handler);
     const auto* x11 = vuvar::x11Library();
     return x11 ? x11->XSetIOErrorHandler(handler) : nullptr;
+}
+
+// The same for the handler of errors: once the app's is in place, what a library sets is kept for
+// the thread that set it (see ThreadsHandlers) and the app's stays.
+extern "C" XErrorHandler XSetErrorHandler(XErrorHandler handler) {
+    if (vuvar::installed) return vuvar::setThreadsHandler(handler);
+    const auto* x11 = vuvar::x11Library();
+    return x11 ? x11->XSetErrorHandler(handler) : nullptr;
 }

@@ -10,8 +10,9 @@
 // - an error about the app's window once it is gone (another client destroyed it) ends the app as
 //   its close button does, at any moment: while the window is being made and shown as well;
 // - a connection the display dropped (the display server went away) ends it the same way;
-// - an error on a connection another library opened goes to the handler that library set, when it
-//   set one (GTK's, for the engine's display: it takes the errors it was waiting for);
+// - an error read on a thread whose library set a handler of its own (GTK on the engine's thread,
+//   for its display: it takes the errors it was waiting for; SDL on the main thread) goes to that
+//   handler; one that hands it on to the handler it replaced hands it to the app's, which judges it;
 // - any other error is told on the standard error, and the app goes on.
 // A handler never calls exit(): the app ends through platform::endProcess with status 0, once the
 // files being written are on disk.
@@ -31,8 +32,9 @@ class DisplayErrors {
     // ends the app. One that came while the window was being made, before its id was known, ends
     // it now. Main thread.
     static void watchWindow(const void* display, unsigned long window);
-    // Puts the app's handlers back after a library replaced them with its own (GTK as it opens
-    // the engine's display); nothing unless install() has run. Any thread.
+    // Puts the app's handlers back after a library replaced them with its own through the X
+    // library itself rather than the app (which keeps them in place); what stood there counts as
+    // set by the calling thread's library. Nothing unless install() has run. Any thread.
     static void takeBack();
 };
 

@@ -5,7 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PictureCache.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -83,9 +83,9 @@ bool ScriptRunner::settle(Duration limit) {
     // manual clock, and what it set off is let finish too.
     if (!RunLoop::main().clock().isManual()) return true;
     const double until = RunLoop::main().clock().uptime() + kMotionLimit;
-    while ((platform::View::animationsInFlight() || platform::DisplayLink::anyRunning()) &&
+    while ((platform::View::animationsInFlight() || platform::FrameClock::anyRunning()) &&
            RunLoop::main().clock().uptime() < until)
-        RunLoop::main().advance(platform::DisplayLink::frameInterval());
+        RunLoop::main().advance(platform::FrameClock::frameInterval());
     return RunLoop::main().runUntil(quiet, limit);
 }
 

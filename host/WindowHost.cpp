@@ -1,6 +1,7 @@
 #include "host/WindowHost.h"
 
 #include "host/AppLifecycle.h"
+#include "host/BrowserLaunch.h"
 #include "host/DesktopClipboard.h"
 #include "host/DisplayErrors.h"
 #include "host/InputRouter.h"
@@ -10,7 +11,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/services/CameraFrameSource.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/RedrawScheduler.h"
 #include "platform/ui/Renderer.h"
@@ -22,8 +23,6 @@
 #include <SDL_syswm.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -126,31 +125,6 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// A web link goes to the desktop's browser, started with the environment the desktop gave the app
-// (without what the app set for its web engine, which the browser would otherwise take for its
-// own); the browser's launcher is waited for on a thread of its own so that it leaves no zombie
-// behind. False when there is no launcher to start (the app then shows its notice).
-bool openInBrowser(const std::string& url) {
-    pid_t pid = 0;
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    std::vector<std::string> desktop = platform::WebEngine::desktopEnvironment();
-    std::vector<char*> envp;
-    for (auto& entry : desktop)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    if (int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, envp.data()); error != 0) {
-        std::fprintf(stderr, "vuvar: cannot open %s in the browser: xdg-open: %s\n", url.c_str(),
-                     std::strerror(error));
-        return false;
-    }
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
-}
-
 // While the window is open, the app's pasteboard is the desktop's clipboard: what the app copies
 // pastes anywhere on the desktop and the other way round, at any length the app takes; a longer
 // text crosses neither way, and the steward is told so, as of a paste its owner did not give in
@@ -238,7 +212,7 @@ class Host {
         if (!open()) return WindowHost::kCannotOpenWindow;
         sdl().SDL_StartTextInput();
         const PasteboardOnDesktop clipboard(m_driver == "x11");
-        platform::Application::shared().setWebLinkOpener(openInBrowser);
+        platform::Application::shared().setWebLinkOpener(openInDesktopBrowser);
         auto& loop = RunLoop::main();
         const WakeThroughSdl wakeThroughSdl;
         const double started = loop.clock().uptime();
@@ -247,7 +221,7 @@ class Host {
             // The host sleeps until input, the run loop's next task (a timer, another thread's post,
             // the engine) or the window's next look, whichever comes first: the display's next
             // frame while something moves or waits to be drawn, the status bar clock's next minute
-            // while the window stands still. A display link's ticks fall on the frames too.
+            // while the window stands still. A frame clock's ticks fall on the frames too.
             auto window = appWindow();
             std::optional<platform::Duration> wait = loop.beginOutsideWait();
             if (const auto look = window && !m_destroyed ? m_redraw.nextLook(*window) : std::nullopt) {
@@ -258,7 +232,7 @@ class Host {
                 const platform::Duration untilShown(std::max(0.0, m_showAt - loop.clock().uptime()));
                 if (!wait || untilShown < *wait) wait = untilShown;
             }
-            const bool forAFrame = m_held || m_redraw.wantsFrames() || platform::DisplayLink::anyRunning();
+            const bool forAFrame = m_held || m_redraw.wantsFrames() || platform::FrameClock::anyRunning();
             bool changed = false;
             SDL_Event event;
             const bool input = waitForEvent(event, wait, forAFrame);
@@ -358,8 +332,7 @@ class Host {
         }
         // SDL has put its handlers of the quit signals in place: one held back since the launch
         // arrives now, as the window's close.
-        const sigset_t signals = quitSignals();
-        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        WindowHost::releaseQuitSignals();
         m_driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
         const auto& screen = platform::Screen::main();
         m_pixelWidth = int(std::lround(screen.bounds().width * screen.scale()));
@@ -764,6 +737,11 @@ int WindowHost::run(const AppHooks& hooks, const WindowHostOptions& options) {
 void WindowHost::holdQuitSignals() {
     const sigset_t signals = quitSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void WindowHost::releaseQuitSignals() {
+    const sigset_t signals = quitSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 } // namespace vuvar

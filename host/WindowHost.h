@@ -30,6 +30,9 @@ class WindowHost {
     // run() has the window open and hears them as the window's close. Call it before any thread
     // is started.
     static void holdQuitSignals();
+    // Lets them come again as they did before, for a run that opens no window; one held meanwhile
+    // comes now.
+    static void releaseQuitSignals();
 };
 
 } // namespace vuvar

@@ -8,13 +8,13 @@
 #include "core/KZQPlainViewController.h"
 #include "host/AppHooks.h"
 #include "host/HostOptions.h"
-#include "host/ScreenFonts.h"
 #include "host/ScriptRunner.h"
 #include "host/WindowHost.h"
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ProcessEnd.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gfx/ScreenFonts.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
@@ -64,7 +64,7 @@ vuvar::AppHooks hooksFor(const std::shared_ptr<AppDelegate>& delegate) {
     // readied on this thread, one at a time, so that a screen's first picture finds them.
     hooks.firstFrameShown = [] {
         platform::WebEngine::shared().preload();
-        vuvar::prepareScreenFontsAhead(platform::RunLoop::main());
+        platform::prepareScreenFontsAhead(platform::RunLoop::main());
     };
     return hooks;
 }
@@ -192,6 +192,11 @@ int runWindow(const vuvar::HostOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The window closes on SIGINT and SIGTERM (SDL turns them into its quit event). From the
+    // launch's first moment until the window is open they are held back, on this thread and on
+    // those it starts, so that one that comes early still closes the window instead of killing the
+    // app half-way through its launch. A run without a window takes them as they come.
+    vuvar::WindowHost::holdQuitSignals();
     // Blocks of a megabyte or more get mappings of their own, which go back to the system as soon
     // as they are freed. Left to itself, the C library raises that bound to the largest block freed
     // so far (up to 32 MB): once one downloaded picture or file read has been freed, the next ones
@@ -203,6 +208,7 @@ int main(int argc, char** argv) {
     platform::WebEngine::prepareEnvironment();
     std::string error;
     auto options = vuvar::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options || options->help || options->headless) vuvar::WindowHost::releaseQuitSignals();
     if (!options) {
         std::cerr << "vuvar: " << error << "\n" << vuvar::hostUsage();
         return 2;
@@ -212,10 +218,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    // The window closes on SIGINT and SIGTERM (SDL turns them into its quit event). Until it is
-    // open they are held back, on this thread and on those it starts, so that one that comes early
-    // still closes the window instead of killing the app half-way through its launch.
-    if (!options->headless) vuvar::WindowHost::holdQuitSignals();
     // What a phone has running before any app starts: its network stack, its fonts and its
     // locale's date formats. They load on threads of their own while the app builds its first
     // screen.

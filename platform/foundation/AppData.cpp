@@ -54,29 +54,6 @@ void ensureDirectory(const fs::path& dir) {
     if (ec) debugLog("AppData: cannot create " + dir.string() + ": " + ec.message());
 }
 
-// An open file descriptor, closed when it goes.
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
-    ~UniqueFd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-    // Hands the descriptor over: no longer closed here.
-    int release() { return std::exchange(m_fd, -1); }
-    // Closes now and says whether the close succeeded (a write is only safe once it has).
-    bool close() {
-        int fd = std::exchange(m_fd, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-  private:
-    int m_fd;
-};
-
 // write(2) until everything is out; false on any error.
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -206,10 +183,10 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, unsigned mode) : m_path(std::m
     // mkostemp opens with O_CREAT|O_EXCL under a unique name beside the target, so the rename
     // stays within one file system and no two writers share a temporary file.
     m_temporary = (dir / (temporaryPrefix(m_path) + "XXXXXX")).string();
-    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-    if (m_fd < 0) return;
+    m_fd.reset(::mkostemp(m_temporary.data(), O_CLOEXEC));
+    if (!m_fd) return;
     // fchmod is not filtered by the umask, so the file gets exactly the bits asked for.
-    if (::fchmod(m_fd, static_cast<mode_t>(mode & 07777)) != 0) discard();
+    if (::fchmod(m_fd.get(), static_cast<mode_t>(mode & 07777)) != 0) discard();
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -217,14 +194,14 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::discard() {
-    if (m_fd < 0) return;
-    ::close(std::exchange(m_fd, -1));
+    if (!m_fd) return;
+    m_fd.reset();
     ::unlink(m_temporary.c_str());
 }
 
 bool AtomicFileWriter::append(std::string_view bytes) {
-    if (m_fd < 0) return false;
-    if (!writeAll(m_fd, bytes)) {
+    if (!m_fd) return false;
+    if (!writeAll(m_fd.get(), bytes)) {
         discard();
         return false;
     }
@@ -233,9 +210,9 @@ bool AtomicFileWriter::append(std::string_view bytes) {
 }
 
 bool AtomicFileWriter::commit(bool sync) {
-    if (m_fd < 0) return false;
+    if (!m_fd) return false;
     const FileWrite write;
-    UniqueFd fd(std::exchange(m_fd, -1));
+    UniqueFd fd = std::move(m_fd);
     const bool written = !sync || ::fsync(fd.get()) == 0;
     if (!fd.close() || !written || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
         ::unlink(m_temporary.c_str());
@@ -273,21 +250,20 @@ FileRead::Status RegularFile::open(const fs::path& path, std::size_t maxBytes) {
     m_size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
     m_modifiedSeconds = st.st_mtim.tv_sec;
     m_modifiedNanoseconds = st.st_mtim.tv_nsec;
-    m_fd = fd.release();
+    m_fd = std::move(fd);
     return Status::Read;
 }
 
-RegularFile::~RegularFile() {
-    if (m_fd >= 0) ::close(m_fd);
-}
+RegularFile::~RegularFile() = default;
 
 std::int64_t RegularFile::readAt(std::uint64_t offset, void* into, std::size_t length) const {
-    if (m_fd < 0) return -1;
+    if (!m_fd) return -1;
     if (offset >= m_size) return 0;
     length = std::size_t(std::min<std::uint64_t>(length, m_size - offset));
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n = ::pread(m_fd, static_cast<char*>(into) + done, length - done, off_t(offset + done));
+        const ssize_t n =
+            ::pread(m_fd.get(), static_cast<char*>(into) + done, length - done, off_t(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -300,7 +276,7 @@ std::int64_t RegularFile::readAt(std::uint64_t offset, void* into, std::size_t l
 
 bool RegularFile::changedSinceOpened() const {
     struct stat st;
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return true;
+    if (!m_fd || ::fstat(m_fd.get(), &st) != 0) return true;
     return static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0)) != m_size ||
            st.st_mtim.tv_sec != m_modifiedSeconds || st.st_mtim.tv_nsec != m_modifiedNanoseconds;
 }
@@ -312,7 +288,7 @@ FileRead readRegularFile(const fs::path& path, std::size_t maxBytes) {
     FileRead read{Status::Read, {}, {}};
     if (file.size() > 0) read.text.reserve(static_cast<std::size_t>(file.size()));
     // The size is checked again while reading: the file may grow meanwhile.
-    if (!readAll(file.m_fd, read.text, maxBytes)) return {Status::Unreadable, {}, std::strerror(errno)};
+    if (!readAll(file.m_fd.get(), read.text, maxBytes)) return {Status::Unreadable, {}, std::strerror(errno)};
     if (read.text.size() > maxBytes) return {Status::TooLarge, {}, largerThan(maxBytes)};
     return read;
 }

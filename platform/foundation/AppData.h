@@ -1,6 +1,7 @@
 #pragma once
 // The app data directory and atomic file writes.
 #include "platform/foundation/Json.h"
+#include "platform/foundation/UniqueFd.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -88,7 +89,7 @@ class RegularFile {
   private:
     friend FileRead readRegularFile(const fs::path& path, std::size_t maxBytes);
     FileRead::Status open(const fs::path& path, std::size_t maxBytes);
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::string m_problem;
     std::uint64_t m_size = 0;
     std::int64_t m_modifiedSeconds = 0, m_modifiedNanoseconds = 0;

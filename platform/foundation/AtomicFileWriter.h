@@ -1,5 +1,7 @@
 #pragma once
 // A file written atomically a piece at a time.
+#include "platform/foundation/UniqueFd.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -18,7 +20,7 @@ class AtomicFileWriter {
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     // Whether the temporary file is open and every write so far went through.
-    bool ok() const { return m_fd >= 0; }
+    bool ok() const { return bool(m_fd); }
     bool append(std::string_view bytes);
     // fsync, rename, fsync of the folder; false (the temporary file removed) on failure. Without
     // `sync`, only the rename: a reader never sees a part-written file, but a power cut may leave
@@ -30,7 +32,7 @@ class AtomicFileWriter {
     void discard();
     std::filesystem::path m_path;
     std::string m_temporary;
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::size_t m_size = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/ProcessEnd.h"
+#include "platform/foundation/UniqueFd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,31 +64,26 @@ bool ownedAlone(const struct stat& st) {
 
 // The file opened for writing when only its mode (0400, say) keeps the app from writing it and it
 // is the app's own: made writable by its owner for the write, with the mode to give back in
-// restoreMode. In a read-only folder this is the only way a removed secret can leave the disk. -1
+// restoreMode. In a read-only folder this is the only way a removed secret can leave the disk. None
 // otherwise.
-int openOwnReadOnlyFile(const std::filesystem::path& file, std::optional<mode_t>& restoreMode) {
-    const int reader = ::open(file.c_str(), O_RDONLY | kOpenFlags);
-    if (reader < 0) return -1;
+UniqueFd openOwnReadOnlyFile(const std::filesystem::path& file, std::optional<mode_t>& restoreMode) {
+    const UniqueFd reader(::open(file.c_str(), O_RDONLY | kOpenFlags));
+    if (!reader) return UniqueFd();
     struct stat before {};
-    if (::fstat(reader, &before) != 0 || !ownedAlone(before) ||
-        ::fchmod(reader, (before.st_mode & 07777) | S_IWUSR) != 0) {
-        ::close(reader);
-        return -1;
-    }
-    int fd = ::open(file.c_str(), O_WRONLY | kOpenFlags);
+    if (::fstat(reader.get(), &before) != 0 || !ownedAlone(before) ||
+        ::fchmod(reader.get(), (before.st_mode & 07777) | S_IWUSR) != 0)
+        return UniqueFd();
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | kOpenFlags));
     // The name must still lead to the file that was made writable.
     struct stat after {};
-    if (fd >= 0 &&
-        (::fstat(fd, &after) != 0 || after.st_dev != before.st_dev || after.st_ino != before.st_ino)) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (fd < 0) {
-        ::fchmod(reader, before.st_mode & 07777);
+    if (fd &&
+        (::fstat(fd.get(), &after) != 0 || after.st_dev != before.st_dev || after.st_ino != before.st_ino))
+        fd.reset();
+    if (!fd) {
+        ::fchmod(reader.get(), before.st_mode & 07777);
     } else {
         restoreMode = before.st_mode & 07777;
     }
-    ::close(reader);
     return fd;
 }
 
@@ -167,23 +163,23 @@ bool Keychain::set(const std::string& key, const std::optional<std::string>& val
 bool Keychain::eraseRemovedFromDisk() const {
     const FileWrite write;
     std::optional<mode_t> restoreMode;
-    int fd = ::open(m_file.c_str(), O_WRONLY | kOpenFlags);
-    if (fd < 0 && errno == ENOENT) return true;
-    if (fd < 0 && errno == EACCES) fd = openOwnReadOnlyFile(m_file, restoreMode);
-    if (fd < 0) return ::unlink(m_file.c_str()) == 0 || errno == ENOENT;
+    UniqueFd fd(::open(m_file.c_str(), O_WRONLY | kOpenFlags));
+    if (!fd && errno == ENOENT) return true;
+    if (!fd && errno == EACCES) fd = openOwnReadOnlyFile(m_file, restoreMode);
+    if (!fd) return ::unlink(m_file.c_str()) == 0 || errno == ENOENT;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !ownedAlone(st)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !ownedAlone(st)) {
+        fd.reset();
         return ::unlink(m_file.c_str()) == 0 || errno == ENOENT;
     }
     // Once emptied, whatever the file holds comes from what is kept now.
-    const bool erased = ::ftruncate(fd, 0) == 0;
-    if (erased && (!writeAllAtStart(fd, fileText()) || ::fsync(fd) != 0)) {
+    const bool erased = ::ftruncate(fd.get(), 0) == 0;
+    if (erased && (!writeAllAtStart(fd.get(), fileText()) || ::fsync(fd.get()) != 0)) {
         // Part of the text may be there: an empty store instead, or an empty file at worst.
-        if (::ftruncate(fd, 0) == 0 && writeAllAtStart(fd, storeFileText(Json::object()))) ::fsync(fd);
+        if (::ftruncate(fd.get(), 0) == 0 && writeAllAtStart(fd.get(), storeFileText(Json::object())))
+            ::fsync(fd.get());
     }
-    if (restoreMode) ::fchmod(fd, *restoreMode);
-    ::close(fd);
+    if (restoreMode) ::fchmod(fd.get(), *restoreMode);
     return erased;
 }
 

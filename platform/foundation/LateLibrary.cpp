@@ -1,6 +1,7 @@
 #include "platform/foundation/LateLibrary.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UniqueFd.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -38,13 +39,13 @@ namespace {
 // when the file is not a 64-bit ELF file whose dynamic section can be read.
 std::vector<std::string> neededBy(const std::string& path) {
     std::vector<std::string> needed;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return needed;
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return needed;
     struct stat info {};
     void* map = MAP_FAILED;
-    if (fstat(fd, &info) == 0 && std::size_t(info.st_size) >= sizeof(Elf64_Ehdr))
-        map = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
+    if (fstat(fd.get(), &info) == 0 && std::size_t(info.st_size) >= sizeof(Elf64_Ehdr))
+        map = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    fd.reset();
     if (map == MAP_FAILED) return needed;
     const auto* bytes = static_cast<const unsigned char*>(map);
     const std::size_t size = std::size_t(info.st_size);

@@ -1,4 +1,5 @@
 #include "platform/foundation/ProcessEnd.h"
+#include "platform/foundation/ProcessEndTestApi.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -39,7 +40,7 @@ thread_local int t_held = 0;
 
 } // namespace
 
-bool processEnding() {
+bool ProcessEndTestApi::ending() {
     auto& w = writes();
     std::lock_guard lock(w.mutex);
     return w.ending;

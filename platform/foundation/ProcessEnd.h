@@ -18,9 +18,6 @@ namespace platform {
 // first, as an ordinary exit would. Any thread but one inside a FileWrite.
 [[noreturn]] void endProcess(int status, Duration limit = Duration(2.0));
 
-// Whether endProcess has begun: long background work may give up.
-bool processEnding();
-
 // Held for as long as a file is written (see writeFileAtomically). Once the process has begun to
 // end, a new one waits for the end instead of beginning; one inside another on the same thread
 // counts as part of it.

@@ -1,4 +1,5 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopTestApi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,9 +105,9 @@ void RunLoop::endOutsideWait() {
     m_asleep = false;
 }
 
-bool RunLoop::isAsleep() const {
-    std::lock_guard lock(m_mutex);
-    return m_asleep;
+bool RunLoopTestApi::isAsleep() const {
+    std::lock_guard lock(m_loop.m_mutex);
+    return m_loop.m_asleep;
 }
 
 std::chrono::steady_clock::time_point RunLoop::nextDue() const {

@@ -101,8 +101,6 @@ class RunLoop {
     // endOutsideWait(), the first wake calls the outside waker.
     std::optional<Duration> beginOutsideWait();
     void endOutsideWait();
-    // Any thread: whether the loop's thread is asleep in a wait (its own or the host's).
-    bool isAsleep() const;
 
     // Runs fn on the loop as soon as possible, after what was posted before it.
     void post(Task fn);
@@ -140,6 +138,7 @@ class RunLoop {
     bool hasReadyWork() const;
 
   private:
+    friend class RunLoopTestApi;
     RunLoop();
     struct Delayed {
         double due;

@@ -34,8 +34,6 @@ class ServiceBridge {
 
     // Main thread: the main run loop dispatches what the service tells from now on.
     void connect();
-    // Main thread: it no longer does (what is still told then stays unheard).
-    void disconnect();
 
     // On the service's thread, before it does anything else: this thread is the service's.
     void bindServiceThread();
@@ -64,6 +62,7 @@ class ServiceBridge {
     bool hasMessages() const;
 
   private:
+    friend class ServiceBridgeTestApi;
     class Inbox;
 
     const std::string m_threadName;

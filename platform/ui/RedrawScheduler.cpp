@@ -2,7 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
@@ -89,7 +89,7 @@ bool RedrawScheduler::wantsFrames() const {
 }
 
 bool RedrawScheduler::isFrameDue() const {
-    return DisplayLink::frameAt(RunLoop::main().clock().uptime()) >= m_nextFrame;
+    return FrameClock::frameAt(RunLoop::main().clock().uptime()) >= m_nextFrame;
 }
 
 std::optional<double> RedrawScheduler::nextLook(const Window& window) const {
@@ -108,7 +108,7 @@ std::optional<double> RedrawScheduler::nextLook(const Window& window) const {
 std::optional<Rect> RedrawScheduler::takeArea(Window& window) {
     const Clock& clock = RunLoop::main().clock();
     const double now = clock.uptime();
-    m_nextFrame = DisplayLink::frameAfter(now);
+    m_nextFrame = FrameClock::frameAfter(now);
     const Rect screen = Screen::main().bounds();
     Rect area;
 

@@ -7,7 +7,7 @@
 //  - the status bar's clock shows another minute: the status bar.
 // What moves outside the window, or in a part of its tree nobody sees (hidden, transparent,
 // taken out of the window), draws nothing, and neither does a still window.
-// The host looks at the window (takeArea) on the display's frames (DisplayLink), at most once a
+// The host looks at the window (takeArea) on the display's frames (FrameClock), at most once a
 // frame, and sleeps between looks until input, a task or the scheduler's next look (nextLook): the
 // display's next frame while pictures are wanted, and once a minute for a still window's clock.
 #include "platform/gfx/Geometry.h"

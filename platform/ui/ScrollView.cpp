@@ -3,7 +3,7 @@
 #include "platform/foundation/Lifetime.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AnimationTiming.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 
@@ -167,7 +167,7 @@ ScrollView::ScrollView(CreateKey key, const Rect& frame) : View(key, frame) {
 }
 
 ScrollView::~ScrollView() {
-    if (m_displayLink) m_displayLink->stop();
+    if (m_frameClock) m_frameClock->stop();
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -455,18 +455,18 @@ void ScrollView::endDragging() {
 
 void ScrollView::startMotion(std::unique_ptr<Motion> motion) {
     m_motion = std::move(motion);
-    if (!m_displayLink) {
+    if (!m_frameClock) {
         std::weak_ptr<View> weak = weak_from_this();
-        m_displayLink = DisplayLink::create([weak](double time) {
+        m_frameClock = FrameClock::create([weak](double time) {
             if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->stepMotion(time);
         });
     }
-    m_displayLink->start();
+    m_frameClock->start();
 }
 
 void ScrollView::stepMotion(double time) {
     if (!m_motion) {
-        m_displayLink->stop();
+        m_frameClock->stop();
         return;
     }
     auto keep = weak_from_this().lock();
@@ -480,13 +480,13 @@ void ScrollView::stepMotion(double time) {
     layoutIfNeeded();
     if (!over || !m_motion) return;
     m_motion.reset();
-    m_displayLink->stop();
+    m_frameClock->stop();
     m_decelerating = false;
     if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
 }
 
 void ScrollView::stopDecelerating() {
-    if (m_displayLink) m_displayLink->stop();
+    if (m_frameClock) m_frameClock->stop();
     m_motion.reset();
     m_decelerating = false;
 }

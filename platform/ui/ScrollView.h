@@ -5,7 +5,7 @@
 // the phone's normal rate (a fling), runs past an edge and springs back when it bounces, and a
 // paging scroll view moves on to the next page in the fling's direction (or back to the nearest
 // one when the finger was slow); the delegate may name another resting place. That motion runs
-// frame by frame on the main RunLoop's clock (DisplayLink), with the delegate calls in the
+// frame by frame on the main RunLoop's clock (FrameClock), with the delegate calls in the
 // platform's order; a finger that lands on the moving content stops it (that touch selects
 // nothing).
 //
@@ -22,7 +22,7 @@
 
 namespace platform {
 
-class DisplayLink;
+class FrameClock;
 
 class RefreshControl;
 class RefreshHeader;
@@ -177,7 +177,7 @@ class ScrollView : public View {
     DelayedTask m_zoomAnimationTask;
     std::unique_ptr<Motion> m_motion;
     bool m_steppingMotion = false;
-    std::shared_ptr<DisplayLink> m_displayLink;
+    std::shared_ptr<FrameClock> m_frameClock;
 };
 
 } // namespace platform

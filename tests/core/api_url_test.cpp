@@ -1,6 +1,6 @@
 #include "tests/support/app/CoreTest.h"
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 

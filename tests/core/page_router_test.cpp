@@ -8,7 +8,7 @@
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
 #include "core/PageTargets.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/ui/NavigationController.h"
 
 using namespace vuvar;

@@ -2,7 +2,7 @@
 
 #include "core/QuorvelAppSignatureMd5.h"
 #include "platform/foundation/Digest.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/net/UrlCodec.h"
 
 #include <cmath>

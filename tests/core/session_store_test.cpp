@@ -3,7 +3,7 @@
 #include "core/RequestBeans.h"
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Keychain.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"

@@ -6,7 +6,7 @@
 
 #include "media/CameraAlbumHelper.h"
 #include "platform/foundation/Digest.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/services/MultiImagePickerController.h"
 
 using namespace vuvar;

@@ -6,7 +6,7 @@
 #include "media/KZQImageBrowser.h"
 #include "media/KZQImageBrowserCell.h"
 #include "media/KZQImageHelper.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"

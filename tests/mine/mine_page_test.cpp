@@ -6,7 +6,7 @@
 #include "core/CompanyAddress.h"
 #include "mine/MineSettingsViewController.h"
 #include "platform/foundation/AppData.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBar.h"
 

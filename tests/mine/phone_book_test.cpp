@@ -5,7 +5,7 @@
 #include "mine/PhoneBookViewController.h"
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/services/AddressBook.h"
 #include "platform/ui/Window.h"
 #include "tests/support/Wait.h"

@@ -2,6 +2,7 @@
 // An outside event source for the main run loop (what the web engine's messages are to it)
 // whose events come from other threads; each event wakes the loop, as a real source's do.
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopTestApi.h"
 
 #include <atomic>
 #include <chrono>
@@ -46,7 +47,7 @@ class FakeSource : public platform::RunLoopSource {
 inline bool untilMainLoopAsleep(platform::Duration limit) {
     const auto end = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
-    while (!platform::RunLoop::main().isAsleep()) {
+    while (!platform::RunLoopTestApi(platform::RunLoop::main()).isAsleep()) {
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

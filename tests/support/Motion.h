@@ -2,13 +2,13 @@
 // Letting what moves on screen arrive, on the manual clock: view animations and scrolling motion
 // (a fling, a bounce, a page turning) run frame by frame until nothing moves any more.
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/View.h"
 
 namespace support {
 
 inline bool somethingMoves() {
-    return platform::View::animationsInFlight() || platform::DisplayLink::anyRunning();
+    return platform::View::animationsInFlight() || platform::FrameClock::anyRunning();
 }
 
 // Advances the clock a frame at a time while something moves; false when it still moves after
@@ -18,7 +18,7 @@ inline bool somethingMoves() {
     const double until = loop.clock().uptime() + limit.count();
     while (somethingMoves()) {
         if (loop.clock().uptime() >= until) return false;
-        loop.advance(platform::DisplayLink::frameInterval());
+        loop.advance(platform::FrameClock::frameInterval());
     }
     return true;
 }

@@ -5,7 +5,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/Window.h"
 #include "tests/support/Motion.h"
 #include "tests/support/app/CoreTest.h"
@@ -291,7 +291,7 @@ TEST_F(EffectsTest, TestScreenButtonSpringsPastItsNewSizeAndSettlesThere) {
         EXPECT_TRUE(button->layer().animationForKey("changesize"));
         std::vector<double> widths;
         while (button->isAnimating()) {
-            RunLoop::main().advance(DisplayLink::frameInterval());
+            RunLoop::main().advance(FrameClock::frameInterval());
             widths.push_back(button->presentationBounds().width);
             EXPECT_EQ(button->presentationBounds().height, widths.back()) << "square all the way";
             EXPECT_EQ(button->presentationCenter(), middle);

@@ -5,7 +5,7 @@
 #include "VisitorFixture.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/BarcodeReader.h"
 #include "platform/ui/Application.h"

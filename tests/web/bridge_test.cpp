@@ -3,7 +3,7 @@
 // page, from a redirect, without a tap), what each link opens, and which addresses load at all.
 #include "WebPageFixture.h"
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "web/WebPageLinks.h"
 
 #include <algorithm>

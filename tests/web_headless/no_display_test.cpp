@@ -2,7 +2,7 @@
 // the bar keeps the title it was given, the controls still work and the app goes on.
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"

@@ -1,7 +1,7 @@
 // A library loaded when first needed: its functions come from the library the loader opens, and
 // a missing library or function gives no table and says why.
 #include "platform/foundation/LateLibrary.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 
 #include <zlib.h>
 

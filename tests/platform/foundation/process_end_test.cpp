@@ -5,6 +5,7 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ProcessEnd.h"
+#include "platform/foundation/ProcessEndTestApi.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 
@@ -45,12 +46,12 @@ const std::string& payload() {
     std::thread([during] {
         const FileWrite write;
         inside = true;
-        waitUntil(processEnding);
+        waitUntil(ProcessEndTestApi::ending);
         // The writes of a FileWrite already held go on though the end has begun.
         writeFileAtomically(during, payload());
     }).detach();
     std::thread([after] {
-        waitUntil(processEnding);
+        waitUntil(ProcessEndTestApi::ending);
         writeFileAtomically(after, payload());
         std::_Exit(3); // never: that write waits for the end
     }).detach();

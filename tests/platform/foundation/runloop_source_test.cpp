@@ -3,6 +3,7 @@
 // waker they share; and the same for a host that sleeps in a wait of its own (a window waiting for
 // input).
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopTestApi.h"
 #include "tests/support/FakeSource.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/Wait.h"
@@ -127,7 +128,7 @@ TEST_F(RunLoopSourceTest, AHostsOwnWaitLastsUntilTheNextTimerOrAWake) {
     loop.setOutsideWaker([&] { ++wakes; });
     loop.runUntilIdle();
     EXPECT_EQ(loop.beginOutsideWait(), std::nullopt); // nothing but a wake can bring work
-    EXPECT_TRUE(loop.isAsleep());
+    EXPECT_TRUE(platform::RunLoopTestApi(loop).isAsleep());
     loop.endOutsideWait();
 
     auto timer = loop.postAfter(2s, [] {});
@@ -140,7 +141,7 @@ TEST_F(RunLoopSourceTest, AHostsOwnWaitLastsUntilTheNextTimerOrAWake) {
     std::thread([&] { loop.post([] {}); }).join();
     EXPECT_EQ(wakes, 1); // the first wake ends the host's wait; the rest find it awake
     loop.endOutsideWait();
-    EXPECT_FALSE(loop.isAsleep());
+    EXPECT_FALSE(platform::RunLoopTestApi(loop).isAsleep());
 
     // What came meanwhile has not run yet: the host does not sleep until it has.
     EXPECT_EQ(loop.beginOutsideWait(), Duration(0));

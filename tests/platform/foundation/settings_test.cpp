@@ -1,5 +1,5 @@
 #include "platform/foundation/AppData.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/Settings.h"
 #include "tests/support/NestedJson.h"
 #include "tests/support/TempDir.h"

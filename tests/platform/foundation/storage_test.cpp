@@ -1,6 +1,6 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/Keychain.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/NestedJson.h"

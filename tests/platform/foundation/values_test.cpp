@@ -1,6 +1,6 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/Strings.h"
 #include "tests/support/NestedJson.h"
 

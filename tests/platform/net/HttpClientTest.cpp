@@ -2,7 +2,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/foundation/AppData.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/UrlCodec.h"
@@ -16,9 +16,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -323,6 +325,106 @@ TEST_F(HttpClientTest, AStartedClientLoadsItsLibraryBeforeTheFirstRequest) {
     EXPECT_TRUE(out.response.ok()) << out.response.error.message;
     EXPECT_EQ(loads, 1);
     EXPECT_FALSE(loadedOnMainThread);
+}
+
+// The network thread's sleeps, seen in libcurl's poll, where each turn of its loop ends: how many
+// turns, what each one was asked to wait, and whether a wait with an end was the one curl's own
+// timer asked for just before.
+struct NetworkSleeps {
+    std::atomic<int> turns{0};
+    std::atomic<bool> asleep{false};  // in a poll that may block
+    std::atomic<int> waitingMs{0};    // what the poll under way was asked to wait
+    std::atomic<long> curlsTimer{-1}; // what curl last said its next timer is
+    std::atomic<int> boundedSleeps{0};
+    std::atomic<int> notCurlsTimer{0}; // waits with an end other than curl's timer
+    const CurlLibrary* real = nullptr;
+};
+NetworkSleeps networkSleeps;
+
+CURLMcode countedTimer(CURLM* multi, long* timeoutMs) {
+    const CURLMcode result = networkSleeps.real->curl_multi_timeout(multi, timeoutMs);
+    networkSleeps.curlsTimer = *timeoutMs;
+    return result;
+}
+
+CURLMcode countedPoll(CURLM* multi, curl_waitfd* fds, unsigned int count, int timeoutMs, int* events) {
+    auto& s = networkSleeps;
+    ++s.turns;
+    if (timeoutMs > 0) {
+        if (timeoutMs != std::numeric_limits<int>::max()) {
+            ++s.boundedSleeps;
+            if (timeoutMs != s.curlsTimer) ++s.notCurlsTimer;
+        }
+        s.waitingMs = timeoutMs;
+        s.asleep = true;
+    }
+    const CURLMcode result = s.real->curl_multi_poll(multi, fds, count, timeoutMs, events);
+    s.asleep = false;
+    return result;
+}
+
+const CurlLibrary* countingCurl() {
+    static const CurlLibrary* real = curlLibrary();
+    static const CurlLibrary counting = [] {
+        CurlLibrary table = real ? *real : CurlLibrary{};
+        table.curl_multi_poll = countedPoll;
+        table.curl_multi_timeout = countedTimer;
+        return table;
+    }();
+    networkSleeps.real = real;
+    return real ? &counting : nullptr;
+}
+
+// The network thread sleeps in libcurl's poll until something comes. With nothing under way it
+// sleeps with no end, and a request ends that sleep; with a reply awaited it sleeps until the reply
+// comes or curl's own next timer (at the latest the request's timeout) falls due: exactly as long
+// as curl's timer says, never on a shorter timer of its own nor past curl's. Turns are counted,
+// not time: while nothing is under way, a thread that polled on a timer of its own or spun would
+// turn, one that sleeps does not.
+TEST_F(HttpClientTest, TheNetworkThreadSleepsUntilWhatComesAndNoLonger) {
+    auto& s = networkSleeps;
+    constexpr int kNoEnd = std::numeric_limits<int>::max();
+    HttpClient counted(countingCurl);
+    counted.start();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return s.asleep && s.waitingMs == kNoEnd; }, kHang));
+    const int idle = s.turns;
+    runLoopFor(100ms);
+    EXPECT_EQ(s.turns, idle) << "the idle network thread woke by itself";
+
+    // A reply held back: the request ends the sleep with no end; the wait for the reply has one.
+    peer.holdReplies();
+    const int arrived = peer.arrived();
+    Outcome out;
+    counted.send(getRequest(peer.url("/hold"), true, Duration(60)), [&out](const HttpResponse& r) {
+        ++out.calls;
+        out.response = r;
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return peer.arrived() > arrived && s.asleep && s.waitingMs != kNoEnd; }, kHang));
+    EXPECT_GT(s.turns, idle) << "the request did not wake the network thread";
+    peer.release();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, kHang));
+    EXPECT_TRUE(out.response.ok()) << out.response.error.message;
+
+    // A reply that never comes: curl's timer for the request wakes the thread, which ends it.
+    peer.holdReplies();
+    Outcome late;
+    counted.send(getRequest(peer.url("/hold"), true, Duration(0.3)), [&late](const HttpResponse& r) {
+        ++late.calls;
+        late.response = r;
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return late.calls > 0; }, kHang))
+        << "it slept past the timeout";
+    EXPECT_EQ(late.response.error.kind, Kind::Timeout);
+    peer.release();
+
+    EXPECT_GT(s.boundedSleeps, 0);
+    EXPECT_EQ(s.notCurlsTimer, 0) << "a wait with an end other than curl's own timer";
+    // Nothing under way again: a sleep with no end, which nothing disturbs.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return s.asleep && s.waitingMs == kNoEnd; }, kHang));
+    const int idleAgain = s.turns;
+    runLoopFor(100ms);
+    EXPECT_EQ(s.turns, idleAgain) << "the idle network thread woke by itself";
 }
 
 TEST_F(HttpClientTest, RepliesOverTheBoundAreErrorsAtTheBoundItself) {

@@ -1,7 +1,7 @@
 #include "ServicesFixture.h"
 
 #include "platform/foundation/AppData.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/Strings.h"
 
 #include <string>

@@ -4,6 +4,7 @@
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/gfx/DecodeAdmission.h"
 #include "platform/gfx/DecodeAdmissionTestApi.h"
 #include "platform/gfx/Image.h"

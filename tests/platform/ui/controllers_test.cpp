@@ -1,4 +1,4 @@
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"

@@ -1,6 +1,6 @@
 // Where there is no display the engine cannot run: a web view says so on screen and in the log,
 // every load fails through the delegate, and the app goes on.
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogCapture.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Renderer.h"
 #include "platform/web/WebEngine.h"

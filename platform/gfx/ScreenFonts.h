@@ -6,17 +6,17 @@
 
 #include <vector>
 
-namespace vuvar {
+namespace platform {
 
 // The sizes and weights of nearly all the screens' text.
-std::vector<platform::Font> screenFonts();
+std::vector<Font> screenFonts();
 
 // The pause between two fonts: a frame's drawing gets its turn in between.
-constexpr platform::Duration kScreenFontPause{0.005};
+constexpr Duration kScreenFontPause{0.005};
 
 // Readies screenFonts() for the loop's thread, one font per turn of the loop, kScreenFontPause apart
 // and starting after one pause: a screen's first picture then finds its fonts matched, and neither
 // the launch nor a tap waits for more than one of them.
-void prepareScreenFontsAhead(platform::RunLoop& loop);
+void prepareScreenFontsAhead(RunLoop& loop);
 
-} // namespace vuvar
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 
 #include "platform/foundation/RunLoop.h"
 
@@ -18,41 +18,41 @@ double frameNumber(double time) {
 }
 } // namespace
 
-bool DisplayLink::anyRunning() {
+bool FrameClock::anyRunning() {
     return g_running > 0;
 }
 
-std::shared_ptr<DisplayLink> DisplayLink::create(Callback callback) {
-    return std::make_shared<DisplayLink>(Key{}, std::move(callback));
+std::shared_ptr<FrameClock> FrameClock::create(Callback callback) {
+    return std::make_shared<FrameClock>(Key{}, std::move(callback));
 }
 
-DisplayLink::~DisplayLink() {
+FrameClock::~FrameClock() {
     stop();
 }
 
-Duration DisplayLink::frameInterval() {
+Duration FrameClock::frameInterval() {
     return g_frameInterval;
 }
 
-void DisplayLink::setFrameInterval(Duration interval) {
+void FrameClock::setFrameInterval(Duration interval) {
     if (interval.count() > 0) g_frameInterval = interval;
 }
 
-double DisplayLink::frameAt(double time) {
+double FrameClock::frameAt(double time) {
     return frameNumber(time) * g_frameInterval.count();
 }
 
-double DisplayLink::frameAfter(double time) {
+double FrameClock::frameAfter(double time) {
     return (frameNumber(time) + 1) * g_frameInterval.count();
 }
 
-void DisplayLink::start() {
+void FrameClock::start() {
     if (m_task) return;
     ++g_running;
     schedule();
 }
 
-void DisplayLink::stop() {
+void FrameClock::stop() {
     if (!m_task) return;
     m_task.reset();
     --g_running;
@@ -61,13 +61,13 @@ void DisplayLink::stop() {
 // Each tick asks for the display's next frame from the moment it runs: one that ran late takes
 // the next frame all the same, and its lateness does not carry into the ticks after it. It falls
 // due a hair before the frame, so that a clock that stands exactly on the frame finds it due.
-void DisplayLink::schedule() {
+void FrameClock::schedule() {
     auto& loop = RunLoop::main();
     const double now = loop.clock().uptime();
     m_task = loop.postAfter(Duration(frameAfter(now) - now - kOnTheFrame / 2), [this] {
         const double shown = frameAt(RunLoop::main().clock().uptime());
         schedule();
-        // The callback may stop the link (or drop the last reference to it).
+        // The callback may stop the clock (or drop the last reference to it).
         auto callback = m_callback;
         callback(shown);
     });

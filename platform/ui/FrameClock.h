@@ -1,9 +1,10 @@
 #pragma once
-// A callback once per display frame on the main RunLoop's clock, for motion that the app's own
-// state follows frame by frame (a scroll view decelerating). The display's frames fall every
+// A callback once per frame of the app's fixed cadence on the main RunLoop's clock, for motion that
+// the app's own state follows frame by frame (a scroll view decelerating). The frames fall every
 // frameInterval (60 a second unless set) of the clock's uptime, counted from the clock's start; a
-// running link's ticks come at those frames, however late the loop came round for the one before,
-// and a frame the loop comes too late for is left out.
+// running clock's ticks come at those frames, however late the loop came round for the one before,
+// and a frame the loop comes too late for is left out. (It stands for the phone's display link; the
+// host shows its pictures on the same frames.)
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -13,15 +14,15 @@
 
 namespace platform {
 
-class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
+class FrameClock : public std::enable_shared_from_this<FrameClock> {
   public:
     // The callback hears the time of the frame being shown (RunLoop clock uptime): the last one at
     // or before the moment it runs.
     using Callback = std::function<void(double time)>;
-    static std::shared_ptr<DisplayLink> create(Callback callback);
-    ~DisplayLink();
+    static std::shared_ptr<FrameClock> create(Callback callback);
+    ~FrameClock();
 
-    // Whether any link is delivering frames (something on screen is still moving).
+    // Whether any clock is delivering frames (something on screen is still moving).
     static bool anyRunning();
     static Duration frameInterval();
     static void setFrameInterval(Duration interval);
@@ -39,7 +40,7 @@ class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
     struct Key {};
 
   public:
-    DisplayLink(Key, Callback callback) : m_callback(std::move(callback)) {}
+    FrameClock(Key, Callback callback) : m_callback(std::move(callback)) {}
 
   private:
     void schedule();

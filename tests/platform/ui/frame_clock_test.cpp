@@ -1,8 +1,8 @@
-// A display link on the manual clock: its ticks come at the display's frames, every 1/60 s of the
+// A frame clock on the manual clock: its ticks come at the frames, every 1/60 s of the
 // clock counted from the clock's start, and stay there however late the loop comes round for one;
 // a frame the loop comes too late for is left out, and the tick tells the frame being shown.
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FrameClock.h"
 #include "tests/support/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@ using namespace platform;
 
 namespace {
 
-class DisplayLinkTest : public support::PlatformTest {};
+class FrameClockTest : public support::PlatformTest {};
 
-TEST_F(DisplayLinkTest, TicksStayOnTheDisplaysFramesWhenTheLoopComesRoundLate) {
+TEST_F(FrameClockTest, TicksStayOnTheDisplaysFramesWhenTheLoopComesRoundLate) {
     constexpr double kFrame = 1.0 / 60;
     struct Case {
         const char* what;
@@ -35,9 +35,9 @@ TEST_F(DisplayLinkTest, TicksStayOnTheDisplaysFramesWhenTheLoopComesRoundLate) {
         SCOPED_TRACE(c.what);
         // Started between two frames.
         clock->setUptime(std::ceil(clock->uptime()) + 0.0042);
-        std::vector<double> ticks; // the times the link told
-        auto link = DisplayLink::create([&](double time) { ticks.push_back(time); });
-        link->start();
+        std::vector<double> ticks; // the times the clock told
+        auto frames = FrameClock::create([&](double time) { ticks.push_back(time); });
+        frames->start();
         long next = std::lround(std::ceil(clock->uptime() / kFrame)); // the display's next frame
         for (std::size_t i = 0; i < 30; ++i) {
             const double frame = double(next) * kFrame;

@@ -1,7 +1,7 @@
 // The screens' fonts readied ahead of need on the loop's thread: one per turn of the loop, each
 // once, and afterwards none of them has to be matched when a screen sets text in it.
-#include "host/ScreenFonts.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gfx/ScreenFonts.h"
 #include "platform/gfx/TextLayout.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +16,14 @@ TEST(ScreenFonts, AreReadiedOneATurnAfterTheirPauseAndThenNeedNoMatching) {
         auto& loop = platform::RunLoop::main();
         loop.reset();
         loop.useManualClock();
-        const auto fonts = vuvar::screenFonts();
+        const auto fonts = platform::screenFonts();
         ASSERT_GE(fonts.size(), 2u);
         const auto matched = [] { return platform::TextLayout::work().fontsMatched; };
 
-        vuvar::prepareScreenFontsAhead(loop);
+        platform::prepareScreenFontsAhead(loop);
         loop.runUntilIdle();
         EXPECT_EQ(matched(), 0u) << "the launch's own work goes first";
-        const platform::Duration step = vuvar::kScreenFontPause + platform::Duration(1e-6);
+        const platform::Duration step = platform::kScreenFontPause + platform::Duration(1e-6);
         for (std::size_t i = 1; i <= fonts.size(); ++i) {
             loop.advance(step);
             EXPECT_EQ(matched(), i) << "one font a turn, not all at once";
