@@ -1,5 +1,4 @@
 #include "platform/foundation/ServiceBridge.h"
-#include "platform/foundation/ServiceBridgeTestApi.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,9 +68,9 @@ void ServiceBridge::connect() {
     RunLoop::main().addSource(m_inbox);
 }
 
-void ServiceBridgeTestApi::disconnect() {
-    assertMainThread("ServiceBridgeTestApi::disconnect");
-    RunLoop::main().removeSource(m_bridge.m_inbox);
+void ServiceBridge::disconnect() {
+    assertMainThread("ServiceBridge::disconnect");
+    RunLoop::main().removeSource(m_inbox);
 }
 
 void ServiceBridge::bindServiceThread() {

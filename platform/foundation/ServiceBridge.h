@@ -34,6 +34,9 @@ class ServiceBridge {
 
     // Main thread: the main run loop dispatches what the service tells from now on.
     void connect();
+    // Main thread: it no longer does (what is still told then stays unheard), as a service that
+    // goes away before the main loop does.
+    void disconnect();
 
     // On the service's thread, before it does anything else: this thread is the service's.
     void bindServiceThread();
@@ -62,7 +65,6 @@ class ServiceBridge {
     bool hasMessages() const;
 
   private:
-    friend class ServiceBridgeTestApi;
     class Inbox;
 
     const std::string m_threadName;

@@ -2,7 +2,6 @@
 // asked of it runs on its thread in order, what it tells comes back on the main loop in order and
 // wakes it, and each side's calls from the wrong thread stop a debug build.
 #include "platform/foundation/ServiceBridge.h"
-#include "platform/foundation/ServiceBridgeTestApi.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/Wait.h"
 
@@ -47,7 +46,7 @@ class ToyService {
         }
         m_cv.notify_all();
         m_thread.join();
-        platform::ServiceBridgeTestApi(bridge).disconnect();
+        bridge.disconnect();
     }
 
     // Service thread: one turn of the service's loop from within a task, as GLib's nested
