@@ -308,7 +308,9 @@ TEST_F(DesktopClipboardTest, WhetherTheClipboardHoldsATextFollowsItsOwners) {
     // An owner of a picture only.
     otherClientOwns("\x89PNG", "image/png");
     EXPECT_TRUE(comesToHold(false));
-    ASSERT_TRUE(clipboard->write("自己的"));
+    // The app owns the clipboard before the next owner comes: of two claims under way at once the
+    // display keeps the later stamped, which may be the app's.
+    appOwns("自己的");
     EXPECT_TRUE(clipboard->hasText());
     otherClientOwns("别的", "UTF8_STRING");
     EXPECT_TRUE(comesToHold(true));
