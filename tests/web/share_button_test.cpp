@@ -51,7 +51,11 @@ TEST_F(WebPageTest, TheShareButtonDoesNothingWithoutACompanyPagesAnswer) {
     }
 }
 
-TEST_F(WebPageTest, APageWhoseShareScriptNeverEndsLeavesTheAppWorking) {
+// A page whose script never ends holds its test for about a minute, longer than all the other page
+// tests together: a suite of its own, so that it runs beside them.
+using WebPageBusyScriptTest = WebPageTest;
+
+TEST_F(WebPageBusyScriptTest, APageWhoseShareScriptNeverEndsLeavesTheAppWorking) {
     auto screen = open(page("/h5/busy.html?share=1"));
     ASSERT_TRUE(screen);
     std::weak_ptr<KZQPlainWebViewController> weak = screen;
