@@ -173,8 +173,8 @@ class DialogGuard {
     int m_inARow = 0;
 };
 
-// What a page asks the app to show.
-enum class PageDialogKind { alert, confirm, prompt, files };
+// The dialogs a page asks the app to show.
+enum class PageDialogKind { alert, confirm, prompt };
 
 // A page's moves within its documents, its frames' included: a move (to a new fragment: "#part")
 // holds the script that made it until it is answered, and each is put to the view's delegate on
