@@ -245,10 +245,8 @@ DesktopClipboard::~DesktopClipboard() {
 
 void DesktopClipboard::read(Answer answer) {
     platform::assertMainThread("DesktopClipboard::read");
-    if (auto text = m_state->ownedText()) {
-        answer({*text});
-        return;
-    }
+    // Even the app's own copy is answered by the clipboard's thread: whether the app still owns the
+    // clipboard is the display's word, and another program may have taken it a moment ago.
     m_state->reading = true;
     m_state->bridge.perform([state = m_state.get(), answer = std::move(answer)]() mutable {
         state->beginRead(std::move(answer));
@@ -429,13 +427,15 @@ void DesktopClipboard::State::beginRead(Answer answer) {
     incoming = Incoming{.answers = {}, .deadline = deadlineIn(readSeconds)};
     incoming->answers.push_back(std::move(answer));
     const ::Window owner = x.XGetSelectionOwner(display, atom.clipboard);
-    if (owner == None) {
-        finish();
-        return;
+    std::shared_ptr<const std::string> own;
+    {
+        // The app's copy while it owns the clipboard, or is about to: a claim waiting for its display
+        // time comes after every owner there now.
+        std::lock_guard lock(mutex);
+        if (owner == window || claimsDone < claimsAsked) own = owned;
     }
-    if (owner == window) {
-        // Owned by the app since the read was asked.
-        if (auto text = ownedText()) incoming->text = *text;
+    if (own || owner == None) {
+        if (own) incoming->text = *own;
         finish();
         return;
     }
