@@ -14,9 +14,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-# Xvfb writes the display's number to the pipe once it accepts clients.
+# Xvfb writes the display's number to the pipe once it accepts clients. Without -noreset it starts
+# anew whenever its last client leaves, and resets a connection that comes in meanwhile: a test that
+# opens connections one after another would lose one now and then on a busy machine.
 mkfifo "$work/ready"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
 xvfb=$!
 number=
 read -r -t 120 number <"$work/ready"
