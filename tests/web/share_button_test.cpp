@@ -6,6 +6,8 @@
 #include "platform/services/ShareClient.h"
 #include "platform/web/WebView.h"
 
+#include <algorithm>
+
 using namespace vuvar;
 using namespace vuvar::test;
 
@@ -51,22 +53,31 @@ TEST_F(WebPageTest, TheShareButtonDoesNothingWithoutACompanyPagesAnswer) {
     }
 }
 
-// A page whose script never ends holds its test for about a minute, longer than all the other page
-// tests together: a suite of its own, so that it runs beside them.
-using WebPageBusyScriptTest = WebPageTest;
-
-TEST_F(WebPageBusyScriptTest, APageWhoseShareScriptNeverEndsLeavesTheAppWorking) {
+TEST_F(WebPageTest, APageWhoseShareScriptNeverEndsLeavesTheAppWorking) {
     auto screen = open(page("/h5/busy.html?share=1"));
     ASSERT_TRUE(screen);
     std::weak_ptr<KZQPlainWebViewController> weak = screen;
-    press(screen->shareButton());
+    // The page takes the share script up (it tells the server so) and never answers. Nothing
+    // settles while the screen shows it: the script counts as on its way for as long as a page
+    // may take.
+    ASSERT_NO_FATAL_FAILURE(tapOn(screen->shareButton()));
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            const auto log = server->server().requestLog();
+            return std::any_of(log.begin(), log.end(),
+                               [](const auto& request) { return request.method == "pageShareBegun"; });
+        },
+        "the page to take the share script up", kPatience));
+    transition();
     EXPECT_FALSE(panelShows());
     // The screen still answers: it leaves, and goes away with its page.
-    press(screen->backButton());
+    ASSERT_NO_FATAL_FAILURE(tapOn(screen->backButton()));
+    transition();
     EXPECT_EQ(top(), root);
     screen.reset();
     platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(weak.expired());
+    ASSERT_TRUE(settle());
     // The script's time runs out with nobody to answer.
     platform::RunLoop::main().advance(platform::WebView::kScriptTimeLimit);
     platform::RunLoop::main().runUntilIdle();
