@@ -36,8 +36,6 @@ class ParagraphLayout {
     const std::string& text() const { return m_text; }
     // The widest line by the height of all the lines; 0 x 0 for an empty text.
     Size size() const { return m_size; }
-    // How many pieces the text is laid out in (a paragraph is one unless it is long).
-    std::size_t blockCount() const { return m_blocks.size(); }
 
     // As TextLayout::caretRect and offsetAtPoint, for all of the text.
     Rect caretRect(std::size_t offset) const;
