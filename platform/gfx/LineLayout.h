@@ -32,9 +32,9 @@ class LineLayout {
     std::size_t offsetAt(double x) const;
     // Draws the pieces that can show through the canvas's clip, the line's start at line.x.
     void draw(Canvas& canvas, const Rect& line) const;
-    std::size_t pieceCount() const { return m_pieces.size(); }
 
   private:
+    friend class ParagraphLayoutTestApi;
     struct Piece {
         std::size_t start = 0;
         std::size_t length = 0;

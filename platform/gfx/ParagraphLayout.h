@@ -43,10 +43,8 @@ class ParagraphLayout {
     // Draws the pieces that can show through the canvas's clip, with the text's top left at origin.
     void draw(Canvas& canvas, Point origin) const;
 
-    // How many pieces have been measured so far (a test's look at the work an edit costs).
-    std::size_t measuredPieces() const { return m_measured; }
-
   private:
+    friend class ParagraphLayoutTestApi;
     struct Piece {
         std::size_t length = 0;
         Size size;
