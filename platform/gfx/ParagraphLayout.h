@@ -33,7 +33,6 @@ class ParagraphLayout {
     // with this style and width.
     void update(std::string_view text, const TextStyle& style, double width);
 
-    const std::string& text() const { return m_text; }
     // The widest line by the height of all the lines; 0 x 0 for an empty text.
     Size size() const { return m_size; }
 
