@@ -9,6 +9,7 @@
 // falls on are worked out in the one paragraph concerned. A paragraph longer than a layout takes is
 // measured in pieces, each beginning where a line of the one before would begin. Main thread only
 // (through the layout cache of the thread that draws).
+#include "platform/foundation/Strings.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/TextStyle.h"
 
@@ -70,11 +71,7 @@ class ParagraphLayout {
     Size m_size;
     // Paragraphs measured with this style and width, by their text (not kept for a text with runs,
     // whose measure depends on where a paragraph stands).
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, std::vector<Piece>, Hash, std::equal_to<>> m_measures;
+    std::unordered_map<std::string, std::vector<Piece>, TextHash, std::equal_to<>> m_measures;
     std::size_t m_measured = 0;
 };
 
