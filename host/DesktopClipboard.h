@@ -61,10 +61,10 @@ class DesktopClipboard {
     DesktopClipboard(const DesktopClipboard&) = delete;
     DesktopClipboard& operator=(const DesktopClipboard&) = delete;
 
-    // Main thread. The text the clipboard holds, to `answer` on the main loop: the app's own at
-    // once while it owns the clipboard, else once its owner has given it (empty when there is none,
-    // the owner holds no text or did not give it in time). Reads asked while one is under way get
-    // its answer.
+    // Main thread. The text the clipboard holds, to `answer` on the main loop, always by way of the
+    // clipboard's thread, which asks the display who owns the clipboard: the app's own while it
+    // still does, else once its owner has given it (empty when there is none, the owner holds no
+    // text or did not give it in time). Reads asked while one is under way get its answer.
     void read(Answer answer);
     // Whether the clipboard holds a text, as last heard, without asking its owner: the app's own
     // text, or what the owner said it holds when it took the clipboard (an owner that has not said,

@@ -136,14 +136,18 @@ bool libraryAllowed() {
 
 } // namespace
 
+bool CameraAlbumHelper::sourceUsable(platform::ImagePickerSourceType source) {
+    const bool camera = source == platform::ImagePickerSourceType::camera;
+    if (platform::ImagePickerController::isSourceTypeAvailable(source) && (camera || libraryAllowed()))
+        return true;
+    ZIZAlertView::showAlertFailure(std::string(camera ? kNoCameraText : kNoAlbumText));
+    return false;
+}
+
 void CameraAlbumHelper::loadPicker(platform::ImagePickerSourceType source) {
     if (refuseWhilePicking("a new pick")) return;
     m_isChooseSingle = true;
-    const bool camera = source == platform::ImagePickerSourceType::camera;
-    if (!platform::ImagePickerController::isSourceTypeAvailable(source) || (!camera && !libraryAllowed())) {
-        ZIZAlertView::showAlertFailure(std::string(camera ? kNoCameraText : kNoAlbumText));
-        return;
-    }
+    if (!sourceUsable(source)) return;
     auto vc = superVC();
     if (!vc) return;
     auto picker = platform::ImagePickerController::create();

@@ -91,6 +91,10 @@ class CameraAlbumHelper : public std::enable_shared_from_this<CameraAlbumHelper>
     void loadAlbumBySingleImage();
     void loadAlbumByMoreImage();
     void loadPicker(platform::ImagePickerSourceType source);
+    // Whether a picker of the source may be shown: the camera where there is one, the album where
+    // there is one and the steward allowed it. Otherwise a tip says so (kNoCameraText,
+    // kNoAlbumText) and it is false.
+    static bool sourceUsable(platform::ImagePickerSourceType source);
     // {"imageUrl": hash} per hash, in order.
     static platform::Json checkUploadImageHash(const std::vector<std::string>& hashes);
 

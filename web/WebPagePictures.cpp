@@ -7,11 +7,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/services/ImagePickerController.h"
-#include "platform/services/PhotoLibrary.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
-#include "uikit/ZIZAlertView.h"
 
 #include <memory>
 #include <string>
@@ -27,12 +25,6 @@ std::shared_ptr<platform::ViewController> screenOf(platform::WebView& view) {
     for (auto next = view.nextResponder(); next; next = next->nextResponder())
         if (auto screen = std::dynamic_pointer_cast<platform::ViewController>(next)) return screen;
     return nullptr;
-}
-
-bool libraryAllowed() {
-    const auto status = platform::PhotoLibrary::authorizationStatus();
-    return status != platform::AuthorizationStatus::denied &&
-           status != platform::AuthorizationStatus::restricted;
 }
 
 // Writes the picture for the page, on a worker thread; the path, or none when it could not be
@@ -112,13 +104,7 @@ class PictureChoice : public std::enable_shared_from_this<PictureChoice>,
     }
 
     void openPicker(platform::ImagePickerSourceType source) {
-        const bool camera = source == platform::ImagePickerSourceType::camera;
-        if (!platform::ImagePickerController::isSourceTypeAvailable(source) ||
-            (!camera && !libraryAllowed())) {
-            ZIZAlertView::showAlertFailure(
-                std::string(camera ? CameraAlbumHelper::kNoCameraText : CameraAlbumHelper::kNoAlbumText));
-            return finish({});
-        }
+        if (!CameraAlbumHelper::sourceUsable(source)) return finish({});
         auto screen = m_screen.lock();
         if (!screen) return finish({});
         auto picker = platform::ImagePickerController::create();

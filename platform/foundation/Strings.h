@@ -1,6 +1,8 @@
 #pragma once
 // Small text rules the platform offers.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +30,12 @@ std::string htmlEscaped(std::string_view text);
 std::string formatWhole(double value);
 // The text as valid UTF-8: what is not (a stray byte, a sequence cut short, a NUL) becomes U+FFFD.
 std::string validUtf8(std::string_view text);
+
+// A text's hash for a map keyed by std::string that is looked up by a std::string_view, without a
+// copy of it (with std::equal_to<>).
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // it falls in costs. Each piece ends after a space where one is near its end (else between two
 // characters), so the pieces after an edit are mostly the very pieces they were, and a piece's width
 // is kept by its text. Main thread only (through the layout cache of the thread that draws).
+#include "platform/foundation/Strings.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/TextStyle.h"
 
@@ -32,9 +33,9 @@ class LineLayout {
     std::size_t offsetAt(double x) const;
     // Draws the pieces that can show through the canvas's clip, the line's start at line.x.
     void draw(Canvas& canvas, const Rect& line) const;
-    std::size_t pieceCount() const { return m_pieces.size(); }
 
   private:
+    friend class ParagraphLayoutTestApi;
     struct Piece {
         std::size_t start = 0;
         std::size_t length = 0;
@@ -48,11 +49,7 @@ class LineLayout {
     TextStyle m_style;
     std::vector<Piece> m_pieces;
     double m_width = 0;
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, double, Hash, std::equal_to<>> m_widths;
+    std::unordered_map<std::string, double, TextHash, std::equal_to<>> m_widths;
 };
 
 } // namespace platform

@@ -58,12 +58,6 @@ FontDescription describe(const Font& font) {
     return d;
 }
 
-std::string validUtf8(std::string_view text) {
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
-    GMemory<char> fixed(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
-    return std::string(fixed.get());
-}
-
 GObjectRef<PangoLayout> newLayout(const Font& font) {
     GObjectRef<PangoLayout> layout(pango_layout_new(pangoContext()));
     FontDescription d = describe(font);

@@ -32,8 +32,6 @@ struct Metrics {
 PangoContext* pangoContext();
 // The font as pango describes it: the app's family, the weight and the size in points.
 FontDescription describe(const Font& font);
-// Text from a server or a user may not be valid UTF-8; pango wants it valid.
-std::string validUtf8(std::string_view text);
 // A layout on this thread's context, in the font.
 GObjectRef<PangoLayout> newLayout(const Font& font);
 // The font's metrics, measured once per thread.

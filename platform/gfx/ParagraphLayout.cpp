@@ -129,7 +129,7 @@ void ParagraphLayout::update(std::string_view text, const TextStyle& givenStyle,
     m_size.height = top;
     // Paragraphs no longer in the text go once they are as many as those in it.
     if (m_measures.size() > 2 * paragraphs + 64) {
-        std::unordered_map<std::string, std::vector<Piece>, Hash, std::equal_to<>> kept;
+        decltype(m_measures) kept;
         for (const Block& block : m_blocks) {
             const std::size_t lineBreak = m_text.find('\n', block.start);
             std::string_view paragraph = std::string_view(m_text).substr(

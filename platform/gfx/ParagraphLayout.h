@@ -9,6 +9,7 @@
 // falls on are worked out in the one paragraph concerned. A paragraph longer than a layout takes is
 // measured in pieces, each beginning where a line of the one before would begin. Main thread only
 // (through the layout cache of the thread that draws).
+#include "platform/foundation/Strings.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/TextStyle.h"
 
@@ -33,11 +34,8 @@ class ParagraphLayout {
     // with this style and width.
     void update(std::string_view text, const TextStyle& style, double width);
 
-    const std::string& text() const { return m_text; }
     // The widest line by the height of all the lines; 0 x 0 for an empty text.
     Size size() const { return m_size; }
-    // How many pieces the text is laid out in (a paragraph is one unless it is long).
-    std::size_t blockCount() const { return m_blocks.size(); }
 
     // As TextLayout::caretRect and offsetAtPoint, for all of the text.
     Rect caretRect(std::size_t offset) const;
@@ -45,10 +43,8 @@ class ParagraphLayout {
     // Draws the pieces that can show through the canvas's clip, with the text's top left at origin.
     void draw(Canvas& canvas, Point origin) const;
 
-    // How many pieces have been measured so far (a test's look at the work an edit costs).
-    std::size_t measuredPieces() const { return m_measured; }
-
   private:
+    friend class ParagraphLayoutTestApi;
     struct Piece {
         std::size_t length = 0;
         Size size;
@@ -75,11 +71,7 @@ class ParagraphLayout {
     Size m_size;
     // Paragraphs measured with this style and width, by their text (not kept for a text with runs,
     // whose measure depends on where a paragraph stands).
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, std::vector<Piece>, Hash, std::equal_to<>> m_measures;
+    std::unordered_map<std::string, std::vector<Piece>, TextHash, std::equal_to<>> m_measures;
     std::size_t m_measured = 0;
 };
 

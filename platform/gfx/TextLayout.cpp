@@ -1,5 +1,6 @@
 #include "platform/gfx/TextLayout.h"
 
+#include "platform/foundation/Strings.h"
 #include "platform/gfx/LaidOutText.h"
 #include "platform/gfx/LayoutCache.h"
 #include "platform/gfx/LineBreaking.h"
@@ -275,7 +276,7 @@ std::size_t TextLayout::offsetAtPoint(std::string_view text, const TextStyle& st
 
 int TextLayout::unknownGlyphs(std::string_view text, const Font& font) {
     GObjectRef<PangoLayout> layout = detail::newLayout(font);
-    std::string valid = detail::validUtf8(layoutInput(text));
+    std::string valid = validUtf8(layoutInput(text));
     pango_layout_set_text(layout.get(), valid.c_str(), -1);
     return pango_layout_get_unknown_glyphs_count(layout.get());
 }

@@ -58,7 +58,7 @@ void FrameClock::stop() {
     --g_running;
 }
 
-// Each tick asks for the display's next frame from the moment it runs: one that ran late takes
+// Each tick asks for the next frame from the moment it runs: one that ran late takes
 // the next frame all the same, and its lateness does not carry into the ticks after it. It falls
 // due a hair before the frame, so that a clock that stands exactly on the frame finds it due.
 void FrameClock::schedule() {

@@ -31,7 +31,7 @@ class FrameClock : public std::enable_shared_from_this<FrameClock> {
     static double frameAt(double time);
     static double frameAfter(double time);
 
-    // Starts delivering frames (the first one at the display's next frame); harmless when running.
+    // Starts delivering frames (the first one at the next frame); harmless when running.
     void start();
     void stop();
     bool isRunning() const { return static_cast<bool>(m_task); }

@@ -7,9 +7,9 @@
 //  - the status bar's clock shows another minute: the status bar.
 // What moves outside the window, or in a part of its tree nobody sees (hidden, transparent,
 // taken out of the window), draws nothing, and neither does a still window.
-// The host looks at the window (takeArea) on the display's frames (FrameClock), at most once a
-// frame, and sleeps between looks until input, a task or the scheduler's next look (nextLook): the
-// display's next frame while pictures are wanted, and once a minute for a still window's clock.
+// The host looks at the window (takeArea) on the app's frames (FrameClock), at most once a frame,
+// and sleeps between looks until input, a task or the scheduler's next look (nextLook): the next
+// frame while pictures are wanted, and once a minute for a still window's clock.
 #include "platform/gfx/Geometry.h"
 
 #include <limits>
@@ -41,8 +41,7 @@ class RedrawScheduler {
     // display's rate rather than waiting for input.
     bool isMoving() const { return !m_moving.empty() || m_sawBusyPicture; }
 
-    // Whether a picture is wanted at the display's next frame: something waits to be drawn, moves
-    // or turns.
+    // Whether a picture is wanted at the next frame: something waits to be drawn, moves or turns.
     bool wantsFrames() const;
     // Whether the display's first frame after the last look has come (RunLoop clock): the host
     // looks only then.

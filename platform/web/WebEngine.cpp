@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/ui/Device.h"
 #include "platform/web/WebView.h"
 
@@ -89,16 +90,11 @@ std::vector<pid_t> childrenNamed(const std::string& name) {
 class HeldProcess {
   public:
     explicit HeldProcess(pid_t pid) : m_fd(int(::syscall(SYS_pidfd_open, pid, 0))) {}
-    ~HeldProcess() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    HeldProcess(const HeldProcess&) = delete;
-    HeldProcess& operator=(const HeldProcess&) = delete;
-    bool isHeld() const { return m_fd >= 0; }
-    void signal(int number) const { ::syscall(SYS_pidfd_send_signal, m_fd, number, nullptr, 0); }
+    bool isHeld() const { return bool(m_fd); }
+    void signal(int number) const { ::syscall(SYS_pidfd_send_signal, m_fd.get(), number, nullptr, 0); }
 
   private:
-    int m_fd;
+    UniqueFd m_fd;
 };
 
 // A process's resident memory in megabytes; 0 once it has gone.

@@ -5,6 +5,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/LineLayout.h"
 #include "platform/gfx/ParagraphLayout.h"
+#include "platform/gfx/ParagraphLayoutTestApi.h"
 #include "platform/gfx/TextLayout.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST(ParagraphLayout, AnEditMeasuresOnlyTheParagraphItChanged) {
     std::string text = numberedLines(2000);
     ParagraphLayout layout;
     layout.update(text, style, 300);
-    const std::size_t first = layout.measuredPieces();
+    const std::size_t first = ParagraphLayoutTestApi::measuredPieces(layout);
     EXPECT_GE(first, 1900u) << "identical paragraphs are measured once";
     struct Case {
         const char* what;
@@ -163,15 +164,17 @@ TEST(ParagraphLayout, AnEditMeasuresOnlyTheParagraphItChanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::size_t before = layout.measuredPieces();
+        const std::size_t before = ParagraphLayoutTestApi::measuredPieces(layout);
         text.insert(c.at, c.typed);
         layout.update(text, style, 300);
-        EXPECT_EQ(layout.measuredPieces() - before, c.measured);
+        EXPECT_EQ(ParagraphLayoutTestApi::measuredPieces(layout) - before, c.measured);
         layout.update(text, style, 300);
-        EXPECT_EQ(layout.measuredPieces() - before, c.measured) << "the same text is not laid out again";
+        EXPECT_EQ(ParagraphLayoutTestApi::measuredPieces(layout) - before, c.measured)
+            << "the same text is not laid out again";
     }
     layout.update(text, style, 250);
-    EXPECT_GE(layout.measuredPieces() - first, 1900u) << "another width measures again";
+    EXPECT_GE(ParagraphLayoutTestApi::measuredPieces(layout) - first, 1900u)
+        << "another width measures again";
 }
 
 // One line longer than a layout takes, laid out in pieces side by side: where the caret stands and
@@ -200,7 +203,7 @@ TEST(LineLayout, StandsItsCaretAndFindsPointsAsOneLayoutOfTheWhole) {
         SCOPED_TRACE(c.what);
         LineLayout line;
         line.update(c.text, style);
-        ASSERT_GT(line.pieceCount(), 2u);
+        ASSERT_GT(ParagraphLayoutTestApi::pieceCount(line), 2u);
         const double whole = TextLayout::measureText(c.text, style, {0, 0}).width;
         EXPECT_NEAR(line.width(), whole, 1.0);
         for (std::size_t at = 0; at <= c.text.size(); at += 61) {
