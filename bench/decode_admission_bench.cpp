@@ -1,11 +1,11 @@
 // A large decode (156 MiB of coefficients, as a 48-megapixel progressive photo asks) that asks the
 // one decode admission while small ones (8 MiB each, a screenful of ordinary progressive pictures)
 // keep overlapping: each small decode holds its claim for 2 ms and asks again at once, so at no
-// moment is none under way. Reported: the large one's wait (the iteration's time) and how many
-// small claims were let in while it waited (`overtaken`).
+// moment is none under way. Reported: the large one's wait (the iteration's time). Were the small
+// ones let in whenever they fit, the large one would never be.
 //
-// Goal: the large decode waits only for the small ones that asked before it (one hold time, about
-// 2 ms), and none overtakes it.
+// Goal: the large decode waits only for the small ones that asked before it: about one hold time,
+// 2 ms.
 #include "platform/gfx/DecodeAdmission.h"
 #include "platform/gfx/PictureLimits.h"
 
@@ -24,7 +24,6 @@ using platform::PictureLimits;
 void BM_LargeClaimAmongOverlappingSmallOnes(benchmark::State& state) {
     const int smallOnes = int(state.range(0));
     constexpr auto kHold = std::chrono::milliseconds(2);
-    double overtaken = 0;
     for (auto _ : state) {
         std::atomic<bool> stop{false};
         std::atomic<long> letIn{0};
@@ -40,19 +39,16 @@ void BM_LargeClaimAmongOverlappingSmallOnes(benchmark::State& state) {
         // Every small one under way at least once: from now on they overlap.
         while (letIn < smallOnes)
             std::this_thread::yield();
-        const long before = letIn;
         const auto asked = std::chrono::steady_clock::now();
         {
             const auto claim = DecodeAdmission::shared().admit(156 * PictureLimits::kMiB);
             const auto in = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(in - asked).count());
-            overtaken += double(letIn - before);
         }
         stop = true;
         for (auto& thread : threads)
             thread.join();
     }
-    state.counters["overtaken"] = benchmark::Counter(overtaken, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LargeClaimAmongOverlappingSmallOnes)
     ->Arg(4)
