@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -107,6 +109,26 @@ void removeStaleTemporaries(const fs::path& path) {
         if (fs::remove(entry.path(), ec))
             debugLog("AppData: removed " + name + ", left behind by an interrupted write");
     }
+}
+
+// removeFromFolder below the folder open as `folder`.
+bool removeAt(int folder, const char* name, int depth) {
+    if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT) return true;
+    // Linux says EISDIR of a folder (POSIX allows EPERM).
+    if ((errno != EISDIR && errno != EPERM) || depth > 64) return false;
+    UniqueFd fd(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return false;
+    DIR* dir = ::fdopendir(fd.get());
+    if (!dir) return false;
+    fd.release(); // the stream owns it now
+    bool removed = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        removed = removeAt(::dirfd(dir), entry->d_name, depth + 1) && removed;
+    }
+    ::closedir(dir);
+    return removed && ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
 }
 
 bool pathTaken(const fs::path& p) {
@@ -359,6 +381,12 @@ std::size_t removeTemporariesWrittenBefore(const fs::path& folder, fs::file_time
         }
     }
     return removed;
+}
+
+bool removeFromFolder(const fs::path& folder, const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return false;
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd && removeAt(fd.get(), name.c_str(), 0);
 }
 
 std::optional<Json> loadStoreFile(const fs::path& path, const std::function<bool(const Json&)>& valid) {

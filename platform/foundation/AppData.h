@@ -39,6 +39,12 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned 
 // AtomicFileWriter) left in a folder, those last written before `before`: a write still under
 // way has written its own since. Returns how many were removed.
 std::size_t removeTemporariesWrittenBefore(const fs::path& folder, fs::file_time_type before);
+// Removes what stands at `name` in `folder`: a file, a link (never what it points to), or a folder
+// with all it holds. Each step goes through a descriptor of the folder above it, opened without
+// following a link, so nothing outside `folder` is reached even if a link takes a folder's place
+// meanwhile. False, leaving what could not be removed, when it could not all be removed (or a
+// folder in it is nested more than 64 deep).
+bool removeFromFolder(const fs::path& folder, const std::string& name);
 // What reading a file the app keeps its data in found.
 struct FileRead {
     enum class Status {

@@ -1,4 +1,5 @@
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchQueueTestApi.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -39,19 +40,17 @@ thread_local ThreadQueue* t_lendingQueue = nullptr;
 
 // Worker threads taking tasks from one queue, at most `threads` tasks at once. A serial queue is a
 // pool of one. A pool that lends (the global one, a lane made so) lets a task that waits for
-// something other than the processor give its place to another thread for as long as it waits.
+// something other than the processor give its place to another thread for as long as it waits; the
+// threads it started so retire once idle, so that a pool keeps no more idle threads than its width.
 class ThreadQueue final : public DispatchQueue {
   public:
     ThreadQueue(std::string label, unsigned threads, bool lends = false)
         : m_label(std::move(label)), m_threads(std::max(threads, 1u)), m_lends(lends) {}
     ~ThreadQueue() override {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
+        std::unique_lock lock(m_mutex);
+        m_stop = true;
         m_cv.notify_all();
-        for (auto& t : m_workers)
-            if (t.joinable()) t.join();
+        m_endedCv.wait(lock, [&] { return m_live == 0; });
     }
 
     void async(std::function<void()> fn) override {
@@ -75,6 +74,12 @@ class ThreadQueue final : public DispatchQueue {
     void endWait() {
         std::lock_guard lock(m_mutex);
         --m_waiting;
+        // Its task takes a processor again: a thread started in its place is one too many.
+        if (m_workers > m_running && tooManyThreads()) {
+            --m_workers;
+            ++m_leaving;
+            m_cv.notify_one();
+        }
     }
 
     // The delay runs on the main loop's clock, so tests move it by hand like everything else.
@@ -89,22 +94,44 @@ class ThreadQueue final : public DispatchQueue {
         return m_idleCv.wait_until(lock, deadline, [&] { return m_tasks.empty() && m_running == 0; });
     }
 
+    DispatchQueueTestApi::State state() {
+        std::lock_guard lock(m_mutex);
+        const bool heldBack = !m_tasks.empty() && (!roomToRun() || m_workers == m_running);
+        return {m_threads, m_workers, m_running, m_waiting, m_tasks.size(), heldBack};
+    }
+
   private:
     // The mutex is held. Tasks running and not waiting: what takes a processor.
     bool roomToRun() const { return m_running - m_waiting < m_threads; }
+    // More threads than the tasks that are not waiting may use: the queue's width.
+    bool tooManyThreads() const { return m_workers - m_waiting > m_threads; }
     // A thread more when the tasks waiting outnumber the threads free to take them (idle or just
     // started), as long as the threads that are not waiting stay within the queue's width.
     void startWorkerIfNeeded() {
-        const std::size_t free = m_workers.size() - m_running;
-        if (m_tasks.size() > free && m_workers.size() - m_waiting < m_threads)
-            m_workers.emplace_back([this] { work(); });
+        const std::size_t free = m_workers - m_running;
+        if (m_tasks.size() > free && m_workers - m_waiting < m_threads) {
+            ++m_workers;
+            ++m_live;
+            std::thread([this] { work(); }).detach();
+        }
     }
     void work() {
         if (m_lends) t_lendingQueue = this;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_cv.wait(lock, [&] { return m_stop || (!m_tasks.empty() && roomToRun()); });
-            if (m_tasks.empty()) return; // stopping
+            // Idle: a thread told to leave goes (any idle one will do), one too many leaves.
+            while (!m_stop && (m_tasks.empty() || !roomToRun())) {
+                if (m_leaving > 0) {
+                    --m_leaving;
+                    return end(std::move(lock));
+                }
+                if (tooManyThreads()) {
+                    --m_workers;
+                    return end(std::move(lock));
+                }
+                m_cv.wait(lock);
+            }
+            if (m_tasks.empty()) return end(std::move(lock)); // stopping
             auto task = std::move(m_tasks.front());
             m_tasks.pop_front();
             ++m_running;
@@ -114,9 +141,11 @@ class ThreadQueue final : public DispatchQueue {
             backgroundTasks().fetch_sub(1);
             lock.lock();
             if (--m_running == 0 && m_tasks.empty()) m_idleCv.notify_all();
-            // A place freed: a worker that waited for one takes the next task.
-            if (!m_tasks.empty()) m_cv.notify_one();
         }
+    }
+    // The thread's last step: the queue is told once nothing of the thread touches it any more.
+    void end(std::unique_lock<std::mutex> lock) {
+        if (--m_live == 0) std::notify_all_at_thread_exit(m_endedCv, std::move(lock));
     }
 
     std::string m_label;
@@ -124,11 +153,14 @@ class ThreadQueue final : public DispatchQueue {
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::condition_variable m_idleCv;
+    std::condition_variable m_endedCv;
     bool m_lends;
+    unsigned m_workers = 0; // threads taking tasks, running or idle (not those leaving)
     unsigned m_running = 0;
     unsigned m_waiting = 0; // of the running tasks, those waiting in a BackgroundWait
+    unsigned m_leaving = 0; // idle threads told to end, not yet ended
+    unsigned m_live = 0;    // threads not yet ended
     std::deque<std::function<void()>> m_tasks;
-    std::vector<std::thread> m_workers;
     bool m_stop = false;
 };
 
@@ -180,6 +212,10 @@ BackgroundWait::BackgroundWait() : m_queue(t_lendingQueue) {
 
 BackgroundWait::~BackgroundWait() {
     if (m_queue) static_cast<ThreadQueue*>(m_queue)->endWait();
+}
+
+DispatchQueueTestApi::State DispatchQueueTestApi::state(DispatchQueue& queue) {
+    return dynamic_cast<ThreadQueue&>(queue).state();
 }
 
 bool DispatchQueue::hasBackgroundWork() {

@@ -21,7 +21,8 @@ class DispatchQueue {
     // A named queue with threads of its own that starts its tasks in the order they came and runs
     // at most `width` of them at once: work that must not crowd the global pool (decodes). One that
     // `lends` counts a task waiting in a BackgroundWait as not running, as the global pool does, so
-    // a task that waits for memory another one holds never holds back those queued behind it. The
+    // a task that waits for memory another one holds never holds back those queued behind it; the
+    // threads it starts for them end once idle, so it keeps no more idle threads than its width. The
     // same name gives the same queue, as it was first made.
     static std::shared_ptr<DispatchQueue> lane(const std::string& name, unsigned width, bool lends = false);
 

@@ -16,16 +16,25 @@ DecodeAdmission& DecodeAdmission::shared() {
 DecodeAdmission::Claim DecodeAdmission::admit(std::int64_t bytes) {
     if (bytes <= 0) return {};
     std::unique_lock lock(m_mutex);
-    auto fits = [&] { return m_claims == 0 || m_held + bytes <= PictureLimits::decodeMemoryBytes; };
-    if (!fits()) {
+    // In the order asked: a claim that fits still waits behind one that does not, or small claims
+    // that keep overlapping would hold a large one back without end.
+    const std::uint64_t ticket = m_nextTicket++;
+    auto letIn = [&] {
+        return ticket == m_nowServing &&
+               (m_claims == 0 || m_held + bytes <= PictureLimits::decodeMemoryBytes);
+    };
+    if (!letIn()) {
         const BackgroundWait wait;
         ++m_waiting;
-        m_freed.wait(lock, fits);
+        m_freed.wait(lock, letIn);
         --m_waiting;
     }
+    ++m_nowServing;
     m_held += bytes;
     ++m_claims;
     m_peak = std::max(m_peak, m_held);
+    // The next in line may fit beside this one.
+    if (m_waiting > 0) m_freed.notify_all();
     return Claim(this, bytes);
 }
 

@@ -5,6 +5,8 @@
 // several scans its coefficients, a PNG or GIF file the bytes it is read into. A decode whose bytes
 // would pass PictureLimits::decodeMemoryBytes beside what those under way hold waits until they
 // fit; one alone is always let in, so a picture within the limits of one picture still decodes.
+// Decodes are let in in the order they ask: one that would fit still waits behind one that does not
+// yet, so a large picture is not held back without end by small ones that keep overlapping.
 //
 // A decode that waits says so (BackgroundWait): the queue it runs on (the global pool, the picture
 // cache's lane, the album's) lets another of its tasks run meanwhile, so a decode that waits for
@@ -35,8 +37,8 @@ class DecodeAdmission {
     };
 
     static DecodeAdmission& shared();
-    // Waits until `bytes` fit beside what the decodes under way hold, then holds them. Nothing to
-    // hold (0 or less) is let in at once.
+    // Waits until the decodes that asked before are let in and `bytes` fit beside what those under
+    // way hold, then holds them. Nothing to hold (0 or less) is let in at once.
     Claim admit(std::int64_t bytes);
 
   private:
@@ -48,6 +50,7 @@ class DecodeAdmission {
     std::condition_variable m_freed;
     std::int64_t m_held = 0, m_peak = 0;
     int m_claims = 0, m_waiting = 0;
+    std::uint64_t m_nextTicket = 0, m_nowServing = 0; // the order of asking
 };
 
 } // namespace platform

@@ -74,14 +74,33 @@ void readFromFile(Decoding& d, const RegularFile& file) {
     std::longjmp(decoding.jump, 1);
 }
 
-// Cameras often write small slips (stray bytes before a marker) that libjpeg only warns about;
-// those pictures are fine. A file that ends early is not: the rest of it would come out grey. Nor,
-// when damage is refused, is any other warning about the data (a marker where coded data should
-// be, a code no table has), from which libjpeg goes on with grey blocks.
+// What libjpeg warns about in the coded data itself, from which it goes on with grey blocks: a
+// marker where coded data should be, a code no table has, scans that do not fit together. A file
+// that ends early (it gets an end-of-image marker and a warning) is never shown: the rest of it
+// would come out grey. Its other warnings are about a header (a JFIF revision it does not know, an
+// Adobe transform, a sequential scan's parameters that some encoders write, stray bytes before a
+// marker) and say nothing of the picture, which decodes whole.
+namespace {
+bool showsDamage(int code) {
+    switch (code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+// What the server sends is shown as far as it goes; a copy that can be fetched again whole is
+// refused when its data shows damage.
 void warn(j_common_ptr info, int level) {
     if (level >= 0) return; // a trace message
     const int code = info->err->msg_code;
-    if (code == JWRN_JPEG_EOF || (decodingOf(info).damageRefused && code != JWRN_EXTRANEOUS_DATA)) stop(info);
+    if (code == JWRN_JPEG_EOF || (decodingOf(info).damageRefused && showsDamage(code))) stop(info);
     ++info->err->num_warnings;
 }
 

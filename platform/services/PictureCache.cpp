@@ -179,10 +179,16 @@ PictureCache::Decoded PictureCache::readDisk(const std::filesystem::path& path, 
     // Opened once, and a JPEG read a piece at a time as it is decoded: a photo of tens of megabytes
     // is never held whole beside its coefficients.
     const RegularFile file(path, PictureLimits::maxFileBytes);
-    // Missing, or something the cache never wrote (a FIFO, a device): not an entry to read. A
-    // download replaces it atomically.
-    if (file.status() == FileRead::Status::Missing || file.status() == FileRead::Status::NotRegular)
+    if (file.status() == FileRead::Status::Missing) return {};
+    // Something the cache never wrote (a folder, a FIFO, a link to one): not an entry to read, and
+    // in the way of the download that replaces it (a file cannot be renamed onto a folder). It goes,
+    // a link without what it points to.
+    if (file.status() == FileRead::Status::NotRegular) {
+        debugLog("PictureCache: removing " + path.filename().string() + ", which is not a picture file");
+        if (!removeFromFolder(path.parent_path(), path.filename().string()))
+            debugLog("PictureCache: cannot remove all of " + path.filename().string());
         return {};
+    }
     Decoded decoded;
     decoded.image = Image::decodeOpenFile(file, path, scale, shown, damage, &decoded.error, &decoded.header);
     if (!decoded.image) {

@@ -1,4 +1,5 @@
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchQueueTestApi.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "tests/support/PlatformTest.h"
@@ -202,33 +203,93 @@ TEST_F(RunLoopTest, WaitingForTheBackgroundWaitsForThePoolAndEverySerialQueue) {
     EXPECT_EQ(finished, 2);
 }
 
-// Every thread of the pool taken by a task that waits for something other than the processor:
-// another task still starts meanwhile. A serial queue keeps its order all the same.
-TEST_F(RunLoopTest, AWaitingTaskLendsItsPlaceInThePoolButNotInASerialQueue) {
+// Every thread of the pool, or of a lane that lends, taken by a task that waits for something
+// other than the processor: another task still starts meanwhile. A serial queue keeps its order all
+// the same.
+TEST_F(RunLoopTest, AWaitingTaskLendsItsPlaceInThePoolOrALaneThatLendsButNotInASerialQueue) {
+    struct Case {
+        const char* comment;
+        DispatchQueue& queue;
+        unsigned width;
+    };
+    const Case cases[] = {
+        {"the pool", DispatchQueue::global(), std::max(2u, std::thread::hardware_concurrency())},
+        {"a lane that lends", *DispatchQueue::lane("test.lends", 2, true), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<unsigned> waiting{0};
+        for (unsigned i = 0; i < c.width; ++i)
+            c.queue.async([&, released] {
+                const BackgroundWait wait;
+                ++waiting;
+                released.wait();
+            });
+        ASSERT_TRUE(support::waitUntil([&] { return waiting.load() == c.width; }, "every place waiting"));
+        std::atomic<bool> unrelated{false};
+        c.queue.async([&] { unrelated = true; });
+        // A task no thread can take shows at once that the places were not lent.
+        EXPECT_TRUE(support::waitUntil(
+            [&] { return unrelated.load() || DispatchQueueTestApi::state(c.queue).heldBack; },
+            "the unrelated task, or the queue holding it back"));
+        EXPECT_TRUE(unrelated) << "held back behind " << c.width << " tasks that wait";
+        release.set_value();
+        EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+        EXPECT_TRUE(unrelated);
+    }
+
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
-    std::atomic<unsigned> waiting{0};
-    for (unsigned i = 0; i < threads; ++i)
-        DispatchQueue::global().async([&, released] {
-            const BackgroundWait wait;
-            ++waiting;
-            released.wait();
-        });
-    std::atomic<bool> serialSecond{false}, unrelated{false};
+    std::atomic<bool> serialSecond{false};
     auto serial = DispatchQueue::serial("test.lending");
     serial->async([released] {
         const BackgroundWait wait;
         released.wait();
     });
     serial->async([&] { serialSecond = true; });
-    DispatchQueue::global().async([&] { unrelated = true; });
-    EXPECT_TRUE(support::waitUntil([&] { return unrelated.load(); }, "the unrelated task"))
-        << waiting << " of " << threads << " threads waiting";
-    EXPECT_FALSE(serialSecond) << "a serial queue runs its next task only after the one that waits";
+    ASSERT_TRUE(support::waitUntil([&] { return DispatchQueueTestApi::state(*serial).running == 1; },
+                                   "the serial queue's first task"));
+    EXPECT_EQ(DispatchQueueTestApi::state(*serial).queued, 1u)
+        << "a serial queue runs its next task only after the one that waits";
+    EXPECT_FALSE(serialSecond);
     release.set_value();
     EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
     EXPECT_TRUE(serialSecond);
+}
+
+// The threads a lane that lends starts in place of tasks that wait end once they are idle: after
+// each burst of waits it keeps no more threads than its width, however many it lent.
+TEST_F(RunLoopTest, ALaneThatLendsKeepsNoMoreThreadsThanItsWidthOnceIdle) {
+    constexpr unsigned kWidth = 2, kWaiting = 4;
+    auto lane = DispatchQueue::lane("test.retiring", kWidth, true);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<unsigned> waiting{0}, behind{0};
+        for (unsigned i = 0; i < kWaiting; ++i)
+            lane->async([&, released] {
+                const BackgroundWait wait;
+                ++waiting;
+                released.wait();
+            });
+        for (unsigned i = 0; i < kWidth; ++i)
+            lane->async([&] { ++behind; });
+        ASSERT_TRUE(support::waitUntil(
+            [&] {
+                return (waiting == kWaiting && behind == kWidth) ||
+                       DispatchQueueTestApi::state(*lane).heldBack;
+            },
+            "the tasks that wait and those behind them"));
+        ASSERT_EQ(behind.load(), kWidth) << "held back";
+        EXPECT_GT(DispatchQueueTestApi::state(*lane).threads, kWidth)
+            << "threads started in place of those that wait";
+        release.set_value();
+        ASSERT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+        EXPECT_EQ(DispatchQueueTestApi::state(*lane).threads, kWidth) << "idle threads beyond the width kept";
+    }
 }
 
 // A lane runs as many tasks at once as it is wide and no more, also when a thread of it has gone
@@ -254,8 +315,16 @@ TEST_F(RunLoopTest, ALaneRunsAsManyTasksAtOnceAsItIsWide) {
                 released.wait();
                 --running;
             });
-        EXPECT_TRUE(support::waitUntil([&] { return running.load() == kWidth; }, "the lane full"))
-            << running << " of " << kWidth << " running";
+        // Settled: every task the lane started has begun, and the others wait for a place.
+        DispatchQueueTestApi::State state;
+        EXPECT_TRUE(support::waitUntil(
+            [&] {
+                state = DispatchQueueTestApi::state(*lane);
+                return state.running == running.load() && (state.queued == 0 || state.heldBack);
+            },
+            "the lane settled"));
+        EXPECT_EQ(running.load(), kWidth);
+        EXPECT_EQ(state.queued, 2u);
         release.set_value();
         EXPECT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
         EXPECT_EQ(most.load(), kWidth);

@@ -10,7 +10,10 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <jerror.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -186,5 +189,140 @@ TEST(JpegFileDecode, AJpegFileCutShortDamagedOrChangedWhileReadEndsInAnError) {
         row.change(path, progressive);
         EXPECT_FALSE(detail::decodeJpeg(detail::JpegBytes(file), 1, error));
         EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+    }
+}
+
+namespace {
+
+// The warnings libjpeg itself gives of a file, read whole.
+std::vector<int> libjpegWarnings(const std::string& bytes) {
+    struct Seen {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+        std::vector<int> warnings;
+    };
+    jpeg_decompress_struct info{};
+    Seen seen{};
+    info.err = jpeg_std_error(&seen.manager);
+    seen.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<Seen*>(common->err)->jump, 1);
+    };
+    seen.manager.emit_message = [](j_common_ptr common, int level) {
+        if (level < 0) reinterpret_cast<Seen*>(common->err)->warnings.push_back(common->err->msg_code);
+    };
+    if (setjmp(seen.jump)) {
+        jpeg_destroy_decompress(&info);
+        return {-1};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size());
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    std::vector<JSAMPLE> row(std::size_t(info.output_width) * std::size_t(info.output_components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return seen.warnings;
+}
+
+// Where a file's first scan's coded data starts.
+std::size_t scanData(const std::string& jpeg) {
+    const auto sos = jpeg.find("\xFF\xDA");
+    return sos + 2 + (std::size_t(std::uint8_t(jpeg[sos + 2])) << 8 | std::uint8_t(jpeg[sos + 3]));
+}
+
+} // namespace
+
+// A copy kept on disk (read with its damage refused) is refused for what shows damage in its coded
+// data, from which libjpeg goes on with grey blocks, and for nothing else: a header libjpeg warns
+// about (some cameras and encoders write them) says nothing of the picture, which decodes whole
+// and is kept. What a server sends is shown as far as it goes either way, but for a file that ends
+// early.
+TEST(JpegFileDecode, ACopyOnDiskIsRefusedForDamageInItsDataAndKeptForWarningsAboutItsHeader) {
+    const std::string photo = photoOf(240, 160, {.quality = 90});
+    ASSERT_TRUE(libjpegWarnings(photo).empty());
+    const std::size_t data = scanData(photo), end = photo.size() - 2;
+    const auto jfif = photo.find(std::string("JFIF\0", 5));
+    ASSERT_NE(jfif, std::string::npos);
+
+    std::string revision3 = photo;
+    revision3[jfif + 5] = 3, revision3[jfif + 6] = 1;
+    // The JFIF segment (16 bytes after the SOI) given way to Adobe's, its transform one Adobe never
+    // defined.
+    const std::string adobe("\xFF\xEE\x00\x0E"
+                            "Adobe\x00\x64\x00\x00\x00\x00\x07",
+                            16);
+    const std::string unknownTransform = photo.substr(0, 2) + adobe + photo.substr(2 + 18);
+    // Ss, Se and Ah/Al all zero, as some encoders write a sequential scan.
+    std::string zeroedScanParameters = photo;
+    zeroedScanParameters[data - 3] = zeroedScanParameters[data - 2] = zeroedScanParameters[data - 1] = 0;
+    std::string strayBytes = photo;
+    strayBytes.insert(photo.find("\xFF\xDA"), "\x01\x02\x03");
+    const std::string brokenOff = photo.substr(0, (data + end) / 2) + "\xFF\xD9";
+    // Bits all ones, which no Huffman code is, near the end: where libjpeg reads code by code (the
+    // look-up it uses while many bytes are left turns a bad code into a zero without a word).
+    std::string noTableHasIt = photo;
+    for (std::size_t i = end - 160; i < end - 96; i += 2)
+        noTableHasIt[i] = '\xFF', noTableHasIt[i + 1] = 0;
+    std::string restartMisnumbered = photoOf(240, 160, {.restartEveryRow = true});
+    const auto restart = restartMisnumbered.find("\xFF\xD3");
+    ASSERT_NE(restart, std::string::npos);
+    restartMisnumbered[restart + 1] = '\xD5';
+    // Zeros in place of an arithmetic-coded scan's data past its first 200 bytes: a magnitude past
+    // any the coding allows.
+    std::string arithmeticZeros = photoOf(240, 160, {.arithmetic = true});
+    const std::size_t arithmeticData = scanData(arithmeticZeros);
+    std::fill(arithmeticZeros.begin() + std::ptrdiff_t(arithmeticData + 200), arithmeticZeros.end() - 2,
+              '\0');
+    // A progressive file whose first AC scan says it refines bits no scan has sent.
+    std::string progression = photoOf(240, 160, {.subsampled = false, .scans = 40});
+    for (std::size_t at = progression.find("\xFF\xDA"); at != std::string::npos;
+         at = progression.find("\xFF\xDA", at + 2)) {
+        const std::size_t parameters = scanData(progression.substr(at)) + at - 3;
+        if (progression[parameters] == 0) continue; // a DC scan
+        progression[parameters + 2] = char(0x54);   // Ah 5, Al 4
+        break;
+    }
+
+    struct Row {
+        const char* comment;
+        std::string bytes;
+        int warning;
+        bool kept;  // read back from the disk cache
+        bool shown; // as a server sends it
+    };
+    const Row rows[] = {
+        {"an unknown JFIF revision (3.01)", revision3, JWRN_JFIF_MAJOR, true, true},
+        {"an unknown Adobe transform", unknownTransform, JWRN_ADOBE_XFORM, true, true},
+        {"a sequential scan's parameters all zero", zeroedScanParameters, JWRN_NOT_SEQUENTIAL, true, true},
+        {"stray bytes before a marker", strayBytes, JWRN_EXTRANEOUS_DATA, true, true},
+        {"an end of image where coded data should be", brokenOff, JWRN_HIT_MARKER, false, true},
+        {"a code no Huffman table has", noTableHasIt, JWRN_HUFF_BAD_CODE, false, true},
+        {"a restart marker out of its turn", restartMisnumbered, JWRN_MUST_RESYNC, false, true},
+        {"an arithmetic code out of range", arithmeticZeros, JWRN_ARITH_BAD_CODE, false, true},
+        {"scans that do not fit together", progression, JWRN_BOGUS_PROGRESSION, false, true},
+        {"a file that ends early", photo.substr(0, (data + end) / 2), JWRN_JPEG_EOF, false, false},
+    };
+    const support::TempDir folder("vuvar-jpeg-file");
+    const auto path = folder.path() / "photo.jpg";
+    const auto whole = Image::decode(photo, 1, {});
+    ASSERT_TRUE(whole);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.comment);
+        const auto warnings = libjpegWarnings(row.bytes);
+        ASSERT_NE(std::find(warnings.begin(), warnings.end(), row.warning), warnings.end())
+            << "libjpeg does not warn of it, but of " << testing::PrintToString(warnings);
+        write(path, row.bytes);
+        const RegularFile file(path, PictureLimits::maxFileBytes);
+        ASSERT_TRUE(file.isOpen());
+        std::string error;
+        const auto kept = Image::decodeOpenFile(file, path, 1, {}, Image::Damage::refused, &error);
+        EXPECT_EQ(bool(kept), row.kept) << error;
+        if (kept) EXPECT_TRUE(samePixels(*kept, *whole)) << "decoded whole";
+        if (!row.kept) EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_EQ(bool(Image::decode(row.bytes, 1, {})), row.shown);
     }
 }

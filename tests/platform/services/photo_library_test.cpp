@@ -526,20 +526,8 @@ TEST_F(PhotoLibraryTest, AnUnreadablePhotoShowsTheDarkTileOfWhatThePickerCannotD
 // screenful of them.
 TEST_F(PhotoLibraryTest, ThumbnailsComeWhileThePictureCachesLaneIsHeldUp) {
     support::writeCameraRoll(3);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    struct Release {
-        std::promise<void>& promise;
-        ~Release() { promise.set_value(); }
-    } releaseAtEnd{release};
-    std::atomic<unsigned> held{0};
-    for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
-        PictureCache::cacheDecodeLane().async([&held, released] {
-            ++held;
-            released.wait();
-        });
-    ASSERT_TRUE(support::waitUntil([&] { return held == PictureLimits::concurrentCacheDecodes; },
-                                   "the cache's decode lane held up"));
+    services_test::CacheLaneHold hold;
+    ASSERT_TRUE(hold.start());
     auto picker = MultiImagePickerController::create();
     root->presentViewController(picker, false);
     window->layoutIfNeeded();
@@ -687,7 +675,8 @@ TEST_F(PhotoLibraryTest, LargePhotosDecodedSideBySideHoldNoMoreThanTheAdmissionA
     ASSERT_EQ(assets.size(), 4u);
     std::atomic<int> ready = 0;
     std::vector<std::thread> threads;
-    std::vector<bool> made(assets.size());
+    // One flag each, written by its own thread: a vector<bool>'s flags share their bytes.
+    std::vector<std::atomic<bool>> made(assets.size());
     for (std::size_t i = 0; i < assets.size(); ++i)
         threads.emplace_back([&, i] {
             for (++ready; ready < int(assets.size());)

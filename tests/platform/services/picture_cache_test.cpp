@@ -3,6 +3,7 @@
 
 #include "platform/foundation/AppData.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchQueueTestApi.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogCapture.h"
 #include "platform/gfx/DecodeAdmission.h"
@@ -13,6 +14,9 @@
 #include "platform/services/PictureCacheTestApi.h"
 #include "tests/support/HugePicture.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TempDir.h"
+
+#include <sys/stat.h>
 
 #include <httplib.h>
 
@@ -42,6 +46,16 @@ const std::string& photoJpeg() {
                 pixels[y * 480 + x] = 0xff000000u | std::uint32_t((x * 7 + y * 3) & 0xff) << 16 |
                                       std::uint32_t((x * y / 17) & 0xff) << 8 | std::uint32_t((x ^ y) & 0xff);
         return image->jpegData(0.9);
+    }();
+    return jpeg;
+}
+
+const std::string& revision3Jpeg() {
+    static const std::string jpeg = [] {
+        std::string bytes = photoJpeg();
+        const auto jfif = bytes.find(std::string("JFIF\0", 5));
+        if (jfif != std::string::npos) bytes[jfif + 5] = 3, bytes[jfif + 6] = 1;
+        return bytes;
     }();
     return jpeg;
 }
@@ -91,6 +105,11 @@ class PictureServer {
               routes.Get("/progressive.jpg", [this](const httplib::Request& req, httplib::Response& res) {
                   count(req.path);
                   res.set_content(progressive, "image/jpeg");
+              });
+              // The same picture, its JFIF header saying revision 3.01, which libjpeg does not know.
+              routes.Get("/revision3.jpg", [this](const httplib::Request& req, httplib::Response& res) {
+                  count(req.path);
+                  res.set_content(revision3Jpeg(), "image/jpeg");
               });
               routes.Get("/junk", [this](const httplib::Request& req, httplib::Response& res) {
                   count(req.path);
@@ -288,6 +307,71 @@ TEST_F(PictureCacheLoading, ACachedJpegWithADamagedTailIsFetchedAgainWhole) {
     }
 }
 
+// A whole picture whose header libjpeg only warns about (here a JFIF revision it does not know) is
+// read back from the disk cache at the next launch, never downloaded again.
+TEST_F(PictureCacheLoading, AWholeJpegWithAHeaderLibjpegWarnsAboutIsKeptForTheNextLaunch) {
+    ASSERT_NE(revision3Jpeg(), photoJpeg()) << "the header says 3.01";
+    const auto url = server.url("/revision3.jpg");
+    const Image::ShownSize shown{480, 360, true};
+    const auto first = loadAndWait(url, shown);
+    ASSERT_TRUE(first.image) << first.error;
+    for (int launch = 2; launch <= 3; ++launch) {
+        SCOPED_TRACE(launch);
+        cache.reset(); // as a new launch finds it
+        const auto again = loadAndWait(url, shown);
+        ASSERT_TRUE(again.image) << again.error;
+        EXPECT_EQ(again.image->pixel(240, 350), first.image->pixel(240, 350));
+        EXPECT_EQ(server.hits("/revision3.jpg"), 1) << "downloaded again";
+    }
+}
+
+// What stands at an entry's path and is no picture file (a folder, a link to one, a FIFO) goes, and
+// the picture downloaded in its place is kept there and shown; a link goes without what it points
+// to, and nothing outside the cache's folder is touched.
+TEST_F(PictureCacheLoading, WhatIsNoPictureFileAtAnEntrysPathMakesWayForThePicture) {
+    const support::TempDir outside("vuvar-outside-the-cache");
+    const auto kept = outside.path() / "kept";
+    std::filesystem::create_directories(kept);
+    ASSERT_TRUE(writeFileAtomically(kept / "photo.jpg", "a steward's own file"));
+    using Plant = void (*)(const std::filesystem::path& entry, const std::filesystem::path& kept);
+    struct Case {
+        const char* comment;
+        Plant plant;
+    };
+    const Case cases[] = {
+        {"a folder holding files, a folder and links out",
+         [](const auto& entry, const auto& kept) {
+             std::filesystem::create_directories(entry / "inner" / "deeper");
+             ASSERT_TRUE(writeFileAtomically(entry / "a", "a"));
+             ASSERT_TRUE(writeFileAtomically(entry / "inner" / "deeper" / "b", "b"));
+             std::filesystem::create_directory_symlink(kept, entry / "inner" / "out");
+             std::filesystem::create_symlink(kept / "photo.jpg", entry / "file-out");
+         }},
+        {"an empty folder", [](const auto& entry, const auto&) { std::filesystem::create_directory(entry); }},
+        {"a link to a folder outside",
+         [](const auto& entry, const auto& kept) { std::filesystem::create_directory_symlink(kept, entry); }},
+        {"a FIFO", [](const auto& entry, const auto&) { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
+    };
+    int hits = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const auto url = server.url("/pic/9x4.png?" + std::to_string(hits));
+        const auto entry = cache.diskCachePath(url);
+        std::filesystem::create_directories(entry.parent_path());
+        c.plant(entry, kept);
+        cache.reset(); // as a new launch finds it
+        const auto shown = loadAndWait(url);
+        ASSERT_TRUE(shown.image) << shown.error;
+        EXPECT_EQ(shown.image->pixelWidth(), 9);
+        EXPECT_EQ(server.hits("/pic/9x4.png"), ++hits);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(entry)));
+        cache.reset();
+        EXPECT_TRUE(loadAndWait(url).image);
+        EXPECT_EQ(server.hits("/pic/9x4.png"), hits) << "read back at the next launch";
+        EXPECT_EQ(readFile(kept / "photo.jpg").value_or(""), "a steward's own file");
+    }
+}
+
 // A run that ended while a download was being written left its temporary in the disk cache: the
 // next launch's first load removes it, but never one a download of this run is writing.
 TEST_F(PictureCacheLoading, ALaunchRemovesTheDownloadTemporariesAnEarlierRunLeft) {
@@ -315,8 +399,10 @@ TEST_F(PictureCacheLoading, ALaunchRemovesTheDownloadTemporariesAnEarlierRunLeft
     cache.reset(); // as a new launch finds it
     const unsigned before = PictureCacheTestApi::leftoverRemovals();
     ASSERT_TRUE(loadAndWait(server.url("/pic/3x3.png")).image);
-    ASSERT_TRUE(support::waitUntil([&] { return PictureCacheTestApi::leftoverRemovals() > before; },
-                                   "the leftovers' removal to end"));
+    // The removal was asked for before the download started: once the background is idle it has
+    // ended, or it never will.
+    ASSERT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
+    ASSERT_EQ(PictureCacheTestApi::leftoverRemovals(), before + 1);
     for (const auto& c : cases)
         EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
     EXPECT_TRUE(std::filesystem::exists(entry));
@@ -325,6 +411,7 @@ TEST_F(PictureCacheLoading, ALaunchRemovesTheDownloadTemporariesAnEarlierRunLeft
     ASSERT_TRUE(writeFileAtomically(folder / cases[0].name, ""));
     std::filesystem::last_write_time(folder / cases[0].name, longAgo);
     ASSERT_TRUE(loadAndWait(server.url("/pic/4x4.png")).image);
+    ASSERT_TRUE(DispatchQueue::waitForBackgroundWork(support::kWaitLimit));
     EXPECT_EQ(PictureCacheTestApi::leftoverRemovals(), before + 1);
     EXPECT_TRUE(std::filesystem::exists(folder / cases[0].name));
 }
@@ -391,16 +478,8 @@ TEST_F(PictureCacheLoading, WaitsForTheNetworkOrTheLoadsIncludeTheDecoding) {
 // download still counts as in flight. Its log line still tells the bytes that came.
 TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
     LogCapture log;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<unsigned> held{0};
-    for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
-        PictureCache::cacheDecodeLane().async([&, released] {
-            ++held;
-            released.wait();
-        });
-    ASSERT_TRUE(support::waitUntil([&] { return held == PictureLimits::concurrentCacheDecodes; },
-                                   "the cache's decode lane held up"));
+    services_test::CacheLaneHold hold;
+    ASSERT_TRUE(hold.start());
     const auto url = server.url("/huge.png");
     auto slot = std::make_shared<std::optional<Result>>();
     bool allCame = false;
@@ -429,7 +508,7 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
     EXPECT_TRUE(support::waitUntil([&] { return unrelated.load(); }, "the global queue's task"));
     EXPECT_FALSE(slot->has_value());
     EXPECT_EQ(HttpClient::shared().inFlight(), 1u) << "in flight until decoded";
-    release.set_value();
+    hold.release();
     ASSERT_TRUE(support::waitUntil([&] { return slot->has_value(); }, "the picture's completion"));
     EXPECT_TRUE((*slot)->image) << (*slot)->error;
     const std::string received = "(" + std::to_string(std::filesystem::file_size(path)) + " bytes)";
@@ -437,8 +516,8 @@ TEST_F(PictureCacheLoading, ADownloadWaitsForItsDecodeAsAFileInItsOwnLane) {
 }
 
 // The cache's decodes ask the one decode admission for what they hold; one that waits for it lends
-// its place on the lane, so the pictures queued behind (which hold nothing large) still come while
-// as many decodes as the lane is wide wait.
+// its place on the lane, so the pictures queued behind that ask nothing of it still come while as
+// many decodes as the lane is wide wait.
 TEST_F(PictureCacheLoading, DecodesWaitingForTheAdmissionNeverHoldBackThePicturesBehindThem) {
     // All but a megabyte held elsewhere: a progressive picture's coefficients (2.3 MB) wait.
     auto held = std::make_optional(
@@ -446,11 +525,23 @@ TEST_F(PictureCacheLoading, DecodesWaitingForTheAdmissionNeverHoldBackThePicture
     std::vector<std::shared_ptr<std::optional<Result>>> waiting;
     for (unsigned i = 0; i < PictureLimits::concurrentCacheDecodes; ++i)
         waiting.push_back(load(server.url("/progressive.jpg?" + std::to_string(i)), {1024, 768, true}));
+    auto& lane = PictureCache::cacheDecodeLane();
     ASSERT_TRUE(support::waitUntil(
-        [&] { return DecodeAdmissionTestApi::waiting() == int(PictureLimits::concurrentCacheDecodes); },
-        "every place of the lane waiting for the admission"));
-    const auto behind = loadAndWait(server.url("/pic/7x7.png"));
-    EXPECT_TRUE(behind.image) << behind.error;
+        [&] {
+            return DecodeAdmissionTestApi::waiting() == int(PictureLimits::concurrentCacheDecodes) ||
+                   DispatchQueueTestApi::state(lane).heldBack;
+        },
+        "every place of the lane waiting for the admission, or the lane holding a picture back"));
+    ASSERT_EQ(DecodeAdmissionTestApi::waiting(), int(PictureLimits::concurrentCacheDecodes))
+        << "the lane holds a picture back";
+    // A baseline JPEG holds nothing large: it asks the admission for nothing. Once its download has
+    // come, its decode either runs or waits on the lane for a place that nothing will free.
+    const auto behind = load(server.url("/photo.jpg"), {480, 360, true});
+    ASSERT_TRUE(
+        support::waitUntil([&] { return behind->has_value() || DispatchQueueTestApi::state(lane).heldBack; },
+                           "the picture behind, or the lane holding it back"));
+    ASSERT_TRUE(behind->has_value()) << "the lane holds the picture behind back";
+    EXPECT_TRUE((*behind)->image) << (*behind)->error;
     for (const auto& slot : waiting)
         EXPECT_FALSE(slot->has_value()) << "let in with the admission still held";
     held.reset();
