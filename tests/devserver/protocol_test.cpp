@@ -229,6 +229,10 @@ TEST_F(Protocol, ASignedPublicationSentFiveTimesIsPublishedOnce) {
 TEST_F(Protocol, AFormIsReadUpToTheServersOwnLimit) {
     ConnectKey key = client->getkey();
     const std::string token = client->signIn(key);
+    // A sanitized server on a busy machine takes seconds over a form of a megabyte: these bounds are
+    // only so that a stalled server fails the test instead of hanging it.
+    client->http.set_read_timeout(180s);
+    client->http.set_write_timeout(180s);
     auto repeated = [](const std::string& piece, std::size_t times) {
         std::string text;
         for (std::size_t i = 0; i < times; ++i)
