@@ -9,6 +9,14 @@ namespace devserver {
 // Connections kept open at once unless a server is set up with another number.
 inline constexpr std::size_t kDefaultMaxConnections = 4096;
 
+// The largest form a service call may carry (413 beyond): what the app's largest form makes with
+// its inputs full. A publication carries two texts the steward types (a title and a content), each
+// of at most 64 KiB of UTF-8, and a byte of text becomes at most eight bytes of form: a control
+// character is written "\u00XX" in the call's JSON, whose backslash the form escapes as "%5C"
+// (a Chinese character, three bytes, becomes nine). 64 KiB more hold the rest of the form: the
+// communities, the picture keys, the session fields and the signature.
+inline constexpr std::size_t kServiceCallFormLimit = 2 * 8 * 64 * 1024 + 64 * 1024;
+
 struct Options {
     // Fixture folder: stewards.json, pictures/, notices/ ...
     std::string dataDir = VUVAR_DEVSERVER_DATA_DIR;

@@ -35,8 +35,6 @@ constexpr const char* jsonType = "application/json;charset=UTF-8";
 constexpr std::size_t smallPartLimit = 4096;
 // The request log keeps this much of each POST body.
 constexpr std::size_t loggedBodyLimit = 16 * 1024;
-// Largest body of a service call: a form of a few fields.
-constexpr std::size_t serviceCallBodyLimit = 64 * 1024;
 
 std::string errorBody(const std::string& message) {
     return platform::writeJson(platform::Json{{"error", message}});
@@ -325,7 +323,7 @@ struct Server::Impl {
     // Only uploads and service calls carry a body; other requests carry none.
     std::size_t bodyLimit(std::string_view method, std::string_view path) const {
         if (method != "POST") return 0;
-        return path == "/store/upload" ? options.uploadLimit + 1024 * 1024 : serviceCallBodyLimit;
+        return path == "/store/upload" ? options.uploadLimit + 1024 * 1024 : kServiceCallFormLimit;
     }
 
     std::int64_t now() const {
@@ -382,7 +380,7 @@ void Server::Impl::postedServiceCall(const httplib::Request& req, httplib::Respo
     std::string body;
     bool tooLarge = false;
     auto keep = [&](const char* data, std::size_t size) {
-        tooLarge = tooLarge || body.size() + size > serviceCallBodyLimit;
+        tooLarge = tooLarge || body.size() + size > kServiceCallFormLimit;
         if (!tooLarge) body.append(data, size);
         return !tooLarge;
     };

@@ -2,6 +2,8 @@
 // and a client that stops sending is let go.
 #include "tests/devserver/client.h"
 
+#include "devserver/Options.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -301,10 +303,11 @@ TEST(Bodies, ARequestIsRefusedABodyItCannotTake) {
         {"a picture request with a body",
          "GET /pictures/a.png HTTP/1.1\r\nContent-Length: " + std::to_string(big.size()) + "\r\n\r\n" + big,
          413},
-        {"a large service call",
+        // Refused by its length, before its body is read: only the start of it is sent.
+        {"a service call longer than the form limit",
          "POST /app.do?method=account.authority.getkey HTTP/1.1\r\nContent-Type: "
          "text/plain\r\nContent-Length: " +
-             std::to_string(big.size()) + "\r\n\r\n" + big,
+             std::to_string(devserver::kServiceCallFormLimit + 1) + "\r\n\r\n" + big,
          413},
         {"a body without its length",
          "POST /app.do?method=account.authority.getkey HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"

@@ -1,5 +1,6 @@
 #include "tests/devserver/client.h"
 
+#include "devserver/Options.h"
 #include "devserver/Store.h"
 
 #include <gtest/gtest.h>
@@ -221,39 +222,62 @@ TEST_F(Protocol, ASignedPublicationSentFiveTimesIsPublishedOnce) {
     EXPECT_EQ(codeOf(client->call("GET", read)), 0);
 }
 
-// A long notice makes a long form: each Chinese character is nine bytes of it, escaped. Forms up
-// to the server's own limit of 64 KiB are read whole; a longer one is refused with a JSON answer.
+// A long notice makes a long form: each Chinese character is nine bytes of it, escaped, and a
+// control character eight bytes a byte. Forms up to the server's own limit, which holds a title
+// and a content of the app's 64 KiB each in the text that grows most, are read whole; a longer
+// one is refused with a JSON answer.
 TEST_F(Protocol, AFormIsReadUpToTheServersOwnLimit) {
     ConnectKey key = client->getkey();
     const std::string token = client->signIn(key);
+    // A sanitized server on a busy machine takes seconds over a form of a megabyte: these bounds are
+    // only so that a stalled server fails the test instead of hanging it.
+    client->http.set_read_timeout(180s);
+    client->http.set_write_timeout(180s);
+    auto repeated = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::size_t inputBound = 64 * 1024; // the most a field or text view of the app holds
     const struct {
-        std::size_t characters;
-        bool taken;
-    } cases[] = {{100, true}, {1'000, true}, {6'600, true}, {7'500, false}};
-    for (const auto& c : cases) {
+        const char* what;
+        std::string title;
         std::string content;
-        for (std::size_t i = 0; i < c.characters; ++i)
-            content += "停";
+        bool taken;
+    } cases[] = {
+        {"a short notice", "停水", repeated("停", 100), true},
+        {"8,000 characters", "停水", repeated("停", 8'000), true},
+        {"a content at its bound", "停水", repeated("停", inputBound / 3), true},
+        {"a title and a content at their bound, in Chinese", repeated("停", inputBound / 3),
+         repeated("停", inputBound / 3), true},
+        {"a title and a content at their bound, in the text that grows most", std::string(inputBound, '\x01'),
+         std::string(inputBound, '\x01'), true},
+        {"more than the limit", "停水", repeated("停", 130'000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const Json params = {{"accessToken", token},
                              {"communityIds", "3001"},
-                             {"title", "停水"},
-                             {"content", content},
+                             {"title", c.title},
+                             {"content", c.content},
                              {"contentThumb", "停水"}};
         const Fields publication =
             Client::signedCall("property.steward.manageNoticeService.saveManageNotice", params, key);
         const std::size_t formSize = devserver_test::encodeForm(publication).size();
         SCOPED_TRACE(std::to_string(formSize) + " bytes of form");
-        ASSERT_EQ(formSize <= 64 * 1024, c.taken) << "the case is on the side of the limit it means";
+        ASSERT_EQ(formSize <= devserver::kServiceCallFormLimit, c.taken)
+            << "the case is on the side of the limit it means";
         auto res = client->send("POST", publication);
         ASSERT_TRUE(res) << "no answer: " << httplib::to_string(res.error());
         if (c.taken) {
-            EXPECT_EQ(res->status, 200) << res->body;
-            EXPECT_EQ(codeOf(platform::parseJson(res->body).value_or(nullptr)), 0) << res->body;
+            EXPECT_EQ(res->status, 200) << res->body.substr(0, 200);
+            EXPECT_EQ(codeOf(platform::parseJson(res->body).value_or(nullptr)), 0)
+                << res->body.substr(0, 200);
             const auto logged = server().requestLog().back();
-            EXPECT_TRUE(
-                platform::parseJson(logged.fields.at("params")).value_or(nullptr).value("content", "") ==
-                content)
-                << "the whole text arrived";
+            const Json arrived = platform::parseJson(logged.fields.at("params")).value_or(nullptr);
+            EXPECT_TRUE(arrived.value("title", "") == c.title && arrived.value("content", "") == c.content)
+                << "the whole texts arrived";
         } else {
             EXPECT_EQ(res->status, 413);
             EXPECT_EQ(res->body, R"({"error":"payload too large"})");

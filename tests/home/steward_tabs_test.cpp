@@ -1,11 +1,17 @@
 // The steward and query tabs in the app's own tab bar, against the stand-in server: the module
-// lists, the ticks that choose functions for the home page, and the home page showing the choice.
+// lists, the ticks that choose functions for the home page, the home page showing the choice, and
+// each tab's list ending above the tab bar.
 #include "HomeFixture.h"
 
 #include "core/KZQToastLoadingView.h"
 #include "home/StewardlListItemCell.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 using namespace vuvar;
 using namespace vuvar::test;
@@ -216,4 +222,71 @@ TEST_F(StewardTabs, TheHomePageShowsTheChosenFunctionsWhenItShowsAgain) {
     ASSERT_TRUE(support::callServer(RequestManager::GET, KZQAPIUrl::urlForMainPage(),
                                     {{"iconSize", 2}, {"appId", 2}}, data));
     EXPECT_EQ(data["func"]["total"], 5);
+}
+
+// In each tab a list's last row comes whole above the tab bar once the list is dragged to its end
+// (the query tab's second page, which the drag brings, included), and stays there when the drag's
+// motion has settled: what the list shows ends at the bar's top. The steward tab's eight rows of 70
+// points are 6.2 points more than the 554 between the navigation bar and the tab bar, so scrolled
+// to its start the list's last row reaches that far under the bar, as a phone's list does under
+// its bar; a drag shows it whole.
+TEST_F(StewardTabs, EachTabsListEndsWithItsLastRowAboveTheTabBar) {
+    // The list of a tab's screen: the first table in its view.
+    std::function<std::shared_ptr<platform::TableView>(const std::shared_ptr<platform::View>&)> tableIn =
+        [&](const std::shared_ptr<platform::View>& view) -> std::shared_ptr<platform::TableView> {
+        if (auto table = std::dynamic_pointer_cast<platform::TableView>(view)) return table;
+        for (const auto& child : view->subviews())
+            if (auto table = tableIn(child)) return table;
+        return nullptr;
+    };
+    auto lastRow = [](const platform::TableView& table) -> std::optional<platform::IndexPath> {
+        for (int section = table.numberOfSections() - 1; section >= 0; --section)
+            if (const int rows = table.numberOfRowsInSection(section); rows > 0)
+                return platform::IndexPath{section, rows - 1};
+        return std::nullopt;
+    };
+    auto rows = [](const platform::TableView& table) {
+        int all = 0;
+        for (int section = 0; section < table.numberOfSections(); ++section)
+            all += table.numberOfRowsInSection(section);
+        return all;
+    };
+    const struct {
+        const char* tab;
+        int index;
+        int rowsAtLeast; // the list has come
+    } cases[] = {{"首页", 0, 3}, {"管家", 1, 8}, {"查询", 2, 10}, {"我的", 3, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(window->tapView(tabs->tabBar().itemView(c.index)));
+        settle();
+        auto table = tableIn(tabs->selectedViewController()->view());
+        ASSERT_TRUE(table);
+        ASSERT_TRUE(support::waitUntil(
+            [&] {
+                table->layoutIfNeeded();
+                return rows(*table) >= c.rowsAtLeast && platform::HttpClient::shared().inFlight() == 0;
+            },
+            "the tab's list"));
+        window->layoutIfNeeded();
+        const platform::Rect bar = tabs->tabBar().convertRectToView(tabs->tabBar().bounds(), nullptr);
+        // Dragged up until a drag brings no more rows, each drag's motion let settle.
+        for (int before = -1; before != rows(*table);) {
+            before = rows(*table);
+            window->drag({187, 450}, {187, 150});
+            platform::RunLoop::main().advance(std::chrono::seconds(3));
+            ASSERT_TRUE(support::waitUntil([] { return platform::HttpClient::shared().inFlight() == 0; },
+                                           "the next page"));
+            platform::RunLoop::main().advance(std::chrono::seconds(3));
+            window->layoutIfNeeded();
+        }
+        const auto last = lastRow(*table);
+        ASSERT_TRUE(last);
+        const platform::Rect row = table->convertRectToView(table->rectForRowAtIndexPath(*last), nullptr);
+        const platform::Rect shown = table->convertRectToView(table->bounds(), nullptr);
+        EXPECT_LE(row.maxY(), bar.y + 0.5)
+            << "the last row ends at " << row.maxY() << ", the tab bar begins at " << bar.y;
+        EXPECT_GE(row.y, shown.y) << "the last row is in sight";
+    }
 }

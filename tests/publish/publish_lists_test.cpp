@@ -8,6 +8,7 @@
 #include "core/PageTargets.h"
 #include "media/TopicPictureCell.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/RefreshHeader.h"
 #include "publish/CommunityNoticeListCell.h"
@@ -21,6 +22,7 @@
 #include "publish/StewardReportListCell.h"
 #include "publish/StewardReportViewController.h"
 #include "tests/support/BigPicture.h"
+#include "tests/support/LongText.h"
 #include "uikit/UIImageCommon.h"
 
 #include <unicode/timezone.h>
@@ -451,6 +453,46 @@ TEST_F(PublishLists, APublicationHeadsTheListReloadedWithoutALoadingView) {
     block();
     settle();
     EXPECT_EQ(sent("property.steward.reportService.query").size(), queries);
+}
+
+// A report as long as its content holds is published from the form and heads the list whole: a
+// Chinese character is nine bytes of the form, escaped, so 8,000 of them make about 72 KB of it and
+// a content at its 64 KiB bound about 192 KB.
+TEST_F(PublishLists, AReportAsLongAsItsContentHoldsIsPublishedAndListed) {
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"8,000 characters", support::repeatedText("停", 8'000)},
+        {"as many as the content holds", support::repeatedText("停", platform::kPasteLimit / 3)},
+    };
+    auto list = open<StewardReportViewController>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.content.size(), platform::kPasteLimit);
+        ASSERT_TRUE(window->tapView(list->editButton()));
+        settle();
+        auto form =
+            std::dynamic_pointer_cast<StewardReportAddViewController>(navigation->topViewController());
+        ASSERT_TRUE(form);
+        form->onMultiCommunitySelect({CommunityModel{3001, "绿城桂花园", "桂花园"}});
+        form->titleField()->setText(c.what);
+        form->contentTextView()->setText(c.content);
+        form->picsCell()->cameraAlbum_image_hash(*CameraAlbumHelper::instanceSingleton(),
+                                                 support::markedPicture(30, 30), storedPicture(1));
+        window->layoutIfNeeded();
+        ASSERT_TRUE(window->tapView(form->commandButton()));
+        // Until the list shows the report or the form says it could not send it.
+        ASSERT_TRUE(support::waitUntil([&] {
+            return shows("网络错误") ||
+                   (!list->listArray().empty() && list->listArray()[0]["title"] == c.what);
+        })) << "the reply to the publication";
+        ASSERT_FALSE(shows("网络错误"));
+        settle();
+        EXPECT_EQ(navigation->topViewController(), list);
+        EXPECT_TRUE(list->listArray()[0]["content"] == c.content) << "the whole text listed";
+        letTipGo();
+    }
 }
 
 // Every kind of fault a reply can have, on a list's first page: never a crash and no rows; a

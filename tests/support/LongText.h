@@ -21,6 +21,15 @@ inline std::string filledLines(int count, std::size_t bytes) {
     return text;
 }
 
+// The piece `times` over.
+inline std::string repeatedText(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 // How many pixels of a part of the window (window coordinates) are dark, as letters are.
 inline int inkIn(platform::Window& window, const platform::Rect& part) {
     auto image = platform::Renderer::render(window);
