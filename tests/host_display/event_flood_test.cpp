@@ -76,14 +76,8 @@ class Flood {
             for (int sent = 0; sent < kinds && !m_stop; ++sent) {
                 const auto kind = support::kFloodKinds[std::size_t(sent) % support::kFloodKinds.size()].kind;
                 support::flood(m_display, window, kind, kEachKind);
-                XEvent mark{};
-                mark.xclient.type = ClientMessage;
-                mark.xclient.window = window;
-                mark.xclient.message_type = protocols;
-                mark.xclient.format = 32;
-                mark.xclient.data.l[0] = long(ping);
-                mark.xclient.data.l[1] = kMarks + sent;
-                mark.xclient.data.l[2] = long(window);
+                XEvent mark =
+                    support::clientMessage(window, protocols, {long(ping), kMarks + sent, long(window)});
                 XSendEvent(m_display, window, False, NoEventMask, &mark);
                 XFlush(m_display);
                 ++m_kindsSent;

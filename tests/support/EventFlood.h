@@ -46,6 +46,20 @@ inline constexpr std::array<FloodKindName, 12> kFloodKinds{{
     {FloodKind::windowState, "window state change"},
 }};
 
+// A message of `type` to the window, of 32-bit items (a window manager's ping: WM_PROTOCOLS with
+// _NET_WM_PING, its number, the window).
+inline XEvent clientMessage(Window window, Atom type, std::array<long, 3> items) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        event.xclient.data.l[i] = items[i];
+    return event;
+}
+
 // Sends `count` events of the kind (or requests that make them) to `window`, and returns once the
 // display has taken them all. The client's errors (a focus given to a window being unmapped) are
 // its handler's.
@@ -84,12 +98,8 @@ inline void flood(Display* display, Window window, FloodKind kind, int count) {
             break;
         case FloodKind::clientMessage:
         case FloodKind::ping:
-            event.type = ClientMessage;
-            event.xclient.format = 32;
-            event.xclient.message_type = kind == FloodKind::ping ? protocols : flood;
-            event.xclient.data.l[0] = long(ping);
-            event.xclient.data.l[1] = i + 1;
-            event.xclient.data.l[2] = long(window);
+            event = clientMessage(window, kind == FloodKind::ping ? protocols : flood,
+                                  {long(ping), i + 1L, long(window)});
             break;
         case FloodKind::exposure:
             event.type = Expose;
