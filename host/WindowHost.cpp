@@ -5,7 +5,7 @@
 #include "host/DesktopClipboard.h"
 #include "host/DisplayErrors.h"
 #include "host/InputRouter.h"
-#include "host/WindowPropertyChanges.h"
+#include "host/WindowEventFlood.h"
 #include "platform/foundation/LateLibrary.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -25,6 +25,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -118,6 +119,36 @@ sigset_t quitSignals() {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     return signals;
+}
+
+// SDL's own handlers of the quit signals, which post the window's close once SDL has read every
+// event waiting on the display's connection: another program can keep that connection full.
+std::array<struct sigaction, 2> sdlQuitHandlers{};
+
+// A quit signal first has every event read off the display's connection from then on left out, so
+// that SDL's reading ends at once and the close it posts is taken; then SDL's handler posts it.
+void onQuitSignal(int signal, siginfo_t* info, void* context) {
+    WindowEventFlood::leaveAllOut();
+    const struct sigaction& sdlHandler = sdlQuitHandlers[signal == SIGINT ? 0 : 1];
+    if (sdlHandler.sa_flags & SA_SIGINFO) {
+        if (sdlHandler.sa_sigaction) sdlHandler.sa_sigaction(signal, info, context);
+    } else if (sdlHandler.sa_handler == SIG_DFL) {
+        // Without SDL's handler, the signal ends the process as it would have.
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+    } else if (sdlHandler.sa_handler != SIG_IGN) {
+        sdlHandler.sa_handler(signal);
+    }
+}
+
+// After SDL has put its handlers of the quit signals in place, ahead of them.
+void leaveEventsOutOnQuitSignals() {
+    struct sigaction ours {};
+    ours.sa_sigaction = onQuitSignal;
+    ours.sa_flags = SA_SIGINFO;
+    sigemptyset(&ours.sa_mask);
+    sigaction(SIGINT, &ours, &sdlQuitHandlers[0]);
+    sigaction(SIGTERM, &ours, &sdlQuitHandlers[1]);
 }
 
 std::string environment(const char* name) {
@@ -332,6 +363,7 @@ class Host {
         }
         // SDL has put its handlers of the quit signals in place: one held back since the launch
         // arrives now, as the window's close.
+        leaveEventsOutOnQuitSignals();
         WindowHost::releaseQuitSignals();
         m_driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
         const auto& screen = platform::Screen::main();
@@ -368,15 +400,15 @@ class Host {
     // fail on the window that is gone. The display's own events are read for it; the app then
     // ends as at the close button. SDL hands each of them over as it reads it, before its own
     // work on it; only the window's destruction is queued for the host (any client can send the
-    // window's connection events by the hundred thousand), and the changes of the window's
-    // properties are taken note of on their way.
+    // window's connection events by the hundred thousand), and the X library keeps such a flood
+    // from the queue as it reads it (WindowEventFlood).
     void watchForTheWindowsDestruction() {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!sdl().SDL_GetWindowWMInfo(m_window.get(), &info) || info.subsystem != SDL_SYSWM_X11) return;
         m_xWindow = info.info.x11.window;
         DisplayErrors::watchWindow(info.info.x11.display, m_xWindow);
-        WindowPropertyChanges::coalesce(info.info.x11.display, m_xWindow);
+        WindowEventFlood::withstand(info.info.x11.display, m_xWindow);
         sdl().SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
@@ -386,8 +418,6 @@ class Host {
     static int keepForTheHost(void* self, SDL_Event* event) {
         if (event->type != SDL_SYSWMEVENT) return 1;
         const SDL_SysWMmsg* message = event->syswm.msg;
-        if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
-        WindowPropertyChanges::taken(&message->msg.x11.event);
         return static_cast<const Host*>(self)->destroysTheWindow(message);
     }
 
