@@ -13,10 +13,14 @@
 // is bounded. Texts read are valid UTF-8 (UTF8_STRING, mended where it is not; Latin-1 STRING from an
 // owner that offers nothing else).
 //
+// A read takes only the answer to its own request (the selection protocol's way: the request's time,
+// a property of its own), never one a former owner gives late to a read given up.
+//
 // As an owner the app follows the selection protocol: TARGETS, TIMESTAMP and MULTIPLE are answered,
 // a request made before the app took the clipboard is refused, the app's own requests carry the
 // display's time, and at the end what the app copied is handed to the desktop's clipboard manager,
-// where one runs, so that it can still be pasted once the app is gone.
+// where one runs, so that it can still be pasted once the app is gone. What other programs ask
+// costs the thread a bounded share of each turn, so that no flood of requests holds the end.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -41,6 +45,12 @@ class DesktopClipboard {
     // How long the desktop's clipboard manager may take, as the app ends, to take what the app
     // copied: a text of a few kilobytes takes it milliseconds, and the end waits no longer.
     static constexpr double kHandOverSeconds = 1;
+    // What one request of another program may cost, whatever it asks: a MULTIPLE (many targets at
+    // once) puts at most this much of the app's text in place, as one request for the longest text
+    // would, and gives its other texts in parts, as a long text is given.
+    static constexpr std::size_t kMultipleInPlaceBytes = std::size_t(16) << 20;
+    // The most texts the app gives in parts at once: a request for one more is refused.
+    static constexpr std::size_t kMostTransfers = 64;
 
     struct Text {
         std::string text;
