@@ -54,6 +54,18 @@ std::string oneLine(std::size_t bytes) {
     return std::string(bytes, 'a');
 }
 
+// The type of a property of the window, None when it has none.
+Atom propertyType(const vuvar::X11Library& x, Display* display, ::Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    x.XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &items,
+                         &after, &data);
+    if (data) x.XFree(data);
+    return type;
+}
+
 // A property's value, taken off the window; Xlib gives 32-bit items as longs.
 std::string takeProperty(const vuvar::X11Library& x, Display* display, ::Window window, Atom property) {
     Atom type = None;
@@ -373,7 +385,9 @@ TEST_F(DesktopClipboardTest, AnOwnerThatNeverStopsSendingIsGivenUpAfterTheWholeR
 // A former owner that answers a read given up late, as it loses the clipboard to a new owner, while
 // the next read waits for the new owner's answer: the late answer, a text or a refusal, is never
 // taken for the next read's, which pastes the new owner's text, and a late text is not left on the
-// app's window. The new owner answers once the late answer is in, so the app hears that first.
+// app's window. The new owner puts its text in place, the former its late answer, then the new
+// owner tells the app: the app hears the late answer first, and would find a late text where the
+// next read looks if they shared a property.
 TEST_F(DesktopClipboardTest, AFormerOwnersLateAnswerIsNeverTakenForTheNextRead) {
     open(kShortRead);
     for (const bool lateText : {true, false}) {
@@ -415,6 +429,11 @@ TEST_F(DesktopClipboardTest, AFormerOwnersLateAnswerIsNeverTakenForTheNextRead) 
                     self.holdsText(request);
                 } else if (request.target == self.atom("UTF8_STRING") && !nextAsked) {
                     asked = request;
+                    self.x->XChangeProperty(self.display, request.requestor, request.property,
+                                            self.atom("UTF8_STRING"), 8, PropModeReplace,
+                                            reinterpret_cast<const unsigned char*>("NEW"), 3);
+                    // A round trip: the text is in place before the former owner answers.
+                    self.x->XGetSelectionOwner(self.display, self.selection);
                     nextAsked = true;
                 } else {
                     self.reply(request, None);
@@ -422,7 +441,7 @@ TEST_F(DesktopClipboardTest, AFormerOwnersLateAnswerIsNeverTakenForTheNextRead) 
             },
             [&](StandIn& self) {
                 if (!lateSent || nextAnswered) return;
-                self.give(*asked, "NEW");
+                self.reply(*asked, asked->property);
                 nextAnswered = true;
             });
         const auto second = read();
@@ -430,14 +449,8 @@ TEST_F(DesktopClipboardTest, AFormerOwnersLateAnswerIsNeverTakenForTheNextRead) 
         EXPECT_EQ(second.text, "NEW");
         EXPECT_FALSE(second.gaveUp);
         // The late text went before the next owner's answer was read.
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        x->XGetWindowProperty(testDisplay(), given->requestor, given->property, 0, 0, False, AnyPropertyType,
-                              &type, &format, &items, &after, &data);
-        if (data) x->XFree(data);
-        EXPECT_EQ(type, Atom(None)) << "the late answer is left on the app's window";
+        EXPECT_EQ(propertyType(*x, testDisplay(), given->requestor, given->property), Atom(None))
+            << "the late answer is left on the app's window";
     }
 }
 
@@ -531,14 +544,7 @@ TEST_F(DesktopClipboardTest, AManyTargetsRequestPutsInPlaceNoMoreThanItsBound) {
         const auto property = Atom(pairs[2 * i + 1]);
         if (property == None) continue;
         EXPECT_EQ(property, atom("PAIR_" + std::to_string(i)));
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        x->XGetWindowProperty(d, window, property, 0, 0, False, AnyPropertyType, &type, &format, &items,
-                              &after, &data);
-        if (data) x->XFree(data);
-        (type == atom("INCR") ? inParts : inPlace).push_back(property);
+        (propertyType(*x, d, window, property) == atom("INCR") ? inParts : inPlace).push_back(property);
     }
     ASSERT_LE(inPlace.size() * text.size(), DesktopClipboard::kMultipleInPlaceBytes);
     EXPECT_FALSE(inPlace.empty());
