@@ -37,7 +37,7 @@ constexpr int kEventsATurn = 64;
 // The most bytes the thread puts on the display in a turn, beyond the last event's (some
 // milliseconds of the display's work): a requestor that asks for the app's text as fast as it can
 // never keeps the thread from its deadlines or its end.
-constexpr std::size_t kBytesATurn = std::size_t(16) << 20;
+constexpr std::size_t kBytesATurn = std::size_t(4) << 20;
 // How many of the properties left to late answers are remembered, so that an answer put there is
 // deleted: a read is given up after seconds, so they are few.
 constexpr std::size_t kLeftRemembered = 16;
@@ -128,8 +128,9 @@ struct DesktopClipboard::State {
     ::Window probeWindow = None;
     int wake = -1;
     int fixesEvents = -1; // the XFixes events' first number; -1 without the extension
-    // The longest text that one change of a property carries; a longer one goes in parts.
-    std::size_t oneRequest = 0;
+    // The longest text the app puts in place for a request: kInPlaceBytes, or less where one change
+    // of a property carries less. A longer one goes in parts of this size.
+    std::size_t inPlace = 0;
     // Bytes put on the display in this turn.
     std::size_t written = 0;
     struct {
@@ -164,6 +165,7 @@ struct DesktopClipboard::State {
     std::optional<Probe> probe;
     std::vector<Outgoing> outgoing;
     std::optional<SteadyClock::time_point> handingOver; // until when the manager is waited for
+    ::Window managerWindow = None;                      // the manager's, while it is waited for
 
     void run();
     void turn();
@@ -185,10 +187,11 @@ struct DesktopClipboard::State {
     void dropLateAnswer(Atom property);
     void serve(const XSelectionRequestEvent& request);
     bool convert(::Window requestor, Atom target, Atom property,
-                 const std::shared_ptr<const std::string>& text, std::size_t inPlace);
+                 const std::shared_ptr<const std::string>& text, std::size_t room);
     void serveMultiple(const XSelectionRequestEvent& request, const std::shared_ptr<const std::string>& text);
     void giveNextPart(const XPropertyEvent& event);
     void handOver();
+    static Bool forHandOver(Display*, XEvent* event, XPointer self);
     void expire();
     int waitMs() const;
     bool get(::Window from, Atom name, long units, bool remove, Property& value) const {
@@ -237,7 +240,7 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const std::string& name
     long units = x->XExtendedMaxRequestSize(display);
     if (units == 0) units = x->XMaxRequestSize(display);
     // Room for the request's own fields.
-    state->oneRequest = std::size_t(std::max(units * 4 - 1024, 1024L));
+    state->inPlace = std::min(std::size_t(std::max(units * 4 - 1024, 1024L)), kInPlaceBytes);
     state->readProperty = state->atom.transfer;
     // Every new owner of the clipboard is heard of; without the extension, an owner may hold a text.
     int errors = 0;
@@ -328,7 +331,8 @@ void DesktopClipboard::State::turn() {
     written = 0;
     for (; handled < kEventsATurn && written < kBytesATurn && x.XPending(display) > 0; ++handled) {
         XEvent event;
-        x.XNextEvent(display, &event);
+        if (!handingOver || !x.XCheckIfEvent(display, &event, forHandOver, reinterpret_cast<XPointer>(this)))
+            x.XNextEvent(display, &event);
         handle(event);
     }
     bridge.sendTold();
@@ -601,17 +605,17 @@ void DesktopClipboard::State::serve(const XSelectionRequestEvent& request) {
     } else if (owns) {
         // A requestor of the oldest kind names no property: the target's name is used.
         const Atom property = request.property == None ? request.target : request.property;
-        if (convert(request.requestor, request.target, property, text, oneRequest))
+        if (convert(request.requestor, request.target, property, text, inPlace))
             reply.xselection.property = property;
     }
     x.XSendEvent(display, request.requestor, False, NoEventMask, &reply);
 }
 
 // Puts one target of what the app owns in the requestor's property, the text in place when it is
-// at most `inPlace` bytes long, else in parts; false when it is not one the app offers, or the app
+// at most `room` bytes long, else in parts; false when it is not one the app offers, or the app
 // gives as many texts in parts as it may.
 bool DesktopClipboard::State::convert(::Window requestor, Atom target, Atom property,
-                                      const std::shared_ptr<const std::string>& text, std::size_t inPlace) {
+                                      const std::shared_ptr<const std::string>& text, std::size_t room) {
     if (target == atom.targets) {
         const long targets[] = {long(atom.targets), long(atom.timestamp), long(atom.multiple),
                                 long(atom.utf8),    long(atom.text),      long(atom.plainUtf8)};
@@ -627,7 +631,7 @@ bool DesktopClipboard::State::convert(::Window requestor, Atom target, Atom prop
     }
     if (target != atom.utf8 && target != atom.text && target != atom.plainUtf8) return false;
     const Atom type = target == atom.text ? atom.utf8 : target;
-    if (text->size() <= inPlace) {
+    if (text->size() <= room) {
         x.XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(text->data()), int(text->size()));
         written += text->size();
@@ -645,15 +649,15 @@ bool DesktopClipboard::State::convert(::Window requestor, Atom target, Atom prop
 }
 
 // Each pair is converted as a request of its own; a pair refused has its property replaced by None,
-// and the list goes back where it was. What the pairs put in place is bounded as one request's is:
-// past kMultipleInPlaceBytes, the texts go in parts.
+// and the list goes back where it was. What the pairs put in place together is bounded as one
+// request's is: past it, the texts go in parts.
 void DesktopClipboard::State::serveMultiple(const XSelectionRequestEvent& request,
                                             const std::shared_ptr<const std::string>& text) {
     Property pairs(x);
     if (!get(request.requestor, request.property, 1024, false, pairs) || pairs.format != 32) return;
     std::vector<long> list(reinterpret_cast<const long*>(pairs.data),
                            reinterpret_cast<const long*>(pairs.data) + pairs.items);
-    std::size_t room = std::min(DesktopClipboard::kMultipleInPlaceBytes, oneRequest);
+    std::size_t room = inPlace;
     for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
         const std::size_t before = written;
         if (Atom(list[i + 1]) == None ||
@@ -670,7 +674,7 @@ void DesktopClipboard::State::giveNextPart(const XPropertyEvent& event) {
         return transfer.requestor == event.window && transfer.property == event.atom;
     });
     if (it == outgoing.end()) return;
-    const std::size_t count = std::min(oneRequest, it->text->size() - it->offset);
+    const std::size_t count = std::min(inPlace, it->text->size() - it->offset);
     x.XChangeProperty(display, it->requestor, it->property, it->type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(it->text->data() + it->offset), int(count));
     it->offset += count;
@@ -687,7 +691,7 @@ void DesktopClipboard::State::giveNextPart(const XPropertyEvent& event) {
 void DesktopClipboard::State::handOver() {
     if (!ownedText() || ownedSince == CurrentTime ||
         x.XGetSelectionOwner(display, atom.clipboard) != window ||
-        x.XGetSelectionOwner(display, atom.manager) == None)
+        (managerWindow = x.XGetSelectionOwner(display, atom.manager)) == None)
         return;
     handingOver = deadlineIn(kHandOverSeconds);
     askTime([this](Time time) {
@@ -698,6 +702,26 @@ void DesktopClipboard::State::handOver() {
     });
     while (handingOver)
         turn();
+}
+
+// What the hand-over waits for goes before the other events in the queue: the display's time for
+// its request, the manager's answer, and the manager's own requests and takings of the text (from
+// the window that owns the manager's selection). So requests other programs flood the app with
+// are served after, and do not use up the manager's time.
+Bool DesktopClipboard::State::forHandOver(Display*, XEvent* event, XPointer self) {
+    const State& state = *reinterpret_cast<const State*>(self);
+    switch (event->type) {
+    case PropertyNotify:
+        return (event->xproperty.window == state.window && event->xproperty.atom == state.atom.stamp) ||
+               event->xproperty.window == state.managerWindow;
+    case SelectionNotify:
+        return event->xselection.requestor == state.window &&
+               event->xselection.selection == state.atom.manager;
+    case SelectionRequest:
+        return event->xselectionrequest.requestor == state.managerWindow;
+    default:
+        return False;
+    }
 }
 
 // Gives up what is late: a read past its bound, a new owner that never said what it holds, a

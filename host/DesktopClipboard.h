@@ -45,10 +45,11 @@ class DesktopClipboard {
     // How long the desktop's clipboard manager may take, as the app ends, to take what the app
     // copied: a text of a few kilobytes takes it milliseconds, and the end waits no longer.
     static constexpr double kHandOverSeconds = 1;
-    // What one request of another program may cost, whatever it asks: a MULTIPLE (many targets at
-    // once) puts at most this much of the app's text in place, as one request for the longest text
-    // would, and gives its other texts in parts, as a long text is given.
-    static constexpr std::size_t kMultipleInPlaceBytes = std::size_t(16) << 20;
+    // What one request of another program may cost, whatever it asks: at most this much of the
+    // app's text is put in place for it (for a MULTIPLE, many targets at once, for all of them
+    // together), and a longer text is given in parts of this size, each once the requestor has
+    // taken the one before. So a flood of requests costs the thread a little at a time.
+    static constexpr std::size_t kInPlaceBytes = std::size_t(1) << 20;
     // The most texts the app gives in parts at once: a request for one more is refused.
     static constexpr std::size_t kMostTransfers = 64;
 

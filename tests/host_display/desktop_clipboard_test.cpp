@@ -389,7 +389,9 @@ TEST_F(DesktopClipboardTest, AnOwnerThatNeverStopsSendingIsGivenUpAfterTheWholeR
 // owner tells the app: the app hears the late answer first, and would find a late text where the
 // next read looks if they shared a property.
 TEST_F(DesktopClipboardTest, AFormerOwnersLateAnswerIsNeverTakenForTheNextRead) {
-    open(kShortRead);
+    // The first read is given up after it; the next must be answered within it, after the exchange
+    // of the three clients, which takes more than kShortRead on a loaded machine.
+    open(2);
     for (const bool lateText : {true, false}) {
         SCOPED_TRACE(lateText ? "a late text" : "a late refusal");
         std::optional<XSelectionRequestEvent> given, asked;
@@ -515,8 +517,8 @@ TEST_F(DesktopClipboardTest, AsAnOwnerTheAppKeepsToTheSelectionProtocol) {
 }
 
 // What one request may cost the app, whatever it asks: a MULTIPLE of 512 pairs for a text of a
-// megabyte puts no more of it in place than kMultipleInPlaceBytes, gives the next in parts (no more
-// than kMostTransfers at once) and refuses the rest; what it gives is the whole text either way.
+// megabyte puts no more of it in place than kInPlaceBytes, gives the next in parts (no more than
+// kMostTransfers at once) and refuses the rest; what it gives is the whole text either way.
 TEST_F(DesktopClipboardTest, AManyTargetsRequestPutsInPlaceNoMoreThanItsBound) {
     std::string text = oneLine(std::size_t(1) << 20);
     text.replace(0, 12, "物业管家");
@@ -546,7 +548,7 @@ TEST_F(DesktopClipboardTest, AManyTargetsRequestPutsInPlaceNoMoreThanItsBound) {
         EXPECT_EQ(property, atom("PAIR_" + std::to_string(i)));
         (propertyType(*x, d, window, property) == atom("INCR") ? inParts : inPlace).push_back(property);
     }
-    ASSERT_LE(inPlace.size() * text.size(), DesktopClipboard::kMultipleInPlaceBytes);
+    ASSERT_LE(inPlace.size() * text.size(), DesktopClipboard::kInPlaceBytes);
     EXPECT_FALSE(inPlace.empty());
     EXPECT_LE(inParts.size(), DesktopClipboard::kMostTransfers);
     ASSERT_FALSE(inParts.empty());
