@@ -2,8 +2,9 @@
 // The desktop's clipboard (the X display's CLIPBOARD selection), spoken to directly on a
 // connection of the app's own: a text of any length the app accepts crosses it whole, either way.
 // A long text goes in parts (the selection protocol's incremental transfer) where one request
-// cannot carry it, which SDL's clipboard does not do: there a text of a megabyte from another
-// program read as empty, and one of 20 megabytes from the app never reached the others.
+// cannot carry it, or the app gives more than kInPlaceBytes, which SDL's clipboard does not do:
+// there a text of a megabyte from another program read as empty, and one of 20 megabytes from the
+// app never reached the others.
 //
 // A thread of its own, a service reached through the house's ServiceBridge, does all the talking:
 // it answers the other programs' requests for what the app copied, reads what they hold for the
