@@ -224,6 +224,9 @@ class DesktopClipboardTest : public ::testing::Test {
 };
 
 TEST_F(DesktopClipboardTest, TheAppReadsWhatAnotherClientHoldsWholeAndValid) {
+    // What crosses is the question here, not the read's bound (tested below): 64 MB through xclip
+    // take longer than 3 s on a machine loaded many times over.
+    open(support::kWaitLimit.count());
     const std::string fffd = "\xEF\xBF\xBD";
     const struct {
         const char* name;
