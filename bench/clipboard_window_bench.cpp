@@ -9,14 +9,25 @@
 //    the paste is given up with its tip this long after Ctrl+V, target within the read's bound
 //    (3 s) and what the tip takes to show; and SIGTERM during such a paste ends the app this long
 //    after it was sent, target within 200 ms, with status 0 (the longest and the mean of each).
-// The data folder has seen this build (splash, then login) and points at a closed port. Needs a
-// display: run it under tests/support/with-display.sh from a Release build; xclip must be there.
+// The data folder has seen this build (splash, then login) and points at a closed port.
+//
+// And what the app's quit waits for of the desktop's clipboard (DesktopClipboard's end, which hands
+// what the app copied to the desktop's clipboard manager) while another client floods the app with
+// requests for its copy of a megabyte, idle and beside the busy processes: ten MULTIPLEs of 512
+// pairs, MULTIPLEs without end (16 under way at any time), and plain requests without end. The
+// manager is a stand-in of the benchmark's own that takes the text as any requestor does. Target:
+// the end within 1.5 s, the manager's hand-over included, whatever the requestors ask; `saved`
+// counts the ends after which the manager had the whole text.
+//
+// Needs a display: run it under tests/support/with-display.sh from a Release build; xclip must be
+// there.
 #include "tests/support/ClosedPort.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
 
 #include "bench/AppWindow.h"
 #include "bench/BusyProcesses.h"
+#include "host/DesktopClipboard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +40,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
+
+::Window clipboardOwner(Display* display) {
+    return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+}
 
 #ifdef VUVAR_BINARY
 
@@ -58,10 +75,6 @@ std::string onPath(const std::string& program) {
         if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
             return folder + "/" + program;
     return {};
-}
-
-::Window clipboardOwner(Display* display) {
-    return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
 }
 
 // The window of the app, launched on a data folder at its login screen.
@@ -342,6 +355,223 @@ void BM_Clipboard(benchmark::State& state) {
 BENCHMARK(BM_Clipboard);
 
 #endif
+
+using FloodClock = std::chrono::steady_clock;
+
+// Another client on a connection and a thread of its own, with a window, until it is destroyed:
+// `turn` runs each time round its loop (about every 5 ms) after every event went to `handle`.
+class Client {
+  public:
+    using Handler = std::function<void(Client&, XEvent&)>;
+    using Turn = std::function<void(Client&)>;
+
+    Client() {
+        display = XOpenDisplay(nullptr);
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, window, PropertyChangeMask);
+    }
+    ~Client() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        XCloseDisplay(display);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void start(Handler handle, Turn turn = {}) {
+        m_thread = std::thread([this, handle = std::move(handle), turn = std::move(turn)] {
+            while (!m_stop) {
+                while (XPending(display)) {
+                    XEvent event;
+                    XNextEvent(display, &event);
+                    handle(*this, event);
+                }
+                if (turn) turn(*this);
+                XFlush(display);
+                pollfd wait{ConnectionNumber(display), POLLIN, 0};
+                poll(&wait, 1, 5);
+            }
+        });
+    }
+    Atom atom(const char* name) const { return XInternAtom(display, name, False); }
+
+    Display* display = nullptr;
+    ::Window window = 0;
+
+  private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The desktop's clipboard manager: asked to save the clipboard's texts, it takes UTF8_STRING from
+// the owner, then says it has.
+class Manager {
+  public:
+    explicit Manager(std::size_t expected) {
+        XEvent stamp;
+        XChangeProperty(m_client.display, m_client.window, m_client.atom("STAMP"), XA_INTEGER, 8,
+                        PropModeAppend, nullptr, 0);
+        do
+            XNextEvent(m_client.display, &stamp);
+        while (stamp.type != PropertyNotify);
+        XSetSelectionOwner(m_client.display, m_client.atom("CLIPBOARD_MANAGER"), m_client.window,
+                           stamp.xproperty.time);
+        XSync(m_client.display, False);
+        m_client.start([this, expected](Client& self, XEvent& event) {
+            if (event.type == SelectionRequest &&
+                event.xselectionrequest.target == self.atom("SAVE_TARGETS")) {
+                m_saving = event.xselectionrequest;
+                XConvertSelection(self.display, self.atom("CLIPBOARD"), self.atom("UTF8_STRING"),
+                                  self.atom("SAVED"), self.window, m_saving.time);
+            } else if (event.type == SelectionNotify && event.xselection.target == self.atom("UTF8_STRING")) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(self.display, self.window, self.atom("SAVED"), 0, long(expected / 4 + 1),
+                                   True, AnyPropertyType, &type, &format, &items, &after, &data);
+                if (data) XFree(data);
+                saved = type == self.atom("UTF8_STRING") && items == expected;
+                XEvent reply{};
+                reply.xselection = {SelectionNotify,
+                                    0,
+                                    True,
+                                    self.display,
+                                    m_saving.requestor,
+                                    m_saving.selection,
+                                    m_saving.target,
+                                    m_saving.property,
+                                    m_saving.time};
+                XSendEvent(self.display, m_saving.requestor, False, NoEventMask, &reply);
+            }
+        });
+    }
+    std::atomic<bool> saved{false};
+
+  private:
+    Client m_client;
+    XSelectionRequestEvent m_saving{};
+};
+
+enum class Flood { tenMultiples, endlessMultiples, endlessRequests };
+
+// Asks the clipboard's owner for its copy: ten MULTIPLEs of 512 pairs at once, or MULTIPLEs or plain
+// requests for UTF8_STRING without end, 16 under way at any time.
+class Flooder {
+  public:
+    static constexpr int kPairs = 512, kUnderWay = 16;
+
+    explicit Flooder(Flood flood) : m_flood(flood) {
+        for (int i = 0; i < kPairs; ++i) {
+            m_pairs.push_back(long(m_client.atom("UTF8_STRING")));
+            m_pairs.push_back(long(m_client.atom(("FLOOD_" + std::to_string(i)).c_str())));
+        }
+        for (int i = 0; i < (flood == Flood::tenMultiples ? 10 : kUnderWay); ++i)
+            ask(i);
+        XSync(m_client.display, False);
+        m_client.start([this](Client& self, XEvent& event) {
+            if (event.type != SelectionNotify) return;
+            ++answered;
+            if (m_flood != Flood::tenMultiples) ask(m_asked);
+            (void)self;
+        });
+    }
+    std::atomic<int> answered{0};
+
+  private:
+    // Each MULTIPLE names a list of its own, all of whose pairs the owner is asked to convert.
+    void ask(int number) {
+        const Atom pairs = m_client.atom(("PAIRS_" + std::to_string(number % kUnderWay)).c_str());
+        if (m_flood == Flood::endlessRequests) {
+            XConvertSelection(m_client.display, m_client.atom("CLIPBOARD"), m_client.atom("UTF8_STRING"),
+                              m_client.atom("FLOOD_0"), m_client.window, CurrentTime);
+        } else {
+            XChangeProperty(m_client.display, m_client.window, pairs, m_client.atom("ATOM_PAIR"), 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(m_pairs.data()),
+                            int(m_pairs.size()));
+            XConvertSelection(m_client.display, m_client.atom("CLIPBOARD"), m_client.atom("MULTIPLE"), pairs,
+                              m_client.window, CurrentTime);
+        }
+        ++m_asked;
+    }
+
+    Client m_client;
+    Flood m_flood;
+    std::vector<long> m_pairs;
+    int m_asked = 0;
+};
+
+void endDuringFlood(benchmark::State& state, Flood flood, int busy) {
+    // A requestor gone before its answer reaches it is an error the display reports; none ends the run.
+    Display* display = benchwindow::openDisplay();
+    if (!display) return state.SkipWithError("no display: run it under tests/support/with-display.sh");
+    // As much as the app puts in place for one request.
+    const std::size_t copied = vuvar::DesktopClipboard::kInPlaceBytes;
+    const benchload::BusyProcesses load(busy);
+    double longest = 0, total = 0;
+    int ends = 0, saved = 0;
+    for (auto _ : state) {
+        auto clipboard = vuvar::DesktopClipboard::open();
+        if (!clipboard) return state.SkipWithError("the clipboard could not open the display");
+        const Manager manager(copied);
+        const ::Window before = clipboardOwner(display);
+        clipboard->write(std::string(copied, 'a'));
+        const auto until = FloodClock::now() + std::chrono::seconds(30);
+        while (clipboardOwner(display) == before && FloodClock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const Flooder flooder(flood);
+        // The endless floods are under way.
+        while (flood != Flood::tenMultiples && flooder.answered < 2 * Flooder::kUnderWay &&
+               FloodClock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto asked = FloodClock::now();
+        clipboard.reset();
+        const double seconds = std::chrono::duration<double>(FloodClock::now() - asked).count();
+        state.SetIterationTime(seconds);
+        longest = std::max(longest, seconds);
+        total += seconds;
+        ++ends;
+        saved += manager.saved ? 1 : 0;
+    }
+    state.counters["longest_end_ms"] = longest * 1000;
+    state.counters["mean_end_ms"] = total / std::max(1, ends) * 1000;
+    state.counters["saved"] = saved;
+    XCloseDisplay(display);
+}
+
+void BM_EndDuringTenMultiples(benchmark::State& state) {
+    endDuringFlood(state, Flood::tenMultiples, 0);
+}
+void BM_EndDuringTenMultiplesBesideBusyProcesses(benchmark::State& state) {
+    endDuringFlood(state, Flood::tenMultiples, 8);
+}
+void BM_EndDuringEndlessMultiples(benchmark::State& state) {
+    endDuringFlood(state, Flood::endlessMultiples, 0);
+}
+void BM_EndDuringEndlessMultiplesBesideBusyProcesses(benchmark::State& state) {
+    endDuringFlood(state, Flood::endlessMultiples, 8);
+}
+void BM_EndDuringEndlessRequests(benchmark::State& state) {
+    endDuringFlood(state, Flood::endlessRequests, 0);
+}
+void BM_EndDuringEndlessRequestsBesideBusyProcesses(benchmark::State& state) {
+    endDuringFlood(state, Flood::endlessRequests, 8);
+}
+BENCHMARK(BM_EndDuringTenMultiples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EndDuringTenMultiplesBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_EndDuringEndlessMultiples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EndDuringEndlessMultiplesBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_EndDuringEndlessRequests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EndDuringEndlessRequestsBesideBusyProcesses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

@@ -34,6 +34,19 @@ using SteadyClock = std::chrono::steady_clock;
 // The most events of the display the clipboard's thread handles before it looks at its deadlines
 // and the main thread's asks again.
 constexpr int kEventsATurn = 64;
+// The most bytes the thread puts on the display in a turn, beyond the last event's (some
+// milliseconds of the display's work): a requestor that asks for the app's text as fast as it can
+// never keeps the thread from its deadlines or its end.
+constexpr std::size_t kBytesATurn = std::size_t(4) << 20;
+// How many of the properties left to late answers are remembered, so that an answer put there is
+// deleted: a read is given up after seconds, so they are few.
+constexpr std::size_t kLeftRemembered = 16;
+
+// Whether the display's time `later` is not before `earlier`. Its times are milliseconds on 32 bits,
+// which wrap every 49.7 days: the later of two is the one less than half the circle ahead.
+bool notBefore(Time later, Time earlier) {
+    return std::int32_t(std::uint32_t(later) - std::uint32_t(earlier)) >= 0;
+}
 
 SteadyClock::time_point deadlineIn(double seconds) {
     return SteadyClock::now() +
@@ -115,8 +128,11 @@ struct DesktopClipboard::State {
     ::Window probeWindow = None;
     int wake = -1;
     int fixesEvents = -1; // the XFixes events' first number; -1 without the extension
-    // The longest text that one change of a property carries; a longer one goes in parts.
-    std::size_t oneRequest = 0;
+    // The longest text the app puts in place for a request: kInPlaceBytes, or less where one change
+    // of a property carries less. A longer one goes in parts of this size.
+    std::size_t inPlace = 0;
+    // Bytes put on the display in this turn.
+    std::size_t written = 0;
     struct {
         Atom clipboard, targets, timestamp, multiple, atomPair, utf8, text, plainUtf8, incr, manager,
             saveTargets, transfer, probed, stamp, saved;
@@ -140,9 +156,16 @@ struct DesktopClipboard::State {
     std::vector<std::function<void(Time)>> waitingForTime;
     std::optional<Incoming> incoming;
     std::uint64_t reads = 0; // numbers the reads, so that a late step of one given up is known
+    // Where the owner puts its answer to a read. A read given up leaves its property to the owner,
+    // which may still answer it, late: the next read takes a new one, so that the late answer is
+    // never where it looks, and the late answer is deleted when it comes.
+    Atom readProperty = None;
+    std::vector<Atom> leftToLateAnswers;
+    unsigned transfersMade = 0;
     std::optional<Probe> probe;
     std::vector<Outgoing> outgoing;
     std::optional<SteadyClock::time_point> handingOver; // until when the manager is waited for
+    ::Window managerWindow = None;                      // the manager's, while it is waited for
 
     void run();
     void turn();
@@ -161,18 +184,28 @@ struct DesktopClipboard::State {
     void readConverted();
     void readPart();
     void finish(bool gaveUp = false);
+    void dropLateAnswer(Atom property);
     void serve(const XSelectionRequestEvent& request);
     bool convert(::Window requestor, Atom target, Atom property,
-                 const std::shared_ptr<const std::string>& text);
+                 const std::shared_ptr<const std::string>& text, std::size_t room);
     void serveMultiple(const XSelectionRequestEvent& request, const std::shared_ptr<const std::string>& text);
     void giveNextPart(const XPropertyEvent& event);
     void handOver();
+    static Bool forHandOver(Display*, XEvent* event, XPointer self);
     void expire();
     int waitMs() const;
     bool get(::Window from, Atom name, long units, bool remove, Property& value) const {
         return x.XGetWindowProperty(display, from, name, 0, units, remove ? True : False, AnyPropertyType,
                                     &value.type, &value.format, &value.items, &value.bytesAfter,
                                     &value.data) == Success;
+    }
+    // Whether a SelectionNotify answers the app's request for `target` into `property` at `time`:
+    // the owner gives the request's time back and puts the text in the property named, or refuses
+    // (None). An owner that gives no time back (CurrentTime) is known by the property alone.
+    bool answers(const XSelectionEvent& answer, Atom target, Atom property, Time time) const {
+        if (answer.selection != atom.clipboard || answer.target != target) return false;
+        if (answer.property != None && answer.property != property) return false;
+        return answer.time == time || (answer.time == CurrentTime && answer.property == property);
     }
     std::shared_ptr<const std::string> ownedText() const {
         std::lock_guard lock(mutex);
@@ -207,7 +240,8 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const std::string& name
     long units = x->XExtendedMaxRequestSize(display);
     if (units == 0) units = x->XMaxRequestSize(display);
     // Room for the request's own fields.
-    state->oneRequest = std::size_t(std::max(units * 4 - 1024, 1024L));
+    state->inPlace = std::min(std::size_t(std::max(units * 4 - 1024, 1024L)), kInPlaceBytes);
+    state->readProperty = state->atom.transfer;
     // Every new owner of the clipboard is heard of; without the extension, an owner may hold a text.
     int errors = 0;
     if (const XFixesLibrary* fixes = xfixesLibrary();
@@ -294,14 +328,16 @@ void DesktopClipboard::State::turn() {
     // A few events at a time (also flushes what was asked of the display): an owner that sends
     // parts as fast as they are taken never keeps the thread from its deadlines or its end.
     int handled = 0;
-    for (; handled < kEventsATurn && x.XPending(display) > 0; ++handled) {
+    written = 0;
+    for (; handled < kEventsATurn && written < kBytesATurn && x.XPending(display) > 0; ++handled) {
         XEvent event;
-        x.XNextEvent(display, &event);
+        if (!handingOver || !x.XCheckIfEvent(display, &event, forHandOver, reinterpret_cast<XPointer>(this)))
+            x.XNextEvent(display, &event);
         handle(event);
     }
     bridge.sendTold();
     // Events left in Xlib's queue are not seen by poll: the next turn takes them at once.
-    const bool more = handled == kEventsATurn;
+    const bool more = handled == kEventsATurn || written >= kBytesATurn;
     pollfd waits[] = {{x.XConnectionNumber(display), POLLIN, 0}, {wake, POLLIN, 0}};
     ::poll(waits, 2, more || (stop && !handingOver) ? 0 : waitMs());
     if (waits[1].revents & POLLIN) {
@@ -331,12 +367,12 @@ void DesktopClipboard::State::handle(XEvent& event) {
     case SelectionNotify: {
         const XSelectionEvent& answer = event.xselection;
         if (answer.requestor == probeWindow) {
-            if (answer.selection == atom.clipboard && answer.target == atom.targets && probe) probed(answer);
+            if (probe && answers(answer, atom.targets, atom.probed, probe->time)) probed(answer);
             break;
         }
         if (answer.requestor != window) break;
-        if (answer.selection == atom.clipboard && incoming && incoming->next > 0 &&
-            answer.target == incoming->targets[incoming->next - 1]) {
+        if (incoming && incoming->next > 0 &&
+            answers(answer, incoming->targets[incoming->next - 1], readProperty, incoming->time)) {
             // The answer to the read under way (not a late one to a read given up).
             if (answer.property == None)
                 convertNext();
@@ -344,6 +380,8 @@ void DesktopClipboard::State::handle(XEvent& event) {
                 readConverted();
         } else if (answer.selection == atom.manager && answer.target == atom.saveTargets) {
             handingOver.reset(); // the manager has taken the text
+        } else {
+            dropLateAnswer(answer.property);
         }
         break;
     }
@@ -352,7 +390,7 @@ void DesktopClipboard::State::handle(XEvent& event) {
         if (change.window == window && change.atom == atom.stamp) {
             for (auto& then : std::exchange(waitingForTime, {}))
                 then(change.time);
-        } else if (change.window == window && change.atom == atom.transfer &&
+        } else if (change.window == window && change.atom == readProperty &&
                    change.state == PropertyNewValue && incoming && incoming->incremental) {
             readPart();
         } else if (change.state == PropertyDelete) {
@@ -452,14 +490,14 @@ void DesktopClipboard::State::convertNext() {
         finish();
         return;
     }
-    x.XDeleteProperty(display, window, atom.transfer);
-    x.XConvertSelection(display, atom.clipboard, incoming->targets[incoming->next++], atom.transfer, window,
+    x.XDeleteProperty(display, window, readProperty);
+    x.XConvertSelection(display, atom.clipboard, incoming->targets[incoming->next++], readProperty, window,
                         incoming->time);
 }
 
 void DesktopClipboard::State::readConverted() {
     Property head(x);
-    if (!get(window, atom.transfer, 0, false, head)) {
+    if (!get(window, readProperty, 0, false, head)) {
         finish();
         return;
     }
@@ -467,21 +505,21 @@ void DesktopClipboard::State::readConverted() {
         // The text comes in parts, each put in the property once the app has taken the one before
         // (deleted it). The size given is at least the whole text's.
         Property size(x);
-        if (get(window, atom.transfer, 1, false, size) && size.format == 32 && size.items == 1 &&
+        if (get(window, readProperty, 1, false, size) && size.format == 32 && size.items == 1 &&
             std::size_t(*reinterpret_cast<const long*>(size.data)) > kLongestText)
             incoming->tooLong = true;
         incoming->incremental = true;
-        x.XDeleteProperty(display, window, atom.transfer);
+        x.XDeleteProperty(display, window, readProperty);
         return;
     }
     if (head.bytesAfter > kLongestText) {
         incoming->tooLong = true;
-        x.XDeleteProperty(display, window, atom.transfer);
+        x.XDeleteProperty(display, window, readProperty);
         finish();
         return;
     }
     Property value(x);
-    if (get(window, atom.transfer, long(head.bytesAfter / 4 + 1), true, value) && value.format == 8) {
+    if (get(window, readProperty, long(head.bytesAfter / 4 + 1), true, value) && value.format == 8) {
         if (value.type == XA_STRING)
             appendLatin1(incoming->text, value.data, value.items);
         else
@@ -493,7 +531,7 @@ void DesktopClipboard::State::readConverted() {
 void DesktopClipboard::State::readPart() {
     Property part(x);
     // A part is at most what one request carries; the longest text allowed is more than that.
-    if (!get(window, atom.transfer, long(kLongestText / 4 + 1), true, part)) {
+    if (!get(window, readProperty, long(kLongestText / 4 + 1), true, part)) {
         finish();
         return;
     }
@@ -520,11 +558,28 @@ void DesktopClipboard::State::finish(bool gaveUp) {
     incoming.reset();
     ++reads;
     reading = false;
+    if (gaveUp && read.next > 0) {
+        leftToLateAnswers.push_back(readProperty);
+        if (leftToLateAnswers.size() > kLeftRemembered) leftToLateAnswers.erase(leftToLateAnswers.begin());
+        const std::string name = "VUVAR_CLIPBOARD_" + std::to_string(++transfersMade);
+        readProperty = x.XInternAtom(display, name.c_str(), False);
+    }
     auto text = std::make_shared<Text>(done(std::move(read.text), read.tooLong, gaveUp));
     bridge.tell([answers = std::move(read.answers), text] {
         for (const auto& answer : answers)
             answer(*text);
     });
+}
+
+// A former owner's late answer to a read given up is not wanted, nor left on the app's window. One
+// that would come in parts is left as it is: deleting it would ask for its first part.
+void DesktopClipboard::State::dropLateAnswer(Atom property) {
+    if (property == None ||
+        std::find(leftToLateAnswers.begin(), leftToLateAnswers.end(), property) == leftToLateAnswers.end())
+        return;
+    Property head(x);
+    if (get(window, property, 0, false, head) && head.type != atom.incr)
+        x.XDeleteProperty(display, window, property);
 }
 
 void DesktopClipboard::State::serve(const XSelectionRequestEvent& request) {
@@ -540,7 +595,7 @@ void DesktopClipboard::State::serve(const XSelectionRequestEvent& request) {
     const std::shared_ptr<const std::string> text = ownedText();
     // A request made before the app took the clipboard is for an owner that is gone.
     const bool owns = request.selection == atom.clipboard && text && ownedSince != CurrentTime &&
-                      (request.time == CurrentTime || request.time >= ownedSince);
+                      (request.time == CurrentTime || notBefore(request.time, ownedSince));
     if (owns && request.target == atom.multiple) {
         // Many targets at once: the pairs of (target, property) are in the property named.
         if (request.property != None) {
@@ -550,15 +605,17 @@ void DesktopClipboard::State::serve(const XSelectionRequestEvent& request) {
     } else if (owns) {
         // A requestor of the oldest kind names no property: the target's name is used.
         const Atom property = request.property == None ? request.target : request.property;
-        if (convert(request.requestor, request.target, property, text)) reply.xselection.property = property;
+        if (convert(request.requestor, request.target, property, text, inPlace))
+            reply.xselection.property = property;
     }
     x.XSendEvent(display, request.requestor, False, NoEventMask, &reply);
 }
 
-// Puts one target of what the app owns in the requestor's property; false when it is not one the
-// app offers.
+// Puts one target of what the app owns in the requestor's property, the text in place when it is
+// at most `room` bytes long, else in parts; false when it is not one the app offers, or the app
+// gives as many texts in parts as it may.
 bool DesktopClipboard::State::convert(::Window requestor, Atom target, Atom property,
-                                      const std::shared_ptr<const std::string>& text) {
+                                      const std::shared_ptr<const std::string>& text, std::size_t room) {
     if (target == atom.targets) {
         const long targets[] = {long(atom.targets), long(atom.timestamp), long(atom.multiple),
                                 long(atom.utf8),    long(atom.text),      long(atom.plainUtf8)};
@@ -574,11 +631,13 @@ bool DesktopClipboard::State::convert(::Window requestor, Atom target, Atom prop
     }
     if (target != atom.utf8 && target != atom.text && target != atom.plainUtf8) return false;
     const Atom type = target == atom.text ? atom.utf8 : target;
-    if (text->size() <= oneRequest) {
+    if (text->size() <= room) {
         x.XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(text->data()), int(text->size()));
+        written += text->size();
         return true;
     }
+    if (outgoing.size() >= DesktopClipboard::kMostTransfers) return false;
     // In parts: the requestor deletes the property to take each, which the app hears of.
     x.XSelectInput(display, requestor, PropertyChangeMask);
     const long size = long(text->size());
@@ -590,16 +649,22 @@ bool DesktopClipboard::State::convert(::Window requestor, Atom target, Atom prop
 }
 
 // Each pair is converted as a request of its own; a pair refused has its property replaced by None,
-// and the list goes back where it was.
+// and the list goes back where it was. What the pairs put in place together is bounded as one
+// request's is: past it, the texts go in parts.
 void DesktopClipboard::State::serveMultiple(const XSelectionRequestEvent& request,
                                             const std::shared_ptr<const std::string>& text) {
     Property pairs(x);
     if (!get(request.requestor, request.property, 1024, false, pairs) || pairs.format != 32) return;
     std::vector<long> list(reinterpret_cast<const long*>(pairs.data),
                            reinterpret_cast<const long*>(pairs.data) + pairs.items);
-    for (std::size_t i = 0; i + 1 < list.size(); i += 2)
-        if (Atom(list[i + 1]) == None || !convert(request.requestor, Atom(list[i]), Atom(list[i + 1]), text))
+    std::size_t room = inPlace;
+    for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+        const std::size_t before = written;
+        if (Atom(list[i + 1]) == None ||
+            !convert(request.requestor, Atom(list[i]), Atom(list[i + 1]), text, room))
             list[i + 1] = long(None);
+        room -= std::min(room, written - before);
+    }
     x.XChangeProperty(display, request.requestor, request.property, atom.atomPair, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
 }
@@ -609,10 +674,11 @@ void DesktopClipboard::State::giveNextPart(const XPropertyEvent& event) {
         return transfer.requestor == event.window && transfer.property == event.atom;
     });
     if (it == outgoing.end()) return;
-    const std::size_t count = std::min(oneRequest, it->text->size() - it->offset);
+    const std::size_t count = std::min(inPlace, it->text->size() - it->offset);
     x.XChangeProperty(display, it->requestor, it->property, it->type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(it->text->data() + it->offset), int(count));
     it->offset += count;
+    written += count;
     it->deadline = deadlineIn(DesktopClipboard::kGivingPartSeconds);
     // The last part is an empty one. The requestor's window stays watched (it may be gone already,
     // and an X error would tell so): the changes of its other properties are passed over.
@@ -625,7 +691,7 @@ void DesktopClipboard::State::giveNextPart(const XPropertyEvent& event) {
 void DesktopClipboard::State::handOver() {
     if (!ownedText() || ownedSince == CurrentTime ||
         x.XGetSelectionOwner(display, atom.clipboard) != window ||
-        x.XGetSelectionOwner(display, atom.manager) == None)
+        (managerWindow = x.XGetSelectionOwner(display, atom.manager)) == None)
         return;
     handingOver = deadlineIn(kHandOverSeconds);
     askTime([this](Time time) {
@@ -636,6 +702,26 @@ void DesktopClipboard::State::handOver() {
     });
     while (handingOver)
         turn();
+}
+
+// What the hand-over waits for goes before the other events in the queue: the display's time for
+// its request, the manager's answer, and the manager's own requests and takings of the text (from
+// the window that owns the manager's selection). So requests other programs flood the app with
+// are served after, and do not use up the manager's time.
+Bool DesktopClipboard::State::forHandOver(Display*, XEvent* event, XPointer self) {
+    const State& state = *reinterpret_cast<const State*>(self);
+    switch (event->type) {
+    case PropertyNotify:
+        return (event->xproperty.window == state.window && event->xproperty.atom == state.atom.stamp) ||
+               event->xproperty.window == state.managerWindow;
+    case SelectionNotify:
+        return event->xselection.requestor == state.window &&
+               event->xselection.selection == state.atom.manager;
+    case SelectionRequest:
+        return event->xselectionrequest.requestor == state.managerWindow;
+    default:
+        return False;
+    }
 }
 
 // Gives up what is late: a read past its bound, a new owner that never said what it holds, a

@@ -2,8 +2,9 @@
 // The desktop's clipboard (the X display's CLIPBOARD selection), spoken to directly on a
 // connection of the app's own: a text of any length the app accepts crosses it whole, either way.
 // A long text goes in parts (the selection protocol's incremental transfer) where one request
-// cannot carry it, which SDL's clipboard does not do: there a text of a megabyte from another
-// program read as empty, and one of 20 megabytes from the app never reached the others.
+// cannot carry it, or the app gives more than kInPlaceBytes, which SDL's clipboard does not do:
+// there a text of a megabyte from another program read as empty, and one of 20 megabytes from the
+// app never reached the others.
 //
 // A thread of its own, a service reached through the house's ServiceBridge, does all the talking:
 // it answers the other programs' requests for what the app copied, reads what they hold for the
@@ -13,10 +14,14 @@
 // is bounded. Texts read are valid UTF-8 (UTF8_STRING, mended where it is not; Latin-1 STRING from an
 // owner that offers nothing else).
 //
+// A read takes only the answer to its own request (the selection protocol's way: the request's time,
+// a property of its own), never one a former owner gives late to a read given up.
+//
 // As an owner the app follows the selection protocol: TARGETS, TIMESTAMP and MULTIPLE are answered,
 // a request made before the app took the clipboard is refused, the app's own requests carry the
 // display's time, and at the end what the app copied is handed to the desktop's clipboard manager,
-// where one runs, so that it can still be pasted once the app is gone.
+// where one runs, so that it can still be pasted once the app is gone. What other programs ask
+// costs the thread a bounded share of each turn, so that no flood of requests holds the end.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -41,6 +46,13 @@ class DesktopClipboard {
     // How long the desktop's clipboard manager may take, as the app ends, to take what the app
     // copied: a text of a few kilobytes takes it milliseconds, and the end waits no longer.
     static constexpr double kHandOverSeconds = 1;
+    // What one request of another program may cost, whatever it asks: at most this much of the
+    // app's text is put in place for it (for a MULTIPLE, many targets at once, for all of them
+    // together), and a longer text is given in parts of this size, each once the requestor has
+    // taken the one before. So a flood of requests costs the thread a little at a time.
+    static constexpr std::size_t kInPlaceBytes = std::size_t(1) << 20;
+    // The most texts the app gives in parts at once: a request for one more is refused.
+    static constexpr std::size_t kMostTransfers = 64;
 
     struct Text {
         std::string text;

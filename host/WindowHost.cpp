@@ -2,7 +2,7 @@
 
 #include "host/AppLifecycle.h"
 #include "host/BrowserLaunch.h"
-#include "host/DesktopClipboard.h"
+#include "host/DesktopPasteboard.h"
 #include "host/DisplayErrors.h"
 #include "host/InputRouter.h"
 #include "host/WindowEventFlood.h"
@@ -17,7 +17,6 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
-#include "uikit/ZIZAlertView.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -156,50 +155,28 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// While the window is open, the app's pasteboard is the desktop's clipboard: what the app copies
-// pastes anywhere on the desktop and the other way round, at any length the app takes; a longer
-// text crosses neither way, and the steward is told so, as of a paste its owner did not give in
-// time and of a paste cut at the inputs' bound. Afterwards the app keeps its text itself.
+// While the window is open, the app's pasteboard is the desktop's: its clipboard on X
+// (DesktopPasteboard), SDL's on another kind of desktop (Wayland).
 class PasteboardOnDesktop {
   public:
-    static constexpr const char* kTooLongToPaste = "内容过长，无法粘贴";
-    static constexpr const char* kTooLongToCopy = "内容过长，无法复制";
-    static constexpr const char* kNoAnswerToPaste = "剪贴板没有响应，无法粘贴";
-    static constexpr const char* kPasteCut = "内容过长，只粘贴了前一部分";
-
-    explicit PasteboardOnDesktop(bool onX11) : m_clipboard(onX11 ? DesktopClipboard::open() : nullptr) {
-        auto* clipboard = m_clipboard.get();
-        auto tellCut = [] { ZIZAlertView::showAlertCaution(kPasteCut); };
-        if (!clipboard) {
-            // Another kind of desktop (Wayland): SDL's clipboard.
-            platform::Pasteboard::general().setStore(
-                {[](const platform::Pasteboard::Answer& answer) {
-                     SdlPtr<char> text(sdl().SDL_GetClipboardText());
-                     answer(text ? std::string(text.get()) : std::string());
-                 },
-                 [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); },
-                 [] { return sdl().SDL_HasClipboardText() == SDL_TRUE; }, tellCut});
-            return;
-        }
+    explicit PasteboardOnDesktop(bool onX11) : m_x11(onX11 ? DesktopPasteboard::open() : nullptr) {
+        if (m_x11) return;
         platform::Pasteboard::general().setStore(
-            {[clipboard](platform::Pasteboard::Answer answer) {
-                 clipboard->read([answer = std::move(answer)](DesktopClipboard::Text read) {
-                     if (read.tooLong) ZIZAlertView::showAlertCaution(kTooLongToPaste);
-                     if (read.gaveUp) ZIZAlertView::showAlertCaution(kNoAnswerToPaste);
-                     answer(std::move(read.text));
-                 });
+            {[](const platform::Pasteboard::Answer& answer) {
+                 SdlPtr<char> text(sdl().SDL_GetClipboardText());
+                 answer(text ? std::string(text.get()) : std::string());
              },
-             [clipboard](const std::string& text) {
-                 if (!clipboard->write(text)) ZIZAlertView::showAlertCaution(kTooLongToCopy);
-             },
-             [clipboard] { return clipboard->hasText(); }, tellCut});
+             [](const std::string& text) { sdl().SDL_SetClipboardText(text.c_str()); },
+             [] { return sdl().SDL_HasClipboardText() == SDL_TRUE; }, DesktopPasteboard::tellPasteCut});
     }
-    ~PasteboardOnDesktop() { platform::Pasteboard::general().setStore({}); }
+    ~PasteboardOnDesktop() {
+        if (!m_x11) platform::Pasteboard::general().setStore({});
+    }
     PasteboardOnDesktop(const PasteboardOnDesktop&) = delete;
     PasteboardOnDesktop& operator=(const PasteboardOnDesktop&) = delete;
 
   private:
-    std::unique_ptr<DesktopClipboard> m_clipboard;
+    std::unique_ptr<DesktopPasteboard> m_x11;
 };
 
 // While the window is open, whatever brings the run loop work (a task or a timer posted on another

@@ -12,6 +12,7 @@ namespace vuvar {
 
 #define VUVAR_X11_FUNCTIONS(X)                                                                               \
     X(XChangeProperty)                                                                                       \
+    X(XCheckIfEvent)                                                                                         \
     X(XCloseDisplay)                                                                                         \
     X(XConnectionNumber)                                                                                     \
     X(XConvertSelection)                                                                                     \

@@ -10,13 +10,15 @@
 
 #include <gtest/gtest.h>
 
-// After the test framework: Xlib's None would stand for its own.
+// After the test framework and the platform: Xlib's None would stand for their own.
 #include "host/X11Library.h"
+#include "tests/host_display/StandIn.h"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -31,6 +33,8 @@
 
 namespace {
 
+using support::displayTime;
+using support::StandIn;
 using vuvar::DesktopClipboard;
 
 // A read's bound short enough that a test that waits it out is quick (the code is the same).
@@ -50,6 +54,18 @@ std::string oneLine(std::size_t bytes) {
     return std::string(bytes, 'a');
 }
 
+// The type of a property of the window, None when it has none.
+Atom propertyType(const vuvar::X11Library& x, Display* display, ::Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    x.XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &items,
+                         &after, &data);
+    if (data) x.XFree(data);
+    return type;
+}
+
 // A property's value, taken off the window; Xlib gives 32-bit items as longs.
 std::string takeProperty(const vuvar::X11Library& x, Display* display, ::Window window, Atom property) {
     Atom type = None;
@@ -63,76 +79,6 @@ std::string takeProperty(const vuvar::X11Library& x, Display* display, ::Window 
     if (data) x.XFree(data);
     return text;
 }
-
-// A time of the display's: that of a change to a property of the window (which must report them).
-Time displayTime(const vuvar::X11Library& x, Display* display, ::Window window) {
-    x.XChangeProperty(display, window, x.XInternAtom(display, "STAMP", False), XA_INTEGER, 8, PropModeAppend,
-                      nullptr, 0);
-    XEvent event;
-    do
-        x.XNextEvent(display, &event);
-    while (event.type != PropertyNotify);
-    return event.xproperty.time;
-}
-
-// Another X client of the test's own, on a thread of its own: it owns `selection` with a window
-// and hands every event of its connection to `handle` until it is destroyed.
-class StandIn {
-  public:
-    using Handler = std::function<void(StandIn&, XEvent&)>;
-
-    StandIn(const char* selection, Handler handle) : m_handle(std::move(handle)) {
-        display = x->XOpenDisplay(nullptr);
-        window = x->XCreateSimpleWindow(display, x->XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        x->XSelectInput(display, window, PropertyChangeMask);
-        this->selection = atom(selection);
-        x->XSetSelectionOwner(display, this->selection, window, displayTime(*x, display, window));
-        // A round trip: the display has made it the owner before anyone asks.
-        EXPECT_EQ(x->XGetSelectionOwner(display, this->selection), window);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~StandIn() {
-        m_stop = true;
-        m_thread.join();
-        x->XCloseDisplay(display);
-    }
-    StandIn(const StandIn&) = delete;
-    StandIn& operator=(const StandIn&) = delete;
-
-    Atom atom(const char* name) const { return x->XInternAtom(display, name, False); }
-    // Answers a request: with the property it filled, or None to refuse.
-    void reply(const XSelectionRequestEvent& request, Atom property) const {
-        XEvent answer;
-        std::memset(&answer, 0, sizeof answer);
-        answer.xselection = {
-            SelectionNotify, 0,        True,        display, request.requestor, request.selection,
-            request.target,  property, request.time};
-        x->XSendEvent(display, request.requestor, False, NoEventMask, &answer);
-    }
-
-    const vuvar::X11Library* x = vuvar::x11Library();
-    Display* display = nullptr;
-    ::Window window = None;
-    Atom selection = None;
-
-  private:
-    void run() {
-        while (!m_stop) {
-            while (x->XPending(display) > 0) {
-                XEvent event;
-                x->XNextEvent(display, &event);
-                m_handle(*this, event);
-            }
-            x->XFlush(display);
-            pollfd wait{x->XConnectionNumber(display), POLLIN, 0};
-            ::poll(&wait, 1, 10);
-        }
-    }
-
-    Handler m_handle;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 class DesktopClipboardTest : public ::testing::Test {
   protected:
@@ -243,6 +189,34 @@ class DesktopClipboardTest : public ::testing::Test {
         return answered.value_or(None);
     }
 
+    // A text given in parts into `property` of the test's `window` (which reports its property
+    // changes), taken as a requestor takes it: the announcement, then each part, whose deletion
+    // asks for the next, to the empty last one.
+    std::string takeInParts(::Window window, Atom property) {
+        Display* d = testDisplay();
+        takeProperty(*x, d, window, property);
+        std::string text;
+        for (;;) {
+            bool came = false;
+            if (!support::waitUntil(
+                    [&] {
+                        while (!came && x->XPending(d) > 0) {
+                            XEvent event;
+                            x->XNextEvent(d, &event);
+                            came = event.type == PropertyNotify && event.xproperty.window == window &&
+                                   event.xproperty.atom == property &&
+                                   event.xproperty.state == PropertyNewValue;
+                        }
+                        return came;
+                    },
+                    "the next part"))
+                return text;
+            const std::string part = takeProperty(*x, d, window, property);
+            if (part.empty()) return text;
+            text += part;
+        }
+    }
+
     support::TempDir dir{"vuvar-clipboard"};
     std::unique_ptr<DesktopClipboard> clipboard;
     const vuvar::X11Library* x = vuvar::x11Library();
@@ -250,6 +224,9 @@ class DesktopClipboardTest : public ::testing::Test {
 };
 
 TEST_F(DesktopClipboardTest, TheAppReadsWhatAnotherClientHoldsWholeAndValid) {
+    // What crosses is the question here, not the read's bound (tested below): 64 MB through xclip
+    // take longer than 3 s on a machine loaded many times over.
+    open(support::kWaitLimit.count());
     const std::string fffd = "\xEF\xBF\xBD";
     const struct {
         const char* name;
@@ -321,12 +298,19 @@ TEST_F(DesktopClipboardTest, WhetherTheClipboardHoldsATextFollowsItsOwners) {
     EXPECT_TRUE(comesToHold(false));
 }
 
-// An owner that never answers: whether it holds a text is not known (a paste is offered), and a
-// read of it is given up after the read's bound while the main loop goes on.
+// An owner that never answers: whether it holds a text is not known (a paste is offered, also once
+// it has not said in time), and a read of it is given up after the read's bound while the main loop
+// goes on.
 TEST_F(DesktopClipboardTest, AnOwnerThatNeverAnswersIsGivenUpWhileTheMainLoopGoesOn) {
     open(kShortRead);
-    StandIn silent("CLIPBOARD", [](StandIn&, XEvent&) {});
-    EXPECT_TRUE(comesToHold(true));
+    std::atomic<bool> askedWhatItHolds{false};
+    StandIn silent("CLIPBOARD", [&](StandIn& self, XEvent& event) {
+        if (event.type == SelectionRequest && event.xselectionrequest.target == self.atom("TARGETS"))
+            askedWhatItHolds = true;
+    });
+    // Asked before the read, the question is given up before it.
+    ASSERT_TRUE(support::waitUntil([&] { return askedWhatItHolds.load(); }, "the owner asked what it holds"));
+    EXPECT_TRUE(clipboard->hasText());
     std::optional<DesktopClipboard::Text> answer;
     clipboard->read([&](DesktopClipboard::Text text) { answer = std::move(text); });
     EXPECT_FALSE(answer) << "a read never answers before the owner has";
@@ -339,6 +323,7 @@ TEST_F(DesktopClipboardTest, AnOwnerThatNeverAnswersIsGivenUpWhileTheMainLoopGoe
     EXPECT_TRUE(answer->gaveUp);
     EXPECT_EQ(answer->text, "");
     EXPECT_FALSE(answer->tooLong);
+    EXPECT_TRUE(clipboard->hasText()) << "an owner that did not say what it holds may hold a text";
 }
 
 // An owner that answers with a transfer in parts and never stops sending: the read is given up
@@ -347,16 +332,16 @@ TEST_F(DesktopClipboardTest, AnOwnerThatNeverAnswersIsGivenUpWhileTheMainLoopGoe
 TEST_F(DesktopClipboardTest, AnOwnerThatNeverStopsSendingIsGivenUpAfterTheWholeReadsBound) {
     open(kShortRead);
     std::atomic<int> parts{0};
+    // The display's times at which the app took the first part (the transfer's announcement) and
+    // the latest.
+    std::atomic<Time> firstTaken{0}, lastTaken{0};
     std::optional<std::pair<::Window, Atom>> transfer;
     StandIn endless("CLIPBOARD", [&](StandIn& self, XEvent& event) {
         const auto* x = self.x;
         if (event.type == SelectionRequest) {
             const auto& request = event.xselectionrequest;
             if (request.target == self.atom("TARGETS")) {
-                const long targets[] = {long(self.atom("UTF8_STRING"))};
-                x->XChangeProperty(self.display, request.requestor, request.property, XA_ATOM, 32,
-                                   PropModeReplace, reinterpret_cast<const unsigned char*>(targets), 1);
-                self.reply(request, request.property);
+                self.holdsText(request);
                 return;
             }
             x->XSelectInput(self.display, request.requestor, PropertyChangeMask);
@@ -368,6 +353,8 @@ TEST_F(DesktopClipboardTest, AnOwnerThatNeverStopsSendingIsGivenUpAfterTheWholeR
         } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete && transfer &&
                    event.xproperty.window == transfer->first && event.xproperty.atom == transfer->second) {
             // The part was taken: 4 KiB more, for ever.
+            if (firstTaken == 0) firstTaken = event.xproperty.time;
+            lastTaken = event.xproperty.time;
             const std::string part(4096, 'x');
             x->XChangeProperty(self.display, transfer->first, transfer->second, self.atom("UTF8_STRING"), 8,
                                PropModeReplace, reinterpret_cast<const unsigned char*>(part.data()),
@@ -379,7 +366,12 @@ TEST_F(DesktopClipboardTest, AnOwnerThatNeverStopsSendingIsGivenUpAfterTheWholeR
     clipboard->read([&](DesktopClipboard::Text text) { answer = std::move(text); });
     ASSERT_TRUE(support::waitUntil([&] { return parts > 2; }, "parts sent"));
     EXPECT_FALSE(answer) << "a read never answers while the parts come";
-    ASSERT_TRUE(support::waitUntil([&] { return answer.has_value(); }, "the read given up"));
+    // A part still taken long after the read's bound shows that the bound did not end it.
+    auto takenFor = [&] { return std::uint32_t(lastTaken - firstTaken); };
+    const std::uint32_t tooLong = std::uint32_t((kShortRead + 2) * 1000);
+    ASSERT_TRUE(
+        support::waitUntil([&] { return answer.has_value() || takenFor() > tooLong; }, "the read given up"));
+    ASSERT_TRUE(answer) << "parts were still taken " << takenFor() << " ms after the read began";
     EXPECT_TRUE(answer->gaveUp);
     EXPECT_EQ(answer->text, "");
     // A read that never ends: the clipboard's end does not wait for it (nor is it answered).
@@ -391,6 +383,80 @@ TEST_F(DesktopClipboardTest, AnOwnerThatNeverStopsSendingIsGivenUpAfterTheWholeR
     clipboard.reset();
     platform::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(answer);
+}
+
+// A former owner that answers a read given up late, as it loses the clipboard to a new owner, while
+// the next read waits for the new owner's answer: the late answer, a text or a refusal, is never
+// taken for the next read's, which pastes the new owner's text, and a late text is not left on the
+// app's window. The new owner puts its text in place, the former its late answer, then the new
+// owner tells the app: the app hears the late answer first, and would find a late text where the
+// next read looks if they shared a property.
+TEST_F(DesktopClipboardTest, AFormerOwnersLateAnswerIsNeverTakenForTheNextRead) {
+    // The first read is given up after it; the next must be answered within it, after the exchange
+    // of the three clients, which takes more than kShortRead on a loaded machine.
+    open(2);
+    for (const bool lateText : {true, false}) {
+        SCOPED_TRACE(lateText ? "a late text" : "a late refusal");
+        std::optional<XSelectionRequestEvent> given, asked;
+        std::atomic<bool> givenUpAsked{false}, nextAsked{false}, lateSent{false}, nextAnswered{false};
+        StandIn former(
+            "CLIPBOARD",
+            [&](StandIn& self, XEvent& event) {
+                if (event.type == SelectionRequest &&
+                    event.xselectionrequest.target != self.atom("TARGETS") && !givenUpAsked) {
+                    given = event.xselectionrequest;
+                    givenUpAsked = true;
+                }
+            },
+            [&](StandIn& self) {
+                if (!nextAsked || lateSent) return;
+                if (lateText)
+                    self.give(*given, "OLD");
+                else
+                    self.reply(*given, None);
+                // A round trip: the display has passed the late answer on before the new owner answers.
+                self.x->XGetSelectionOwner(self.display, self.selection);
+                lateSent = true;
+            });
+        std::optional<DesktopClipboard::Text> first;
+        clipboard->read([&](DesktopClipboard::Text text) { first = std::move(text); });
+        ASSERT_TRUE(support::waitUntil([&] { return givenUpAsked.load(); }, "the former owner asked"));
+        ASSERT_TRUE(support::waitUntil([&] { return first.has_value(); }, "the read given up"));
+        EXPECT_TRUE(first->gaveUp);
+
+        // The new owner holds "NEW" as UTF8_STRING only.
+        StandIn next(
+            "CLIPBOARD",
+            [&](StandIn& self, XEvent& event) {
+                if (event.type != SelectionRequest) return;
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                if (request.target == self.atom("TARGETS")) {
+                    self.holdsText(request);
+                } else if (request.target == self.atom("UTF8_STRING") && !nextAsked) {
+                    asked = request;
+                    self.x->XChangeProperty(self.display, request.requestor, request.property,
+                                            self.atom("UTF8_STRING"), 8, PropModeReplace,
+                                            reinterpret_cast<const unsigned char*>("NEW"), 3);
+                    // A round trip: the text is in place before the former owner answers.
+                    self.x->XGetSelectionOwner(self.display, self.selection);
+                    nextAsked = true;
+                } else {
+                    self.reply(request, None);
+                }
+            },
+            [&](StandIn& self) {
+                if (!lateSent || nextAnswered) return;
+                self.reply(*asked, asked->property);
+                nextAnswered = true;
+            });
+        const auto second = read();
+        EXPECT_TRUE(nextAnswered);
+        EXPECT_EQ(second.text, "NEW");
+        EXPECT_FALSE(second.gaveUp);
+        // The late text went before the next owner's answer was read.
+        EXPECT_EQ(propertyType(*x, testDisplay(), given->requestor, given->property), Atom(None))
+            << "the late answer is left on the app's window";
+    }
 }
 
 // As an owner: TARGETS lists MULTIPLE, MULTIPLE converts each pair (refusing those it cannot), a
@@ -431,6 +497,13 @@ TEST_F(DesktopClipboardTest, AsAnOwnerTheAppKeepsToTheSelectionProtocol) {
     }
     EXPECT_EQ(convert(window, atom("UTF8_STRING"), asked, Time(ownedSince - 1), true), Atom(None))
         << "a request from before the app took the clipboard";
+    // The display's times wrap at 32 bits: the later of two is less than half the circle ahead,
+    // however their numbers compare.
+    auto ahead = [&](std::uint32_t by) { return Time(std::uint32_t(ownedSince) + by); };
+    EXPECT_EQ(convert(window, atom("UTF8_STRING"), asked, ahead(0x7FFFFFFF), true), asked);
+    EXPECT_EQ(takeProperty(*x, d, window, asked), "物业管家");
+    EXPECT_EQ(convert(window, atom("UTF8_STRING"), asked, ahead(0x80000001), true), Atom(None))
+        << "a request more than half the circle ahead, so from before the app took the clipboard";
 
     const long pairs[] = {long(atom("UTF8_STRING")), long(atom("FIRST")), long(atom("image/png")),
                           long(atom("SECOND"))};
@@ -444,6 +517,47 @@ TEST_F(DesktopClipboardTest, AsAnOwnerTheAppKeepsToTheSelectionProtocol) {
     std::memcpy(list, answered.data(), sizeof list);
     EXPECT_EQ(Atom(list[1]), atom("FIRST"));
     EXPECT_EQ(Atom(list[3]), Atom(None)) << "a target the app does not offer is refused in the list";
+}
+
+// What one request may cost the app, whatever it asks: a MULTIPLE of 512 pairs for a text of a
+// megabyte puts no more of it in place than kInPlaceBytes, gives the next in parts (no more than
+// kMostTransfers at once) and refuses the rest; what it gives is the whole text either way.
+TEST_F(DesktopClipboardTest, AManyTargetsRequestPutsInPlaceNoMoreThanItsBound) {
+    std::string text = oneLine(std::size_t(1) << 20);
+    text.replace(0, 12, "物业管家");
+    appOwns(text);
+    Display* d = testDisplay();
+    const ::Window window = x->XCreateSimpleWindow(d, x->XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    x->XSelectInput(d, window, PropertyChangeMask);
+    auto atom = [&](const std::string& name) { return x->XInternAtom(d, name.c_str(), False); };
+    constexpr int kPairs = 512;
+    std::vector<long> pairs;
+    for (int i = 0; i < kPairs; ++i) {
+        pairs.push_back(long(atom("UTF8_STRING")));
+        pairs.push_back(long(atom("PAIR_" + std::to_string(i))));
+    }
+    const Atom asked = atom("ASKED");
+    x->XChangeProperty(d, window, asked, atom("ATOM_PAIR"), 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(pairs.data()), int(pairs.size()));
+    ASSERT_EQ(convert(window, atom("MULTIPLE"), asked, displayTime(*x, d, window)), asked);
+    const std::string answered = takeProperty(*x, d, window, asked);
+    ASSERT_EQ(answered.size(), pairs.size() * sizeof(long));
+    std::memcpy(pairs.data(), answered.data(), answered.size());
+
+    std::vector<Atom> inPlace, inParts;
+    for (int i = 0; i < kPairs; ++i) {
+        const auto property = Atom(pairs[2 * i + 1]);
+        if (property == None) continue;
+        EXPECT_EQ(property, atom("PAIR_" + std::to_string(i)));
+        (propertyType(*x, d, window, property) == atom("INCR") ? inParts : inPlace).push_back(property);
+    }
+    ASSERT_LE(inPlace.size() * text.size(), DesktopClipboard::kInPlaceBytes);
+    EXPECT_FALSE(inPlace.empty());
+    EXPECT_LE(inParts.size(), DesktopClipboard::kMostTransfers);
+    ASSERT_FALSE(inParts.empty());
+    for (const Atom property : inPlace)
+        EXPECT_TRUE(takeProperty(*x, d, window, property) == text);
+    EXPECT_TRUE(takeInParts(window, inParts.front()) == text);
 }
 
 // What the app copied stays on the desktop's clipboard after it ends, where a clipboard manager
