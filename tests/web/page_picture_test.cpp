@@ -58,9 +58,15 @@ class PagePictureTest : public WebPageTest {
         WebPageTest::TearDown();
     }
     std::shared_ptr<KZQPlainWebViewController> openPage() { return open(pages.url("/page")); }
-    // Until the page's title is that.
+    // Until the page has gone on from its question (its title is no longer 问): whether its title
+    // is that then.
     ::testing::AssertionResult titleIs(platform::WebView& web, const std::string& title) {
-        return support::waitUntil([&] { return web.title() == title; }, "the title " + title, kPatience);
+        if (auto went =
+                support::waitUntil([&] { return web.title() != "问"; }, "the page to go on", kPatience);
+            !went)
+            return went;
+        if (web.title() == title) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the page got " << web.title() << ", not " << title;
     }
 
     // The photo input's picture from the album's first photo: the action sheet, the picker; until

@@ -100,6 +100,11 @@ class PageDialog : public WebViewTest {
     }
     // The page's title is no longer the one it has while its question is open.
     static bool wentOn(const WebView& view) { return view.title() != "问" && !view.title().empty(); }
+    // What the page got, as its title says once it has gone on ("" when it never does).
+    std::string pageGot(const std::shared_ptr<WebView>& view = nullptr) {
+        auto& target = view ? *view : *web;
+        return waitUntil([&] { return wentOn(target); }, "the page to go on") ? target.title() : "";
+    }
     static std::vector<std::string> buttonsOf(const AlertView& alert) {
         std::vector<std::string> titles;
         for (int i = 0; i < alert.numberOfButtons(); ++i)
@@ -131,7 +136,7 @@ TEST_P(PageDialogAnswers, ThePageGoesOnWithTheTappedAnswer) {
     EXPECT_EQ(buttonsOf(*alert), c.buttons);
     EXPECT_EQ(alert->title(), "");
     ASSERT_TRUE(tapButton(*alert, c.tapped));
-    EXPECT_TRUE(titleBecomes(c.title));
+    EXPECT_EQ(pageGot(), c.title);
     EXPECT_TRUE(settle());
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
 }
@@ -160,7 +165,7 @@ TEST_F(PageDialog, ShowsThePagesTextAndAPromptTakesWhatIsTyped) {
     field->setText("");
     ASSERT_TRUE(window->typeText("李师傅"));
     ASSERT_TRUE(tapButton(*alert, WebView::kDialogConfirm));
-    EXPECT_TRUE(titleBecomes("李师傅"));
+    EXPECT_EQ(pageGot(), "李师傅");
 }
 
 // A page that opens a hundred alerts in a loop has the first few shown and the rest answered at
@@ -194,7 +199,7 @@ TEST_F(PageDialog, OneAtATimeAndOnlyForAViewInTheKeyWindow) {
     EXPECT_EQ(run("String(confirm('另一个'))", other), "false");
     EXPECT_EQ(AlertView::visibleAlerts().size(), 1u);
     ASSERT_TRUE(tapButton(*alert, WebView::kDialogConfirm));
-    EXPECT_TRUE(titleBecomes("提交了"));
+    EXPECT_EQ(pageGot(), "提交了");
 
     other->removeFromSuperview();
     EXPECT_EQ(run("String(confirm('看不见'))", other), "false");
@@ -236,7 +241,7 @@ TEST_P(PageLeft, WhileADialogShowsAnswersIt) {
     auto shown = shownDialog(next);
     ASSERT_TRUE(shown) << "another page's dialog shows";
     ASSERT_TRUE(tapButton(*shown, WebView::kDialogConfirm));
-    EXPECT_TRUE(titleBecomes("看过了", next));
+    EXPECT_EQ(pageGot(next), "看过了");
 }
 
 const Leaving kLeavings[] = {
@@ -299,7 +304,7 @@ TEST_F(PageDialog, OutsizedTextsAreShownAsALabelAndAnInputHoldThem) {
         EXPECT_EQ(field ? field->text().size() : 0, c.field);
         EXPECT_EQ(cuts, c.cuts) << "the tip of a paste cut at the inputs' bound";
         ASSERT_TRUE(tapButton(*alert, WebView::kDialogConfirm));
-        EXPECT_TRUE(titleBecomes(c.title));
+        EXPECT_EQ(pageGot(), c.title);
         cuts = 0;
     }
     Pasteboard::general().reset();
