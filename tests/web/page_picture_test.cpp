@@ -111,8 +111,11 @@ TEST_F(PagePictureTest, AConfirmAnsweredByATapGoesOn) {
     ASSERT_TRUE(screen);
     auto web = screen->webView();
     ASSERT_TRUE(window->tap(centreOf(*web, "ask")));
-    ASSERT_TRUE(support::waitUntil([] { return !platform::AlertView::visibleAlerts().empty(); },
-                                   "the confirm", kPatience));
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return !platform::AlertView::visibleAlerts().empty() || web->title() != "问"; }, "the confirm",
+        kPatience));
+    ASSERT_FALSE(platform::AlertView::visibleAlerts().empty())
+        << "the page went on without it: " << web->title();
     EXPECT_TRUE(shows("确定要提交吗？"));
     ASSERT_TRUE(window->tapViewWithText("确定"));
     EXPECT_TRUE(titleIs(*web, "提交了"));
