@@ -217,7 +217,8 @@ void BM_OutsizedDialogWhileTapsCome(benchmark::State& state) {
         state.counters["tap_max_ms"] = delays.empty() ? 0 : delays.back();
         const std::string expected = prompt ? "完65536" : "完";
         if (view->title() != expected)
-            state.SkipWithError(("the page got " + view->title()).c_str());
+            state.SkipWithError(
+                ("the page got " + view->title() + (shownAt > 0 ? "" : ", no dialog showed")).c_str());
         else if (!delays.empty() && delays.back() > kTapGoalMs)
             state.SkipWithError(("a tap waited " + std::to_string(int(delays.back())) + " ms").c_str());
         view->removeFromSuperview();
