@@ -4,7 +4,10 @@
 //  - a page that opens 100 alerts in a loop, answered by taps as they show: meanwhile, and for a
 //    second at least, a tap comes every 10 ms from another thread (as the window's input does) and
 //    the time until the window has handled it is taken; the goal is that every tap is handled within 100 ms,
-//    and a run that misses it, or whose page never comes to its end, ends with an error.
+//    and a run that misses it, or whose page never comes to its end, ends with an error;
+//  - a page's 1 MB alert, and a prompt whose default text is 10 MB: from the page's button tapped,
+//    for a second while the dialog shows and then through the tap on 确定 until the page goes on, a
+//    tap every 10 ms from another thread, each handled within 100 ms (the goal).
 // Each runs near idle and beside 8 busy processes. Needs a display: run it with
 // tests/support/with-display.sh.
 #include "bench/BusyProcesses.h"
@@ -48,6 +51,18 @@ void servePages(httplib::Server& routes) {
         res.set_content(page("<button id='go' style='width:200px;height:60px' onclick=\"document.title = "
                              "confirm('确定要提交吗？') ? "
                              "'提交了' : '没提交'\">提交</button>"),
+                        "text/html; charset=utf-8");
+    });
+    routes.Get("/long-alert", [page](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            page("<button id='go' style='width:200px;height:60px' onclick=\"alert('长'.repeat(350000)); "
+                 "document.title = '完'\">长</button>"),
+            "text/html; charset=utf-8");
+    });
+    routes.Get("/long-prompt", [page](const httplib::Request&, httplib::Response& res) {
+        res.set_content(page("<button id='go' style='width:200px;height:60px' onclick=\"const a = "
+                             "prompt('请', 'a'.repeat(10 << 20)); document.title = '完' + "
+                             "(a === null ? '' : a.length)\">长</button>"),
                         "text/html; charset=utf-8");
     });
     routes.Get("/alerts", [page](const httplib::Request&, httplib::Response& res) {
@@ -152,9 +167,75 @@ void BM_HundredAlertsWhileTapsCome(benchmark::State& state) {
     }
 }
 
+// Taps every 10 ms from another thread while `during` runs on the main loop: what it returns ends
+// it. The delays, from each tap posted to the window's handling of it, sorted.
+std::vector<double> tapsDuring(World& world, const std::function<bool()>& during) {
+    std::mutex lock;
+    std::vector<double> delays;
+    std::atomic<bool> stop{false};
+    std::thread taps([&] {
+        while (!stop) {
+            RunLoop::main().post([&, posted = nowMs()] {
+                world.window->tap({kWidth / 2.0, kHeight - 20.0});
+                std::lock_guard hold(lock);
+                delays.push_back(nowMs() - posted);
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    RunLoop::main().runUntil(during, Duration(120));
+    stop = true;
+    taps.join();
+    RunLoop::main().runUntilIdle();
+    std::sort(delays.begin(), delays.end());
+    return delays;
+}
+
+// A page's outsized dialog (0: a 1 MB alert, 1: a 10 MB prompt) shown and answered while taps come.
+void BM_OutsizedDialogWhileTapsCome(benchmark::State& state) {
+    auto& world = *g_world;
+    const bool prompt = state.range(0) == 1;
+    const benchload::BusyProcesses busy(int(state.range(1)));
+    for (auto _ : state) {
+        auto view = openAndTap(world, prompt ? "/long-prompt" : "/long-alert");
+        double shownAt = 0, tapped = 0, wentOn = 0;
+        const double start = nowMs();
+        const auto delays = tapsDuring(world, [&] {
+            const double now = nowMs();
+            if (shownAt == 0 && !AlertView::visibleAlerts().empty()) shownAt = now;
+            // A second after it shows, 确定.
+            if (shownAt > 0 && tapped == 0 && now - shownAt >= 1000) {
+                tapped = now;
+                if (!answerShown(*world.window)) state.SkipWithError("no dialog showed");
+            }
+            if (tapped > 0 && wentOn == 0 && view->title() != "问") wentOn = now;
+            return wentOn > 0;
+        });
+        state.counters["shown_ms"] = shownAt > 0 ? shownAt - start : -1;
+        state.counters["goes_on_ms"] = wentOn > 0 ? wentOn - tapped : -1;
+        state.counters["taps"] = double(delays.size());
+        state.counters["tap_max_ms"] = delays.empty() ? 0 : delays.back();
+        const std::string expected = prompt ? "完65536" : "完";
+        if (view->title() != expected)
+            state.SkipWithError(
+                ("the page got " + view->title() + (shownAt > 0 ? "" : ", no dialog showed")).c_str());
+        else if (!delays.empty() && delays.back() > kTapGoalMs)
+            state.SkipWithError(("a tap waited " + std::to_string(int(delays.back())) + " ms").c_str());
+        view->removeFromSuperview();
+    }
+}
+
 // Near idle, and beside 8 busy processes.
 BENCHMARK(BM_ConfirmAnsweredByATap)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(8);
 BENCHMARK(BM_HundredAlertsWhileTapsCome)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(8);
+BENCHMARK(BM_OutsizedDialogWhileTapsCome)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgNames({"prompt", "busy"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 8})
+    ->Args({1, 8});
 
 } // namespace
 

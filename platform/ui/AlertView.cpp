@@ -1,5 +1,6 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -207,7 +208,15 @@ void AlertView::layoutSubviews() {
         m_titleLabel->setFrame({});
     }
     if (!m_message.empty()) {
-        double h = m_messageLabel->sizeThatFits({inner, 0}).height;
+        // A long message shows the lines that leave the fields and the buttons on the screen (above
+        // the keyboard when typing): whatever its length, the alert can be answered.
+        const int n = int(m_buttons.size());
+        const double below =
+            double(m_fields.size()) * (8 + kFieldHeight) + 16 + (n == 2 ? 1 : n) * kButtonHeight;
+        const double screen = m_fields.empty() ? b.height : b.height - 216;
+        const double room =
+            std::max(TextLayout::lineHeight(m_messageLabel->font()), screen - 20 - y - 4 - below);
+        double h = std::min(m_messageLabel->sizeThatFits({inner, 0}).height, room);
         m_messageLabel->setFrame({16, y, inner, h});
         y += h + 4;
     } else {

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UniqueFd.h"
 #include "platform/ui/Device.h"
+#include "platform/web/EngineChildren.h"
 #include "platform/web/WebView.h"
 
 #include "platform/web/WebKitLibrary.h"
@@ -13,9 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -42,47 +46,32 @@ double engineNow() {
 // call into the engine holds it up; the exit goes on regardless.
 constexpr auto kParkLimit = std::chrono::milliseconds(100);
 
-// A process's state as /proc/PID/stat gives it: "pid (command) state ppid ...". The command may
-// hold spaces and parentheses, so it is read from its last ")".
-struct ProcessStat {
-    std::string command; // the kernel keeps 15 letters of a name
-    char state = 0;      // 'Z': ended, waiting for its parent to collect it
-    pid_t parent = 0;
-};
-
-std::optional<ProcessStat> processStat(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return std::nullopt;
-    const auto open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
-    ProcessStat read;
-    read.command = stat.substr(open + 1, close - open - 1);
-    std::istringstream rest(stat.substr(close + 1));
-    if (!(rest >> read.state >> read.parent)) return std::nullopt;
-    return read;
-}
-
-// Whether the process is a live child of this one whose command begins with `name`.
-bool isLiveChildNamed(pid_t pid, const std::string& name) {
-    const auto stat = processStat(pid);
-    return stat && stat->parent == ::getpid() && stat->state != 'Z' && stat->command.starts_with(name);
-}
+// The most children of this process looked at when its helpers are sought: the engine starts two or
+// three, the app a few at most.
+constexpr std::size_t kMostChildren = 64;
 
 // This process's live children whose command begins with `name` ("WebKit"): the kernel's list of
 // each thread's children is read, not every process of the machine (thousands on a busy one, a
 // tenth of a second to read). It is exact only for children that hold still; one it misses is
 // found the next time.
 std::vector<pid_t> childrenNamed(const std::string& name) {
+    webengine::Child children[kMostChildren];
+    const std::size_t count = webengine::liveChildren(children, kMostChildren);
     std::vector<pid_t> found;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream children(task.path() / "children");
-        for (pid_t child = 0; children >> child;)
-            if (isLiveChildNamed(child, name)) found.push_back(child);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::string_view(children[i].command).starts_with(name)) found.push_back(children[i].pid);
     return found;
 }
+
+// The signal that stops the engine thread at the end of the process: one of those left to programs,
+// which neither the engine's libraries nor the sanitizers use.
+int stopSignal() {
+    return SIGRTMIN + 5;
+}
+
+// Set by the engine thread once it has stopped where it was at the end of the process
+// (stopEngineThread).
+std::atomic<bool> g_engineStopped{false};
 
 // A process held by a pidfd: what is signalled through it is that very process, never one the
 // system has given its id since it ended. (Called through syscall: this C library's header of the
@@ -276,11 +265,12 @@ void WebEngine::preload() {
     std::atexit([] { WebEngine::shared().park(); });
     // The app ends without its exit handlers (platform::endProcess): the engine thread is left
     // where it is, and only the helpers are told to go.
-    std::at_quick_exit([] { WebEngine::shared().endHelpers(); });
+    std::at_quick_exit([] { WebEngine::shared().endHelpers(true); });
     std::thread([this, scale] { engineMain(scale); }).detach();
 }
 
 void WebEngine::engineMain(int scale) {
+    m_engineThread = ::gettid();
     m_bridge.bindServiceThread();
     std::string failure;
     if (loadWebKit(failure)) {
@@ -299,6 +289,7 @@ void WebEngine::engineMain(int scale) {
         m_bridge.sendTold();
         // The thread ends: nothing of the engine runs, and no later thread is the engine's.
         m_bridge.unbindServiceThread();
+        m_engineThread = 0;
         return;
     }
     startContext();
@@ -442,7 +433,7 @@ void WebEngine::endPagesPastMemoryLimit() const {
         // Held first, then looked at again: once it is held and still the page's, the signal can
         // reach no other process, even if the page's ends meanwhile and its id is given again.
         const HeldProcess held(page);
-        if (!held.isHeld() || !isLiveChildNamed(page, pageProcess)) continue;
+        if (!held.isHeld() || !webengine::isLiveChildNamed(page, pageProcess.c_str())) continue;
         const long resident = residentMB(page);
         if (resident <= kPageMemoryLimitMB) continue;
         debugLog("web engine: a page's process took " + std::to_string(resident) + " MB, more than the " +
@@ -542,15 +533,47 @@ void WebEngine::park() {
         std::unique_lock lock(m_startMutex);
         m_started.wait_for(lock, kParkLimit, [&] { return m_startState == StartState::parked; });
     }
-    endHelpers();
+    endHelpers(false);
 }
 
-void WebEngine::endHelpers() const {
-    // The helpers would notice the process gone only a while after it went; nothing of theirs is
-    // kept (the engine keeps no data between runs). One the list misses ends by itself soon after.
-    for (pid_t helper : childrenNamed("WebKit")) {
-        const HeldProcess held(helper);
-        if (held.isHeld() && isLiveChildNamed(helper, "WebKit")) held.signal(SIGTERM);
+void WebEngine::stopEngineThread() const {
+    const pid_t engine = m_engineThread;
+    if (engine == 0 || engine == ::gettid() || forkedAway()) return;
+    struct sigaction stop {};
+    stop.sa_handler = [](int) {
+        g_engineStopped = true;
+        for (;;)
+            ::pause();
+    };
+    sigfillset(&stop.sa_mask);
+    if (::sigaction(stopSignal(), &stop, nullptr) != 0 ||
+        ::syscall(SYS_tgkill, ::getpid(), engine, stopSignal()) != 0)
+        return;
+    // A thread inside a call that holds its signals (the start of a process shares its memory until
+    // the new program runs) stops as the call returns.
+    const timespec step{0, 1'000'000};
+    for (auto waited = std::chrono::milliseconds(0); !g_engineStopped && waited < kParkLimit;
+         waited += std::chrono::milliseconds(1))
+        ::nanosleep(&step, nullptr);
+}
+
+void WebEngine::endHelpers(bool stopEngine) const {
+    // Nothing here takes memory once the engine thread may have stopped: it may hold an
+    // allocator's lock.
+    if (stopEngine) stopEngineThread();
+    const pid_t engine = m_engineThread;
+    webengine::Child children[kMostChildren];
+    const std::size_t count = webengine::liveChildren(children, kMostChildren);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& child = children[i];
+        // What the engine thread started is the engine's, also before it has become the helper it
+        // was started as (until then it has this program's name). The helpers keep nothing (the
+        // engine keeps no data between runs), and they would notice the process gone only a while
+        // after it went: they are ended at once.
+        const bool engines = engine != 0 && child.thread == engine;
+        if (!engines && std::strncmp(child.command, "WebKit", 6) != 0) continue;
+        const HeldProcess held(child.pid);
+        if (held.isHeld()) held.signal(SIGKILL);
     }
 }
 

@@ -17,6 +17,9 @@
 #include "platform/foundation/GObjectHandle.h"
 #include "platform/foundation/ServiceBridge.h"
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -164,10 +167,19 @@ class WebEngine {
     void watchPageMemory();
     void endPagesPastMemoryLimit() const;
     // At exit: the engine thread stops at its next turn and waits there for the process to end, so
-    // that it touches nothing the exit takes down; the helper processes are told to end.
+    // that it touches nothing the exit takes down; the helper processes are ended.
     void park();
-    // At the end of the process: the helper processes are told to end. Any thread.
-    void endHelpers() const;
+    // At the end of the process (and the exit handlers' last step): the engine thread stops
+    // wherever it is (a signal holds it in its handler), so that it starts no helper after the
+    // helpers were sought, and every helper is ended, the one it may just have begun to start
+    // included. Waits at most kParkLimit for a thread whose signals are held. Any thread.
+    void stopEngineThread() const;
+    // The helper processes are ended; `stopEngine`: the engine thread is stopped first. Takes no
+    // memory. Any thread.
+    void endHelpers(bool stopEngine) const;
+
+    // Set by the engine thread as it begins, 0 when it has ended: its id.
+    std::atomic<pid_t> m_engineThread{0};
 
     // Main thread.
     bool m_running = false;

@@ -430,6 +430,9 @@ bool WebView::isBusy() const {
     if (m_page->asked > 0) return true;
     const double now = realNow();
     if (m_page->loading || now < m_page->startExpected) return true;
+    // The page's script waits for the steward's answer to its dialog: nothing of the page comes
+    // before it.
+    if (m_page->dialogId != 0) return false;
     if (m_page->probing && now < m_page->probeEnd) return true;
     if (m_page->picturing && now < m_page->pictureEnd) return true;
     if (now < m_page->resizeEnd) {

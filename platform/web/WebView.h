@@ -24,14 +24,15 @@
 // asked for at once, webViewDidRequestLoad, so a progress bar shows from the start).
 //
 // A page's alert, confirm and prompt show as the app's own alert over the key window (the page's
-// text; 确定, or 取消 and 确定; a text field holding the prompt's default text), one at a time
-// across every page, each answered once, while the page's script waits for the answer. A file
-// input that takes pictures (or any file) is handed to the app's file chooser (setFileChooser),
-// whose files the input then holds. What a page asks for too often (webview::DialogGuard), while
-// another dialog shows, or while its view is not in the key window, is answered at once as a web
-// view without dialogs does (an alert dismissed, a confirm false, a prompt null, no file chosen);
-// so is what is still open when the page is taken down, loads another document or ends, and its
-// alert goes.
+// text, as much of it as a label lays out; 确定, or 取消 and 确定; a text field holding the prompt's
+// default text, cut as a paste is at kPasteLimit, with the same tip), one at a time across every
+// page, each answered once, while the page's script waits for the answer: meanwhile the view is not
+// busy with that page (it waits for the steward, not the page). A file input that takes pictures
+// (or any file) is handed to the app's file chooser (setFileChooser), whose files the input then
+// holds. What a page asks for too often (webview::DialogGuard), while another dialog shows, or
+// while its view is not in the key window, is answered at once as a web view without dialogs does
+// (an alert dismissed, a confirm false, a prompt null, no file chosen); so is what is still open
+// when the page is taken down, loads another document or ends, and its alert or chooser goes.
 //
 // Without a display the engine cannot run: the view then shows a plain notice instead of the
 // page, every load fails with WebError::Kind::noDisplay (and a line on the standard error), and
@@ -76,9 +77,13 @@ class WebView : public View, public KeyInput {
     // A page's file input asks the app for files: `done` runs once, on the main thread, with the
     // paths of the files chosen (none: the choice was given up). `multiple`: the input takes
     // several.
+    // The chooser puts into `withdraw` how to take down what it shows for the choice: the view runs
+    // it when the page no longer waits for the choice (the view goes, the page is left or ends),
+    // and `done` is no longer heard then.
     struct FileChoice {
         bool multiple = false;
         std::function<void(const std::vector<std::string>& paths)> done;
+        std::shared_ptr<std::function<void()>> withdraw = std::make_shared<std::function<void()>>();
     };
     using FileChooser = std::function<void(WebView& view, FileChoice choice)>;
     // The app's chooser for every page's file inputs (none: a file input is refused, as by a web
@@ -156,7 +161,8 @@ class WebView : public View, public KeyInput {
     // The page as the engine last pictured it, at the screen's scale (nullptr before the first
     // picture). A new picture is asked for whenever the page has drawn something new.
     std::shared_ptr<Image> snapshot();
-    // A load, a script's answer or a picture is on its way.
+    // A load, a script's answer or a picture is on its way (the page's answers are not awaited while
+    // its dialog or file chooser shows: the page waits for the steward then).
     bool isBusy() const;
     // The page's lines of text (its title first), as they were after its latest load or the
     // user's latest input: what a screen reader reads of it (see ReadableTexts).
@@ -262,13 +268,13 @@ class WebView : public View, public KeyInput {
     // A page's dialog the engine asked the view to show (WebViewDialogs.cpp); `kind` is a
     // webview::PageDialogKind.
     void showPageDialog(std::uint64_t id, int kind, const std::string& message,
-                        const std::string& defaultText);
+                        const PastedText& defaultText);
     void chooseFiles(std::uint64_t id, bool multiple);
     // Answers the page's dialog (once: its alert is forgotten).
     void answerPageDialog(std::uint64_t id, bool confirmed, const std::optional<std::string>& text);
     // The engine has answered it itself: its alert goes.
     void pageDialogClosed(std::uint64_t id);
-    // Takes down the alert shown for the page, unanswered.
+    // Takes down the alert or the file chooser shown for the page, unanswered.
     void dropPageDialog();
 
     std::weak_ptr<WebViewDelegate> m_delegate;

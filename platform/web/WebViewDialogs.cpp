@@ -7,6 +7,8 @@
 #include "platform/web/WebViewPage.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Window.h"
 
 #include <memory>
@@ -88,11 +90,14 @@ gboolean WebView::EnginePage::scriptDialog(WebKitScriptDialog* asked) {
     const auto kind = type == WEBKIT_SCRIPT_DIALOG_CONFIRM  ? PageDialogKind::confirm
                       : type == WEBKIT_SCRIPT_DIALOG_PROMPT ? PageDialogKind::prompt
                                                             : PageDialogKind::alert;
-    const std::string defaultText = kind == PageDialogKind::prompt
-                                        ? text(webKit().webkit_script_dialog_prompt_get_default_text(asked))
-                                        : "";
-    tell([id = ++dialogId, kind, message = text(webKit().webkit_script_dialog_get_message(asked)),
-          defaultText](WebView& view) { view.showPageDialog(id, int(kind), message, defaultText); });
+    // What the app shows of the page's texts, whatever their length: the message as a label lays it
+    // out, the prompt's default text as an input holds a paste (cut so, and the steward told).
+    PastedText defaultText;
+    if (kind == PageDialogKind::prompt)
+        defaultText = pastedText(text(webKit().webkit_script_dialog_prompt_get_default_text(asked)));
+    std::string message(TextLayout::layoutInput(text(webKit().webkit_script_dialog_get_message(asked))));
+    tell([id = ++dialogId, kind, message = std::move(message), defaultText = std::move(defaultText)](
+             WebView& view) { view.showPageDialog(id, int(kind), message, defaultText); });
     return TRUE; // answered later (answerDialog) or as the page goes (closeDialog)
 }
 
@@ -166,7 +171,7 @@ void WebView::EnginePage::closeDialog() {
 // ---- the view's side ----
 
 void WebView::showPageDialog(std::uint64_t id, int kind, const std::string& message,
-                             const std::string& defaultText) {
+                             const PastedText& defaultText) {
     assertMainThread("WebView::showPageDialog");
     auto keep = weak_from_this().lock();
     auto window = this->window();
@@ -180,7 +185,7 @@ void WebView::showPageDialog(std::uint64_t id, int kind, const std::string& mess
     auto alert = AlertView::create("", message, {}, question ? kDialogCancel : "", {kDialogConfirm});
     if (PageDialogKind(kind) == PageDialogKind::prompt) {
         alert->setAlertViewStyle(AlertViewStyle::plainTextInput);
-        alert->textFieldAtIndex(0)->setText(defaultText);
+        alert->textFieldAtIndex(0)->setText(defaultText.text);
     }
     alert->setClickedHandler([weak = platform::weakFrom<WebView>(this), id](AlertView& shown, int index) {
         auto self = weak.lock();
@@ -191,7 +196,8 @@ void WebView::showPageDialog(std::uint64_t id, int kind, const std::string& mess
     });
     m_page->dialogId = id;
     m_page->dialog = alert;
-    if (!alert->show()) answerPageDialog(id, false, std::nullopt);
+    if (!alert->show()) return answerPageDialog(id, false, std::nullopt);
+    if (defaultText.cut) Pasteboard::general().tellPasteCut();
 }
 
 void WebView::chooseFiles(std::uint64_t id, bool multiple) {
@@ -201,7 +207,10 @@ void WebView::chooseFiles(std::uint64_t id, bool multiple) {
                    answered = std::make_shared<bool>(false)](const std::vector<std::string>& paths) {
         auto self = weak.lock();
         if (!self || std::exchange(*answered, true) || !self->m_page) return;
-        if (self->m_page->dialogId == id) self->m_page->dialogId = 0;
+        if (self->m_page->dialogId == id) {
+            self->m_page->dialogId = 0;
+            self->m_page->withdrawChoice.reset();
+        }
         self->ask([id, paths](EnginePage& page) { page.filesChosen(id, paths); });
     };
     const auto& chooser = fileChooser();
@@ -211,7 +220,9 @@ void WebView::chooseFiles(std::uint64_t id, bool multiple) {
         return;
     }
     m_page->dialogId = id;
-    chooser(*this, FileChoice{multiple, answer});
+    FileChoice choice{multiple, answer};
+    m_page->withdrawChoice = choice.withdraw;
+    chooser(*this, std::move(choice));
 }
 
 void WebView::answerPageDialog(std::uint64_t id, bool confirmed, const std::optional<std::string>& typed) {
@@ -236,6 +247,8 @@ void WebView::dropPageDialog() {
         alert->setClickedHandler(nullptr);
         alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
     }
+    // The chooser takes down what it shows; its answer is no longer heard.
+    if (auto withdraw = std::exchange(m_page->withdrawChoice, nullptr); withdraw && *withdraw) (*withdraw)();
 }
 
 } // namespace platform

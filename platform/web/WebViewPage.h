@@ -334,8 +334,9 @@ struct WebView::Page {
     std::optional<Point> menuAt;    // once the page has taken a long press, where (in the view)
     std::string documentURL;        // the last document that began to show
     bool javaScriptEnabled = true;
-    std::uint64_t dialogId = 0;        // the page's dialog the view shows (0: none)
-    std::shared_ptr<AlertView> dialog; // its alert (none for a file chooser)
+    std::uint64_t dialogId = 0;                            // the page's dialog the view shows (0: none)
+    std::shared_ptr<AlertView> dialog;                     // its alert (none for a file chooser)
+    std::shared_ptr<std::function<void()>> withdrawChoice; // a file chooser's (FileChoice::withdraw)
 
     void expectStart(double patience) {
         if (webview::realNow() + patience > startExpected) startExpected = webview::deadlineIn(patience);

@@ -12,6 +12,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebEngine.h"
 #include "tests/app/LaunchFixture.h"
+#include "tests/support/LoopbackServer.h"
+
+#include <httplib.h>
 
 #include <fstream>
 
@@ -42,6 +45,7 @@ class AppThroughWebPages : public LaunchTest, protected PageHands {
         ShareView::reset();
         ShareHelper::reset();
         LaunchTest::TearDown();
+        platform::WebView::setFileChooser(nullptr);
         EXPECT_TRUE(platform::WebEngine::shared().shutdown(support::kWaitLimit))
             << "engine processes left behind";
     }
@@ -159,4 +163,41 @@ TEST_F(AppThroughWebPages, ANotificationsPageCarriesTheTokenOnlyToTheCompany) {
         press(page->backButton());
         EXPECT_FALSE(tabs->presentedViewController()) << "back from the page closed the landing";
     }
+}
+
+// The app as it launches takes a page's file input as its forms take a picture: the action sheet
+// of 拍照 and 从相册选择 shows (a web view without a chooser refuses the input, and the page hears
+// of the choice given up).
+TEST_F(AppThroughWebPages, APagesFileInputOffersTheFormsPictureSheet) {
+    signIn();
+    support::LoopbackServer pages([](httplib::Server& routes) {
+        routes.Get("/photo", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<!DOCTYPE html><html><head><meta charset='utf-8'><title>问</title></head>"
+                            "<body style='margin:0'><input id='photo' type='file' accept='image/*' "
+                            "style='display:block;width:200px;height:60px' "
+                            "oncancel=\"document.title = '没选'\"></body></html>",
+                            "text/html; charset=utf-8");
+        });
+    });
+    auto tabs = rootAs<KZQTabBarController>();
+    auto home = std::dynamic_pointer_cast<KZQBaseViewController>(tabs->frontpageVC());
+    ASSERT_TRUE(home);
+    ConfFuncsModel function;
+    function.h5Url = pages.url("/photo");
+    function.headline = "上传照片";
+    home->pushByFuncsModel(function);
+    transition();
+    auto page = std::dynamic_pointer_cast<KZQPlainWebViewController>(
+        home->navigationController()->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(loaded(*page));
+    auto web = page->webView();
+    ASSERT_TRUE(window->tap(centreOf(*web, "photo")));
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return window->findViewWithText("从相册选择") || web->title() != "问"; }, "the action sheet"));
+    EXPECT_TRUE(window->findViewWithText("从相册选择")) << "the page got: " << web->title();
+    EXPECT_TRUE(window->findViewWithText("拍照"));
+    ASSERT_TRUE(window->tapViewWithText("取消"));
+    transition();
+    EXPECT_TRUE(support::waitUntil([&] { return web->title() == "没选"; }, "the choice given up"));
 }

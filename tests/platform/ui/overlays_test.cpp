@@ -82,6 +82,30 @@ TEST_F(OverlaysTest, AnAlertWithAnInputFieldTakesTheKeyboard) {
     EXPECT_FALSE(Keyboard::shared().isVisible());
 }
 
+// A message of any length (a page's, a server's) leaves the alert's field and buttons on the
+// screen, above the keyboard when typing: its first lines show, and the alert can be answered.
+TEST_F(OverlaysTest, ALongMessageLeavesTheButtonsWithinReach) {
+    std::string message;
+    for (int i = 0; i < 2000; ++i)
+        message += "第" + std::to_string(i) + "行很长的说明\n";
+    for (const bool field : {false, true}) {
+        SCOPED_TRACE(field ? "with a field" : "without a field");
+        auto alert = AlertView::create("提示", message, {}, "取消", {"确定"});
+        if (field) alert->setAlertViewStyle(AlertViewStyle::plainTextInput);
+        int tapped = -1;
+        alert->setClickedHandler([&](AlertView&, int i) { tapped = i; });
+        ASSERT_TRUE(alert->show());
+        window->layoutIfNeeded();
+        const double bottom = field ? Keyboard::shared().frame().y : window->bounds().height;
+        const Rect box = alert->boxFrame();
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.y + box.height, bottom) << "the buttons are on the screen";
+        EXPECT_TRUE(window->findViewWithText(message)) << "the message shows";
+        ASSERT_TRUE(window->tapViewWithText("确定"));
+        EXPECT_EQ(tapped, 1);
+    }
+}
+
 TEST_F(OverlaysTest, TheHUDCoversItsViewUntilHiddenAndFadesOutOnTheClock) {
     auto screen = View::create({0, 0, 375, 667});
     window->addSubview(screen);

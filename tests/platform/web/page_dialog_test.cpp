@@ -8,11 +8,16 @@
 #include "tests/support/TempDir.h"
 
 #include "platform/gfx/Image.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextField.h"
 
 #include <httplib.h>
 
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace webtest {
 namespace {
@@ -28,14 +33,22 @@ const std::map<std::string, std::string> kPages{
     {"/alerts", "<button id='go' onclick=\"for (let i = 0; i < 100; ++i) alert('第' + i + '个'); "
                 "document.title = '完'\">一百个</button>"},
     {"/plain", "<p id='go'>平常的一页</p><script>document.title = '平常页'</script>"},
-    // A file input: its file's name, size and first two bytes go into the title.
+    // Outsized texts: a 1 MB alert, a prompt whose default text is 10 MB; the prompt's answer's
+    // length goes into the title.
+    {"/long-alert",
+     "<button id='go' onclick=\"alert('长'.repeat(350000)); document.title = '看过了'\">长</button>"},
+    {"/long-prompt", "<button id='go' onclick=\"const a = prompt('请'.repeat(20000), 'a'.repeat(10 << 20)); "
+                     "document.title = a === null ? 'null' : String(a.length)\">长</button>"},
+    // A file input: its file's name, size and first two bytes go into the title, or "没选" when
+    // the choice is given up.
     {"/picture",
-     "<input id='go' type='file' accept='image/*' onchange=\"const f = this.files[0]; "
-     "f.arrayBuffer().then(b => { const v = new Uint8Array(b); document.title = f.name + ':' + f.size "
-     "+ ':' + v[0].toString(16) + v[1].toString(16) })\">"},
-    {"/any-file", "<input id='go' type='file' onchange=\"document.title = this.files[0].name\">"},
-    {"/pdf", "<input id='go' type='file' accept='application/pdf' onchange=\"document.title = "
-             "this.files[0].name\">"},
+     "<input id='go' type='file' accept='image/*' oncancel=\"document.title = '没选'\" onchange=\"const f = "
+     "this.files[0]; f.arrayBuffer().then(b => { const v = new Uint8Array(b); document.title = f.name + ':' "
+     "+ f.size + ':' + v[0].toString(16) + v[1].toString(16) })\">"},
+    {"/any-file", "<input id='go' type='file' oncancel=\"document.title = '没选'\" onchange=\"document.title "
+                  "= this.files[0].name\">"},
+    {"/pdf", "<input id='go' type='file' accept='application/pdf' oncancel=\"document.title = '没选'\" "
+             "onchange=\"document.title = this.files[0].name\">"},
 };
 
 class DialogServer {
@@ -76,11 +89,21 @@ class PageDialog : public WebViewTest {
         auto& target = view ? *view : *web;
         ASSERT_TRUE(window->tap(support::web::centreOf(target, "go")));
     }
-    // Until a page's dialog shows (never answered here).
-    std::shared_ptr<AlertView> shownDialog() {
-        RunLoop::main().runUntil([] { return !AlertView::visibleAlerts().empty(); }, kPatience);
+    // Until a page's dialog shows (never answered here), or the page has gone on without one (its
+    // title changed: the dialog was answered unshown) or the engine showed a window of its own.
+    std::shared_ptr<AlertView> shownDialog(const std::shared_ptr<WebView>& view = nullptr) {
+        auto& target = view ? *view : *web;
+        waitUntil([&] { return !AlertView::visibleAlerts().empty() || wentOn(target); }, "the page's dialog");
         auto alerts = AlertView::visibleAlerts();
+        EXPECT_FALSE(alerts.empty()) << "the page went on without showing its dialog: " << target.title();
         return alerts.empty() ? nullptr : alerts.back();
+    }
+    // The page's title is no longer the one it has while its question is open.
+    static bool wentOn(const WebView& view) { return view.title() != "问" && !view.title().empty(); }
+    // What the page got, as its title says once it has gone on ("" when it never does).
+    std::string pageGot(const std::shared_ptr<WebView>& view = nullptr) {
+        auto& target = view ? *view : *web;
+        return waitUntil([&] { return wentOn(target); }, "the page to go on") ? target.title() : "";
     }
     static std::vector<std::string> buttonsOf(const AlertView& alert) {
         std::vector<std::string> titles;
@@ -113,7 +136,7 @@ TEST_P(PageDialogAnswers, ThePageGoesOnWithTheTappedAnswer) {
     EXPECT_EQ(buttonsOf(*alert), c.buttons);
     EXPECT_EQ(alert->title(), "");
     ASSERT_TRUE(tapButton(*alert, c.tapped));
-    EXPECT_TRUE(titleBecomes(c.title));
+    EXPECT_EQ(pageGot(), c.title);
     EXPECT_TRUE(settle());
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
 }
@@ -142,7 +165,7 @@ TEST_F(PageDialog, ShowsThePagesTextAndAPromptTakesWhatIsTyped) {
     field->setText("");
     ASSERT_TRUE(window->typeText("李师傅"));
     ASSERT_TRUE(tapButton(*alert, WebView::kDialogConfirm));
-    EXPECT_TRUE(titleBecomes("李师傅"));
+    EXPECT_EQ(pageGot(), "李师傅");
 }
 
 // A page that opens a hundred alerts in a loop has the first few shown and the rest answered at
@@ -176,7 +199,7 @@ TEST_F(PageDialog, OneAtATimeAndOnlyForAViewInTheKeyWindow) {
     EXPECT_EQ(run("String(confirm('另一个'))", other), "false");
     EXPECT_EQ(AlertView::visibleAlerts().size(), 1u);
     ASSERT_TRUE(tapButton(*alert, WebView::kDialogConfirm));
-    EXPECT_TRUE(titleBecomes("提交了"));
+    EXPECT_EQ(pageGot(), "提交了");
 
     other->removeFromSuperview();
     EXPECT_EQ(run("String(confirm('看不见'))", other), "false");
@@ -215,10 +238,10 @@ TEST_P(PageLeft, WhileADialogShowsAnswersIt) {
     extra.push_back(next);
     ASSERT_TRUE(load(pages.url("/alert"), next));
     tapGo(next);
-    auto shown = shownDialog();
+    auto shown = shownDialog(next);
     ASSERT_TRUE(shown) << "another page's dialog shows";
     ASSERT_TRUE(tapButton(*shown, WebView::kDialogConfirm));
-    EXPECT_TRUE(titleBecomes("看过了", next));
+    EXPECT_EQ(pageGot(next), "看过了");
 }
 
 const Leaving kLeavings[] = {
@@ -229,8 +252,67 @@ const Leaving kLeavings[] = {
 INSTANTIATE_TEST_SUITE_P(, PageLeft, ::testing::ValuesIn(kLeavings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A page left while the app's chooser shows for its file input: the chooser is told to take down
+// what it shows, and its late answer is not heard.
+TEST_P(PageLeft, WhileAFileChoiceShowsWithdrawsIt) {
+    std::optional<WebView::FileChoice> shown;
+    int withdrawn = 0;
+    WebView::setFileChooser([&](WebView&, WebView::FileChoice choice) {
+        *choice.withdraw = [&] { ++withdrawn; };
+        shown = std::move(choice);
+    });
+    ASSERT_TRUE(load(pages.url("/picture")));
+    tapGo();
+    ASSERT_TRUE(waitUntil([&] { return shown || wentOn(*web); }, "the file input's chooser"));
+    ASSERT_TRUE(shown) << "the page went on without asking: " << web->title();
+    EXPECT_EQ(withdrawn, 0);
+    GetParam().leave(*this);
+    // Taken down, the view withdraws the choice as it goes; a page left, before the next one loads.
+    if (web) ASSERT_TRUE(waitUntil([&] { return withdrawn > 0 || delegate().ended() > 1; }, "the next page"));
+    EXPECT_EQ(withdrawn, 1) << "the chooser is withdrawn with its page";
+    shown->done({"/nowhere/photo.jpg"}); // no longer heard
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(withdrawn, 1);
+}
+
+// A page's outsized texts: the alert shows as much of its message as a label lays out, and the
+// prompt's field holds as much of the default text as an input takes a paste, cut as a paste is,
+// and with the same tip; the page gets back what the field held.
+TEST_F(PageDialog, OutsizedTextsAreShownAsALabelAndAnInputHoldThem) {
+    int cuts = 0;
+    Pasteboard::general().setStore({[](const Pasteboard::Answer& answer) { answer(""); },
+                                    [](const std::string&) {}, nullptr, [&] { ++cuts; }});
+    const struct {
+        const char* page;
+        const char* title; // after 确定
+        std::size_t field; // bytes in the prompt's field
+        int cuts;
+    } cases[] = {
+        {"/long-alert", "看过了", 0, 0},
+        {"/long-prompt", "65536", kPasteLimit, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(load(pages.url(c.page)));
+        tapGo();
+        auto alert = shownDialog();
+        ASSERT_TRUE(alert);
+        EXPECT_LE(alert->message().size(), TextLayout::maxLayoutBytes);
+        EXPECT_EQ(alert->message(), std::string(TextLayout::layoutInput(alert->message())));
+        EXPECT_GT(alert->message().size(), TextLayout::maxLayoutBytes - 4) << "the message's start, whole";
+        auto field = alert->textFieldAtIndex(0);
+        EXPECT_EQ(field ? field->text().size() : 0, c.field);
+        EXPECT_EQ(cuts, c.cuts) << "the tip of a paste cut at the inputs' bound";
+        ASSERT_TRUE(tapButton(*alert, WebView::kDialogConfirm));
+        EXPECT_EQ(pageGot(), c.title);
+        cuts = 0;
+    }
+    Pasteboard::general().reset();
+}
+
 // A file input that takes pictures (or any file) asks the app's chooser, and the page gets the
-// file chosen; one that takes something else is refused without asking.
+// file chosen; one that takes something else is refused without asking. Either way the page hears
+// of it: of the file, or of the choice given up.
 struct Chosen {
     const char* name;
     const char* page;
@@ -256,24 +338,26 @@ TEST_P(PageFileInput, GetsWhatTheAppsChooserGives) {
         choice.done(c.given ? std::vector<std::string>{picture.string()} : std::vector<std::string>{});
         choice.done({picture.string()}); // a second answer is not heard
     });
+    const std::string expected = c.title == std::string("JPEG")
+                                     ? "photo.jpg:" + std::to_string(jpeg.size()) + ":ffd8"
+                                     : std::string(c.title);
     ASSERT_TRUE(load(pages.url(c.page)));
-    tapGo();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(asked, c.asked ? 1 : 0);
-    EXPECT_TRUE(titleBecomes(c.title == std::string("JPEG")
-                                 ? "photo.jpg:" + std::to_string(jpeg.size()) + ":ffd8"
-                                 : std::string(c.title)));
-    // The input asks again, and is answered again.
-    tapGo();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(asked, c.asked ? 2 : 0);
+    // Twice: the input asks again, and is answered again.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(run("document.title = '问'; document.getElementById('go').value = ''; 'again'"), "again");
+        tapGo();
+        ASSERT_TRUE(waitUntil([&] { return wentOn(*web); }, "the page to hear of its file input"));
+        EXPECT_EQ(web->title(), expected);
+        EXPECT_EQ(asked, c.asked ? round : 0);
+    }
 }
 
 const Chosen kChoices[] = {
     {"PictureChosen", "/picture", true, true, "JPEG"},
-    {"PictureGivenUp", "/picture", true, false, "问"},
+    {"PictureGivenUp", "/picture", true, false, "没选"},
     {"AnyFileGetsAPicture", "/any-file", true, true, "photo.jpg"},
-    {"OtherFilesAreRefused", "/pdf", false, true, "问"},
+    {"OtherFilesAreRefused", "/pdf", false, true, "没选"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, PageFileInput, ::testing::ValuesIn(kChoices),

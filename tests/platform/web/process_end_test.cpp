@@ -10,10 +10,14 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebEngine.h"
+#include "platform/web/WebView.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -51,9 +55,10 @@ struct Case {
 // The data folder of the test that started the child, in the child's environment.
 constexpr const char* kTestsHome = "VUVAR_PROCESS_END_HOME";
 
-class ProcessEnd : public support::PlatformTest, public ::testing::WithParamInterface<Case> {
+// A test whose statement runs in a child process (this test binary started anew).
+class ChildProcessTest : public support::PlatformTest {
   protected:
-    ProcessEnd() : PlatformTest(kRealClock) {}
+    ChildProcessTest() : PlatformTest(kRealClock) {}
     void SetUp() override {
         PlatformTest::SetUp();
         // The child runs this fixture too, with a data folder of its own: it finds the test's named.
@@ -70,6 +75,8 @@ class ProcessEnd : public support::PlatformTest, public ::testing::WithParamInte
   private:
     bool m_named = false;
 };
+
+class ProcessEnd : public ChildProcessTest, public ::testing::WithParamInterface<Case> {};
 
 // In the child: starts the engine as the case says, stores a value in the test's data folder and
 // ends the process with status 7 (3 when the engine could not start, so that it was never held).
@@ -128,5 +135,108 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Start40ms", Start::free, 40}, Case{"Start100ms", Start::free, 100},
                       Case{"Start250ms", Start::free, 250}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The app's process ends early in its launch, while the engine starts its helper processes (the
+// network's, the page's) for the first page: none of them lives on after it. The test adopts what
+// the ending process leaves (it is the reaper of its descendants' orphans), so each helper ends as
+// its child: one the app ended is ended by its signal, one it missed ends by itself a while later.
+enum class Moment {
+    firstHelper, // as the first helper runs
+    after,       // `afterMs` after the first page is asked for
+    engineGoesOn // the engine's start held, and let go as the process ends: it goes on meanwhile
+};
+
+struct EarlyEnd {
+    const char* name;
+    Moment moment;
+    int afterMs = 0;
+    friend void PrintTo(const EarlyEnd& c, std::ostream* out) { *out << c.name; }
+};
+
+class HelpersAtTheEnd : public ChildProcessTest, public ::testing::WithParamInterface<EarlyEnd> {};
+
+[[noreturn]] void endWhileTheHelpersStart(const EarlyEnd& c, const std::filesystem::path& childsHome) {
+    std::error_code ec;
+    std::filesystem::remove_all(childsHome, ec);
+    auto& engine = WebEngine::shared();
+    static Hold* hold = new Hold();
+    static std::atomic<bool> goingOn{false};
+    if (c.moment == Moment::engineGoesOn) {
+        // Registered before the engine starts, so that it runs after what the engine does at the end:
+        // the engine thread is let go, and if it goes on, the end waits for the helper it starts.
+        std::at_quick_exit([] {
+            hold->released = true;
+            for (int ms = 0; ms < 100 && !goingOn; ++ms)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const RealClock clock;
+            const double limit = clock.uptime() + 10;
+            while (goingOn && WebEngine::shared().helperProcesses().empty() && clock.uptime() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        engine.setBeforeStart([] {
+            hold->held = true;
+            while (!hold->released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            goingOn = true;
+        });
+    }
+    engine.preload();
+    auto view = WebView::create({0, 0, 375, 667});
+    view->loadHTMLString("<p>第一页</p>", "");
+    const RealClock clock;
+    const double end = clock.uptime() + c.afterMs / 1000.0;
+    RunLoop::main().runUntil(
+        [&] {
+            switch (c.moment) {
+            case Moment::firstHelper:
+                return !engine.helperProcesses().empty();
+            case Moment::after:
+                return clock.uptime() >= end;
+            case Moment::engineGoesOn:
+                return hold->held.load();
+            }
+            return true;
+        },
+        support::kWaitLimit);
+    endProcess(7);
+}
+
+TEST_P(HelpersAtTheEnd, NoneLivesOnAfterTheProcess) {
+    if (!WebEngine::hasDisplay()) GTEST_SKIP() << "the engine needs a display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    EXPECT_EXIT(endWhileTheHelpersStart(GetParam(), home->path()), ::testing::ExitedWithCode(7), "");
+    // The helpers left behind are this process's children now: each is awaited, and must have been
+    // ended by the app (a missed one ends by itself, with its status, once it notices).
+    int adopted = 0;
+    const RealClock clock;
+    const double limit = clock.uptime() + support::kWaitLimit.count(); // a bound for a hang
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+        if (ended < 0) break; // none left
+        if (ended == 0) {
+            ASSERT_LT(clock.uptime(), limit) << "a helper never ended";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        ++adopted;
+        EXPECT_TRUE(WIFSIGNALED(status) && (WTERMSIG(status) == SIGKILL || WTERMSIG(status) == SIGTERM))
+            << "a helper lived on and ended by itself, status " << status;
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    if (GetParam().moment == Moment::firstHelper)
+        EXPECT_GT(adopted, 0) << "the helper that ran was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HelpersAtTheEnd,
+                         ::testing::Values(EarlyEnd{"AsTheFirstHelperRuns", Moment::firstHelper},
+                                           EarlyEnd{"WhileTheEngineGoesOn", Moment::engineGoesOn},
+                                           EarlyEnd{"PageAsked", Moment::after, 0},
+                                           EarlyEnd{"PageAsked20ms", Moment::after, 20},
+                                           EarlyEnd{"PageAsked60ms", Moment::after, 60},
+                                           EarlyEnd{"PageAsked150ms", Moment::after, 150},
+                                           EarlyEnd{"PageAsked400ms", Moment::after, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
