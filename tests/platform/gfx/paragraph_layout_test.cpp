@@ -7,6 +7,7 @@
 #include "platform/gfx/ParagraphLayout.h"
 #include "platform/gfx/ParagraphLayoutTestApi.h"
 #include "platform/gfx/TextLayout.h"
+#include "tests/support/ChineseText.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,14 @@ std::string numberedLines(int count, std::size_t bytes = 32) {
         if (i < count) text += '\n';
     }
     return text;
+}
+
+// One line, never wrapped, as a field sets its text.
+TextStyle oneLine() {
+    TextStyle style;
+    style.font = Font::system(15);
+    style.lineBreakMode = LineBreakMode::clip;
+    return style;
 }
 
 // A paragraph of words with no line break, `bytes` long.
@@ -183,9 +192,7 @@ TEST(ParagraphLayout, AnEditMeasuresOnlyTheParagraphItChanged) {
 // what an x falls on are, within a hair, what one layout of the whole line gives (for lines a layout
 // takes whole), and past a layout's bound the caret still goes to the line's very end.
 TEST(LineLayout, StandsItsCaretAndFindsPointsAsOneLayoutOfTheWhole) {
-    TextStyle style;
-    style.font = Font::system(15);
-    style.lineBreakMode = LineBreakMode::clip;
+    const TextStyle style = oneLine();
     struct Case {
         const char* what;
         std::string text;
@@ -225,38 +232,12 @@ TEST(LineLayout, StandsItsCaretAndFindsPointsAsOneLayoutOfTheWhole) {
     EXPECT_EQ(line.offsetAt(line.width() + 50), longest.size());
 }
 
-namespace {
-
-TextStyle oneLine() {
-    TextStyle style;
-    style.font = Font::system(15);
-    style.lineBreakMode = LineBreakMode::clip;
-    return style;
-}
-
-// Chinese of `bytes` bytes as a steward writes it (no spaces), no stretch of it like another.
-std::string chinese(std::size_t bytes) {
-    const std::vector<std::string> characters{
-        "物", "业", "管", "家", "报", "告", "今", "天", "巡", "查", "了", "全", "部", "楼", "栋", "消", "防",
-        "通", "道", "畅", "电", "梯", "维", "保", "正", "常", "绿", "化", "修", "剪", "完", "成", "停", "车",
-        "场", "照", "明", "已", "更", "换", "，", "。", "水", "泵", "房", "巡", "检", "无", "异"};
-    std::string text;
-    std::uint32_t seed = 2024;
-    while (text.size() + 3 <= bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        text += characters[(seed >> 8) % characters.size()];
-    }
-    return text;
-}
-
-} // namespace
-
 // A character typed into a long line of Chinese, at its start or anywhere, measures again only the
 // piece it falls in (and at most the one after): the cuts after it fall where they fell, moved by
 // what it added or took away.
 TEST(LineLayout, AnEditMeasuresOnlyThePiecesItTouches) {
     const TextStyle style = oneLine();
-    std::string text = chinese(64 * 1024);
+    std::string text = support::chineseLine(64 * 1024);
     LineLayout line;
     line.update(text, style);
     ASSERT_GT(ParagraphLayoutTestApi::pieceCount(line), 32u);
