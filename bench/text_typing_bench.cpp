@@ -5,10 +5,10 @@
 // frame at 60 Hz) in a Release build, near idle and beside 8 busy processes. "max_ms" is the
 // slowest key of the run, "late_keys" how many of its "keys" took longer than a frame, "paste_ms"
 // the paste of it all, laid out and drawn.
-// Also a key typed into a field holding a line of 64 KiB of Chinese (one line, no spaces), at its
-// end, in its middle and near its start: the line is laid out in pieces, and the key should cost
-// the piece it falls in ("layouts_per_key": the texts laid out for a key, its pieces measured again
-// and what the frame draws).
+// Also 300 keys typed one after the other into a field holding a line of 64 KiB of Chinese (one
+// line, no spaces), at its end, in its middle and near its start: the line is laid out in pieces,
+// and a key should cost the piece it falls in ("layouts_per_key": the texts laid out for a key, its
+// pieces measured again and what the frame draws).
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -100,6 +100,8 @@ void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyTypedIntoAFullReport)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+constexpr int kFieldKeys = 300;
+
 void BM_KeyTypedIntoALongChineseField(benchmark::State& state) {
     support::TempHome home;
     RunLoop::main().reset();
@@ -118,8 +120,8 @@ void BM_KeyTypedIntoALongChineseField(benchmark::State& state) {
         state.SkipWithError("the field does not take typing");
         return;
     }
-    // Room left for the keys typed.
-    const std::string text = support::chineseLine(64 * 1024 - 16);
+    // Room left for the keys typed, which stay: each key moves all that follows it, as in writing.
+    const std::string text = support::chineseLine(64 * 1024 - 3 * kFieldKeys);
     auto frame = Image::create(750, 1334, 2);
     const auto pasteStart = std::chrono::steady_clock::now();
     field->paste(text);
@@ -139,8 +141,12 @@ void BM_KeyTypedIntoALongChineseField(benchmark::State& state) {
     double slowest = 0;
     int late = 0, keys = 0;
     for (auto _ : state) {
+        // Each key another ideograph, as in writing: no text typed is one laid out before.
+        const unsigned ideograph = 0x4E00 + static_cast<unsigned>(keys % 20000);
+        const std::string key{char(0xE0 | (ideograph >> 12)), char(0x80 | ((ideograph >> 6) & 0x3F)),
+                              char(0x80 | (ideograph & 0x3F))};
         const auto start = std::chrono::steady_clock::now();
-        window->typeText("好");
+        window->typeText(key);
         RunLoop::main().runUntilIdle();
         window->layoutIfNeeded();
         Renderer::renderInto(*window, frame);
@@ -150,23 +156,21 @@ void BM_KeyTypedIntoALongChineseField(benchmark::State& state) {
         slowest = std::max(slowest, took);
         late += took > 1000.0 / 60;
         ++keys;
-        state.PauseTiming();
-        window->deleteBackward();
-        RunLoop::main().runUntilIdle();
-        state.ResumeTiming();
     }
     state.counters["max_ms"] = slowest;
     state.counters["late_keys"] = late;
     state.counters["keys"] = keys;
-    // Texts laid out per key (each key and its deletion), pieces measured and the frame's text.
     state.counters["layouts_per_key"] =
-        keys ? double(TextLayout::work().layouts - layoutsBefore) / (2.0 * keys) : 0.0;
+        keys ? double(TextLayout::work().layouts - layoutsBefore) / keys : 0.0;
     state.SetLabel(names[which]);
     field->resignFirstResponder();
     window->setRootViewController(nullptr);
     RunLoop::main().reset();
 }
-BENCHMARK(BM_KeyTypedIntoALongChineseField)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyTypedIntoALongChineseField)
+    ->DenseRange(0, 2)
+    ->Iterations(kFieldKeys)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
