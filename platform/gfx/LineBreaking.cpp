@@ -30,19 +30,12 @@ std::vector<TextRun> runsWithin(const std::vector<TextRun>& runs, std::size_t be
     return within;
 }
 
-// Where a line starts inside a stretch without a place to break: a byte offset, and whether the
-// line before ends in a hyphen (pango adds one where it breaks a word between two letters).
-struct LineStart {
-    std::size_t at = 0;
-    bool hyphen = false;
-};
-
-// The lines of text[begin, end), a stretch without a place to break that is wider than a line:
-// as many whole clusters on each as fit with the hyphen it ends in, as pango's own breaking
-// between characters fills them. The stretch is measured once, on one line, whatever its length.
-std::vector<LineStart> stretchLines(const std::string& text, std::size_t begin, std::size_t end,
-                                    const std::vector<TextRun>& runs, const std::vector<bool>& hyphenAt,
-                                    const Font& font, int width) {
+// The byte offsets where lines start inside text[begin, end), a stretch without a place to break
+// that is wider than a line: as many whole clusters on each as fit, as pango's own breaking between
+// characters fills them (it adds no hyphen, see newAttributes). The stretch is measured once, on
+// one line, whatever its length.
+std::vector<std::size_t> stretchLines(const std::string& text, std::size_t begin, std::size_t end,
+                                      const std::vector<TextRun>& runs, const Font& font, int width) {
     // Shaped as a layout shapes it (same font, runs and context), without laying out a line.
     const char* stretch = text.c_str() + begin;
     const int length = static_cast<int>(end - begin);
@@ -76,38 +69,58 @@ std::vector<LineStart> stretchLines(const std::string& text, std::size_t begin, 
         }
     }
     pango_glyph_string_free(glyphs);
-    g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
-
-    const int hyphen = metricsFor(font).hyphenWidth;
-    std::vector<LineStart> starts;
-    std::size_t lineStart = begin;
-    int used = 0;
-    for (std::size_t k = 0; k < clusters.size(); ++k) {
-        const auto [at, clusterWidth] = clusters[k];
-        const std::size_t next = k + 1 < clusters.size() ? clusters[k + 1].at : end;
-        // A space that ends a line hangs past its end: pango leaves the width of the one white
-        // character before a break out of the line's. A run of spaces longer than that is broken
-        // into lines like letters.
-        const bool space = at < text.size() && g_unichar_isspace(g_utf8_get_char(text.c_str() + at));
-        // Pango ends a line before the first cluster that, with the hyphen a break after it would
-        // need, no longer fits.
-        if (at != lineStart && used + (space ? 0 : clusterWidth) + (hyphenAt[next] ? hyphen : 0) > width) {
-            // A line too narrow for even one cluster and its hyphen gets the cluster alone, with
-            // no place for a hyphen.
-            starts.push_back({at, hyphenAt[at] && used + hyphen <= width});
-            lineStart = at;
-            used = 0;
+    // A line's own glyph string: pango reallocates a glyph string to the room it has at each shaping.
+    PangoGlyphString* lineGlyphs = pango_glyph_string_new();
+    // A space that ends a line hangs past its end: pango leaves the width of the one white character
+    // before a break out of the line's. A run of spaces longer than that is broken into lines like
+    // letters.
+    auto space = [&](std::size_t k) {
+        return g_unichar_isspace(g_utf8_get_char(text.c_str() + clusters[k].at));
+    };
+    // The width of clusters [from, to) on a line of their own: pango shapes a line's part of each item
+    // again, and what its last letter kerned with the next one's is gone.
+    auto lineWidth = [&](std::size_t from, std::size_t to) {
+        const std::size_t first = clusters[from].at - begin;
+        const std::size_t last = to < clusters.size() ? clusters[to].at - begin : end - begin;
+        int sum = 0;
+        for (GList* l = items; l; l = l->next) {
+            auto* item = static_cast<PangoItem*>(l->data);
+            const auto itemStart = static_cast<std::size_t>(item->offset);
+            const std::size_t a = std::max(first, itemStart);
+            const std::size_t b = std::min(last, itemStart + static_cast<std::size_t>(item->length));
+            if (a >= b) continue;
+            pango_shape_with_flags(stretch + a, static_cast<int>(b - a), stretch, length, &item->analysis,
+                                   lineGlyphs, PANGO_SHAPE_NONE);
+            sum += pango_glyph_string_get_width(lineGlyphs);
         }
-        used += clusterWidth;
+        return sum - (space(to - 1) ? clusters[to - 1].width : 0);
+    };
+
+    std::vector<std::size_t> starts;
+    for (std::size_t lineStart = 0; lineStart < clusters.size();) {
+        // As many clusters as fit as the stretch measured them (a line too narrow for even one gets
+        // the cluster alone), then as many as fit as the line is shaped on its own, which is how
+        // pango decides where a line that ends near its edge ends.
+        std::size_t next = lineStart + 1;
+        for (int used = clusters[lineStart].width;
+             next < clusters.size() && used + (space(next) ? 0 : clusters[next].width) <= width; ++next)
+            used += clusters[next].width;
+        while (next > lineStart + 1 && lineWidth(lineStart, next) > width)
+            --next;
+        while (next < clusters.size() && lineWidth(lineStart, next + 1) <= width)
+            ++next;
+        if (next == clusters.size()) break;
+        starts.push_back(clusters[next].at);
+        lineStart = next;
     }
+    pango_glyph_string_free(lineGlyphs);
+    g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
     return starts;
 }
 
-// What goes in where a line starts inside a stretch: a soft hyphen where the line before ends in a
-// hyphen (pango shows it only there), else a space of no width. No line may break before a space,
-// not even after a space of no width, so before a space it is a non-joiner of no width instead: a
-// line may break after spaces and before it, as after the spaces that end a word.
-constexpr std::string_view kSoftHyphen = "\u00ad";
+// What goes in where a line starts inside a stretch: a space of no width. No line may break before a
+// space, not even after a space of no width, so before a space it is a non-joiner of no width
+// instead: a line may break after spaces and before it, as after the spaces that end a word.
 constexpr std::string_view kZeroWidthSpace = "\u200b";
 constexpr std::string_view kZeroWidthNonJoiner = "\u200c";
 
@@ -153,15 +166,12 @@ BrokenText withLineBreaks(std::string text, std::vector<TextRun> runs, const Tex
     std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(characters) + 1);
     pango_get_log_attrs(t.data(), static_cast<int>(t.size()), -1, pango_language_from_string("zh-cn"),
                         attrs.data(), static_cast<int>(attrs.size()));
-    // Per byte offset: whether pango would add a hyphen when it broke a line there.
-    std::vector<bool> hyphenAt(t.size() + 1, false);
     std::vector<std::size_t> byteOf(static_cast<std::size_t>(characters) + 1, t.size());
     for (std::size_t i = 0, byte = 0; i < byteOf.size(); ++i) {
         byteOf[i] = byte;
-        hyphenAt[byte] = attrs[i].break_inserts_hyphen;
         if (byte < t.size()) byte = static_cast<std::size_t>(g_utf8_next_char(t.data() + byte) - t.data());
     }
-    std::vector<LineStart> starts;
+    std::vector<std::size_t> starts;
     std::size_t stretchStart = 0;
     for (std::size_t i = 1; i < byteOf.size(); ++i) {
         if (i + 1 < byteOf.size() && !attrs[i].is_line_break) continue;
@@ -174,9 +184,9 @@ BrokenText withLineBreaks(std::string text, std::vector<TextRun> runs, const Tex
             };
             std::size_t lineStart = stretchStart;
             longest = 0;
-            for (const LineStart& start :
-                 stretchLines(t, byteOf[stretchStart], byteOf[i], result.runs, hyphenAt, style.font, width)) {
-                const std::size_t at = characterAt(start.at);
+            for (const std::size_t start :
+                 stretchLines(t, byteOf[stretchStart], byteOf[i], result.runs, style.font, width)) {
+                const std::size_t at = characterAt(start);
                 longest = std::max(longest, at - lineStart);
                 starts.push_back(start);
                 lineStart = at;
@@ -191,16 +201,14 @@ BrokenText withLineBreaks(std::string text, std::vector<TextRun> runs, const Tex
     std::string broken;
     broken.reserve(t.size() + starts.size() * kZeroWidthSpace.size());
     std::size_t from = 0;
-    for (const LineStart& start : starts) {
-        broken.append(t, from, start.at - from);
+    for (const std::size_t start : starts) {
+        broken.append(t, from, start - from);
         const bool beforeSpace =
-            g_unichar_break_type(g_utf8_get_char(t.c_str() + start.at)) == G_UNICODE_BREAK_SPACE;
-        const std::string_view mark = start.hyphen  ? kSoftHyphen
-                                      : beforeSpace ? kZeroWidthNonJoiner
-                                                    : kZeroWidthSpace;
+            g_unichar_break_type(g_utf8_get_char(t.c_str() + start)) == G_UNICODE_BREAK_SPACE;
+        const std::string_view mark = beforeSpace ? kZeroWidthNonJoiner : kZeroWidthSpace;
         broken += mark;
-        result.inserted.emplace_back(start.at, mark.size());
-        from = start.at;
+        result.inserted.emplace_back(start, mark.size());
+        from = start;
     }
     broken.append(t, from, std::string::npos);
     // Runs keep their characters; what is put in where a run starts or ends joins it.

@@ -1,9 +1,14 @@
 #pragma once
 // One edited line longer than a layout takes (a field's text past TextLayout's bound), laid out in
 // pieces side by side from the left, so that all of it shows and an edit costs about what the piece
-// it falls in costs. Each piece ends after a space where one is near its end (else between two
-// characters), so the pieces after an edit are mostly the very pieces they were, and a piece's width
-// is kept by its text. Main thread only (through the layout cache of the thread that draws).
+// it falls in costs. Where a piece ends is decided by the text around the cut, not by where the
+// line starts: a hash of the bytes just before a place picks it (one place in some hundreds), and
+// the piece ends at the first place to break a line at or after it (else the first boundary between
+// two clusters of characters), within a smallest and a largest piece. So the pieces before and after
+// an edit are cut where they were cut before it, even in Chinese, which has no spaces, and a piece's
+// width is kept by its text. No cut falls inside a cluster of characters (an emoji and its
+// modifiers, a letter and its marks), save in one longer than a layout takes. Main thread only
+// (through the layout cache of the thread that draws).
 #include "platform/foundation/Strings.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/TextStyle.h"
@@ -21,8 +26,10 @@ class Canvas;
 
 class LineLayout {
   public:
-    // The longest piece laid out at once, in bytes.
+    // The longest piece laid out at once, in bytes (unless one cluster of characters is longer),
+    // and the shortest one a hash may end.
     static constexpr std::size_t pieceBytes = 2048;
+    static constexpr std::size_t minPieceBytes = 512;
 
     // Lays the text out on one line, left-aligned and never wrapped (the style's font and runs).
     void update(std::string_view text, const TextStyle& style);
@@ -50,6 +57,7 @@ class LineLayout {
     std::vector<Piece> m_pieces;
     double m_width = 0;
     std::unordered_map<std::string, double, TextHash, std::equal_to<>> m_widths;
+    std::size_t m_measured = 0; // pieces measured so far (for tests)
 };
 
 } // namespace platform

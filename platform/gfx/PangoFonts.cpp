@@ -58,10 +58,19 @@ FontDescription describe(const Font& font) {
     return d;
 }
 
+PangoAttrList* newAttributes() {
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
+    return list;
+}
+
 GObjectRef<PangoLayout> newLayout(const Font& font) {
     GObjectRef<PangoLayout> layout(pango_layout_new(pangoContext()));
     FontDescription d = describe(font);
     pango_layout_set_font_description(layout.get(), d.get());
+    PangoAttrList* list = newAttributes();
+    pango_layout_set_attributes(layout.get(), list);
+    pango_attr_list_unref(list);
     return layout;
 }
 
@@ -75,20 +84,7 @@ const Metrics& metricsFor(const Font& font) {
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     Metrics m{double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE,
-              double(logical.height) / PANGO_SCALE, 0};
-    // The hyphen: what the first line of a run of letters broken between two of them takes beyond
-    // its letters.
-    pango_layout_set_text(layout.get(), "a", -1);
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
-    const int letter = std::max(1, logical.width);
-    constexpr int kLetters = 20;
-    pango_layout_set_width(layout.get(), kLetters * letter);
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    const std::string letters(kLetters + 2, 'a');
-    pango_layout_set_text(layout.get(), letters.c_str(), -1);
-    const PangoLayoutLine* first = pango_layout_get_line_readonly(layout.get(), 0);
-    pango_layout_line_get_extents(const_cast<PangoLayoutLine*>(first), nullptr, &logical);
-    m.hyphenWidth = std::max(0, logical.width - first->length * letter);
+              double(logical.height) / PANGO_SCALE};
     ++tWork.fontsMatched;
     return cache.emplace(key, m).first->second;
 }
@@ -127,7 +123,7 @@ void addRunAttributes(PangoAttrList* list, const std::vector<TextRun>& runs) {
 
 void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
     if (runs.empty()) return;
-    PangoAttrList* list = pango_attr_list_new();
+    PangoAttrList* list = newAttributes();
     addRunAttributes(list, runs);
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);

@@ -24,7 +24,6 @@ using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionFre
 struct Metrics {
     double ascent = 0;
     double lineHeight = 0;
-    int hyphenWidth = 0; // in pango units: the hyphen pango adds where it breaks a word
 };
 
 // This thread's pango context: unhinted metrics and unrounded glyph positions, so a layout is the
@@ -32,7 +31,11 @@ struct Metrics {
 PangoContext* pangoContext();
 // The font as pango describes it: the app's family, the weight and the size in points.
 FontDescription describe(const Font& font);
-// A layout on this thread's context, in the font.
+// The attributes every layout starts with. A line broken inside a word ends without a hyphen
+// (pango adds one by default): text is drawn with the signs it holds and no other, as the phone
+// draws it.
+PangoAttrList* newAttributes();
+// A layout on this thread's context, in the font, with those attributes.
 GObjectRef<PangoLayout> newLayout(const Font& font);
 // The font's metrics, measured once per thread.
 const Metrics& metricsFor(const Font& font);
@@ -42,7 +45,8 @@ TextLayout::Work& workOnThisThread();
 // Hands pango the text of the layout, counting the work.
 void setText(PangoLayout* layout, const std::string& text);
 
-// The style's runs as pango attributes (a run past the text's end is cut by pango).
+// The style's runs as pango attributes (a run past the text's end is cut by pango); applyRuns sets
+// them on a layout beside the attributes every layout starts with.
 void addRunAttributes(PangoAttrList* list, const std::vector<TextRun>& runs);
 void applyRuns(PangoLayout* layout, const std::vector<TextRun>& runs);
 

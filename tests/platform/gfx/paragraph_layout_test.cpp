@@ -7,9 +7,12 @@
 #include "platform/gfx/ParagraphLayout.h"
 #include "platform/gfx/ParagraphLayoutTestApi.h"
 #include "platform/gfx/TextLayout.h"
+#include "tests/support/ChineseText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,14 @@ std::string numberedLines(int count, std::size_t bytes = 32) {
         if (i < count) text += '\n';
     }
     return text;
+}
+
+// One line, never wrapped, as a field sets its text.
+TextStyle oneLine() {
+    TextStyle style;
+    style.font = Font::system(15);
+    style.lineBreakMode = LineBreakMode::clip;
+    return style;
 }
 
 // A paragraph of words with no line break, `bytes` long.
@@ -181,9 +192,7 @@ TEST(ParagraphLayout, AnEditMeasuresOnlyTheParagraphItChanged) {
 // what an x falls on are, within a hair, what one layout of the whole line gives (for lines a layout
 // takes whole), and past a layout's bound the caret still goes to the line's very end.
 TEST(LineLayout, StandsItsCaretAndFindsPointsAsOneLayoutOfTheWhole) {
-    TextStyle style;
-    style.font = Font::system(15);
-    style.lineBreakMode = LineBreakMode::clip;
+    const TextStyle style = oneLine();
     struct Case {
         const char* what;
         std::string text;
@@ -221,4 +230,90 @@ TEST(LineLayout, StandsItsCaretAndFindsPointsAsOneLayoutOfTheWhole) {
     const double quarter = line.xAt(TextLayout::maxLayoutBytes);
     EXPECT_NEAR(line.xAt(longest.size()) / quarter, 4.0, 0.1);
     EXPECT_EQ(line.offsetAt(line.width() + 50), longest.size());
+}
+
+// A character typed into a long line of Chinese, at its start or anywhere, measures again only the
+// piece it falls in (and at most the one after): the cuts after it fall where they fell, moved by
+// what it added or took away.
+TEST(LineLayout, AnEditMeasuresOnlyThePiecesItTouches) {
+    const TextStyle style = oneLine();
+    std::string text = support::chineseLine(64 * 1024);
+    LineLayout line;
+    line.update(text, style);
+    ASSERT_GT(ParagraphLayoutTestApi::pieceCount(line), 32u);
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::size_t erased;
+        std::string typed;
+    };
+    const std::vector<Case> cases{
+        {"a character typed at the start", 0, 0, "好"},
+        {"a character typed near the start", 30, 0, "好"},
+        {"a letter typed near the start", 300, 0, "k"},
+        {"a character typed in the middle", text.size() / 2 / 3 * 3, 0, "好"},
+        {"a character typed at the end", text.size() + 3, 0, "好"},
+        {"a character deleted near the start", 60, 3, ""},
+        {"words pasted near the start", 90, 0, "水泵房巡检无异常，电梯维保正常。"},
+        {"a word cut near the start", 90, 48, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = ParagraphLayoutTestApi::measuredPieces(line);
+        const std::vector<std::size_t> cuts = ParagraphLayoutTestApi::pieceStarts(line);
+        const std::size_t at = std::min(c.at, text.size());
+        text.replace(at, c.erased, c.typed);
+        line.update(text, style);
+        EXPECT_LE(ParagraphLayoutTestApi::measuredPieces(line) - before, 2u);
+        const std::vector<std::size_t> now = ParagraphLayoutTestApi::pieceStarts(line);
+        std::size_t moved = 0, kept = 0;
+        for (const std::size_t cut : cuts) {
+            if (cut <= at) continue;
+            ++kept;
+            moved += std::count(now.begin(), now.end(), cut - c.erased + c.typed.size());
+        }
+        EXPECT_GE(moved + 1, kept) << "the cuts after the edit fall where they fell";
+        line.update(text, style);
+        EXPECT_LE(ParagraphLayoutTestApi::measuredPieces(line) - before, 2u)
+            << "the same text is not measured again";
+    }
+}
+
+// However a line's characters combine (an emoji and its modifiers or joiners, a letter and its
+// marks, a flag of two letters, a syllable of jamo), no piece starts inside one of them, and the
+// caret stands at a cut where one layout of the whole puts it.
+TEST(LineLayout, CutsFallBetweenClustersOfCharacters) {
+    const TextStyle style = oneLine();
+    struct Case {
+        const char* what;
+        std::vector<std::string> clusters;
+    };
+    const std::vector<Case> cases{
+        {"emoji with a skin tone, joined",
+         {"👩🏽‍💻", "👨‍👩‍👧‍👦", "👍🏿", "❤️", "物"}},
+        {"letters with marks", {"e\u0301\u0323", "a\u0308", "o\u0302\u0301", "物", "业"}},
+        {"flags", {"🇨🇳", "🇯🇵", "🇫🇷", "🇺🇸"}},
+        {"jamo syllables", {"\u1100\u1161\u11A8", "\u1102\u1165", "\u1112\u1161\u11AB"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        std::vector<std::size_t> clusterStarts;
+        std::uint32_t seed = 7;
+        while (text.size() < 3 * LineLayout::pieceBytes + 100) {
+            seed = seed * 1664525u + 1013904223u;
+            clusterStarts.push_back(text.size());
+            text += c.clusters[(seed >> 8) % c.clusters.size()];
+        }
+        LineLayout line;
+        line.update(text, style);
+        const std::vector<std::size_t> starts = ParagraphLayoutTestApi::pieceStarts(line);
+        ASSERT_GT(starts.size(), 2u);
+        for (const std::size_t start : starts) {
+            EXPECT_TRUE(std::binary_search(clusterStarts.begin(), clusterStarts.end(), start))
+                << "a piece starts at byte " << start;
+            EXPECT_NEAR(line.xAt(start), TextLayout::caretRect(text, style, {0, 0}, start).x, 1.0)
+                << "at byte " << start;
+        }
+    }
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -268,8 +270,8 @@ TEST(TextLayout, ATextDrawnAgainKeepsItsLayout) {
 
 // A long stretch without a place to break (letters, a link, spaces) costs pango as much as ordinary
 // words: it is handed over already broken where its lines start, never in stretches longer than a
-// line, and drawn on the very lines pango's own breaking between characters gives it, hyphens
-// included.
+// line, and drawn on the very lines pango's own breaking between characters gives it, lines whose
+// last letters kern with the next line's first included.
 TEST(TextLayout, AStretchWithoutAPlaceToBreakIsLaidOutALineAtATime) {
     struct Case {
         const char* name;
@@ -277,13 +279,16 @@ TEST(TextLayout, AStretchWithoutAPlaceToBreakIsLaidOutALineAtATime) {
         double width;
         bool sameAsCharacterWrap; // no word in it that could move to a line of its own
     };
-    std::string pairs;
+    std::string pairs, alphabets;
     for (int i = 0; i < 4000; ++i)
         pairs += "Wm";
+    for (int i = 0; i < 400; ++i)
+        alphabets += char('a' + i % 26);
     const Case cases[] = {
         {"16 KiB of one letter", std::string(TextLayout::maxLayoutBytes, 'a'), 300, true},
         {"letters of two widths", pairs, 150, true},
         {"digits in a narrow column", std::string(3000, '7'), 40, true},
+        {"the alphabet again and again", alphabets, 120, true},
         {"a long word between short ones", "Hello " + std::string(5000, 'x') + " world 满意", 120, false},
         // A line may not break before a space, and the one space that ends a line hangs past it.
         {"a word, a long run of spaces, a letter", "Hello" + std::string(3000, ' ') + "x", 100, true},
@@ -314,6 +319,82 @@ TEST(TextLayout, AStretchWithoutAPlaceToBreakIsLaidOutALineAtATime) {
         const auto& a = *broken.image();
         const auto& b = *own.image();
         EXPECT_TRUE(std::equal(a.data(), a.data() + a.stride() * a.pixelHeight(), b.data()));
+        EXPECT_TRUE(inkBounds(a)) << "something drawn";
+    }
+}
+
+// A word too long for its line is broken between two letters with nothing added: each line drawn is
+// exactly its own characters drawn alone on one line, no hyphen at the break. Through pango's own
+// breaking (a short word), the breaks put into a long stretch, runs of colour, breaking by
+// characters, and the lines kept before a truncated last one.
+TEST(TextLayout, AWordBrokenAcrossLinesShowsNoHyphen) {
+    struct Case {
+        const char* name;
+        std::string text;
+        LineBreakMode mode;
+        int lines;
+        std::vector<TextRun> runs;
+    };
+    std::string letters;
+    for (int i = 0; i < 200; ++i)
+        letters += char('a' + i % 26);
+    const Case cases[] = {
+        {"a word of 60 letters", letters.substr(0, 60), LineBreakMode::wordWrap, 0, {}},
+        {"a word of 200 letters", letters, LineBreakMode::wordWrap, 0, {}},
+        {"after ideographs and a space", "报告内容 " + letters.substr(0, 90), LineBreakMode::wordWrap, 0, {}},
+        {"broken by characters", letters.substr(0, 60), LineBreakMode::charWrap, 0, {}},
+        {"coloured across a break",
+         letters.substr(0, 60),
+         LineBreakMode::wordWrap,
+         0,
+         {{5, 30, Color{0.8, 0.1, 0.1, 1}, std::nullopt}}},
+        {"before a truncated line", letters.substr(0, 90), LineBreakMode::truncateTail, 3, {}},
+    };
+    // As tall as the text: every line shows.
+    const Rect rect{10, 10, 120, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStyle s = style(TextAlignment::left, c.lines, c.mode);
+        s.runs = c.runs;
+        Canvas wrapped(320, 900, 2);
+        wrapped.drawText(c.text, rect, s);
+        // Where each line starts: the offsets whose caret stands lower than the one before.
+        std::vector<std::size_t> starts{0};
+        double y = TextLayout::caretRect(c.text, s, rect.size(), 0).y;
+        for (std::size_t at = 1; at <= c.text.size(); ++at) {
+            if (at < c.text.size() && (static_cast<unsigned char>(c.text[at]) & 0xC0) == 0x80) continue;
+            const double lineY = TextLayout::caretRect(c.text, s, rect.size(), at).y;
+            if (lineY > y + 1) starts.push_back(at);
+            y = lineY;
+        }
+        // Every line but the last one shown (whose end a truncation may change).
+        const std::size_t compared =
+            std::min<std::size_t>(starts.size(), c.lines ? c.lines : starts.size()) - 1;
+        ASSERT_GE(compared, 2u) << "the word is broken across lines";
+        Canvas alone(320, 900, 2);
+        for (std::size_t line = 0; line < compared; ++line) {
+            const std::size_t from = starts[line], to = starts[line + 1];
+            TextStyle one = style(TextAlignment::left, 1, LineBreakMode::clip);
+            for (TextRun run : c.runs) {
+                const std::size_t begin = std::max(run.start, from),
+                                  end = std::min(run.start + run.length, to);
+                if (begin >= end) continue;
+                run.start = begin - from;
+                run.length = end - begin;
+                one.runs.push_back(run);
+            }
+            const double top = TextLayout::caretRect(c.text, s, rect.size(), from).y;
+            alone.drawText(c.text.substr(from, to - from), {rect.x, rect.y + top, 1000, 100}, one);
+        }
+        // Compared down to the last line's top.
+        const double bottom = rect.y + TextLayout::caretRect(c.text, s, rect.size(), starts[compared]).y;
+        const Image& a = *wrapped.image();
+        const Image& b = *alone.image();
+        int differing = 0;
+        for (int py = 0; py < int(bottom * a.scale()); ++py)
+            for (int px = 0; px < a.pixelWidth(); ++px)
+                differing += a.pixel(px, py).a != b.pixel(px, py).a || a.pixel(px, py).r != b.pixel(px, py).r;
+        EXPECT_EQ(differing, 0) << "each line is its own characters, nothing added at its end";
         EXPECT_TRUE(inkBounds(a)) << "something drawn";
     }
 }
