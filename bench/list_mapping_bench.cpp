@@ -30,7 +30,7 @@ void BM_ParseAndMap(benchmark::State& state) {
 
 void BM_BareParse(benchmark::State& state) {
     for (auto _ : state) {
-        auto reply = platform::Json::parse(text());
+        auto reply = platform::parseJson(text()).value();
         benchmark::DoNotOptimize(reply);
     }
 }

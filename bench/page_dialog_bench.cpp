@@ -175,8 +175,10 @@ std::vector<double> tapsDuring(World& world, const std::function<bool()>& during
     std::atomic<bool> stop{false};
     std::thread taps([&] {
         while (!stop) {
+            // A third of the way down: the message of an alert that fills the screen, or the dimmed
+            // page around a small one, never a button (the tap that answers is the bench's own).
             RunLoop::main().post([&, posted = nowMs()] {
-                world.window->tap({kWidth / 2.0, kHeight - 20.0});
+                world.window->tap({kWidth / 2.0, kHeight / 3.0});
                 std::lock_guard hold(lock);
                 delays.push_back(nowMs() - posted);
             });

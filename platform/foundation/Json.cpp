@@ -11,7 +11,8 @@ std::optional<Json> parseJson(std::string_view text, std::string* whyNot) {
         if (whyNot) *whyNot = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return std::nullopt;
     }
-    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    Json value = Json::parse(JsonTextCursor(text.data()), JsonTextCursor(text.data() + text.size()), nullptr,
+                             /*allow_exceptions=*/false);
     if (value.is_discarded()) {
         if (whyNot) *whyNot = "not JSON";
         return std::nullopt;

@@ -46,7 +46,8 @@ TEST_F(LoginScreen, SignInStoresTheSessionAndSwitchesToTheMainScreen) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].verb, "POST");
     EXPECT_TRUE(sent[0].signatureValid);
-    const auto params = platform::Json::parse(sent[0].fields["params"], nullptr, false);
+    const auto params =
+        platform::parseJson(sent[0].fields["params"]).value_or(platform::Json::value_t::discarded);
     EXPECT_EQ(params.value("loginType", 0), 104);
     EXPECT_EQ(params.value("staffNo", ""), "10086");
     EXPECT_EQ(sent[0].rawQuery.find("123456"), std::string::npos);

@@ -218,7 +218,7 @@ TEST_F(UpdateNotice, StartedTwiceWhileRunningSendsOneRequestWithTheAppsFacts) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].verb, "POST");
     ASSERT_TRUE(notices[0].fields.contains("params"));
-    EXPECT_EQ(platform::Json::parse(notices[0].fields.at("params")),
+    EXPECT_EQ(platform::parseJson(notices[0].fields.at("params")).value(),
               (platform::Json{
                   {"ver", appVersion()}, {"packageName", UIDeviceCommon::CFBundleIDString()}, {"os", 1}}));
 }

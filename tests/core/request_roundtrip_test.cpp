@@ -422,7 +422,7 @@ TEST_F(RoundTrip, ParametersThatCannotBeWrittenFailAsARequestErrorAndAreNeverSen
     auto o = run(RequestManager::POST, KZQAPIUrl::urlForBaseQrCodeParse(), Json{{"qrCode", "访客"}});
     EXPECT_EQ(o.netErrors, 0);
     const auto last = server->server().requestLog().back();
-    EXPECT_EQ(Json::parse(last.fields.at("params"))["accessToken"], "token-of-the-run");
+    EXPECT_EQ(platform::parseJson(last.fields.at("params")).value()["accessToken"], "token-of-the-run");
 }
 
 TEST_F(RoundTrip, AnUnsentRequestCancelledBeforeItsFailureHearsOnlyTheCancellation) {

@@ -34,7 +34,7 @@ class RequestMethods : public devserver_test::SignedInTest {
             {"file", "\x89PNG picture bytes", "photo.png", "image/png"}};
         auto res = client->http.Post("/store/upload", items);
         EXPECT_TRUE(res && res->status == 200);
-        return res ? Json::parse(res->body).value("hash", "") : "";
+        return res ? platform::parseJson(res->body).value().value("hash", "") : "";
     }
 };
 

@@ -88,7 +88,7 @@ TEST_F(HomePage, TheGridRowHoldsWholeRowsOfFourTilesForTheFunctionCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply ? c.reply : "no home data");
         std::optional<FrontPageModel> model;
-        if (c.reply) model = platform::fromJson<FrontPageModel>(Json::parse(c.reply));
+        if (c.reply) model = platform::fromJson<FrontPageModel>(platform::parseJson(c.reply).value());
         EXPECT_EQ(FrontPageViewController::commandRowHeight(model), c.height);
     }
 }
@@ -349,7 +349,8 @@ TEST_F(HomePage, ThePushTagsAreRefreshedThreeSecondsAfterThePageLoaded) {
     for (const auto& r : server->server().requestLog())
         if (r.method == kTags) refresh = r;
     ASSERT_TRUE(refresh);
-    const auto params = platform::Json::parse(refresh->fields["params"], nullptr, false);
+    const auto params =
+        platform::parseJson(refresh->fields["params"]).value_or(platform::Json::value_t::discarded);
     EXPECT_EQ(params.value("communityId", platform::Json()), 3001) << refresh->fields["params"];
     EXPECT_TRUE(refresh->signatureValid);
 }

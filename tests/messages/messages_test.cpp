@@ -62,7 +62,9 @@ class Messages : public SignedInScreenTest {
         const auto log = server->server().requestLog();
         for (auto it = log.rbegin(); it != log.rend(); ++it)
             if (it->method == method)
-                return Json::parse(it->fields.at("params"), nullptr, false).value("msgIds", Json());
+                return platform::parseJson(it->fields.at("params"))
+                    .value_or(platform::Json::value_t::discarded)
+                    .value("msgIds", Json());
         return Json();
     }
     std::vector<std::string> uids() const {

@@ -68,7 +68,7 @@ class ShareTest : public PlainScreenTest {
         std::vector<platform::Json> lines;
         std::ifstream in(platform::appDataDir() / "shares.log");
         for (std::string line; std::getline(in, line);)
-            lines.push_back(platform::Json::parse(line));
+            lines.push_back(platform::parseJson(line).value());
         return lines;
     }
     // The composer the sharing screen presents, if any.

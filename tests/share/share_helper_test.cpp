@@ -529,7 +529,7 @@ TEST(ShareDataModelTest, FillDataPutsInTheDefaults) {
     support::TempHome home;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        auto model = platform::fromJson<ShareDataModel>(Json::parse(c.json));
+        auto model = platform::fromJson<ShareDataModel>(platform::parseJson(c.json).value());
         model.fillData();
         EXPECT_EQ(model.title, c.title);
         EXPECT_EQ(model.content, c.content);

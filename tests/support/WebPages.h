@@ -56,7 +56,7 @@ inline std::string run(platform::WebView& web, const std::string& script) {
 inline platform::Rect elementRect(platform::WebView& web, const std::string& id) {
     const std::string said =
         run(web, "JSON.stringify(document.getElementById('" + id + "').getBoundingClientRect())");
-    const auto json = platform::Json::parse(said, nullptr, false);
+    const auto json = platform::parseJson(said).value_or(platform::Json::value_t::discarded);
     if (!json.is_object()) {
         ADD_FAILURE() << "the page has no element " << id << ": " << said;
         return {};

@@ -53,7 +53,9 @@ class VisitorTest : public BaseScreenTest {
     platform::Json lastParams(const std::string& method) const {
         const auto log = server->server().requestLog();
         for (auto it = log.rbegin(); it != log.rend(); ++it)
-            if (it->method == method) return platform::Json::parse(it->fields.at("params"), nullptr, false);
+            if (it->method == method)
+                return platform::parseJson(it->fields.at("params"))
+                    .value_or(platform::Json::value_t::discarded);
         return platform::Json();
     }
 

@@ -24,10 +24,11 @@ TEST(VisitorPassModels, TheAuthorisationRequestWritesEveryField) {
 }
 
 TEST(VisitorPassModels, APassReplyReadsItsGatePasswords) {
-    auto pass = platform::fromJson<VisitorModel>(platform::Json::parse(
-        R"({"retcode": 0, "qr_code": "VP7001", "vistor_pwd": [
+    auto pass = platform::fromJson<VisitorModel>(platform::parseJson(
+                                                     R"({"retcode": 0, "qr_code": "VP7001", "vistor_pwd": [
               {"gate_flashcode": "F1", "gate_type": "2", "gate_exp": "2026-12-14", "gate_desc": "东门",
-               "gate_pwd": "1234"}]})"));
+               "gate_pwd": "1234"}]})")
+                                                     .value());
     EXPECT_EQ(pass.retcode, 0.0);
     EXPECT_EQ(pass.qr_code, "VP7001");
     ASSERT_EQ(pass.vistor_pwd.size(), 1u);

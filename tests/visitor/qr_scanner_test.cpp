@@ -377,8 +377,9 @@ TEST_F(QrScanner, EveryReplyFaultOfTheParseShowsATipAndScanningGoesOn) {
     auto parsesOf = [&](const std::string& code) {
         std::size_t n = 0;
         for (const auto& entry : server->server().requestLog())
-            if (entry.method == kParse &&
-                Json::parse(entry.fields.at("params"), nullptr, false).value("qrCode", "") == code)
+            if (entry.method == kParse && platform::parseJson(entry.fields.at("params"))
+                                                  .value_or(platform::Json::value_t::discarded)
+                                                  .value("qrCode", "") == code)
                 ++n;
         return n;
     };

@@ -28,7 +28,7 @@ std::vector<Json> sharesLog() {
     std::vector<Json> lines;
     std::ifstream in(platform::appDataDir() / "shares.log");
     for (std::string line; std::getline(in, line);)
-        lines.push_back(Json::parse(line));
+        lines.push_back(platform::parseJson(line).value());
     return lines;
 }
 

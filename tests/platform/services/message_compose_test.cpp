@@ -45,7 +45,7 @@ class MessageComposer : public ServicesTest {
         std::vector<Json> lines;
         std::ifstream in(appDataDir() / "shares.log");
         for (std::string line; std::getline(in, line);)
-            lines.push_back(Json::parse(line));
+            lines.push_back(platform::parseJson(line).value());
         return lines;
     }
 

@@ -22,7 +22,7 @@ class ShareService : public ServicesTest {
         std::vector<Json> lines;
         std::ifstream in(appDataDir() / "shares.log");
         for (std::string line; std::getline(in, line);) {
-            auto entry = Json::parse(line);
+            auto entry = platform::parseJson(line).value();
             EXPECT_TRUE(entry.contains("time"));
             entry.erase("time");
             lines.push_back(entry);

@@ -190,7 +190,7 @@ TEST_F(UrlOpenerOnScreen, ShowsTheCallPromptOrANoticeAsAPhoneDoes) {
     leave();
     const auto calls = callsLog();
     ASSERT_EQ(calls.size(), 1u);
-    const auto call = Json::parse(calls[0]);
+    const auto call = platform::parseJson(calls[0]).value();
     EXPECT_EQ(call["number"], "4008001234");
     EXPECT_EQ(call["url"], "tel:4008001234");
 

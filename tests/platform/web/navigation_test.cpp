@@ -313,7 +313,7 @@ TEST_F(WebViewTest, BridgeLinksReachTheDelegateAndARefusedOneLoadsNothing) {
         if (c.json)
             EXPECT_EQ(json, c.json);
         else
-            EXPECT_EQ(Json::parse(json).value("h5", ""), page("/h5/share.html"));
+            EXPECT_EQ(platform::parseJson(json).value().value("h5", ""), page("/h5/share.html"));
         EXPECT_EQ(d.events.back(), "ask " + url);
     }
     EXPECT_EQ(d.finished, 1);

@@ -16,7 +16,8 @@ TEST_F(WebViewTest, TitleAndShareLinkComeFromThePage) {
 
     const std::string link = run("pageShare()");
     ASSERT_EQ(link.rfind("SHARE://", 0), 0u) << link;
-    auto data = Json::parse(percentUnescape(link.substr(8)), nullptr, false);
+    auto data =
+        platform::parseJson(percentUnescape(link.substr(8))).value_or(platform::Json::value_t::discarded);
     ASSERT_TRUE(data.is_object()) << link;
     EXPECT_EQ(data.value("title", ""), "社区活动");
     EXPECT_EQ(data.value("h5", ""), page("/h5/share.html"));
@@ -24,7 +25,8 @@ TEST_F(WebViewTest, TitleAndShareLinkComeFromThePage) {
     // The invite page's share link names the invite page.
     ASSERT_TRUE(load(page("/h5/property/yqts/yqts.html?share=1&accessToken=t")));
     EXPECT_EQ(run("document.title"), "邀请同事加入");
-    auto invite = Json::parse(percentUnescape(run("pageShare()").substr(8)), nullptr, false);
+    auto invite = platform::parseJson(percentUnescape(run("pageShare()").substr(8)))
+                      .value_or(platform::Json::value_t::discarded);
     EXPECT_EQ(invite.value("h5", ""), page("/h5/property/yqts/yqts.html"));
 }
 
