@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/PeakMemory.h"
 
 #include <poll.h>
 #include <sched.h>
@@ -43,19 +44,6 @@ inline std::string readFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// A line of a process's /proc status ("VmHWM", "VmRSS") in megabytes; 0 once it has ended.
-inline double processMB(pid_t pid, const std::string& name) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(name + ":", 0) != 0) continue;
-        std::istringstream fields(line.substr(name.size() + 1));
-        double kilobytes = 0;
-        fields >> kilobytes;
-        return kilobytes / 1024;
-    }
-    return 0;
 }
 
 // The X display named by DISPLAY; null without one. Windows come and go while the benchmarks search
