@@ -2,9 +2,9 @@
 // the display send it (tests/support/EventFlood.h): the window leaves such a flood out as it reads
 // it, so that it neither grows by it nor falls behind it. A tap after a flood of 1,200,000 events is
 // answered (the keyboard comes up), and SIGTERM during a flood ends the app with status 0, the flood
-// left unhandled. The window's growth past kGrowthBound while flooded shows a flood kept in its
-// queue; the app's answer to a part of the flood sent after its SIGTERM shows the signal waiting
-// for the flood.
+// left unhandled; a DestroyNotify another client makes up does not close the app. The window's
+// growth past kGrowthBound while flooded shows a flood kept in its queue; the app's answer to a part
+// of the flood sent after its SIGTERM shows the signal waiting for the flood.
 #include "tests/support/ClosedPort.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
@@ -144,6 +144,32 @@ class EventFloodTest : public ::testing::Test {
     // What the window grew by since it was found (its peak), in megabytes.
     double grownMB() const { return support::processMB(m_pid, "VmHWM") - m_startMB; }
 
+    // Taps the staff number field until the keyboard shows: a tap on the splash (which may still
+    // show) has no answer, so the field is tapped again once the window has shown pictures and gone
+    // still without it. The pictures are awaited a little at a time, to see the window grow or the
+    // app end meanwhile.
+    ::testing::AssertionResult tapAnswered() {
+        bool tap = true, moved = false;
+        const auto end = support::Clock::now() + std::chrono::duration<double>(kHangSeconds);
+        while (support::Clock::now() < end) {
+            if (grownMB() > kGrowthBound)
+                return ::testing::AssertionFailure() << "the window keeps the flood";
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return ::testing::AssertionFailure() << "the app ended";
+            }
+            if (std::exchange(tap, false)) m_window->click(kFieldX, kFieldY);
+            if (m_window->nextPicture(0.3)) {
+                moved = true;
+                if (showsKeyboard(m_display, m_window->id())) return ::testing::AssertionSuccess();
+            } else {
+                tap = std::exchange(moved, false);
+            }
+        }
+        return ::testing::AssertionFailure() << "waited " << kHangSeconds << " s";
+    }
+
     // Waits until `done()` holds, failing as soon as the window grows past the bound.
     ::testing::AssertionResult untilNotGrown(const std::function<bool()>& done, const std::string& what) {
         const auto end = support::Clock::now() + std::chrono::duration<double>(kHangSeconds);
@@ -174,22 +200,7 @@ TEST_F(EventFloodTest, ATapAfterAFloodOfEveryKindIsAnswered) {
         ASSERT_TRUE(flood.started());
         ASSERT_TRUE(untilNotGrown([&] { return flood.ended(); }, "the flood to be sent"));
     }
-    // Tapped until the keyboard shows: a tap on the splash (which may still show) has no answer, so
-    // the field is tapped again once the window has shown pictures and gone still without it. The
-    // pictures are awaited a little at a time, to see the window grow meanwhile.
-    bool shown = false, tap = true, moved = false;
-    const auto end = support::Clock::now() + std::chrono::duration<double>(kHangSeconds);
-    while (!shown && support::Clock::now() < end) {
-        ASSERT_LE(grownMB(), kGrowthBound) << "the window keeps the flood";
-        if (std::exchange(tap, false)) m_window->click(kFieldX, kFieldY);
-        if (m_window->nextPicture(0.3)) {
-            moved = true;
-            shown = showsKeyboard(m_display, m_window->id());
-        } else {
-            tap = std::exchange(moved, false);
-        }
-    }
-    EXPECT_TRUE(shown) << "the tap after the flood was not answered";
+    EXPECT_TRUE(tapAnswered()) << "the tap after the flood was not answered";
     EXPECT_LE(grownMB(), kGrowthBound) << "the window keeps the flood";
     RecordProperty("grown_mb", std::to_string(grownMB()));
 }
@@ -228,6 +239,18 @@ TEST_F(EventFloodTest, SigtermDuringAFloodEndsTheAppWithoutHandlingMoreOfIt) {
     ASSERT_EQ(m_pid, -1) << "the app did not end";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Any client can send the window a DestroyNotify of its own making: the window is not destroyed,
+// so the app stays and answers a tap; its end is the fault, seen as it happens.
+TEST_F(EventFloodTest, AMadeUpDestroyNotifyLeavesTheAppRunning) {
+    XEvent destroyed{};
+    destroyed.xdestroywindow.type = DestroyNotify;
+    destroyed.xdestroywindow.event = m_window->id();
+    destroyed.xdestroywindow.window = m_window->id();
+    ASSERT_NE(XSendEvent(m_display, m_window->id(), False, StructureNotifyMask, &destroyed), 0);
+    XSync(m_display, False);
+    EXPECT_TRUE(tapAnswered()) << "after a made-up DestroyNotify";
 }
 
 #endif
