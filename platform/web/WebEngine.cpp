@@ -212,6 +212,11 @@ void WebEngine::prepareEnvironment() {
     // memory of the whole process a little at a time: a quit took a second. The pages' processes
     // compile their few shaders anew instead.
     setForEngine("MESA_SHADER_CACHE_DISABLE", "true");
+    // A page's process paints with the processor rather than through GL: the app shows a page only
+    // as the pictures it asks of the engine, and without a graphics card GL runs on the processor
+    // as well, where every page's process first compiles the painter's shader programs anew (an
+    // eighth of all the processor time a page took).
+    setForEngine("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1");
     // A page's offscreen window keeps its pixels in this process rather than in an X pixmap: there
     // the display server would allocate and paint them, one request at a time with the app's own
     // window, whose pictures then wait behind it while a page is made.
