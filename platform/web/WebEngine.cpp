@@ -94,6 +94,11 @@ long residentMB(pid_t pid) {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
 
+// What the engine's helper processes are called, and a page's process (the kernel keeps 15 letters
+// of a name).
+constexpr const char* kHelperProcess = "WebKit";
+constexpr const char* kPageProcess = "WebKitWebProces";
+
 constexpr const char* kForkedAway =
     "the engine ran in the process this one was forked from: it cannot run in this one";
 
@@ -207,6 +212,11 @@ void WebEngine::prepareEnvironment() {
     // memory of the whole process a little at a time: a quit took a second. The pages' processes
     // compile their few shaders anew instead.
     setForEngine("MESA_SHADER_CACHE_DISABLE", "true");
+    // A page's process paints with the processor rather than through GL: the app shows a page only
+    // as the pictures it asks of the engine, and without a graphics card GL runs on the processor
+    // as well, where every page's process first compiles the painter's shader programs anew (an
+    // eighth of all the processor time a page took).
+    setForEngine("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1");
     // A page's offscreen window keeps its pixels in this process rather than in an X pixmap: there
     // the display server would allocate and paint them, one request at a time with the app's own
     // window, whose pictures then wait behind it while a page is made.
@@ -381,7 +391,7 @@ bool WebEngine::isBusy() const {
 }
 
 std::vector<int> WebEngine::helperProcesses() const {
-    const auto found = childrenNamed("WebKit");
+    const auto found = childrenNamed(kHelperProcess);
     return {found.begin(), found.end()};
 }
 
@@ -428,7 +438,7 @@ void WebEngine::watchPageMemory() {
 }
 
 void WebEngine::endPagesPastMemoryLimit() const {
-    const std::string pageProcess = "WebKitWebProces"; // the kernel keeps 15 letters of a name
+    const std::string pageProcess = kPageProcess;
     for (pid_t page : childrenNamed(pageProcess)) {
         // Held first, then looked at again: once it is held and still the page's, the signal can
         // reach no other process, even if the page's ends meanwhile and its id is given again.
@@ -499,27 +509,58 @@ void WebEngine::endPages(bool dropContext, double until) {
 
 bool WebEngine::shutdown(Duration limit) {
     assertMainThread("WebEngine::shutdown");
+    return endPagesWithin(limit, false);
+}
+
+bool WebEngine::endPagesAndForget(Duration limit) {
+    assertMainThread("WebEngine::endPagesAndForget");
+    return endPagesWithin(limit, true);
+}
+
+bool WebEngine::endPagesWithin(Duration limit, bool forget) {
     leaveForkedEngine();
     if (!m_launched) return true;
     RealClock clock;
     const double end = clock.uptime() + limit.count();
     if (m_preloading && !start()) return true;
     if (!m_running) return true;
-    const bool dropContext = m_views.empty();
+    // The context goes, and with it the network process, once no view is left; forgetting keeps both.
+    const bool dropContext = !forget && m_views.empty();
     auto ended = std::make_shared<std::promise<void>>();
-    perform([dropContext, until = engineNow() + limit.count(), ended] {
-        WebEngine::shared().endPages(dropContext, until);
-        ended->set_value();
+    auto done = ended->get_future();
+    perform([dropContext, forget, until = engineNow() + limit.count(), ended] {
+        auto& engine = WebEngine::shared();
+        engine.endPages(dropContext, until);
+        if (forget)
+            engine.forgetData(ended);
+        else
+            ended->set_value();
     });
-    if (ended->get_future().wait_for(std::chrono::duration<double>(std::max(0.0, end - clock.uptime()))) !=
+    if (done.wait_for(std::chrono::duration<double>(std::max(0.0, end - clock.uptime()))) !=
         std::future_status::ready)
         return false;
     if (dropContext) m_running = false;
-    while (!helperProcesses().empty()) {
+    const char* gone = forget ? kPageProcess : kHelperProcess;
+    while (!childrenNamed(gone).empty()) {
         if (clock.uptime() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+void WebEngine::forgetData(std::shared_ptr<std::promise<void>> forgotten) {
+    assertEngineThread("WebEngine::forgetData");
+    webKit().webkit_website_data_manager_clear(
+        webKit().webkit_web_context_get_website_data_manager(m_context.get()), WEBKIT_WEBSITE_DATA_ALL, 0,
+        nullptr,
+        [](GObject* manager, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::shared_ptr<std::promise<void>>> forgotten(
+                static_cast<std::shared_ptr<std::promise<void>>*>(data));
+            webKit().webkit_website_data_manager_clear_finish(
+                reinterpret_cast<WebKitWebsiteDataManager*>(manager), result, nullptr);
+            (*forgotten)->set_value();
+        },
+        new std::shared_ptr<std::promise<void>>(std::move(forgotten)));
 }
 
 void WebEngine::park() {

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,6 +85,13 @@ class WebEngine {
     // blank), and with no web view left the network process goes as well. Waits up to `limit` of
     // real time for them to be gone; true when they are. A later start() begins anew.
     bool shutdown(Duration limit = Duration(5));
+
+    // Ends every page's process as shutdown() does, and has the engine forget what its pages kept
+    // (cookies, caches, storage), but keeps the engine running with its network process: the next
+    // page starts as on a fresh engine without waiting for that process to start again (a
+    // hundred tests in a row each start from a clean engine at a fraction of the cost). Waits up
+    // to `limit` of real time; true when the data is forgotten and no page's process is left.
+    bool endPagesAndForget(Duration limit = Duration(5));
 
     // For tests: runs on the engine thread at each start, before the engine's context is made, so
     // that a test can hold the start for as long as it needs. Set and cleared while no start is
@@ -162,6 +170,10 @@ class WebEngine {
     void scheduleRetirement(unsigned delayMs);
     // Engine thread: the engine's part of shutdown().
     void endPages(bool dropContext, double until);
+    // shutdown(), or with `forget` endPagesAndForget().
+    bool endPagesWithin(Duration limit, bool forget);
+    // Engine thread: the context forgets what its pages kept; `forgotten` is set once it has.
+    void forgetData(std::shared_ptr<std::promise<void>> forgotten);
     // Engine thread: while a page is alive, its process is ended once it takes more memory than
     // kPageMemoryLimitMB.
     void watchPageMemory();

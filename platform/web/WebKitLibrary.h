@@ -89,6 +89,7 @@
     X(webkit_user_script_unref)                                                                              \
     X(webkit_user_style_sheet_new)                                                                           \
     X(webkit_user_style_sheet_unref)                                                                         \
+    X(webkit_web_context_get_website_data_manager)                                                           \
     X(webkit_web_context_new_ephemeral)                                                                      \
     X(webkit_web_view_call_async_javascript_function)                                                        \
     X(webkit_web_view_call_async_javascript_function_finish)                                                 \
@@ -114,7 +115,9 @@
     X(webkit_web_view_reload)                                                                                \
     X(webkit_web_view_set_background_color)                                                                  \
     X(webkit_web_view_stop_loading)                                                                          \
-    X(webkit_web_view_terminate_web_process)
+    X(webkit_web_view_terminate_web_process)                                                                 \
+    X(webkit_website_data_manager_clear)                                                                     \
+    X(webkit_website_data_manager_clear_finish)
 
 namespace platform {
 

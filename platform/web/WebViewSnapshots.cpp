@@ -135,7 +135,7 @@ void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale) {
         cairo_surface_flush(surface);
         const int width = cairo_image_surface_get_width(surface);
         const int height = cairo_image_surface_get_height(surface);
-        if ((picture = Image::create(width, height, scale))) {
+        if ((picture = Image::createUnfilled(width, height, scale))) {
             const int stride = cairo_image_surface_get_stride(surface);
             const unsigned char* from = cairo_image_surface_get_data(surface);
             for (int row = 0; row < height; ++row)

@@ -4,7 +4,8 @@
 // token held), the in-process stand-in server as the company's host, a key window on the manual
 // clock holding a navigation stack with one plain screen that routes, and the router's targets: the
 // real web page screen and stand-ins for the native screens (tests/core/RoutedScreen.h). Every test
-// ends with no engine process left behind.
+// ends with no page's process left and nothing its pages kept, every suite with no engine process
+// left behind.
 #include "core/KZQAPIUrl.h"
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
@@ -137,11 +138,17 @@ class WebPageTest : public CoreTest, protected PageHands {
         platform::RunLoop::main().runUntilIdle();
         root.reset();
         navigation.reset();
-        // The pages go, and with them the engine, before the server they talk to.
+        // The pages go, and with them what they kept, before the server they talk to: the next
+        // test starts from a clean engine. Its network process ends with the suite.
         window.reset();
+        EXPECT_TRUE(platform::WebEngine::shared().endPagesAndForget(support::kWaitLimit))
+            << "page processes left behind";
+        CoreTest::TearDown();
+    }
+    static void TearDownTestSuite() {
         EXPECT_TRUE(platform::WebEngine::shared().shutdown(support::kWaitLimit))
             << "engine processes left behind";
-        CoreTest::TearDown();
+        EXPECT_TRUE(platform::WebEngine::shared().helperProcesses().empty());
     }
     static void resetSharing() {
         ShareView::reset();

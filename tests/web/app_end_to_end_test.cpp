@@ -46,8 +46,13 @@ class AppThroughWebPages : public LaunchTest, protected PageHands {
         ShareHelper::reset();
         LaunchTest::TearDown();
         platform::WebView::setFileChooser(nullptr);
+        EXPECT_TRUE(platform::WebEngine::shared().endPagesAndForget(support::kWaitLimit))
+            << "page processes left behind";
+    }
+    static void TearDownTestSuite() {
         EXPECT_TRUE(platform::WebEngine::shared().shutdown(support::kWaitLimit))
             << "engine processes left behind";
+        EXPECT_TRUE(platform::WebEngine::shared().helperProcesses().empty());
     }
     using PageHands::transition;
     void signIn() {

@@ -1,10 +1,11 @@
 #pragma once
 // A web view filling a fresh key window on the manual clock, with a delegate that records what it
-// is asked and told, and the stand-in server for the pages. Every test ends with no engine
-// process left behind. A wait for a page ends as soon as what it waits for can no longer come:
-// when the engine shows a window of its own beside the app (a dialog of the desktop's, which holds
-// the page until someone answers it), or a dialog of the page's own shows in the app (it holds the
-// page's script until it is answered) and the test does not answer it (answerDialogs).
+// is asked and told, and the stand-in server for the pages. Every test ends with no page's process
+// left and nothing its pages kept, every suite with no engine process left behind. A wait for a page ends as
+// soon as what it waits for can no longer come: when the engine shows a window of its own beside the app (a
+// dialog of the desktop's, which holds the page until someone answers it), or a dialog of the page's own
+// shows in the app (it holds the page's script until it is answered) and the test does not answer it
+// (answerDialogs).
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
@@ -100,9 +101,15 @@ class WebViewTest : public support::WindowTest {
         web.reset();
         extra.clear();
         support::WindowTest::TearDown();
+        // The next test starts from a clean engine: no page, nothing a page kept. Its network
+        // process goes on to the next test, and ends with the suite.
+        EXPECT_TRUE(WebEngine::shared().endPagesAndForget(support::kWaitLimit))
+            << "page processes left behind";
+        server.reset();
+    }
+    static void TearDownTestSuite() {
         EXPECT_TRUE(WebEngine::shared().shutdown(support::kWaitLimit)) << "engine processes left behind";
         EXPECT_TRUE(WebEngine::shared().helperProcesses().empty());
-        server.reset();
     }
 
     // A web view in the window, with a recording delegate of its own.

@@ -124,6 +124,24 @@ TEST_F(WebViewTest, AViewThatGoesAwayEndsItsPagesProcess) {
     EXPECT_EQ(run("document.title"), "分享页");
 }
 
+// Between tests the engine ends every page and forgets what the pages kept, and runs on with its
+// network process: the next page starts as on a fresh engine.
+TEST_F(WebViewTest, EndingThePagesForgetsWhatTheyKept) {
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    ASSERT_EQ(run("localStorage.setItem('kept', '1'); document.cookie = 'kept=1'; "
+                  "localStorage.getItem('kept') + '|' + document.cookie"),
+              "1|kept=1");
+
+    ASSERT_TRUE(WebEngine::shared().endPagesAndForget(support::kWaitLimit));
+    EXPECT_TRUE(WebEngine::shared().isRunning());
+    EXPECT_EQ(WebEngine::shared().helperProcesses().size(), 1u) << "the network process alone";
+
+    auto next = makeView(window->bounds());
+    extra.push_back(next);
+    ASSERT_TRUE(load(page("/h5/share.html"), next));
+    EXPECT_EQ(run("String(localStorage.getItem('kept')) + '|' + document.cookie", next), "null|");
+}
+
 // The engine never answers what was asked of a page whose process is still starting once that
 // page is ended; such a page, left to wait for its answers, would keep the engine up for the rest
 // of the run. A view that goes away that early ends everything it started all the same.
