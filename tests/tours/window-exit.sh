@@ -164,16 +164,20 @@ for moment in "${moments[@]}"; do
   read -r -t 120 number <"$work/ready" || true
   rm -f "$work/ready"
   [ -n "$number" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-  # The leak told to ignore here (window-lsan.supp) is told by the C library's function that made it,
-  # which takes the names of code.
-  ASAN_OPTIONS="$ASAN_OPTIONS:symbolize=1" DISPLAY=":$number" SDL_VIDEODRIVER=x11 \
-    "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
+  DISPLAY=":$number" SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
   pid=$!
-  DISPLAY=":$number" "$await_window" "$pid" "$when" >/dev/null || {
-    echo "the display going away once the window was $when: the window did not come within a minute" >&2
-    show_errors "$work/err" >&2
-    exit 1
-  }
+  # Looked for with xdotool as fast as it answers, not told by the display: the display gone the very
+  # moment the window has its name or is shown can crash the web engine's thread as it sets up GL.
+  visible=()
+  [ "$when" = shown ] && visible=(--onlyvisible)
+  SECONDS=0
+  until DISPLAY=":$number" xdotool search --all --pid "$pid" "${visible[@]}" --name '^vuvar$' >/dev/null 2>&1; do
+    [ "$SECONDS" -lt 60 ] && kill -0 "$pid" 2>/dev/null || {
+      echo "the display going away once the window was $when: the window did not come within a minute" >&2
+      show_errors "$work/err" >&2
+      exit 1
+    }
+  done
   sleep "${after:-0}"
   end_xvfb
   check_end "the display went away once the window was $when${after:+ and ${after}s more}"
