@@ -15,6 +15,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}symbolize=0"
 start_devserver() {
   local binary="$1" log="$2" line="" host="" nap
   shift 2
+  # Made here: the server's own redirection may come after the first look at it.
+  : >"$log"
   "$binary" --port 0 "$@" >"$log" 2>&1 &
   DEVSERVER_PID=$!
   # The log is read and the 50 ms waited by the shell itself (a read that times out on a pipe nobody
