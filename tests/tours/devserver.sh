@@ -20,8 +20,11 @@ start_devserver() {
   "$binary" --port 0 "$@" >"$log" 2>&1 &
   DEVSERVER_PID=$!
   # The log is read and the 50 ms waited by the shell itself (a read that times out on a pipe nobody
-  # writes): a sanitized server takes a second or more to start, and each process started is costly.
-  exec {nap}<> <(:)
+  # else opens): a sanitized server takes a second or more to start, and each process started is
+  # costly. (A named pipe: the shell may wait without end for the process behind an unnamed one.)
+  mkfifo "$log.nap"
+  exec {nap}<>"$log.nap"
+  rm -f "$log.nap"
   local until=$((SECONDS + 120))
   while [ -z "$host" ] && [ "$SECONDS" -lt "$until" ]; do
     while IFS= read -r line; do

@@ -94,8 +94,10 @@ check_end() {
   }
 }
 
-# The shell's own short waits: a read that times out on a pipe nobody writes starts no process.
-exec {nap}<> <(:)
+# The shell's own short waits: a read that times out on a named pipe nobody else opens starts no
+# process (the shell may wait without end for the process behind an unnamed one).
+mkfifo "$work/nap"
+exec {nap}<>"$work/nap"
 nap() { read -r -t "$1" -u "$nap" || true; }
 # Job control: the windows started in the background hear SIGINT (a shell without it has them
 # ignore it, as a program started with `&` from a script does).
