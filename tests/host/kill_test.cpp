@@ -74,7 +74,8 @@ TEST(KilledApp, StoredFilesStayWholeWhereverAPublishIsKilled) {
     std::ofstream(signedIn / "settings.json") << R"({"server":{"productionHost":")" << server->host()
                                               << R"(","uploadHost":")" << server->host() << R"("}})";
     fs::copy(tours / "photos", signedIn / "Pictures", fs::copy_options::recursive);
-    ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, signedIn, login, shots, log).wait(), 0) << readFile(log);
+    ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, signedIn, login, shots, log).wait(), 0)
+        << support::errorsNamed(log);
     auto freshHome = [&](int n) {
         fs::path home = work.path() / ("home-" + std::to_string(n));
         fs::copy(signedIn, home, fs::copy_options::recursive);
@@ -84,7 +85,8 @@ TEST(KilledApp, StoredFilesStayWholeWhereverAPublishIsKilled) {
     // Once whole, to learn how long a publish runs.
     const fs::path whole = freshHome(0);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, whole, publish, shots, log).wait(), 0) << readFile(log);
+    ASSERT_EQ(support::HeadlessApp(VUVAR_BINARY, whole, publish, shots, log).wait(), 0)
+        << support::errorsNamed(log);
     const auto length = std::chrono::steady_clock::now() - start;
 
     constexpr int kPoints = 8;
@@ -99,7 +101,8 @@ TEST(KilledApp, StoredFilesStayWholeWhereverAPublishIsKilled) {
         app.wait();
         EXPECT_EQ(storedFilesProblem(home), "");
         // The next launch signs in from what was stored and writes both files again.
-        EXPECT_EQ(support::HeadlessApp(VUVAR_BINARY, home, again, shots, log).wait(), 0) << readFile(log);
+        EXPECT_EQ(support::HeadlessApp(VUVAR_BINARY, home, again, shots, log).wait(), 0)
+            << support::errorsNamed(log);
         EXPECT_EQ(storedFilesProblem(home), "");
         EXPECT_EQ(temporaries(home), std::vector<std::string>{});
     }

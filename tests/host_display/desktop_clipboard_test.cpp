@@ -23,9 +23,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -40,9 +40,13 @@ using vuvar::DesktopClipboard;
 // A read's bound short enough that a test that waits it out is quick (the code is the same).
 constexpr double kShortRead = 0.5;
 
+// Read whole at once: what another client read is tens of megabytes, which a sanitized build takes
+// seconds to read a character at a time.
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {

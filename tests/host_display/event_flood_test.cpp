@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -108,16 +109,26 @@ class Flood {
 
 class EventFloodTest : public ::testing::Test {
   protected:
+    // A data folder past the first launch's guide, on a server that answers nothing.
+    static void SetUpTestSuite() {
+        s_work = std::make_unique<support::TempDir>("vuvar-event-flood-home");
+        s_prepared = support::prepareHome(s_work->path(), s_work->path() / "home",
+                                          "127.0.0.1:" + std::to_string(support::closedPort()),
+                                          "tap 跳过\nexpect 登录\n", VUVAR_BINARY);
+    }
+    static void TearDownTestSuite() { s_work.reset(); }
+    static inline std::unique_ptr<support::TempDir> s_work;
+    static inline bool s_prepared = false;
+
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on a display (tests/support/with-display.sh)";
         // The flood's own errors (a focus given to a window being unmapped) are no concern of the test.
         m_errorHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         m_display = XOpenDisplay(nullptr);
         ASSERT_NE(m_display, nullptr);
-        ASSERT_TRUE(support::prepareHome(m_work.path(), m_home,
-                                         "127.0.0.1:" + std::to_string(support::closedPort()),
-                                         "tap 跳过\nexpect 登录\n", VUVAR_BINARY))
-            << support::readFile(m_work.path() / "prepare.log");
+        // Each test's window starts from a copy of the suite's data folder, made once by the guide's tour.
+        ASSERT_TRUE(s_prepared) << support::errorsNamed(s_work->path() / "prepare.log");
+        fs::copy(s_work->path() / "home", m_home, fs::copy_options::recursive);
         // A sanitized app keeps what it freed for a while (AddressSanitizer's quarantine), and the
         // X library frees each event it leaves out: only what it holds counts here.
         const char* sanitizer = std::getenv("ASAN_OPTIONS");

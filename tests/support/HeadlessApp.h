@@ -24,8 +24,52 @@ inline std::string measuredBinary(const std::string& built) {
     return other && *other ? other : built;
 }
 
+// This process's environment, with the sanitizers of a started program told to report code by its
+// address alone. At its end a sanitized program looks up the names of the code of every leak it is
+// told to ignore (the system libraries'), which starts the symbolizer on the app's executable of more
+// than a hundred megabytes: about a second of the processor at each of the tests' launches. Those
+// leaks are told by library, which needs no names; errorsNamed names the code when a test fails.
+inline std::vector<std::string> addressOnlyEnvironment() {
+    std::vector<std::string> variables;
+    bool found = false;
+    for (char** variable = environ; *variable; ++variable) {
+        std::string text = *variable;
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
+            found = true;
+            text += ":symbolize=0";
+        }
+        variables.push_back(std::move(text));
+    }
+    if (!found) variables.push_back("ASAN_OPTIONS=symbolize=0");
+    return variables;
+}
+
+// What a started program wrote to its error output, the code of a sanitizer's report named (by
+// asan_symbolize, which comes with clang; as written where it is missing).
+inline std::string errorsNamed(const std::filesystem::path& errors) {
+    const auto readAll = [](std::FILE* from) {
+        std::string text;
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;)
+            text.append(buffer, got);
+        return text;
+    };
+    const std::string command = "asan_symbolize -d 2>/dev/null < '" + errors.string() + "'";
+    if (std::FILE* named = popen(command.c_str(), "r")) {
+        std::string text = readAll(named);
+        if (pclose(named) == 0) return text;
+    }
+    std::string text;
+    if (std::FILE* file = std::fopen(errors.c_str(), "rb")) {
+        text = readAll(file);
+        std::fclose(file);
+    }
+    return text;
+}
+
 // Starts the program (args[0]) with its arguments, its output to /dev/null and its errors to
-// `errors` (also /dev/null when empty); its process id, or -1 when it could not start.
+// `errors` (also /dev/null when empty), in addressOnlyEnvironment; its process id, or -1 when it
+// could not start.
 inline pid_t spawnQuietly(std::vector<std::string> args, const std::filesystem::path& errors = {}) {
     std::vector<char*> argv;
     for (auto& a : args)
@@ -44,8 +88,13 @@ inline pid_t spawnQuietly(std::vector<std::string> args, const std::filesystem::
         std::fputs("5", refs);
         std::fclose(refs);
     }
+    std::vector<std::string> variables = addressOnlyEnvironment();
+    std::vector<char*> envp;
+    for (auto& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }

@@ -34,24 +34,29 @@ others=()
 while IFS= read -r -d '' file; do
   [ "$file" = "$keychain" ] || others+=("$file")
 done < <(find "$home" -type f -print0)
+# holding TEXT FILE...: the files that hold the text, each ended by a null (one grep for them all:
+# a data folder holds many pictures, and a process is costly).
+holding() {
+  local text=$1
+  shift
+  [ $# -gt 0 ] || return 0
+  grep -lZF -- "$text" "$@" 2>/dev/null || true
+}
+searched=("${others[@]+"${others[@]}"}" "${logs[@]+"${logs[@]}"}")
 for entry in "${secrets[@]+"${secrets[@]}"}"; do
   key=${entry%%=*} value=${entry#*=}
-  for file in "${others[@]+"${others[@]}"}" "${logs[@]+"${logs[@]}"}"; do
-    if grep -qF -- "$value" "$file"; then
-      echo "check-secrets: $file holds $key" >&2
-      failed=1
-    fi
-  done
+  while IFS= read -r -d '' file; do
+    echo "check-secrets: $file holds $key" >&2
+    failed=1
+  done < <(holding "$value" "${searched[@]+"${searched[@]}"}")
 done
 
 logfiles=("${logs[@]+"${logs[@]}"}")
 while IFS= read -r -d '' file; do logfiles+=("$file"); done < <(find "$home" -type f -name '*.log' -print0)
 for text in "${texts[@]+"${texts[@]}"}"; do
-  for file in "${logfiles[@]+"${logfiles[@]}"}"; do
-    if grep -qF -- "$text" "$file"; then
-      echo "check-secrets: the log $file holds \"$text\"" >&2
-      failed=1
-    fi
-  done
+  while IFS= read -r -d '' file; do
+    echo "check-secrets: the log $file holds \"$text\"" >&2
+    failed=1
+  done < <(holding "$text" "${logfiles[@]+"${logfiles[@]}"}")
 done
 exit $failed

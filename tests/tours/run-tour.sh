@@ -34,7 +34,7 @@ for tour in "$@"; do
   sed -e "s/{host}/$DEVSERVER_HOST/g" -e "s|{tours}|$(cd "$(dirname "$tour")" && pwd)|g" "$tour" >"$script"
   if ! "$vuvar" --headless --script "$script" --shots "$shots" --home "$work/home" 2>"$log"; then
     echo "tour $(basename "$tour") failed:" >&2
-    cat "$log" >&2
+    show_errors "$log" >&2
     exit 1
   fi
 done

@@ -7,13 +7,15 @@
 # the app stored stays (the next launch is an ordinary one, not a first launch's guide). Run it on a
 # display (tests/support/with-display.sh).
 #
-# window-exit.sh VUVAR [PART]: PART runs one share of the moments, so that the shares run side by
+# window-exit.sh VUVAR AWAIT_WINDOW [PART]: AWAIT_WINDOW is vuvar-await-window (tests/tours/
+# await_window.cpp), which the display tells of the app's window. PART runs one share of the moments, so that the shares run side by
 # side: signals-launch (the signals of the first second and a half), signals-later (the later
 # signals and a destroy at a moment), destroyed-named and destroyed-shown (destroyed the moment it
 # can be, six times each), display (the display server going away). Without PART, all of them.
 set -euo pipefail
 vuvar=$1
-part=${2:-all}
+await_window=$2
+part=${3:-all}
 case $part in
   all | signals-launch | signals-later | destroyed-named | destroyed-shown | display) ;;
   *) echo "window-exit.sh: no part $part" >&2; exit 2 ;;
@@ -35,7 +37,7 @@ write_settings "$work/home" "127.0.0.1:9"
 # A first launch shows the guide; passing it marks this build as seen, so the next is an ordinary one.
 printf 'tap 跳过\nexpect 登录\n' >"$work/guide.tour"
 "$vuvar" --headless --script "$work/guide.tour" --home "$work/home" 2>"$work/guide.log" ||
-  { cat "$work/guide.log" >&2; exit 1; }
+  { show_errors "$work/guide.log" >&2; exit 1; }
 printf 'wait 1.1\nexpect 登录\n' >"$work/ordinary.tour"
 
 # Destroys the app's window (its largest one titled "vuvar": the web engine has small ones of its
@@ -52,22 +54,16 @@ destroy_window() {
       fi
     done
     [ -n "$window" ] && break
-    sleep 0.1
+    nap 0.1
   done
   [ -n "$window" ] && xdotool windowclose "$window"
 }
 
-# Destroys the app's window the moment this client finds it: once it has its name (it may not be
+# Destroys the app's window the moment the display tells of it: once it has its name (it may not be
 # shown yet) or, with `shown`, once it is shown. Only the app's window has its name then (the web
 # engine starts after the first picture). False when none came within a minute.
 destroy_at_once() {
-  local id="" shown=()
-  [ "$2" = shown ] && shown=(--onlyvisible)
-  SECONDS=0
-  while [ -z "$id" ] && [ "$SECONDS" -lt 60 ] && kill -0 "$1" 2>/dev/null; do
-    id=$(xdotool search --all --pid "$1" "${shown[@]}" --name '^vuvar$' 2>/dev/null | head -n 1 || true)
-  done
-  [ -n "$id" ] && xdotool windowclose "$id"
+  "$await_window" "$1" "$2" destroy >/dev/null
 }
 
 # Waits for the app to end (within a bound for a hang only, wide enough for a machine running four
@@ -77,27 +73,32 @@ check_end() {
   local what=$1 status=0
   for ((tenths = 0; tenths < 600; ++tenths)); do
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+    nap 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
     echo "$what: the window did not end within a minute" >&2
-    cat "$work/err" >&2
+    show_errors "$work/err" >&2
     exit 1
   fi
   wait "$pid" || status=$?
   pid=
   if [ "$status" -ne 0 ]; then
     echo "$what: exit status $status, not 0" >&2
-    cat "$work/err" >&2
+    show_errors "$work/err" >&2
     exit 1
   fi
   "$vuvar" --headless --script "$work/ordinary.tour" --home "$work/home" 2>"$work/ordinary.log" || {
     echo "$what: the next launch is not an ordinary one" >&2
-    cat "$work/ordinary.log" >&2
+    show_errors "$work/ordinary.log" >&2
     exit 1
   }
 }
 
+# The shell's own short waits: a read that times out on a named pipe nobody else opens starts no
+# process (the shell may wait without end for the process behind an unnamed one).
+mkfifo "$work/nap"
+exec {nap}<>"$work/nap"
+nap() { read -r -t "$1" -u "$nap" || true; }
 # Job control: the windows started in the background hear SIGINT (a shell without it has them
 # ignore it, as a program started with `&` from a script does).
 set -m
@@ -111,8 +112,10 @@ for moment in "${moments[@]}"; do
   read -r delay signal <<<"$moment"
   SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
   pid=$!
-  while [ "$(ls "/proc/$pid/task" 2>/dev/null | wc -l)" -lt 2 ] && kill -0 "$pid" 2>/dev/null; do
-    sleep 0.005
+  tasks=("/proc/$pid/task/"*)
+  while [ "${#tasks[@]}" -lt 2 ] && kill -0 "$pid" 2>/dev/null; do
+    nap 0.005
+    tasks=("/proc/$pid/task/"*)
   done
   sleep "$delay"
   if [ "$signal" = DESTROY ]; then
@@ -134,7 +137,7 @@ for round in 1 2 3 4 5 6; do
     pid=$!
     destroy_at_once "$pid" "$when" || {
       echo "destroyed once $when (round $round): the window did not come within a minute" >&2
-      cat "$work/err" >&2
+      show_errors "$work/err" >&2
       exit 1
     }
     check_end "destroyed once $when (round $round)"
@@ -165,13 +168,15 @@ for moment in "${moments[@]}"; do
   [ -n "$number" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   DISPLAY=":$number" SDL_VIDEODRIVER=x11 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" &
   pid=$!
+  # Looked for with xdotool as fast as it answers, not told by the display: the display gone the very
+  # moment the window has its name or is shown can crash the web engine's thread as it sets up GL.
   visible=()
   [ "$when" = shown ] && visible=(--onlyvisible)
   SECONDS=0
   until DISPLAY=":$number" xdotool search --all --pid "$pid" "${visible[@]}" --name '^vuvar$' >/dev/null 2>&1; do
     [ "$SECONDS" -lt 60 ] && kill -0 "$pid" 2>/dev/null || {
       echo "the display going away once the window was $when: the window did not come within a minute" >&2
-      cat "$work/err" >&2
+      show_errors "$work/err" >&2
       exit 1
     }
   done

@@ -23,10 +23,10 @@ for display in "" "$unused"; do
     timeout 60 "$vuvar" --home "$work/home" >"$work/out" 2>"$work/err" || status=$?
   if [ "$status" -ne 3 ]; then
     echo "DISPLAY=${display:-(unset)}: exit $status, not 3 (no window could be opened)" >&2
-    cat "$work/out" "$work/err" >&2
+    show_errors "$work/out" "$work/err" >&2
     exit 1
   fi
   grep -q 'cannot open a window' "$work/err" ||
-    { echo "DISPLAY=${display:-(unset)}: no clear message" >&2; cat "$work/err" >&2; exit 1; }
+    { echo "DISPLAY=${display:-(unset)}: no clear message" >&2; show_errors "$work/err" >&2; exit 1; }
   echo "DISPLAY=${display:-(unset)}: $(grep -m1 'cannot open a window' "$work/err")"
 done

@@ -17,7 +17,7 @@ write_settings "$work/home" "127.0.0.1:9"
 # A first launch shows the guide; passing it marks this build as seen, so the next is an ordinary one.
 printf 'tap 跳过\nexpect 登录\n' >"$work/guide.tour"
 "$vuvar" --headless --script "$work/guide.tour" --home "$work/home" 2>"$work/guide.log" ||
-  { cat "$work/guide.log" >&2; exit 1; }
+  { show_errors "$work/guide.log" >&2; exit 1; }
 
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/window-lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
@@ -25,6 +25,6 @@ SDL_VIDEODRIVER=$driver xvfb-run -a -s "-screen 0 1280x1024x24" "$vuvar" --home 
   >"$work/out" 2>"$work/err" || status=$?
 cat "$work/out"
 grep -q 'video driver x11;' "$work/out" ||
-  { echo "the window was not drawn on the X display" >&2; cat "$work/err" >&2; exit 1; }
-[ "$status" -eq 0 ] || { cat "$work/err" >&2; exit 1; }
-grep -q '"登录"' "$work/out" || { echo "the login screen was not on screen" >&2; cat "$work/err" >&2; exit 1; }
+  { echo "the window was not drawn on the X display" >&2; show_errors "$work/err" >&2; exit 1; }
+[ "$status" -eq 0 ] || { show_errors "$work/err" >&2; exit 1; }
+grep -q '"登录"' "$work/out" || { echo "the login screen was not on screen" >&2; show_errors "$work/err" >&2; exit 1; }
