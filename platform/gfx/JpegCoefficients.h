@@ -56,27 +56,33 @@ struct CompactBlocks {
     }
     void pack(const JCOEF* block, std::uint64_t& others, JCOEF* values) const {
         others = nonZeroBits(block) & ~read;
-        for (std::size_t k = 0; k < positions.size(); ++k)
-            values[k] = block[positions[k]];
+        // Every block of the picture comes through here on every scan: the loops read plain
+        // pointers, which an unoptimised build does not make into calls.
+        const std::uint8_t* at = positions.data();
+        for (std::size_t k = 0, n = positions.size(); k < n; ++k)
+            values[k] = block[at[k]];
     }
     // The others come back as 1: not zero, which is all a later scan asks of them.
     void unpack(std::uint64_t others, const JCOEF* values, JCOEF* block) const {
         // A row of eight at a time from its byte of bits: a noisy picture's blocks have dozens of
         // others not zero, which one at a time cost more than the scan that reads them.
+        const JCOEF* ones = kOnes.data();
         for (int row = 0; row < DCTSIZE; ++row)
-            std::memcpy(block + row * DCTSIZE, kOnes[(others >> (row * DCTSIZE)) & 0xff].data(),
+            std::memcpy(block + row * DCTSIZE, ones + ((others >> (row * DCTSIZE)) & 0xff) * DCTSIZE,
                         DCTSIZE * sizeof(JCOEF));
-        for (std::size_t k = 0; k < positions.size(); ++k)
-            block[positions[k]] = values[k];
+        const std::uint8_t* at = positions.data();
+        for (std::size_t k = 0, n = positions.size(); k < n; ++k)
+            block[at[k]] = values[k];
     }
 
   private:
-    // For each byte of bits, the row of eight coefficients with a 1 where its bit is set.
+    // For each byte of bits, the row of eight coefficients with a 1 where its bit is set (row
+    // `bits` at bits * DCTSIZE).
     static constexpr auto kOnes = [] {
-        std::array<std::array<JCOEF, DCTSIZE>, 256> rows{};
+        std::array<JCOEF, 256 * DCTSIZE> rows{};
         for (int bits = 0; bits < 256; ++bits)
             for (int i = 0; i < DCTSIZE; ++i)
-                rows[std::size_t(bits)][std::size_t(i)] = JCOEF(bits >> i & 1);
+                rows[std::size_t(bits * DCTSIZE + i)] = JCOEF(bits >> i & 1);
         return rows;
     }();
     // Which of a block's coefficients are not zero, a bit each in their natural order.
