@@ -121,8 +121,11 @@ struct CoefficientArray {
     // Whole: every row. Compact: the rows libjpeg last reached, `rowsFrom` on.
     std::vector<JBLOCKROW> rows;
     MappedBytes bytes;
-    // Compact: the rows libjpeg last reached, whole, and whether it may have changed them.
-    std::vector<JCOEF> reached;
+    // Compact: the rows libjpeg last reached, whole (the first `reachedBlocks` blocks of room for
+    // `reachedRoom`: never cleared, as unpacking writes every coefficient), and whether it may have
+    // changed them.
+    std::unique_ptr<JCOEF[]> reached;
+    std::size_t reachedBlocks = 0, reachedRoom = 0;
     JDIMENSION rowsFrom = 0;
     bool changed = false;
     std::size_t length() const { return std::size_t(blocksPerRow) * rowCount * compact.blockBytes(); }
@@ -153,20 +156,24 @@ struct CoefficientArray {
     void store() {
         if (!changed) return;
         const std::size_t first = std::size_t(rowsFrom) * blocksPerRow;
-        for (std::size_t b = 0; b < reached.size() / DCTSIZE2; ++b)
-            compact.pack(reached.data() + b * DCTSIZE2, *others(first + b), values(first + b));
+        for (std::size_t b = 0; b < reachedBlocks; ++b)
+            compact.pack(reached.get() + b * DCTSIZE2, *others(first + b), values(first + b));
         changed = false;
     }
     void load(JDIMENSION from, JDIMENSION to) {
         rowsFrom = from;
-        reached.resize(std::size_t(to - from) * blocksPerRow * DCTSIZE2);
+        reachedBlocks = std::size_t(to - from) * blocksPerRow;
+        if (reachedRoom < reachedBlocks) {
+            reached = std::make_unique_for_overwrite<JCOEF[]>(reachedBlocks * DCTSIZE2);
+            reachedRoom = reachedBlocks;
+        }
         rows.resize(to - from);
         const std::size_t first = std::size_t(from) * blocksPerRow;
-        for (std::size_t b = 0; b < reached.size() / DCTSIZE2; ++b)
-            compact.unpack(*others(first + b), values(first + b), reached.data() + b * DCTSIZE2);
+        for (std::size_t b = 0; b < reachedBlocks; ++b)
+            compact.unpack(*others(first + b), values(first + b), reached.get() + b * DCTSIZE2);
         for (JDIMENSION row = 0; row < to - from; ++row)
             rows[row] =
-                reinterpret_cast<JBLOCKROW>(reached.data() + std::size_t(row) * blocksPerRow * DCTSIZE2);
+                reinterpret_cast<JBLOCKROW>(reached.get() + std::size_t(row) * blocksPerRow * DCTSIZE2);
     }
 };
 
