@@ -1,6 +1,8 @@
 #include "platform/ui/TextRange.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -37,6 +39,19 @@ std::size_t utf16Length(std::string_view text) {
 }
 
 namespace {
+
+// Whether no byte has its top bit set, eight bytes at a time.
+bool plainAscii(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
 
 // The walks below start at any character start whose UTF-16 position is known: from the text's
 // start, or from a mark of Utf16Positions.
@@ -111,16 +126,22 @@ TextRange characterRangeAfter(std::string_view text, std::size_t offset) {
 }
 
 Utf16Positions::Utf16Positions(std::string_view text) {
-    std::vector<Mark> marks;
+    // Made again for every key typed: plain ASCII (most of a steward's text, and the identity) is
+    // found without walking it character by character.
+    if (plainAscii(text)) {
+        m_length = text.size();
+        return;
+    }
     std::size_t units = 0, count = 0;
     for (std::size_t i = 0; i < text.size(); ++count) {
-        if (count % kStride == 0) marks.push_back({i, units});
+        if (count % kStride == 0) m_marks.push_back({i, units});
         auto [bytes, u] = character(text, i);
         i += bytes;
         units += u;
     }
     m_length = units;
-    if (units != text.size()) m_marks = std::move(marks);
+    // Only invalid bytes (one unit each) are the identity as well.
+    if (units == text.size()) m_marks.clear();
 }
 
 Utf16Positions::Mark Utf16Positions::markAtUtf16(std::size_t offset) const {

@@ -86,7 +86,8 @@ TEST(TextRanges, CountInUtf16UnitsAndNeverSplitACharacter) {
 
 // The positions an input keeps for its text answer as the walks over the whole text do, at every
 // position and every byte: across the marks they start from (a mark every few dozen characters),
-// in plain ASCII (no marks), in Chinese, with surrogate pairs and with bytes that are not UTF-8.
+// in plain ASCII (no marks) and in ASCII with one character that is not, in Chinese, with surrogate
+// pairs and with bytes that are not UTF-8.
 TEST(TextRanges, KeptPositionsAnswerAsTheWholeTextDoes) {
     const std::string invalid = std::string("a\xff\xe4\xb8") + "b\xc3";
     const std::string cases[] = {"",
@@ -94,7 +95,11 @@ TEST(TextRanges, KeptPositionsAnswerAsTheWholeTextDoes) {
                                  support::filledLines(6, 40),
                                  support::repeatedText("物业😀a\n", 40),
                                  support::repeatedText("😀", 70),
-                                 support::repeatedText(invalid + "业", 30)};
+                                 support::repeatedText(invalid + "业", 30),
+                                 support::repeatedText("\xff\xfe", 50),
+                                 support::filledLines(3, 40) + "业",
+                                 "abcdefgh业",
+                                 support::filledLines(3, 40) + "业" + support::filledLines(3, 40)};
     for (const std::string& text : cases) {
         const Utf16Positions positions(text);
         const std::size_t units = utf16Length(text);
