@@ -9,6 +9,9 @@
 // line, no spaces), at its end, in its middle and near its start: the line is laid out in pieces,
 // and a key should cost the piece it falls in ("layouts_per_key": the texts laid out for a key, its
 // pieces measured again and what the frame draws).
+// Also the caret moved up and down through the full report a line at a time (2,000 lines of
+// letters, or of Chinese), each move shown and the screen laid out: a move should cost the lines
+// it passes, not the text before the caret.
 #include "core/KZQPlainNavgationController.h"
 #include "core/KZQPlainViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -34,22 +37,28 @@ using namespace platform;
 
 namespace {
 
-void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
-    support::TempHome home;
+// The steward report's form in a window of the phone's size, its content being written in
+// (nothing when it does not take typing, and the run says so).
+std::shared_ptr<TextView> openReport(Window& window, benchmark::State& state) {
     RunLoop::main().reset();
     RunLoop::main().useManualClock();
-    auto window = Window::create({0, 0, 375, 667});
-    window->makeKeyAndVisible();
+    window.makeKeyAndVisible();
     auto navigation = vuvar::KZQPlainNavgationController::create(vuvar::KZQPlainViewController::create());
-    window->setRootViewController(navigation);
+    window.setRootViewController(navigation);
     auto form = vuvar::StewardReportAddViewController::create();
     navigation->pushViewController(form, false);
-    window->layoutIfNeeded();
+    window.layoutIfNeeded();
     auto content = form->contentTextView();
-    if (!window->tapView(content) || !content->isFirstResponder()) {
-        state.SkipWithError("the report's content does not take typing");
-        return;
-    }
+    if (window.tapView(content) && content->isFirstResponder()) return content;
+    state.SkipWithError("the report's content does not take typing");
+    return nullptr;
+}
+
+void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
+    support::TempHome home;
+    auto window = Window::create({0, 0, 375, 667});
+    auto content = openReport(*window, state);
+    if (!content) return;
     // 2,000 lines, or the same bytes as one paragraph (its lines wrapped, none broken).
     std::string text = support::filledLines(2000, 32);
     if (state.range(1) == 1) std::replace(text.begin(), text.end(), '\n', ' ');
@@ -99,6 +108,45 @@ void BM_KeyTypedIntoAFullReport(benchmark::State& state) {
     RunLoop::main().reset();
 }
 BENCHMARK(BM_KeyTypedIntoAFullReport)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+void BM_CaretMovedThroughAFullReport(benchmark::State& state) {
+    support::TempHome home;
+    auto window = Window::create({0, 0, 375, 667});
+    auto content = openReport(*window, state);
+    if (!content) return;
+    constexpr int kLines = 2000;
+    std::string text = support::filledLines(kLines, 32);
+    if (state.range(0) == 1) {
+        text.clear();
+        for (int i = 0; i < kLines; ++i)
+            text += support::chineseLine(30) + (i + 1 < kLines ? "\n" : "");
+    }
+    content->paste(text);
+    RunLoop::main().runUntilIdle();
+    window->layoutIfNeeded();
+    // From the end up to the first line, then down again.
+    int line = kLines - 1, step = -1, moves = 0;
+    double slowest = 0;
+    for (auto _ : state) {
+        if (line + step < 0 || line + step >= kLines) step = -step;
+        const auto start = std::chrono::steady_clock::now();
+        content->moveCaret(step < 0 ? CaretMovement::up : CaretMovement::down, false);
+        RunLoop::main().runUntilIdle();
+        window->layoutIfNeeded();
+        slowest = std::max(
+            slowest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        line += step;
+        ++moves;
+    }
+    state.counters["max_ms"] = slowest;
+    state.counters["moves"] = moves;
+    state.SetLabel(state.range(0) == 1 ? "2000 lines of Chinese" : "2000 lines of letters");
+    content->resignFirstResponder();
+    window->setRootViewController(nullptr);
+    RunLoop::main().reset();
+}
+BENCHMARK(BM_CaretMovedThroughAFullReport)->DenseRange(0, 1)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 constexpr int kFieldKeys = 300;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,19 +93,24 @@ struct BlockSums {
         static constexpr int kStraight[4] = {kRed, kGreen, kBlue, kAlpha};
         const int* to = layout == RowLayout::native ? kNative : kStraight;
         const int outWidth = (width + factor - 1) / factor;
+        // Every row of a huge picture ends here: plain pointers and the channels spelt out, which
+        // an unoptimised build does not make into calls and loops.
+        std::uint32_t* const column = columns.data();
+        const bool alpha = step == 4;
         for (int ox = 0; ox < outWidth; ++ox, out += 4) {
-            const int x0 = ox * factor, x1 = std::min(width, x0 + factor);
+            const int x0 = ox * factor, x1 = x0 + factor < width ? x0 + factor : width;
             const std::uint64_t n = std::uint64_t(rows) * std::uint64_t(x1 - x0);
             std::uint64_t sum[4] = {0, 0, 0, 0};
-            for (const std::uint32_t* c = columns.data() + std::size_t(x0) * step;
-                 c < columns.data() + std::size_t(x1) * step; c += step)
-                for (std::size_t k = 0; k < step; ++k)
-                    sum[k] += c[k];
+            const std::uint32_t* const end = column + std::size_t(x1) * step;
+            for (const std::uint32_t* c = column + std::size_t(x0) * step; c < end; c += step) {
+                sum[0] += c[0], sum[1] += c[1], sum[2] += c[2];
+                if (alpha) sum[3] += c[3];
+            }
             for (std::size_t k = 0; k < step; ++k)
                 out[to[k]] = std::uint8_t((sum[k] + n / 2) / n);
             if (layout == RowLayout::rgb) out[kAlpha] = 255;
         }
-        std::fill(columns.begin(), columns.end(), 0);
+        std::memset(column, 0, columns.size() * sizeof(std::uint32_t));
     }
 };
 

@@ -56,27 +56,33 @@ struct CompactBlocks {
     }
     void pack(const JCOEF* block, std::uint64_t& others, JCOEF* values) const {
         others = nonZeroBits(block) & ~read;
-        for (std::size_t k = 0; k < positions.size(); ++k)
-            values[k] = block[positions[k]];
+        // Every block of the picture comes through here on every scan: the loops read plain
+        // pointers, which an unoptimised build does not make into calls.
+        const std::uint8_t* at = positions.data();
+        for (std::size_t k = 0, n = positions.size(); k < n; ++k)
+            values[k] = block[at[k]];
     }
     // The others come back as 1: not zero, which is all a later scan asks of them.
     void unpack(std::uint64_t others, const JCOEF* values, JCOEF* block) const {
         // A row of eight at a time from its byte of bits: a noisy picture's blocks have dozens of
         // others not zero, which one at a time cost more than the scan that reads them.
+        const JCOEF* ones = kOnes.data();
         for (int row = 0; row < DCTSIZE; ++row)
-            std::memcpy(block + row * DCTSIZE, kOnes[(others >> (row * DCTSIZE)) & 0xff].data(),
+            std::memcpy(block + row * DCTSIZE, ones + ((others >> (row * DCTSIZE)) & 0xff) * DCTSIZE,
                         DCTSIZE * sizeof(JCOEF));
-        for (std::size_t k = 0; k < positions.size(); ++k)
-            block[positions[k]] = values[k];
+        const std::uint8_t* at = positions.data();
+        for (std::size_t k = 0, n = positions.size(); k < n; ++k)
+            block[at[k]] = values[k];
     }
 
   private:
-    // For each byte of bits, the row of eight coefficients with a 1 where its bit is set.
+    // For each byte of bits, the row of eight coefficients with a 1 where its bit is set (row
+    // `bits` at bits * DCTSIZE).
     static constexpr auto kOnes = [] {
-        std::array<std::array<JCOEF, DCTSIZE>, 256> rows{};
+        std::array<JCOEF, 256 * DCTSIZE> rows{};
         for (int bits = 0; bits < 256; ++bits)
             for (int i = 0; i < DCTSIZE; ++i)
-                rows[std::size_t(bits)][std::size_t(i)] = JCOEF(bits >> i & 1);
+                rows[std::size_t(bits * DCTSIZE + i)] = JCOEF(bits >> i & 1);
         return rows;
     }();
     // Which of a block's coefficients are not zero, a bit each in their natural order.
@@ -115,8 +121,11 @@ struct CoefficientArray {
     // Whole: every row. Compact: the rows libjpeg last reached, `rowsFrom` on.
     std::vector<JBLOCKROW> rows;
     MappedBytes bytes;
-    // Compact: the rows libjpeg last reached, whole, and whether it may have changed them.
-    std::vector<JCOEF> reached;
+    // Compact: the rows libjpeg last reached, whole (the first `reachedBlocks` blocks of room for
+    // `reachedRoom`: never cleared, as unpacking writes every coefficient), and whether it may have
+    // changed them.
+    std::unique_ptr<JCOEF[]> reached;
+    std::size_t reachedBlocks = 0, reachedRoom = 0;
     JDIMENSION rowsFrom = 0;
     bool changed = false;
     std::size_t length() const { return std::size_t(blocksPerRow) * rowCount * compact.blockBytes(); }
@@ -147,20 +156,24 @@ struct CoefficientArray {
     void store() {
         if (!changed) return;
         const std::size_t first = std::size_t(rowsFrom) * blocksPerRow;
-        for (std::size_t b = 0; b < reached.size() / DCTSIZE2; ++b)
-            compact.pack(reached.data() + b * DCTSIZE2, *others(first + b), values(first + b));
+        for (std::size_t b = 0; b < reachedBlocks; ++b)
+            compact.pack(reached.get() + b * DCTSIZE2, *others(first + b), values(first + b));
         changed = false;
     }
     void load(JDIMENSION from, JDIMENSION to) {
         rowsFrom = from;
-        reached.resize(std::size_t(to - from) * blocksPerRow * DCTSIZE2);
+        reachedBlocks = std::size_t(to - from) * blocksPerRow;
+        if (reachedRoom < reachedBlocks) {
+            reached = std::make_unique_for_overwrite<JCOEF[]>(reachedBlocks * DCTSIZE2);
+            reachedRoom = reachedBlocks;
+        }
         rows.resize(to - from);
         const std::size_t first = std::size_t(from) * blocksPerRow;
-        for (std::size_t b = 0; b < reached.size() / DCTSIZE2; ++b)
-            compact.unpack(*others(first + b), values(first + b), reached.data() + b * DCTSIZE2);
+        for (std::size_t b = 0; b < reachedBlocks; ++b)
+            compact.unpack(*others(first + b), values(first + b), reached.get() + b * DCTSIZE2);
         for (JDIMENSION row = 0; row < to - from; ++row)
             rows[row] =
-                reinterpret_cast<JBLOCKROW>(reached.data() + std::size_t(row) * blocksPerRow * DCTSIZE2);
+                reinterpret_cast<JBLOCKROW>(reached.get() + std::size_t(row) * blocksPerRow * DCTSIZE2);
     }
 };
 

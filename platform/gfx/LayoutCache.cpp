@@ -26,7 +26,9 @@ std::shared_ptr<const LaidOutText> LayoutCache::find(const LayoutKey& key, int l
 }
 
 void LayoutCache::add(LayoutKey key, int limit, std::shared_ptr<const LaidOutText> laid) {
-    m_entries.push_front({std::move(key), limit, std::move(laid)});
+    m_entries.push_front({std::string(key.text), std::move(key), limit, std::move(laid)});
+    // The entry's node never moves (the list only relinks it), so the view stays good.
+    m_entries.front().key.text = m_entries.front().text;
     if (m_entries.size() > capacity) m_entries.pop_back();
 }
 

@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::detail {
@@ -17,7 +18,9 @@ namespace platform::detail {
 // frame, and laying a long one out again each time would hold the main thread.
 struct LayoutKey {
     std::size_t hash = 0;
-    std::string text;
+    // The caller's text during a look-up (a long text is not copied for each caret or point asked
+    // of it); its entry's own copy once kept.
+    std::string_view text;
     Font font;
     TextAlignment alignment = TextAlignment::left;
     LineBreakMode mode = LineBreakMode::truncateTail;
@@ -28,6 +31,7 @@ struct LayoutKey {
 };
 
 struct CachedLayout {
+    std::string text; // what key.text views
     LayoutKey key;
     int limit = 0;
     std::shared_ptr<const LaidOutText> laid;
@@ -41,7 +45,8 @@ class LayoutCache {
     // The text laid out for the key under the line limit, now the most recently used; null when
     // there is none.
     std::shared_ptr<const LaidOutText> find(const LayoutKey& key, int limit);
-    // Keeps a laid-out text, dropping the least recently used beyond the capacity.
+    // Keeps a laid-out text (a copy of the key's text with it), dropping the least recently used
+    // beyond the capacity.
     void add(LayoutKey key, int limit, std::shared_ptr<const LaidOutText> laid);
 
   private:

@@ -141,7 +141,7 @@ std::shared_ptr<const LaidOutText> layOut(std::string_view rawText, const TextSt
         maxSize.width = TextLayout::maxLineWidth;
     LayoutKey key;
     key.hash = std::hash<std::string_view>{}(input);
-    key.text = std::string(input);
+    key.text = input;
     key.font = style.font;
     key.alignment = style.alignment;
     key.mode = style.lineBreakMode;
@@ -174,9 +174,11 @@ std::shared_ptr<const LaidOutText> layOut(std::string_view rawText, const TextSt
 std::string_view TextLayout::layoutInput(std::string_view text) {
     std::size_t end = std::min(text.size(), maxLayoutBytes);
     std::size_t lines = 1;
+    // Every text measured, drawn or asked for a caret is scanned: through a plain pointer.
+    const char* bytes = text.data();
     for (std::size_t i = 0; i < end; ++i) {
         // Pango starts a paragraph at "\n", "\r" and "\r\n" (counted twice here: cutting early is harmless).
-        if (text[i] != '\n' && text[i] != '\r') continue;
+        if (bytes[i] != '\n' && bytes[i] != '\r') continue;
         if (++lines > maxLayoutLines) {
             end = i;
             break;

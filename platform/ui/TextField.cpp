@@ -50,7 +50,7 @@ std::string TextField::displayedText() const {
 }
 
 std::size_t TextField::displayedOffset(std::size_t location) const {
-    std::size_t byte = utf8OffsetForUtf16(text(), location);
+    std::size_t byte = byteOffsetOf(location);
     if (!m_secure) return byte;
     return characterCount(std::string_view(text()).substr(0, byte)) * std::string_view(kDot).size();
 }
@@ -277,12 +277,12 @@ std::size_t TextField::locationAtPoint(Point point) {
     const std::size_t byte = l.pieces ? m_longLine.offsetAt(point.x - l.line.x)
                                       : TextLayout::offsetAtPoint(shown, l.style, {l.line.width, 0},
                                                                   {point.x - l.line.x, l.line.height / 2});
-    if (!m_secure) return utf16OffsetForUtf8(text(), byte);
+    if (!m_secure) return locationOfByte(byte);
     // A dot per character: the position after as many characters as there are dots before it.
     std::size_t characters = byte / std::string_view(kDot).size(), at = 0;
     for (; at < text().size(); ++at)
         if ((static_cast<unsigned char>(text()[at]) & 0xC0) != 0x80 && characters-- == 0) break;
-    return utf16OffsetForUtf8(text(), at);
+    return locationOfByte(at);
 }
 
 void TextField::draw(Canvas& canvas, const Rect& rect) {

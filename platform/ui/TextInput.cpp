@@ -22,21 +22,25 @@ namespace platform {
 namespace {
 
 // The UTF-16 position of the start of the line holding `at` (just after the line break before it).
-std::size_t lineStart(const std::string& text, std::size_t at) {
-    std::size_t byte = utf8OffsetForUtf16(text, at);
+std::size_t lineStart(const TextBuffer& buffer, std::size_t at) {
+    const std::string& text = buffer.text();
+    std::size_t byte = buffer.positions().utf8OffsetForUtf16(text, at);
     auto lineBreak = byte == 0 ? std::string::npos : text.rfind('\n', byte - 1);
-    return lineBreak == std::string::npos ? 0 : utf16OffsetForUtf8(text, lineBreak + 1);
+    return lineBreak == std::string::npos ? 0 : buffer.positions().utf16OffsetForUtf8(text, lineBreak + 1);
 }
 
 // The UTF-16 position of the end of the line holding `at` (its line break, or the end of the text).
-std::size_t lineEnd(const std::string& text, std::size_t at) {
-    auto lineBreak = text.find('\n', utf8OffsetForUtf16(text, at));
-    return lineBreak == std::string::npos ? utf16Length(text) : utf16OffsetForUtf8(text, lineBreak);
+std::size_t lineEnd(const TextBuffer& buffer, std::size_t at) {
+    const std::string& text = buffer.text();
+    auto lineBreak = text.find('\n', buffer.positions().utf8OffsetForUtf16(text, at));
+    return lineBreak == std::string::npos ? buffer.positions().utf16Length()
+                                          : buffer.positions().utf16OffsetForUtf8(text, lineBreak);
 }
 
 // A UTF-16 position moved back to the start of its character.
-std::size_t characterStart(const std::string& text, std::size_t at) {
-    return utf16OffsetForUtf8(text, utf8OffsetForUtf16(text, at));
+std::size_t characterStart(const TextBuffer& buffer, std::size_t at) {
+    const Utf16Positions& positions = buffer.positions();
+    return positions.utf16OffsetForUtf8(buffer.text(), positions.utf8OffsetForUtf16(buffer.text(), at));
 }
 
 // The input a view is, when it is edited or can be.
@@ -111,7 +115,7 @@ void TextInput::setBufferText(const std::string& text) {
 }
 
 void TextInput::setSelection(TextRange r) {
-    std::size_t n = utf16Length(m_buffer.text);
+    std::size_t n = m_buffer.positions().utf16Length();
     r.location = std::min(r.location, n);
     r.length = std::min(r.length, n - r.location);
     m_buffer.selection = r;
@@ -210,7 +214,7 @@ void TextInput::showEditMenu(View& view, TextInput& input, const Rect& target, s
 
 void TextInput::selectWordAt(std::size_t location) {
     unmarkText();
-    const TextRange word = wordAt(m_buffer.text, location);
+    const TextRange word = wordAt(m_buffer.text(), location);
     if (word.length == 0) return;
     m_buffer.selection = word;
     m_anchor = word.location;
@@ -235,7 +239,7 @@ bool TextInput::replace(TextRange range, const std::string& replacement) {
 }
 
 std::size_t TextInput::roomFor(TextRange replaced) const {
-    const std::size_t kept = m_buffer.text.size() - substringUtf16(m_buffer.text, replaced).size();
+    const std::size_t kept = m_buffer.text().size() - m_buffer.bytesOf(replaced).size();
     return kPasteLimit - std::min(kept, kPasteLimit);
 }
 
@@ -267,7 +271,8 @@ void TextInput::deleteBackward() {
 void TextInput::deleteForward() {
     unmarkText();
     const TextRange s = m_buffer.selection;
-    TextRange range = s.length > 0 ? s : characterRangeAfter(m_buffer.text, s.location);
+    TextRange range =
+        s.length > 0 ? s : m_buffer.positions().characterRangeAfter(m_buffer.text(), s.location);
     if (range.length == 0) return;
     replace(range, "");
 }
@@ -287,7 +292,8 @@ void TextInput::unmarkText() {
 
 void TextInput::moveCaret(CaretMovement movement, bool extend) {
     unmarkText();
-    const std::string& text = m_buffer.text;
+    const std::string& text = m_buffer.text();
+    const Utf16Positions& positions = m_buffer.positions();
     const TextRange s = m_buffer.selection;
     const std::size_t caret = caretLocation();
     const std::size_t anchor = s.length == 0 ? s.location : (caret == s.location ? s.end() : s.location);
@@ -296,44 +302,44 @@ void TextInput::moveCaret(CaretMovement movement, bool extend) {
     switch (movement) {
     case CaretMovement::left:
         // Without shift a selection collapses to its start.
-        target = !extend && s.length > 0 ? s.location : characterRangeBefore(text, caret).location;
+        target = !extend && s.length > 0 ? s.location : positions.characterRangeBefore(text, caret).location;
         break;
     case CaretMovement::right:
-        target = !extend && s.length > 0 ? s.end() : characterRangeAfter(text, caret).end();
+        target = !extend && s.length > 0 ? s.end() : positions.characterRangeAfter(text, caret).end();
         break;
     case CaretMovement::lineStart:
-        target = single ? 0 : lineStart(text, caret);
+        target = single ? 0 : lineStart(m_buffer, caret);
         break;
     case CaretMovement::lineEnd:
-        target = single ? utf16Length(text) : lineEnd(text, caret);
+        target = single ? positions.utf16Length() : lineEnd(m_buffer, caret);
         break;
     case CaretMovement::up: {
         if (single) {
             target = 0;
             break;
         }
-        std::size_t start = lineStart(text, caret);
+        std::size_t start = lineStart(m_buffer, caret);
         if (start == 0) {
             target = 0;
             break;
         }
-        std::size_t above = lineStart(text, start - 1);
-        target = characterStart(text, std::min(above + (caret - start), start - 1));
+        std::size_t above = lineStart(m_buffer, start - 1);
+        target = characterStart(m_buffer, std::min(above + (caret - start), start - 1));
         break;
     }
     case CaretMovement::down: {
         if (single) {
-            target = utf16Length(text);
+            target = positions.utf16Length();
             break;
         }
-        std::size_t end = lineEnd(text, caret);
-        if (end == utf16Length(text)) {
+        std::size_t end = lineEnd(m_buffer, caret);
+        if (end == positions.utf16Length()) {
             target = end;
             break;
         }
         std::size_t below = end + 1;
-        target =
-            characterStart(text, std::min(below + (caret - lineStart(text, caret)), lineEnd(text, below)));
+        target = characterStart(
+            m_buffer, std::min(below + (caret - lineStart(m_buffer, caret)), lineEnd(m_buffer, below)));
         break;
     }
     }
@@ -349,14 +355,14 @@ void TextInput::moveCaret(CaretMovement movement, bool extend) {
 
 void TextInput::selectAll() {
     unmarkText();
-    m_buffer.selection = {0, utf16Length(m_buffer.text)};
+    m_buffer.selection = {0, m_buffer.positions().utf16Length()};
     m_anchor = 0;
     selectionDidChange();
 }
 
 std::optional<std::string> TextInput::copySelection() const {
     if (hidesText() || m_buffer.selection.length == 0) return std::nullopt;
-    return substringUtf16(m_buffer.text, m_buffer.selection);
+    return std::string(m_buffer.bytesOf(m_buffer.selection));
 }
 
 std::optional<std::string> TextInput::cutSelection() {
@@ -393,17 +399,17 @@ void TextInput::paste(const std::string& pasted) {
 void TextInput::pasteFromPasteboard() {
     auto* view = dynamic_cast<View*>(this);
     if (!view) return;
-    Pasteboard::general().readString(
-        [weak = weakFrom<View>(view), before = m_buffer.text, asked = m_buffer.selection](std::string text) {
-            auto self = weak.lock();
-            auto* input = dynamic_cast<TextInput*>(self.get());
-            if (!input || !self->isFirstResponder()) return;
-            if (input->m_buffer.text == before && input->m_buffer.selection != asked) {
-                input->setSelection(asked);
-                input->selectionDidChange();
-            }
-            input->paste(text);
-        });
+    Pasteboard::general().readString([weak = weakFrom<View>(view), before = m_buffer.text(),
+                                      asked = m_buffer.selection](std::string text) {
+        auto self = weak.lock();
+        auto* input = dynamic_cast<TextInput*>(self.get());
+        if (!input || !self->isFirstResponder()) return;
+        if (input->m_buffer.text() == before && input->m_buffer.selection != asked) {
+            input->setSelection(asked);
+            input->selectionDidChange();
+        }
+        input->paste(text);
+    });
 }
 
 } // namespace platform

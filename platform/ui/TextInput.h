@@ -27,7 +27,7 @@ class TextInput : public KeyInput {
   public:
     ~TextInput() override;
 
-    const std::string& text() const { return m_buffer.text; }
+    const std::string& text() const { return m_buffer.text(); }
     TextRange selectedRange() const { return m_buffer.selection; }
     // Where the caret is: the end of the selection that moves when it is extended.
     std::size_t caretLocation() const;
@@ -35,7 +35,7 @@ class TextInput : public KeyInput {
     std::string markedText() const { return m_buffer.markedText(); }
 
     // KeyInput
-    bool hasText() const override { return !m_buffer.text.empty(); }
+    bool hasText() const override { return !m_buffer.text().empty(); }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void setMarkedText(const std::string& text) override;
@@ -64,6 +64,15 @@ class TextInput : public KeyInput {
     virtual bool hidesText() const { return false; }
     // A text field: line breaks become spaces, up and down go to the ends.
     virtual bool isSingleLine() const = 0;
+
+    // The byte offset in text() of a UTF-16 position, and the UTF-16 position of a byte offset, as
+    // utf8OffsetForUtf16 and utf16OffsetForUtf8 give them but without walking the whole text.
+    std::size_t byteOffsetOf(std::size_t location) const {
+        return m_buffer.positions().utf8OffsetForUtf16(m_buffer.text(), location);
+    }
+    std::size_t locationOfByte(std::size_t byte) const {
+        return m_buffer.positions().utf16OffsetForUtf8(m_buffer.text(), byte);
+    }
 
     // Text set from code: the caret goes to the end, nobody is told.
     void setBufferText(const std::string& text);

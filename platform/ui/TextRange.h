@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -28,5 +30,35 @@ std::string substringUtf16(std::string_view text, TextRange range);
 TextRange characterRangeBefore(std::string_view text, std::size_t utf16Offset);
 // The range of the character just after a UTF-16 position (empty at the end).
 TextRange characterRangeAfter(std::string_view text, std::size_t utf16Offset);
+
+// The same translations for one text that is asked many times (an input's text as the caret
+// moves): each answer walks a few characters from the nearest mark instead of the whole text
+// before it. It is made anew whenever the text changes and answers only for the text it was made
+// from.
+class Utf16Positions {
+  public:
+    Utf16Positions() = default;
+    explicit Utf16Positions(std::string_view text);
+
+    std::size_t utf16Length() const { return m_length; }
+    std::size_t utf8OffsetForUtf16(std::string_view text, std::size_t utf16Offset) const;
+    std::size_t utf16OffsetForUtf8(std::string_view text, std::size_t byteOffset) const;
+    TextRange characterRangeBefore(std::string_view text, std::size_t utf16Offset) const;
+    TextRange characterRangeAfter(std::string_view text, std::size_t utf16Offset) const;
+
+  private:
+    struct Mark {
+        std::size_t byte = 0;
+        std::size_t utf16 = 0;
+    };
+    // The nearest mark at or before a position, by its UTF-16 position or its byte offset.
+    Mark markAtUtf16(std::size_t utf16Offset) const;
+    Mark markAtByte(std::size_t byteOffset) const;
+
+    std::size_t m_length = 0;
+    // The start of every kStride-th character; none when every character is one byte and one
+    // unit (plain ASCII), where the translations are the identity.
+    std::vector<Mark> m_marks;
+};
 
 } // namespace platform

@@ -211,7 +211,7 @@ void TextView::observeKeyboard(bool on) {
 
 Rect TextView::caretRectAt(std::size_t location) const {
     Rect t = textRect();
-    Rect at = laidOut().caretRect(utf8OffsetForUtf16(text(), location));
+    Rect at = laidOut().caretRect(byteOffsetOf(location));
     return {t.x + at.x, t.y + at.y, 0, at.height};
 }
 
@@ -227,7 +227,7 @@ std::size_t TextView::locationAtPoint(Point point) {
     // The view's own coordinates are those of its content.
     const Rect t = textRect();
     const std::size_t byte = laidOut().offsetAtPoint({point.x - t.x, point.y - t.y});
-    return utf16OffsetForUtf8(text(), byte);
+    return locationOfByte(byte);
 }
 
 void TextView::draw(Canvas& canvas, const Rect&) {

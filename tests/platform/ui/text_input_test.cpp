@@ -84,6 +84,40 @@ TEST(TextRanges, CountInUtf16UnitsAndNeverSplitACharacter) {
     EXPECT_EQ(utf16OffsetForUtf8("物业", 3), 1u);
 }
 
+// The positions an input keeps for its text answer as the walks over the whole text do, at every
+// position and every byte: across the marks they start from (a mark every few dozen characters),
+// in plain ASCII (no marks) and in ASCII with one character that is not, in Chinese, with surrogate
+// pairs and with bytes that are not UTF-8.
+TEST(TextRanges, KeptPositionsAnswerAsTheWholeTextDoes) {
+    const std::string invalid = std::string("a\xff\xe4\xb8") + "b\xc3";
+    const std::string cases[] = {"",
+                                 "abc",
+                                 support::filledLines(6, 40),
+                                 support::repeatedText("物业😀a\n", 40),
+                                 support::repeatedText("😀", 70),
+                                 support::repeatedText(invalid + "业", 30),
+                                 support::repeatedText("\xff\xfe", 50),
+                                 support::filledLines(3, 40) + "业",
+                                 "abcdefgh业",
+                                 support::filledLines(3, 40) + "业" + support::filledLines(3, 40)};
+    for (const std::string& text : cases) {
+        const Utf16Positions positions(text);
+        const std::size_t units = utf16Length(text);
+        EXPECT_EQ(positions.utf16Length(), units) << text;
+        for (std::size_t at = 0; at <= units + 2; ++at) {
+            EXPECT_EQ(positions.utf8OffsetForUtf16(text, at), utf8OffsetForUtf16(text, at))
+                << text << " @" << at;
+            EXPECT_EQ(positions.characterRangeBefore(text, at), characterRangeBefore(text, at))
+                << text << " @" << at;
+            EXPECT_EQ(positions.characterRangeAfter(text, at), characterRangeAfter(text, at))
+                << text << " @" << at;
+        }
+        for (std::size_t byte = 0; byte <= text.size() + 2; ++byte)
+            EXPECT_EQ(positions.utf16OffsetForUtf8(text, byte), utf16OffsetForUtf8(text, byte))
+                << text << " #" << byte;
+    }
+}
+
 TEST_F(TextInputTest, TypingGoesThroughTheDelegateWhichMayVeto) {
     auto rule = std::make_shared<PhoneNumberRule>();
     field->setDelegate(rule);
