@@ -217,6 +217,11 @@ void WebEngine::prepareEnvironment() {
     // as well, where every page's process first compiles the painter's shader programs anew (an
     // eighth of all the processor time a page took).
     setForEngine("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1");
+    // Nor does a page's process composite its layers through GL: it paints straight into the
+    // pictures the app asks for. Its compositor thread would otherwise run software GL on every
+    // frame, a fifth of the processor time a page took; a page costs less processor and memory
+    // without it.
+    setForEngine("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
     // A page's offscreen window keeps its pixels in this process rather than in an X pixmap: there
     // the display server would allocate and paint them, one request at a time with the app's own
     // window, whose pictures then wait behind it while a page is made.

@@ -109,8 +109,13 @@ int scroll(GtkWidget* page, Point at, double dx, double dy) {
     event->scroll.x = event->scroll.x_root = at.x;
     event->scroll.y = event->scroll.y_root = at.y;
     event->scroll.direction = GDK_SCROLL_SMOOTH;
-    event->scroll.delta_x = dx / std::pow(width, 2.0 / 3);
-    event->scroll.delta_y = dy / std::pow(height, 2.0 / 3);
+    // A page without composited layers (WebEngine::prepareEnvironment) scrolls by whole pixels,
+    // rounded down, and the distance comes out of the engine's conversion a little short: 30 pixels
+    // scrolled 29, a pixel lost on every move of the finger. A quarter of a pixel more, which the
+    // rounding takes away again, keeps the finger's distance, with composited layers too.
+    constexpr double kRoundTrip = 0.25;
+    event->scroll.delta_x = dx == 0 ? 0 : (dx + kRoundTrip) / std::pow(width, 2.0 / 3);
+    event->scroll.delta_y = dy == 0 ? 0 : (dy + kRoundTrip) / std::pow(height, 2.0 / 3);
     deliver(event, pointer());
     return 2;
 }

@@ -5,6 +5,7 @@
 // page that is taken down meanwhile has its dialog answered on the engine thread instead.
 #include "platform/web/WebView.h"
 #include "platform/web/WebViewPage.h"
+#include "platform/web/WebViewTestApi.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/gfx/TextLayout.h"
@@ -35,6 +36,9 @@ namespace {
 // The page whose dialog the app shows now: one at a time across every page. Engine thread.
 const void* g_shown = nullptr;
 
+// The page dialogs and file inputs the views have heard of. Main thread.
+int g_dialogsHeard = 0;
+
 // Main thread.
 WebView::FileChooser& fileChooser() {
     static auto* chooser = new WebView::FileChooser();
@@ -53,6 +57,11 @@ bool takesPictures(WebKitFileChooserRequest* asked) {
 }
 
 } // namespace
+
+int WebViewTestApi::pageDialogsHeard() {
+    assertMainThread("WebViewTestApi::pageDialogsHeard");
+    return g_dialogsHeard;
+}
 
 void WebView::setFileChooser(FileChooser chooser) {
     assertMainThread("WebView::setFileChooser");
@@ -173,6 +182,7 @@ void WebView::EnginePage::closeDialog() {
 void WebView::showPageDialog(std::uint64_t id, int kind, const std::string& message,
                              const PastedText& defaultText) {
     assertMainThread("WebView::showPageDialog");
+    ++g_dialogsHeard;
     auto keep = weak_from_this().lock();
     auto window = this->window();
     // A page whose view is not before the steward, or that asks while the app shows an alert of
@@ -202,6 +212,7 @@ void WebView::showPageDialog(std::uint64_t id, int kind, const std::string& mess
 
 void WebView::chooseFiles(std::uint64_t id, bool multiple) {
     assertMainThread("WebView::chooseFiles");
+    ++g_dialogsHeard;
     auto window = this->window();
     auto answer = [weak = platform::weakFrom<WebView>(this), id,
                    answered = std::make_shared<bool>(false)](const std::vector<std::string>& paths) {

@@ -56,6 +56,10 @@ class Bridge : public WebPageTest {
     }
 };
 
+// What the bridge refuses and which addresses load at all: a suite of its own beside what the
+// links open, each with one engine start.
+using BridgeFilter = Bridge;
+
 TEST_F(Bridge, TheCompanyPagesOwnLinksActWhenTapped) {
     struct Case {
         const char* id;
@@ -127,7 +131,7 @@ TEST_F(Bridge, AWebPageALinkOpensGetsItsTitleAndTheToken) {
 
 // Each case on a page of its own: a tap into a frame also makes the page's own taps count for
 // nothing for a while (WebView::kGestureLifetime).
-TEST_F(Bridge, LinksThatAreNotTheCompanyPagesOwnTapAreRefused) {
+TEST_F(BridgeFilter, LinksThatAreNotTheCompanyPagesOwnTapAreRefused) {
     struct Case {
         const char* why;
         std::string address;
@@ -171,7 +175,7 @@ TEST_F(Bridge, LinksThatAreNotTheCompanyPagesOwnTapAreRefused) {
     }
 }
 
-TEST_F(Bridge, OnlyWebAddressesLoad) {
+TEST_F(BridgeFilter, OnlyWebAddressesLoad) {
     struct Case {
         const char* url;
         bool loads;
@@ -207,7 +211,7 @@ TEST_F(Bridge, OnlyWebAddressesLoad) {
 
 // What the link filter makes of a link that may act (a tapped link of the company page, the
 // answer of its share script).
-TEST_F(Bridge, TheLinkFilterTakesOverWhatItCanRead) {
+TEST_F(BridgeFilter, TheLinkFilterTakesOverWhatItCanRead) {
     struct Case {
         std::string link;
         bool takenOver;

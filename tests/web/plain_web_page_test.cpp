@@ -13,7 +13,13 @@ using namespace vuvar;
 using namespace vuvar::test;
 using support::closedPort;
 
-TEST_F(WebPageTest, TheTokenGoesWithTheCompanysAddressesOnly) {
+// Two suites, each with one engine start: what an address brings (the token, the share button)
+// and a page's first moments; the bar and its controls through a page's history (with the share
+// button's, share_button_test.cpp).
+using WebPageAddresses = WebPageTest;
+using WebPageControls = WebPageTest;
+
+TEST_F(WebPageAddresses, TheTokenGoesWithTheCompanysAddressesOnly) {
     struct Case {
         std::string given;
         std::string loaded;
@@ -39,7 +45,7 @@ TEST_F(WebPageTest, TheTokenGoesWithTheCompanysAddressesOnly) {
     }
 }
 
-TEST_F(WebPageTest, TheShareButtonShowsForAddressesThatAskForIt) {
+TEST_F(WebPageAddresses, TheShareButtonShowsForAddressesThatAskForIt) {
     struct Case {
         std::string query;
         bool shown;
@@ -59,7 +65,7 @@ TEST_F(WebPageTest, TheShareButtonShowsForAddressesThatAskForIt) {
     }
 }
 
-TEST_F(WebPageTest, WithoutAnAddressNothingLoads) {
+TEST_F(WebPageAddresses, WithoutAnAddressNothingLoads) {
     auto screen = KZQPlainWebViewController::create("", "空页面");
     navigation->pushViewController(screen, false);
     ASSERT_TRUE(settle());
@@ -69,7 +75,7 @@ TEST_F(WebPageTest, WithoutAnAddressNothingLoads) {
     EXPECT_EQ(barTitle(*screen), "空页面");
 }
 
-TEST_F(WebPageTest, TheBarTakesThePagesTitleAndCloseFollowsTheHistory) {
+TEST_F(WebPageControls, TheBarTakesThePagesTitleAndCloseFollowsTheHistory) {
     auto screen = push(page("/h5/links.html"), "默认标题");
     ASSERT_TRUE(screen);
     transition();
@@ -104,7 +110,7 @@ TEST_F(WebPageTest, TheBarTakesThePagesTitleAndCloseFollowsTheHistory) {
     EXPECT_TRUE(weak.expired()) << "the screen (and its page) went with the stack";
 }
 
-TEST_F(WebPageTest, CloseLeavesWhateverTheHistory) {
+TEST_F(WebPageControls, CloseLeavesWhateverTheHistory) {
     auto screen = open(page("/h5/links.html"));
     tap(screen, "next");
     ASSERT_TRUE(loaded(*screen));
@@ -112,13 +118,13 @@ TEST_F(WebPageTest, CloseLeavesWhateverTheHistory) {
     EXPECT_EQ(top(), root);
 }
 
-TEST_F(WebPageTest, AnEmptyPageTitleEmptiesTheBar) {
+TEST_F(WebPageControls, AnEmptyPageTitleEmptiesTheBar) {
     auto screen = open(page("/h5/untitled.html"), "默认标题");
     ASSERT_TRUE(screen);
     EXPECT_EQ(barTitle(*screen), "");
 }
 
-TEST_F(WebPageTest, RefreshReloadsThePageShown) {
+TEST_F(WebPageControls, RefreshReloadsThePageShown) {
     auto screen = open(page("/h5/links.html"));
     tap(screen, "next");
     ASSERT_TRUE(loaded(*screen));
@@ -129,7 +135,7 @@ TEST_F(WebPageTest, RefreshReloadsThePageShown) {
     EXPECT_EQ(screen->webView()->currentURL(), page("/h5/share.html"));
 }
 
-TEST_F(WebPageTest, AFailedLoadShowsNothingAndRefreshStaysAtHand) {
+TEST_F(WebPageControls, AFailedLoadShowsNothingAndRefreshStaysAtHand) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/h5/share.html";
     auto screen = open(refused, "默认标题");
     ASSERT_TRUE(screen);
@@ -143,7 +149,7 @@ TEST_F(WebPageTest, AFailedLoadShowsNothingAndRefreshStaysAtHand) {
     EXPECT_EQ(barTitle(*screen), "分享页");
 }
 
-TEST_F(WebPageTest, TheProgressBarLiesOnTheBarWhileTheScreenShows) {
+TEST_F(WebPageControls, TheProgressBarLiesOnTheBarWhileTheScreenShows) {
     auto screen = open(page("/h5/share.html"));
     ASSERT_TRUE(screen);
     auto bar = screen->progressView();
@@ -159,7 +165,7 @@ TEST_F(WebPageTest, TheProgressBarLiesOnTheBarWhileTheScreenShows) {
 
 // The first page of a run opens at once, its progress bar showing from the tap while the engine
 // starts; left with back before the engine runs, it never shows over the screen below.
-TEST_F(WebPageTest, BackWhileTheFirstPageOfARunWaitsForTheEngineLeavesTheScreenBelow) {
+TEST_F(WebPageAddresses, BackWhileTheFirstPageOfARunWaitsForTheEngineLeavesTheScreenBelow) {
     ASSERT_TRUE(platform::WebEngine::shared().shutdown(support::kWaitLimit));
     ASSERT_FALSE(platform::WebEngine::shared().isRunning()) << "as at the start of a run";
     const auto below = platform::Renderer::render(*window);
@@ -187,7 +193,7 @@ TEST_F(WebPageTest, BackWhileTheFirstPageOfARunWaitsForTheEngineLeavesTheScreenB
 
 // The engine starts on a thread of its own: while it starts, the window takes the steward's taps,
 // and back from the first page of a run leaves at once, before the engine runs.
-TEST_F(WebPageTest, ATapWhileTheEngineStartsIsTakenAtOnce) {
+TEST_F(WebPageAddresses, ATapWhileTheEngineStartsIsTakenAtOnce) {
     auto& engine = platform::WebEngine::shared();
     ASSERT_TRUE(engine.shutdown(support::kWaitLimit));
     ASSERT_FALSE(engine.isRunning()) << "as at the start of a run";

@@ -11,7 +11,10 @@
 using namespace vuvar;
 using namespace vuvar::test;
 
-TEST_F(WebPageTest, TheShareButtonSharesWhatThePageNamesWithoutTheToken) {
+// With the bar's other controls (plain_web_page_test.cpp): one engine start for them.
+using WebPageControls = WebPageTest;
+
+TEST_F(WebPageControls, TheShareButtonSharesWhatThePageNamesWithoutTheToken) {
     const std::string address = page("/h5/bridge.html?share=1");
     auto screen = open(address, "社区服务");
     ASSERT_TRUE(screen);
@@ -32,7 +35,7 @@ TEST_F(WebPageTest, TheShareButtonSharesWhatThePageNamesWithoutTheToken) {
     EXPECT_TRUE(shows(ShareHelper::kSuccessText));
 }
 
-TEST_F(WebPageTest, TheShareButtonDoesNothingWithoutACompanyPagesAnswer) {
+TEST_F(WebPageControls, TheShareButtonDoesNothingWithoutACompanyPagesAnswer) {
     struct Case {
         std::string address;
         const char* why;
@@ -53,7 +56,7 @@ TEST_F(WebPageTest, TheShareButtonDoesNothingWithoutACompanyPagesAnswer) {
     }
 }
 
-TEST_F(WebPageTest, APageWhoseShareScriptNeverEndsLeavesTheAppWorking) {
+TEST_F(WebPageControls, APageWhoseShareScriptNeverEndsLeavesTheAppWorking) {
     auto screen = open(page("/h5/busy.html?share=1"));
     ASSERT_TRUE(screen);
     std::weak_ptr<KZQPlainWebViewController> weak = screen;

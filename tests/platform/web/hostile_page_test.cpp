@@ -144,7 +144,9 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     EXPECT_EQ(filesUnder(home->path()), dataBefore) << "the data folder is as it was";
 }
 
-const Case kCases[] = {
+// Printing, saving and a flooded history, then the dialogs, the file input and memory: two suites
+// of about the same length, each with an engine of its own.
+const Case kPrintsSavesHistory[] = {
     {"PrintOnLoad", "<p>打印</p><script>window.onload = () => window.print()</script>", nullptr, false},
     {"PrintOnTap", "<button id='go' onclick='window.print()' style='width:200px;height:60px'>打印</button>",
      "go", false},
@@ -168,6 +170,8 @@ const Case kCases[] = {
      "  document.body.appendChild(frame);"
      "}</script>",
      nullptr, false, true},
+};
+const Case kDialogsFilesMemory[] = {
     // Each waits for its answer: the first few are shown, the rest answered at once.
     {"DialogsOnLoad",
      "<script>for (let i = 0; i < 100; ++i) alert('提醒' + i); confirm('确定吗'); prompt('名字', "
@@ -184,7 +188,9 @@ const Case kCases[] = {
      nullptr, false, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(, HostilePages, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(PrintsSavesHistory, HostilePages, ::testing::ValuesIn(kPrintsSavesHistory),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DialogsFilesMemory, HostilePages, ::testing::ValuesIn(kDialogsFilesMemory),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using HostilePage = WebViewTest;

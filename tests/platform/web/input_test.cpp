@@ -12,7 +12,10 @@
 namespace webtest {
 namespace {
 
-TEST_F(WebViewTest, TypingGoesToThePagesFocusedField) {
+// A suite of its own: the engine starts once for it.
+using WebViewInput = WebViewTest;
+
+TEST_F(WebViewInput, TypingGoesToThePagesFocusedField) {
     ASSERT_TRUE(load(page("/h5/links.html")));
     tapElement("field");
     EXPECT_TRUE(web->isFirstResponder());
@@ -37,7 +40,7 @@ void tapKey(Window& window, const std::string& label) {
         << label;
 }
 
-TEST_F(WebViewTest, ATapInAFieldBringsUpTheKeyboardWhoseKeysTypeIntoIt) {
+TEST_F(WebViewInput, ATapInAFieldBringsUpTheKeyboardWhoseKeysTypeIntoIt) {
     ASSERT_TRUE(load(page("/h5/links.html")));
     ASSERT_FALSE(Keyboard::shared().isVisible());
     tapElement("field");
@@ -55,7 +58,7 @@ TEST_F(WebViewTest, ATapInAFieldBringsUpTheKeyboardWhoseKeysTypeIntoIt) {
     EXPECT_FALSE(Keyboard::shared().isVisible());
 }
 
-TEST_F(WebViewTest, EachFieldGetsItsKeyboardAndAnotherElementOrANewDocumentSendsItAway) {
+TEST_F(WebViewInput, EachFieldGetsItsKeyboardAndAnotherElementOrANewDocumentSendsItAway) {
     web->loadHTMLString("<input id=mail type=email style='width:300px;height:40px'>"
                         "<input id=phone type=tel style='width:300px;height:40px'>"
                         "<input id=shut readonly style='width:300px;height:40px'>"
@@ -85,7 +88,7 @@ TEST_F(WebViewTest, EachFieldGetsItsKeyboardAndAnotherElementOrANewDocumentSends
     EXPECT_FALSE(Keyboard::shared().isVisible());
 }
 
-TEST_F(WebViewTest, ADragScrollsThePageByTheFingersDistance) {
+TEST_F(WebViewInput, ADragScrollsThePageByTheFingersDistance) {
     ASSERT_TRUE(load(page("/h5/links.html")));
     auto scrollY = [&] { return std::stod(run("String(window.scrollY)")); };
     ASSERT_EQ(scrollY(), 0);
@@ -101,7 +104,7 @@ TEST_F(WebViewTest, ADragScrollsThePageByTheFingersDistance) {
     EXPECT_NEAR(scrollY(), 150, 2);
 }
 
-TEST_F(WebViewTest, ATapOnAButtonClicksIt) {
+TEST_F(WebViewInput, ATapOnAButtonClicksIt) {
     ASSERT_TRUE(load(page("/h5/links.html")));
     run("window.clicks = 0; document.getElementById('field').addEventListener('click', () => "
         "++window.clicks)");
@@ -114,7 +117,7 @@ TEST_F(WebViewTest, ATapOnAButtonClicksIt) {
 // for a field of the app's own: a field high on the page leaves the screen (and its navigation bar)
 // where it is, one the keyboard would cover comes up to just above the keyboard. In a field of a
 // frame and in an editable element, its place in the page is what counts as well.
-TEST_F(WebViewTest, TheKeyboardMovesTheScreenOnlyAsFarAsThePagesFieldNeeds) {
+TEST_F(WebViewInput, TheKeyboardMovesTheScreenOnlyAsFarAsThePagesFieldNeeds) {
     auto screen = ViewController::create();
     window->setRootViewController(screen);
     web->removeFromSuperview();

@@ -15,10 +15,15 @@ namespace {
 using Type = WebViewNavigationType;
 using support::closedPort;
 
+// Two suites of their own, each with one engine start: the engine's start and the loads, redirects
+// and failures of a page; and what a page's frames and links ask.
+using WebViewLoads = WebViewTest;
+using WebViewLinks = WebViewTest;
+
 // The first page of a run is made and asked to load at once, while the engine starts: its
 // progress shows from the start, and the load and the settings asked for go to the engine once it
 // runs.
-TEST_F(WebViewTest, TheFirstPageOfARunDoesNotWaitForTheEngine) {
+TEST_F(WebViewLoads, TheFirstPageOfARunDoesNotWaitForTheEngine) {
     ASSERT_NO_FATAL_FAILURE(stopEngine());
 
     struct Bar : WebViewProgressDelegate {
@@ -47,7 +52,7 @@ TEST_F(WebViewTest, TheFirstPageOfARunDoesNotWaitForTheEngine) {
 // Views that wait for the engine to start may go away meanwhile: before it runs, or while another
 // waiting view's page is made (its delegate hears of the load it asked for, and drops a view).
 // The engine then neither reaches them nor forgets the others.
-TEST_F(WebViewTest, AViewThatGoesAwayWhileTheEngineStartsIsNotReached) {
+TEST_F(WebViewLoads, AViewThatGoesAwayWhileTheEngineStartsIsNotReached) {
     ASSERT_NO_FATAL_FAILURE(stopEngine());
 
     struct Dropping : RecordingDelegate {
@@ -103,12 +108,12 @@ TEST_F(WebViewTest, AViewThatGoesAwayWhileTheEngineStartsIsNotReached) {
 // A child forked from a process whose engine runs (as a test's child is) holds none of it: the
 // engine's thread is not there, and the display connection is the parent's. The engine cannot
 // start there and says so at once, and nothing waits for it.
-TEST_F(WebViewTest, AForkOfTheProcessHasNoEngine) {
+TEST_F(WebViewLoads, AForkOfTheProcessHasNoEngine) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(endSayingWhatTheForkedEngineIs(), ::testing::ExitedWithCode(5), "forked");
 }
 
-TEST_F(WebViewTest, EveryRedirectHopIsAskedAboutOnItsOwn) {
+TEST_F(WebViewLoads, EveryRedirectHopIsAskedAboutOnItsOwn) {
     ASSERT_TRUE(load(page("/h5/redirect/3")));
     auto& d = delegate();
     EXPECT_EQ(d.askedURLs(), (std::vector<std::string>{page("/h5/redirect/3"), page("/h5/redirect/2"),
@@ -123,7 +128,7 @@ TEST_F(WebViewTest, EveryRedirectHopIsAskedAboutOnItsOwn) {
     EXPECT_EQ(web->currentURL(), page("/h5/redirected.html"));
 }
 
-TEST_F(WebViewTest, ARefusedRedirectHopEndsTheLoadThere) {
+TEST_F(WebViewLoads, ARefusedRedirectHopEndsTheLoadThere) {
     delegate().allow = [](const URLRequest& r) { return r.URL.find("/h5/redirect/1") == std::string::npos; };
     ASSERT_TRUE(load(page("/h5/redirect/3")));
     auto& d = delegate();
@@ -135,7 +140,7 @@ TEST_F(WebViewTest, ARefusedRedirectHopEndsTheLoadThere) {
     EXPECT_NE(run("document.title"), "跳转到达");
 }
 
-TEST_F(WebViewTest, AFrameFromAnotherHostIsAskedAboutAndShownOnlyWhenAllowed) {
+TEST_F(WebViewLinks, AFrameFromAnotherHostIsAskedAboutAndShownOnlyWhenAllowed) {
     struct Case {
         bool allowFrame;
         bool green; // the framed page's background in the frame's place
@@ -168,7 +173,7 @@ TEST_F(WebViewTest, AFrameFromAnotherHostIsAskedAboutAndShownOnlyWhenAllowed) {
     }
 }
 
-TEST_F(WebViewTest, ALinkIntoAFrameIsAskedAboutAndLoadsInTheFrame) {
+TEST_F(WebViewLinks, ALinkIntoAFrameIsAskedAboutAndLoadsInTheFrame) {
     ASSERT_TRUE(load(page("/h5/frame.html")));
     auto& d = delegate();
     const Color green = Color::fromHex(0x2e7d32);
@@ -188,7 +193,7 @@ TEST_F(WebViewTest, ALinkIntoAFrameIsAskedAboutAndLoadsInTheFrame) {
     EXPECT_EQ(d.events.back(), "ask " + page("/h5/redirected.html"));
 }
 
-TEST_F(WebViewTest, AWindowALinkWouldOpenLoadsInThisView) {
+TEST_F(WebViewLinks, AWindowALinkWouldOpenLoadsInThisView) {
     ASSERT_TRUE(load(page("/h5/links.html")));
     tapElement("blank");
     ASSERT_TRUE(waitUntil([&] { return delegate().finished == 2; }, "the linked page"));
@@ -196,7 +201,7 @@ TEST_F(WebViewTest, AWindowALinkWouldOpenLoadsInThisView) {
     EXPECT_TRUE(titleBecomes("分享页"));
 }
 
-TEST_F(WebViewTest, AFollowedLinkCanBeGoneBackFromAndReloaded) {
+TEST_F(WebViewLinks, AFollowedLinkCanBeGoneBackFromAndReloaded) {
     ASSERT_TRUE(load(page("/h5/links.html")));
     EXPECT_FALSE(web->canGoBack());
     auto& d = delegate();
@@ -230,7 +235,7 @@ TEST_F(WebViewTest, AFollowedLinkCanBeGoneBackFromAndReloaded) {
                                                   "ask " + page("/h5/links.html"), "start", "finish"}));
 }
 
-TEST_F(WebViewTest, AFailedLoadIsReportedOnceAndTheViewGoesOn) {
+TEST_F(WebViewLoads, AFailedLoadIsReportedOnceAndTheViewGoesOn) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/h5/share.html";
     ASSERT_TRUE(load(refused));
     auto& d = delegate();
@@ -248,7 +253,7 @@ TEST_F(WebViewTest, AFailedLoadIsReportedOnceAndTheViewGoesOn) {
     EXPECT_TRUE(titleBecomes("分享页"));
 }
 
-TEST_F(WebViewTest, AnAddressTheEngineCannotReadFailsAndTheViewGoesOn) {
+TEST_F(WebViewLoads, AnAddressTheEngineCannotReadFailsAndTheViewGoesOn) {
     auto& d = delegate();
     for (const char* junk : {"not a url", "http://[bad", "http://127.0.0.1:80800/"}) {
         SCOPED_TRACE(junk);
@@ -265,7 +270,7 @@ TEST_F(WebViewTest, AnAddressTheEngineCannotReadFailsAndTheViewGoesOn) {
     EXPECT_EQ(run("document.title"), "分享页");
 }
 
-TEST_F(WebViewTest, ProgressRisesToOneBeforeTheLoadEnds) {
+TEST_F(WebViewLoads, ProgressRisesToOneBeforeTheLoadEnds) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     auto& d = delegate();
     ASSERT_FALSE(d.progressSeen.empty());
@@ -278,7 +283,7 @@ TEST_F(WebViewTest, ProgressRisesToOneBeforeTheLoadEnds) {
 // What the app's link bridge relies on: a page's "APP://" and "SHARE://" navigations (links and
 // scripts) reach the delegate with what they carry, and one the delegate refuses loads nothing.
 // The engine writes every scheme in lower case, however the page wrote it.
-TEST_F(WebViewTest, BridgeLinksReachTheDelegateAndARefusedOneLoadsNothing) {
+TEST_F(WebViewLinks, BridgeLinksReachTheDelegateAndARefusedOneLoadsNothing) {
     ASSERT_TRUE(load(page("/h5/links.html")));
     auto& d = delegate();
     std::vector<std::string> takenOver;
@@ -333,7 +338,7 @@ TEST_F(WebViewTest, BridgeLinksReachTheDelegateAndARefusedOneLoadsNothing) {
 // would make the display late with the slide's pictures): a warm page's script, which answers in
 // milliseconds otherwise, and a new page's making and load. A page taken down before its slide
 // ended goes with what it was asked: it is never made.
-TEST_F(WebViewTest, WhatPagesAreAskedWhileAScreenSlidesWaitsForTheSlidesEnd) {
+TEST_F(WebViewLinks, WhatPagesAreAskedWhileAScreenSlidesWaitsForTheSlidesEnd) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     ASSERT_TRUE(settle());
     auto stack = NavigationController::create(ViewController::create());

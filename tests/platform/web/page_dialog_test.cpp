@@ -3,6 +3,7 @@
 // once, the page going on with the answer; a file input gets the files the app's chooser gives. A
 // page that floods the app with dialogs, or that is left while one is open, has them answered as a
 // web view without dialogs does, and the window keeps answering.
+#include "platform/web/WebViewTestApi.h"
 #include "tests/platform/web/WebFixture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempDir.h"
@@ -79,6 +80,7 @@ class PageDialog : public WebViewTest {
         WebViewTest::SetUp();
         // The button fills the top of the page, where a tap finds it.
         web->setFrame(window->bounds());
+        m_heard = WebViewTestApi::pageDialogsHeard();
     }
     void TearDown() override {
         WebView::setFileChooser(nullptr);
@@ -90,14 +92,19 @@ class PageDialog : public WebViewTest {
         ASSERT_TRUE(window->tap(support::web::centreOf(target, "go")));
     }
     // Until a page's dialog shows (never answered here), or the page has gone on without one (its
-    // title changed: the dialog was answered unshown) or the engine showed a window of its own.
+    // title changed: the dialog was answered unshown) or the engine showed a window of its own. A
+    // view shows a dialog as it hears of it: one it heard of and did not show fails at once.
     std::shared_ptr<AlertView> shownDialog(const std::shared_ptr<WebView>& view = nullptr) {
         auto& target = view ? *view : *web;
-        waitUntil([&] { return !AlertView::visibleAlerts().empty() || wentOn(target); }, "the page's dialog");
+        waitUntil([&] { return !AlertView::visibleAlerts().empty() || wentOn(target) || heardOfAnother(); },
+                  "the page's dialog");
         auto alerts = AlertView::visibleAlerts();
-        EXPECT_FALSE(alerts.empty()) << "the page went on without showing its dialog: " << target.title();
+        EXPECT_FALSE(alerts.empty()) << "no dialog shows for the page's question: " << target.title();
+        m_heard = WebViewTestApi::pageDialogsHeard();
         return alerts.empty() ? nullptr : alerts.back();
     }
+    // Whether a view has heard of a page's dialog or file input since the last one looked at.
+    bool heardOfAnother() const { return WebViewTestApi::pageDialogsHeard() > m_heard; }
     // The page's title is no longer the one it has while its question is open.
     static bool wentOn(const WebView& view) { return view.title() != "问" && !view.title().empty(); }
     // What the page got, as its title says once it has gone on ("" when it never does).
@@ -113,6 +120,9 @@ class PageDialog : public WebViewTest {
     }
 
     DialogServer pages;
+
+  private:
+    int m_heard = 0; // the dialogs the views had heard of when the last was looked at
 };
 
 struct Answered {
@@ -263,7 +273,8 @@ TEST_P(PageLeft, WhileAFileChoiceShowsWithdrawsIt) {
     });
     ASSERT_TRUE(load(pages.url("/picture")));
     tapGo();
-    ASSERT_TRUE(waitUntil([&] { return shown || wentOn(*web); }, "the file input's chooser"));
+    ASSERT_TRUE(
+        waitUntil([&] { return shown || wentOn(*web) || heardOfAnother(); }, "the file input's chooser"));
     ASSERT_TRUE(shown) << "the page went on without asking: " << web->title();
     EXPECT_EQ(withdrawn, 0);
     GetParam().leave(*this);

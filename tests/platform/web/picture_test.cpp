@@ -5,10 +5,13 @@
 namespace webtest {
 namespace {
 
+// A suite of its own: the engine starts once for it.
+using WebViewPictures = WebViewTest;
+
 const Color kHeaderBlue = Color::fromHex(0x35abe8); // the share page's header
 const Color kEdgeRed = Color::fromHex(0xe84d35);    // the wide page's right edge
 
-TEST_F(WebViewTest, TheWindowShowsThePagesPixels) {
+TEST_F(WebViewPictures, TheWindowShowsThePagesPixels) {
     web->setBackgroundColor(Color::fromRGB255(247, 247, 247));
     web->setFrame({0, 64, 375, 603});
     EXPECT_FALSE(web->snapshot());
@@ -39,7 +42,7 @@ TEST_F(WebViewTest, TheWindowShowsThePagesPixels) {
     EXPECT_TRUE(white);
 }
 
-TEST_F(WebViewTest, ThePageFollowsTheViewsSize) {
+TEST_F(WebViewPictures, ThePageFollowsTheViewsSize) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     web->setFrame({0, 0, 300, 400});
     EXPECT_TRUE(waitUntil([&] { return run("window.innerWidth + 'x' + window.innerHeight") == "300x400"; },
@@ -54,7 +57,7 @@ TEST_F(WebViewTest, ThePageFollowsTheViewsSize) {
 
 // A page made for a desktop (980 pixels wide, no viewport) is zoomed out to the view's width by a
 // view that scales pages to fit: its right edge shows inside the view and a tap there reaches it.
-TEST_F(WebViewTest, AWidePageIsZoomedOutToTheViewsWidth) {
+TEST_F(WebViewPictures, AWidePageIsZoomedOutToTheViewsWidth) {
     web->setScalesPageToFit(true);
     ASSERT_TRUE(load(page("/h5/wide.html")));
     const double scale = 375.0 / 980;
@@ -90,7 +93,7 @@ TEST_F(WebViewTest, AWidePageIsZoomedOutToTheViewsWidth) {
 
 // Only a view that scales pages to fit zooms them out, and only pages that do not lay themselves
 // out for the device: the others are laid out at the view's width and scroll sideways.
-TEST_F(WebViewTest, APageIsShownAsItIsUnlessItIsWideAndTheViewScalesPages) {
+TEST_F(WebViewPictures, APageIsShownAsItIsUnlessItIsWideAndTheViewScalesPages) {
     struct Case {
         bool scales;
         const char* path;
@@ -109,7 +112,7 @@ TEST_F(WebViewTest, APageIsShownAsItIsUnlessItIsWideAndTheViewScalesPages) {
     }
 }
 
-TEST_F(WebViewTest, AViewThatGoesAwayEndsItsPagesProcess) {
+TEST_F(WebViewPictures, AViewThatGoesAwayEndsItsPagesProcess) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     auto second = makeView({0, 0, 375, 300});
     ASSERT_TRUE(load(page("/h5/share.html"), second));
@@ -126,7 +129,7 @@ TEST_F(WebViewTest, AViewThatGoesAwayEndsItsPagesProcess) {
 
 // Between tests the engine ends every page and forgets what the pages kept, and runs on with its
 // network process: the next page starts as on a fresh engine.
-TEST_F(WebViewTest, EndingThePagesForgetsWhatTheyKept) {
+TEST_F(WebViewPictures, EndingThePagesForgetsWhatTheyKept) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     ASSERT_EQ(run("localStorage.setItem('kept', '1'); document.cookie = 'kept=1'; "
                   "localStorage.getItem('kept') + '|' + document.cookie"),
@@ -145,7 +148,7 @@ TEST_F(WebViewTest, EndingThePagesForgetsWhatTheyKept) {
 // The engine never answers what was asked of a page whose process is still starting once that
 // page is ended; such a page, left to wait for its answers, would keep the engine up for the rest
 // of the run. A view that goes away that early ends everything it started all the same.
-TEST_F(WebViewTest, AViewThatGoesAwayWhileItsPageStartsLeavesNothingBehind) {
+TEST_F(WebViewPictures, AViewThatGoesAwayWhileItsPageStartsLeavesNothingBehind) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         auto early = makeView({0, 0, 375, 300});

@@ -212,17 +212,25 @@ TEST_P(HelpersAtTheEnd, NoneLivesOnAfterTheProcess) {
     const RealClock clock;
     const double limit = clock.uptime() + support::kWaitLimit.count(); // a bound for a hang
     for (;;) {
-        int status = 0;
-        const pid_t ended = ::waitpid(-1, &status, WNOHANG);
-        if (ended < 0) break; // none left
+        // Looked at before it is awaited, while its name can still be read.
+        siginfo_t info{};
+        if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0) break; // none left
+        const pid_t ended = info.si_pid;
         if (ended == 0) {
             ASSERT_LT(clock.uptime(), limit) << "a helper never ended";
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
+        std::string name;
+        std::getline(std::ifstream("/proc/" + std::to_string(ended) + "/comm"), name);
+        int status = 0;
+        ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+        // The sanitizers' symbolizer, started by their runtime for a report the engine's libraries
+        // made (and the suppressions let pass), is no helper of the app's: it ends by itself.
+        if (name == "llvm-symbolizer") continue;
         ++adopted;
         EXPECT_TRUE(WIFSIGNALED(status) && (WTERMSIG(status) == SIGKILL || WTERMSIG(status) == SIGTERM))
-            << "a helper lived on and ended by itself, status " << status;
+            << "a helper (" << name << ") lived on and ended by itself, status " << status;
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     if (GetParam().moment == Moment::firstHelper)

@@ -9,7 +9,10 @@
 namespace webtest {
 namespace {
 
-TEST_F(WebViewTest, TitleAndShareLinkComeFromThePage) {
+// A suite of its own: the engine starts once for it.
+using WebViewScripts = WebViewTest;
+
+TEST_F(WebViewScripts, TitleAndShareLinkComeFromThePage) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     EXPECT_EQ(run("document.title"), "分享页");
     EXPECT_TRUE(titleBecomes("分享页"));
@@ -30,7 +33,7 @@ TEST_F(WebViewTest, TitleAndShareLinkComeFromThePage) {
     EXPECT_EQ(invite.value("h5", ""), page("/h5/property/yqts/yqts.html"));
 }
 
-TEST_F(WebViewTest, AResultComesBackAsText) {
+TEST_F(WebViewScripts, AResultComesBackAsText) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     struct Case {
         const char* script;
@@ -59,7 +62,7 @@ TEST_F(WebViewTest, AResultComesBackAsText) {
     EXPECT_TRUE(titleBecomes("新标题"));
 }
 
-TEST_F(WebViewTest, APageWhoseScriptNeverEndsLeavesTheAppWorking) {
+TEST_F(WebViewScripts, APageWhoseScriptNeverEndsLeavesTheAppWorking) {
     ASSERT_TRUE(load(page("/h5/busy.html")));
     bool answered = false;
     std::string error;
@@ -99,7 +102,7 @@ TEST_F(WebViewTest, APageWhoseScriptNeverEndsLeavesTheAppWorking) {
     EXPECT_EQ(run("document.title", other), "分享页");
 }
 
-TEST_F(WebViewTest, AScriptOfAViewThatWentAwayIsNotAnswered) {
+TEST_F(WebViewScripts, AScriptOfAViewThatWentAwayIsNotAnswered) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     bool answered = false;
     // What the completion holds (its screen, say) is let go with the view, not kept for an answer.
@@ -120,7 +123,7 @@ TEST_F(WebViewTest, AScriptOfAViewThatWentAwayIsNotAnswered) {
 #ifndef NDEBUG
 // The engine's side of the web view runs on the engine thread only; a call from the main thread is
 // a fault that debug builds stop at once, naming it.
-TEST_F(WebViewTest, AnEngineThreadCallFromTheMainThreadStopsTheProgram) {
+TEST_F(WebViewScripts, AnEngineThreadCallFromTheMainThreadStopsTheProgram) {
     ASSERT_TRUE(load(page("/h5/share.html")));
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(WebEngine::shared().context(), "WebEngine::context: called off the web engine thread");

@@ -4,7 +4,10 @@
 namespace webtest {
 namespace {
 
-TEST_F(WebViewTest, TheStyleSheetTakesTheScrollIndicatorAndTheBounceAway) {
+// With the pictures: what the page shows of its scrolling.
+using WebViewPictures = WebViewTest;
+
+TEST_F(WebViewPictures, TheStyleSheetTakesTheScrollIndicatorAndTheBounceAway) {
     web->setShowsVerticalScrollIndicator(false);
     web->setBounces(false);
     ASSERT_TRUE(load(page("/h5/large.html")));

@@ -20,10 +20,15 @@ namespace {
 
 using platform::WebEngine;
 
-const char* const kNames[] = {
-    "DBUS_SESSION_BUS_ADDRESS",         "XDG_RUNTIME_DIR", "NO_AT_BRIDGE",
-    "MESA_SHADER_CACHE_DISABLE",        "GDK_RENDERING",   "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR",
-    "WEBKIT_SKIA_ENABLE_CPU_RENDERING", "LANGUAGE"};
+const char* const kNames[] = {"DBUS_SESSION_BUS_ADDRESS",
+                              "XDG_RUNTIME_DIR",
+                              "NO_AT_BRIDGE",
+                              "MESA_SHADER_CACHE_DISABLE",
+                              "GDK_RENDERING",
+                              "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR",
+                              "WEBKIT_SKIA_ENABLE_CPU_RENDERING",
+                              "WEBKIT_DISABLE_COMPOSITING_MODE",
+                              "LANGUAGE"};
 
 // The variables as the case sets them, and as they were again afterwards.
 class Environment {
@@ -98,18 +103,22 @@ TEST(EngineEnvironment, TheDesktopsOwnSettingsWin) {
     environment.set("GDK_RENDERING", "similar");
     environment.set("MESA_SHADER_CACHE_DISABLE", "false");
     environment.set("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0");
+    environment.set("WEBKIT_DISABLE_COMPOSITING_MODE", "0");
     environment.set("NO_AT_BRIDGE", std::nullopt);
     WebEngine::prepareEnvironment();
     EXPECT_EQ(Environment::get("GDK_RENDERING"), "similar");
     EXPECT_EQ(Environment::get("MESA_SHADER_CACHE_DISABLE"), "false");
     EXPECT_EQ(Environment::get("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "0");
+    EXPECT_EQ(Environment::get("WEBKIT_DISABLE_COMPOSITING_MODE"), "0");
     EXPECT_EQ(Environment::get("NO_AT_BRIDGE"), "1");
 
-    // Where the desktop says nothing, a page paints with the processor.
+    // Where the desktop says nothing, a page paints with the processor, without composited layers.
     Environment unset;
     unset.set("WEBKIT_SKIA_ENABLE_CPU_RENDERING", std::nullopt);
+    unset.set("WEBKIT_DISABLE_COMPOSITING_MODE", std::nullopt);
     WebEngine::prepareEnvironment();
     EXPECT_EQ(Environment::get("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "1");
+    EXPECT_EQ(Environment::get("WEBKIT_DISABLE_COMPOSITING_MODE"), "1");
 }
 
 // A program started for the desktop (the browser) runs as it would from the desktop: it gets the
@@ -128,7 +137,8 @@ TEST(EngineEnvironment, TheBrowserGetsTheEnvironmentOfTheDesktop) {
           {"MESA_SHADER_CACHE_DISABLE", std::nullopt},
           {"GDK_RENDERING", std::nullopt},
           {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", std::nullopt},
-          {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", std::nullopt}},
+          {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", std::nullopt},
+          {"WEBKIT_DISABLE_COMPOSITING_MODE", std::nullopt}},
          true},
         {"a desktop that sets some of them itself",
          {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"},
@@ -136,7 +146,8 @@ TEST(EngineEnvironment, TheBrowserGetsTheEnvironmentOfTheDesktop) {
           {"MESA_SHADER_CACHE_DISABLE", std::nullopt},
           {"GDK_RENDERING", "similar"},
           {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", std::nullopt},
-          {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", std::nullopt}},
+          {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", std::nullopt},
+          {"WEBKIT_DISABLE_COMPOSITING_MODE", std::nullopt}},
          true},
         {"a desktop that sets all of them itself",
          {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"},
@@ -144,7 +155,8 @@ TEST(EngineEnvironment, TheBrowserGetsTheEnvironmentOfTheDesktop) {
           {"MESA_SHADER_CACHE_DISABLE", "false"},
           {"GDK_RENDERING", "similar"},
           {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "0"},
-          {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"}},
+          {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"},
+          {"WEBKIT_DISABLE_COMPOSITING_MODE", "0"}},
          false},
     };
     for (const auto& row : rows) {
