@@ -23,10 +23,12 @@ struct HomeState {
     std::map<std::string, std::map<std::string, std::int64_t>> choices;
 };
 
+// Only the entry asked for is copied with the host in place: every list and home page asks.
 platform::Json fixtureEntry(const Call& call, const char* name) {
-    platform::Json home = withHost(call.store.fixture("home"), call.host);
-    if (home.is_object() && home.contains(name)) return home[name];
-    return nullptr;
+    const platform::Json* home = call.store.fixture("home");
+    if (!home || !home->is_object()) return nullptr;
+    auto entry = home->find(name);
+    return entry != home->end() ? withHost(&*entry, call.host) : nullptr;
 }
 
 // The module's functions in fixture order with the steward's choices applied; null for a module

@@ -29,13 +29,15 @@ std::string uidOf(const platform::Json& row) {
 // The steward's rows in fixture order, without the deleted ones and with the read marks applied.
 platform::Json messagesOf(const Call& call, MessageState& state) {
     auto rows = platform::Json::array();
-    const platform::Json byUid = withHost(call.store.fixture("messages"), call.host);
-    if (!byUid.is_object()) return rows;
-    auto it = byUid.find(call.uid);
-    if (it == byUid.end() || !it->is_array()) return rows;
+    // Only the steward's own rows are copied with the host in place.
+    const platform::Json* byUid = call.store.fixture("messages");
+    if (!byUid || !byUid->is_object()) return rows;
+    auto it = byUid->find(call.uid);
+    if (it == byUid->end() || !it->is_array()) return rows;
+    const platform::Json own = withHost(&*it, call.host);
     const auto& deleted = state.deleted[call.uid];
     const auto& read = state.read[call.uid];
-    for (auto row : *it) {
+    for (auto row : own) {
         const auto uid = uidOf(row);
         if (deleted.count(uid)) continue;
         if (!uid.empty() && read.count(uid)) row["msg"]["isRead"] = 1;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <mutex>
 #include <new>
 #include <numeric>
@@ -30,6 +31,42 @@ void Image::FreeBytes::operator()(std::uint8_t* bytes) const noexcept {
 namespace {
 
 constexpr double defaultFrameDuration = 0.1;
+
+// The small pictures that ship with the app, kept after their last screen has gone, the most
+// recently asked for first: at most kEach bytes of pixels each and kBudget together, so that the
+// full-screen ones are never kept and the whole stays far below one screen's frame.
+class RecentPictures {
+  public:
+    static constexpr std::size_t kEach = std::size_t(64) << 10;
+    static constexpr std::size_t kBudget = std::size_t(1) << 20;
+
+    // Called with the lock of the named pictures held.
+    void keep(const std::shared_ptr<Image>& image) {
+        const std::size_t bytes = bytesOf(*image);
+        if (bytes > kEach) return;
+        if (auto it = m_where.find(image.get()); it != m_where.end()) {
+            m_order.splice(m_order.begin(), m_order, it->second);
+            return;
+        }
+        m_order.push_front(image);
+        m_where.emplace(image.get(), m_order.begin());
+        m_bytes += bytes;
+        while (m_bytes > kBudget) {
+            m_bytes -= bytesOf(*m_order.back());
+            m_where.erase(m_order.back().get());
+            m_order.pop_back();
+        }
+    }
+
+  private:
+    static std::size_t bytesOf(const Image& image) {
+        return std::size_t(image.pixelWidth()) * std::size_t(image.pixelHeight()) * 4;
+    }
+
+    std::list<std::shared_ptr<Image>> m_order;
+    std::unordered_map<const Image*, std::list<std::shared_ptr<Image>>::iterator> m_where;
+    std::size_t m_bytes = 0;
+};
 
 // Points at a scale to whole pixels; -1 when that is no size an image can have.
 int toPixels(double points, double scale) {
@@ -438,15 +475,22 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
     if (base.empty() || base.find('/') != std::string::npos) return nullptr;
 
     const std::filesystem::path dir = resourcesDir() / "images";
-    // Held only while something shows the picture: a launch picture or a guide page (megabytes
+    // Shared while something shows the picture: a launch picture or a guide page (megabytes
     // each, decoded) is let go once its screen has gone, and read again if it is ever needed.
+    // The small ones (icons, arrows, the scanner's corners) are also kept once read, the most
+    // recently asked for first, within a small budget: a screen opened again (a list's detail
+    // page, the scanner) shows them without reading and decoding them again.
     static std::mutex mutex;
     static std::unordered_map<std::string, std::weak_ptr<Image>> cache;
+    static RecentPictures& recent = *new RecentPictures(); // never destroyed: named at any exit
     const std::string key = (dir / base).string();
     {
         std::lock_guard lock(mutex);
         if (auto it = cache.find(key); it != cache.end()) {
-            if (auto held = it->second.lock()) return held;
+            if (auto held = it->second.lock()) {
+                recent.keep(held);
+                return held;
+            }
         }
     }
     std::shared_ptr<Image> image;
@@ -463,6 +507,7 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
     // Another thread may have read it meanwhile: everyone shares the first one kept.
     if (auto held = entry.lock()) return held;
     entry = image;
+    recent.keep(image);
     return image;
 }
 

@@ -307,6 +307,50 @@ TEST(Image, NamedPrefersTheDoubleScaleFileAndIsCached) {
         unsetenv("VUVAR_RESOURCES");
 }
 
+// A small picture that ships with the app is kept once its last holder has gone (a screen opened
+// again shows it without decoding it again), within a budget that lets the least recently asked for
+// go first; a large one (a launch picture, a guide page) is let go with its screen.
+TEST(Image, NamedKeepsTheRecentSmallPicturesOnly) {
+    support::TempDir resources;
+    std::filesystem::create_directories(resources.path() / "images");
+    auto write = [&](const std::string& name, Size size) {
+        std::ofstream(resources.path() / "images" / (name + ".png"))
+            << Image::withColor(kRed, size)->pngData();
+    };
+    // 128 x 128 pixels: the most a kept picture may have; sixteen of them fill the budget.
+    constexpr int kFill = 16;
+    for (int i = 0; i <= kFill; ++i)
+        write("icon" + std::to_string(i), {128, 128});
+    write("launch", {129, 128});
+    const char* previous = std::getenv("VUVAR_RESOURCES");
+    std::string saved = previous ? previous : "";
+    setenv("VUVAR_RESOURCES", resources.path().c_str(), 1);
+
+    auto named = [](const std::string& name) {
+        auto image = Image::named(name);
+        EXPECT_TRUE(image) << name;
+        return std::weak_ptr<Image>(image);
+    };
+    EXPECT_TRUE(named("launch").expired());
+    std::vector<std::weak_ptr<Image>> icons;
+    for (int i = 0; i < kFill; ++i)
+        icons.push_back(named("icon" + std::to_string(i)));
+    for (int i = 0; i < kFill; ++i)
+        EXPECT_FALSE(icons[i].expired()) << i;
+    // The first asked for again is the most recent; the next one in makes room by the second.
+    EXPECT_EQ(Image::named("icon0"), icons[0].lock());
+    const auto last = named("icon" + std::to_string(kFill));
+    EXPECT_FALSE(icons[0].expired());
+    EXPECT_TRUE(icons[1].expired());
+    EXPECT_FALSE(icons[2].expired());
+    EXPECT_FALSE(last.expired());
+
+    if (previous)
+        setenv("VUVAR_RESOURCES", saved.c_str(), 1);
+    else
+        unsetenv("VUVAR_RESOURCES");
+}
+
 TEST(Image, ReducingAveragesBlocksAndKeepsThePointSize) {
     // Columns of 0, 100, 200 red over 5 x 3 pixels; by 2: blocks of 2 x 2, the last column and
     // row partial.
