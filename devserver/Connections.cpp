@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/sendfile.h>
@@ -15,8 +16,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -242,6 +246,66 @@ std::string errorAnswer(int status, const char* reason) {
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// The threads that answer requests. One starts when a request is handed over while every worker
+// is busy, up to the limit, and stays until the server stops: a server that answers a client at a
+// time runs a thread or two, not the limit's worth (each a stack and the sanitizers' records of
+// it, paid again at every start of a server).
+class Workers {
+  public:
+    explicit Workers(std::size_t limit) : m_limit(std::max<std::size_t>(1, limit)) {}
+    ~Workers() { shutdown(); }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    void enqueue(std::function<void()> job) {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        if (m_jobs.size() > m_idle && m_threads.size() < m_limit)
+            m_threads.emplace_back([this] { run(); });
+        else
+            m_wake.notify_one();
+    }
+    // Runs what was handed over, then ends every worker.
+    void shutdown() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (auto& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    // What a worker thread is called (a thread's name holds 15 bytes).
+    static constexpr const char* kThreadName = "devserver-work";
+
+  private:
+    void run() {
+        pthread_setname_np(pthread_self(), kThreadName);
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+            --m_idle;
+            if (m_jobs.empty()) return;
+            auto job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const std::size_t m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    std::size_t m_idle = 0;
+    bool m_stopping = false;
+};
+
 } // namespace
 
 struct Connections::Loop {
@@ -252,7 +316,7 @@ struct Connections::Loop {
     int epoll = -1;
     int wakeup = -1; // eventfd: a worker gave a connection back, or stop
     std::thread thread;
-    std::unique_ptr<httplib::ThreadPool> workers;
+    std::unique_ptr<Workers> workers;
     std::atomic<bool> stopping{false};
     std::atomic<std::size_t> pendingBytes{0}; // in the connections' pending answers
 
@@ -335,7 +399,7 @@ void Connections::start() {
         event.data.fd = fd;
         epoll_ctl(l.epoll, EPOLL_CTL_ADD, fd, &event);
     }
-    l.workers = std::make_unique<httplib::ThreadPool>(std::max<std::size_t>(1, l.limits.workers));
+    l.workers = std::make_unique<Workers>(l.limits.workers);
     l.thread = std::thread([&l] { l.run(); });
 }
 

@@ -2,6 +2,7 @@
 // and a client that stops sending is let go.
 #include "tests/devserver/client.h"
 
+#include "devserver/Hook.h"
 #include "devserver/Options.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,57 @@ TEST(Bodies, ARequestIsRefusedABodyItCannotTake) {
     EXPECT_TRUE(dev->server().requestLog().empty());
     Client client{*dev};
     EXPECT_EQ(codeOf(client.get(Client::unsignedCall("account.authority.getkey"))), 0);
+}
+
+// The threads of this process that answer the server's requests.
+int answeringThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "devserver-work") ++count;
+    }
+    return count;
+}
+
+// A worker starts when a request finds every worker busy, up to the limit: a started server holds
+// none, one client's requests one after another take one, and requests beyond the limit wait for a
+// worker instead of starting another.
+TEST(Workers, StartAsRequestsComeUpToTheLimit) {
+    {
+        auto dev = support::DevServer::start();
+        EXPECT_EQ(answeringThreads(), 0) << "workers started before any request";
+        Client client{*dev};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(codeOf(client.get(Client::unsignedCall("account.authority.getkey"))), 0);
+        EXPECT_EQ(answeringThreads(), 1) << "requests one after another took more than one worker";
+    }
+    EXPECT_EQ(answeringThreads(), 0) << "workers left after the server stopped";
+
+    devserver::Options options;
+    options.workers = 2;
+    auto dev = support::DevServer::start(options);
+    for (int i = 0; i < 4; ++i)
+        dev->server().hookNext("account.authority.getkey", devserver::Hook::heldBack());
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 4; ++i)
+        clients.emplace_back([&] {
+            Client client{*dev};
+            client.http.set_read_timeout(180s); // a bound for a hang only
+            if (codeOf(client.get(Client::unsignedCall("account.authority.getkey"))) == 0) ++answered;
+        });
+    // Both workers hold an answer; the other two requests wait for one of them.
+    const auto limit = std::chrono::steady_clock::now() + 180s;
+    while (dev->server().answersHeld() < 2 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(dev->server().answersHeld(), 2u);
+    EXPECT_EQ(answeringThreads(), 2);
+    dev->server().releaseHeld();
+    for (auto& client : clients)
+        client.join();
+    EXPECT_EQ(answered, 4);
+    EXPECT_EQ(answeringThreads(), 2) << "more workers than the limit";
 }
 
 TEST(Bodies, AClientThatWaitsToSendItsBodyIsToldToGoOn) {
