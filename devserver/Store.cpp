@@ -3,6 +3,9 @@
 #include "platform/foundation/Digest.h"
 
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -11,17 +14,37 @@ namespace devserver {
 
 namespace {
 
-// The parsed fixture file, or nullopt when the folder has none.
-std::optional<platform::Json> readFixture(const std::filesystem::path& file) {
+// The parsed fixture file, or null when the folder has none. A file read before with the same
+// text is not parsed again: every test starts a server on the same folder, and parsing its files
+// was most of a start. The text decides, not the file's time, which a rewrite within the same
+// clock tick leaves as it was.
+std::shared_ptr<const platform::Json> readFixture(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    if (!std::filesystem::exists(file, ec)) return nullptr;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in) throw std::runtime_error("cannot read fixture " + file.string());
-    auto json = platform::parseJson(text.str());
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const platform::Json> json;
+    };
+    static std::mutex mutex;
+    static auto& parsed = *new std::map<std::filesystem::path, Parsed>(); // threads may outlive statics
+    std::string read = std::move(text).str();
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = parsed.find(file); it != parsed.end() && it->second.text == read)
+            return it->second.json;
+    }
+    auto json = platform::parseJson(read);
     if (!json) throw std::runtime_error("fixture " + file.string() + " is not JSON");
-    return json;
+    auto shared = std::make_shared<const platform::Json>(std::move(*json));
+    std::lock_guard lock(mutex);
+    // Tests start servers on folders of their own too: what they leave is let go now and then.
+    if (parsed.size() >= 256) parsed.clear();
+    parsed[file] = {std::move(read), shared};
+    return shared;
 }
 
 // A name that can only mean a file directly in the notices folder.
@@ -62,21 +85,21 @@ Store Store::load(const std::filesystem::path& dataDir, const std::string& notic
     for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
         const auto& file = entry.path();
         if (file.extension() == ".json" && file != stewardsFile && entry.is_regular_file())
-            store.fixtures_[file.stem().string()] = *readFixture(file);
+            store.fixtures_[file.stem().string()] = readFixture(file);
     }
     if (!notice.empty()) {
         const auto noticeFile = dataDir / "notices" / (notice + ".json");
-        std::optional<platform::Json> json;
+        std::shared_ptr<const platform::Json> json;
         if (isNoticeName(notice)) json = readFixture(noticeFile);
         if (!json) throw std::runtime_error("no update notice \"" + notice + "\"" + noticesIn(dataDir));
-        store.notice_ = std::move(json);
+        store.notice_ = *json;
     }
     return store;
 }
 
 const platform::Json* Store::fixture(std::string_view name) const {
     auto it = fixtures_.find(name);
-    return it == fixtures_.end() ? nullptr : &it->second;
+    return it == fixtures_.end() ? nullptr : it->second.get();
 }
 
 platform::Json& Store::posts(std::string_view kind) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,7 +86,7 @@ class Store {
     Expiring<std::string> tokens_; // access token -> uid
     Expiring<bool> uploadTokens_;  // upload token
     Expiring<bool> seenRequests_;  // key, timestamp and sign of an answered signed request
-    std::map<std::string, platform::Json, std::less<>> fixtures_;
+    std::map<std::string, std::shared_ptr<const platform::Json>, std::less<>> fixtures_;
     std::optional<platform::Json> notice_;
     std::map<std::string, platform::Json, std::less<>> posts_;
     std::size_t issuedKeys_ = 0;

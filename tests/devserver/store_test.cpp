@@ -309,4 +309,20 @@ TEST(Fixtures, CorruptFixturesStopTheServerWithAClearError) {
     }
 }
 
+// A fixture file rewritten between two starts is read anew, even at once and at the same size.
+TEST(Fixtures, AFileRewrittenBetweenStartsIsReadAnew) {
+    support::TempDir data;
+    devserver::Options options;
+    options.dataDir = data.path().string();
+    writeStoreFile(data.path() / "adverts.json", "[1]");
+    { devserver::Server first(options); }
+    writeStoreFile(data.path() / "adverts.json", "[1 ");
+    try {
+        devserver::Server second(options);
+        ADD_FAILURE() << "a server started on the file as it was before";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("adverts.json"), std::string::npos) << e.what();
+    }
+}
+
 } // namespace
