@@ -414,6 +414,12 @@ void WebEngine::remove(WebView* view) {
 void WebEngine::addPage(WebKitWebView* page) {
     assertEngineThread("WebEngine::addPage");
     m_pages.push_back(page);
+    g_signal_connect(page, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                         if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+                             ++WebEngine::shared().m_pagesEndedByEngine;
+                     }),
+                     nullptr);
     watchPageMemory();
 }
 
@@ -496,7 +502,7 @@ void WebEngine::endRetiredPages(bool force) {
     if (!m_retired.empty()) scheduleRetirement(50);
 }
 
-void WebEngine::endPages(bool dropContext, double until) {
+WebEngine::PagesEnded WebEngine::endPages(bool dropContext, double until) {
     assertEngineThread("WebEngine::endPages");
     // The pages taken down lately end first (their operations end as the engine answers them).
     while (!m_retired.empty() && engineNow() < until)
@@ -507,9 +513,12 @@ void WebEngine::endPages(bool dropContext, double until) {
     }
     endRetiredPages(true);
     // Each page's view hears of it on the main thread, later.
+    const int endedBefore = m_pagesEndedByEngine;
     for (WebKitWebView* page : m_pages)
         webKit().webkit_web_view_terminate_web_process(page);
+    const PagesEnded shown{m_pages.size(), m_pagesEndedByEngine - endedBefore};
     if (dropContext) m_context.reset();
+    return shown;
 }
 
 bool WebEngine::shutdown(Duration limit) {
@@ -533,9 +542,10 @@ bool WebEngine::endPagesWithin(Duration limit, bool forget) {
     const bool dropContext = !forget && m_views.empty();
     auto ended = std::make_shared<std::promise<void>>();
     auto done = ended->get_future();
-    perform([dropContext, forget, until = engineNow() + limit.count(), ended] {
+    auto pages = std::make_shared<PagesEnded>();
+    perform([dropContext, forget, until = engineNow() + limit.count(), ended, pages] {
         auto& engine = WebEngine::shared();
-        engine.endPages(dropContext, until);
+        *pages = engine.endPages(dropContext, until);
         if (forget)
             engine.forgetData(ended);
         else
@@ -546,6 +556,13 @@ bool WebEngine::endPagesWithin(Duration limit, bool forget) {
         return false;
     if (dropContext) m_running = false;
     const char* gone = forget ? kPageProcess : kHelperProcess;
+    // A page's process ends as the engine ends its page, which hears of it at once. When the engine
+    // held pages and none of them heard so, the processes left are ended by no one: waiting for
+    // them would only hold the caller to the end of its limit.
+    if (pages->held > 0 && pages->ended == 0 && !childrenNamed(kPageProcess).empty()) {
+        debugLog("web engine: no page heard its process end as the engine ended the pages");
+        return false;
+    }
     while (!childrenNamed(gone).empty()) {
         if (clock.uptime() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

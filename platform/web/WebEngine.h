@@ -168,8 +168,14 @@ class WebEngine {
     // forced); looks again a moment later while some are left.
     void endRetiredPages(bool force);
     void scheduleRetirement(unsigned delayMs);
-    // Engine thread: the engine's part of shutdown().
-    void endPages(bool dropContext, double until);
+    // Engine thread: the engine's part of shutdown(). Ends every page's process; says how many
+    // pages were shown (the pages taken down before had theirs ended then) and how many of them
+    // heard their process end at the engine's asking.
+    struct PagesEnded {
+        std::size_t held = 0;
+        int ended = 0;
+    };
+    PagesEnded endPages(bool dropContext, double until);
     // shutdown(), or with `forget` endPagesAndForget().
     bool endPagesWithin(Duration limit, bool forget);
     // Engine thread: the context forgets what its pages kept; `forgotten` is set once it has.
@@ -217,6 +223,8 @@ class WebEngine {
     GObjectRef<WebKitWebContext> m_context;
     std::vector<WebKitWebView*> m_pages;
     std::vector<Retired> m_retired;
+    // How many pages have heard their process end because the engine asked it to.
+    int m_pagesEndedByEngine = 0;
     unsigned m_retireSource = 0;
     unsigned m_memoryWatch = 0;
     bool m_parking = false;

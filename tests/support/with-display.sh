@@ -17,8 +17,12 @@ trap 'exit 143' TERM INT
 # Xvfb writes the display's number to the pipe once it accepts clients. Without -noreset it starts
 # anew whenever its last client leaves, and resets a connection that comes in meanwhile: a test that
 # opens connections one after another would lose one now and then on a busy machine.
+# Nothing drawn on it goes through GL (the window host writes its window's pixels, the web engine
+# paints with the processor), so it offers no GLX: with GLX, Xvfb loads and relocates the software
+# GL driver and its compiler as it starts, and GTK in every program that opens the display loads
+# them again to ask what GL can do.
 mkfifo "$work/ready"
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp -extension GLX 3>"$work/ready" 2>"$work/xvfb.log" &
 xvfb=$!
 number=
 read -r -t 120 number <"$work/ready"
