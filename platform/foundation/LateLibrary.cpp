@@ -131,3 +131,21 @@ void logLateLibraryFailure(const char* soname, const std::string& why) {
 }
 
 } // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VUVAR_LATE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VUVAR_LATE_ASAN 1
+#endif
+#endif
+#ifdef VUVAR_LATE_ASAN
+// AddressSanitizer's runtime guesses where each thread-local block of a library opened after start
+// lies from a header that this C library no longer writes before it: the guess can name gigabytes
+// that are not mapped, and LeakSanitizer's scan at exit then crashes on them (the web engine's
+// libraries, opened late, have such blocks). Left alone, the blocks are the C heap's own, held
+// by each thread's table of them, so the scan still finds what they point to.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif

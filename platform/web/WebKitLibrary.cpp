@@ -4,7 +4,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <mutex>
 
 namespace platform {
@@ -25,23 +24,11 @@ bool loadWebKit(std::string& error) {
     // Never destroyed: the engine thread may still be loading when the process exits.
     static std::string& failure = *new std::string();
     std::call_once(once, [] {
-#ifdef VUVAR_WEBKIT_LOADED_AT_START
-        // Loaded late, the engine's libraries crash LeakSanitizer's scan at exit: only what was
-        // loaded at start is used.
-        void* handle = dlopen(VUVAR_WEBKIT_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-        if (!handle) {
-            failure = "the browser engine is not linked into this program (vuvar_shows_pages in its "
-                      "CMakeLists.txt links it)";
-            std::fprintf(stderr, "%s\n", failure.c_str());
-            return;
-        }
-#else
         // The engine brings in some hundred and fifty libraries; opened in one go, they would keep
         // every other thread from starting one until all are in (see openDependenciesInSteps).
         openDependenciesInSteps(VUVAR_WEBKIT_LIBRARY);
         // Kept open for the rest of the run: GTK and the engine cannot be unloaded.
         void* handle = dlopen(VUVAR_WEBKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-#endif
         if (!handle) {
             const char* why = dlerror();
             failure =
