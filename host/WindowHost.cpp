@@ -230,6 +230,10 @@ class Host {
             // the engine) or the window's next look, whichever comes first: the display's next
             // frame while something moves or waits to be drawn, the status bar clock's next minute
             // while the window stands still. A frame clock's ticks fall on the frames too.
+            // A smoke test wakes when its time is up (a still window would sleep to its clock's next
+            // minute), and from then on draws at each frame until it has drawn enough of them.
+            const double smokeLeft = started + kSmokeSeconds - loop.clock().uptime();
+            if (m_options.smokeTest && smokeLeft <= 0) m_redraw.setNeedsDisplay();
             auto window = appWindow();
             std::optional<platform::Duration> wait = loop.beginOutsideWait();
             if (const auto look = window && !m_destroyed ? m_redraw.nextLook(*window) : std::nullopt) {
@@ -240,6 +244,8 @@ class Host {
                 const platform::Duration untilShown(std::max(0.0, m_showAt - loop.clock().uptime()));
                 if (!wait || untilShown < *wait) wait = untilShown;
             }
+            if (m_options.smokeTest && smokeLeft > 0 && (!wait || platform::Duration(smokeLeft) < *wait))
+                wait = platform::Duration(smokeLeft);
             const bool forAFrame = m_held || m_redraw.wantsFrames() || platform::FrameClock::anyRunning();
             bool changed = false;
             SDL_Event event;

@@ -143,8 +143,9 @@ void logLateLibraryFailure(const char* soname, const std::string& why) {
 // AddressSanitizer's runtime guesses where each thread-local block of a library opened after start
 // lies from a header that this C library no longer writes before it: the guess can name gigabytes
 // that are not mapped, and LeakSanitizer's scan at exit then crashes on them (the web engine's
-// libraries, opened late, have such blocks). Left alone, the blocks are the C heap's own, held
-// by each thread's table of them, so the scan still finds what they point to.
+// libraries, opened late, have such blocks). Left alone, the blocks are still scanned: the C
+// library takes them from the heap when a thread first uses them, and LeakSanitizer counts what
+// the loader allocates as reachable and looks into it.
 extern "C" const char* __asan_default_options() {
     return "intercept_tls_get_addr=0";
 }
