@@ -404,9 +404,11 @@ class Host {
         return static_cast<const Host*>(self)->destroysTheWindow(message);
     }
 
+    // Only the display itself tells of a destruction: a DestroyNotify another client sent is made
+    // up (the window is still there), also one the X library read before the flood's hook was in.
     bool destroysTheWindow(const SDL_SysWMmsg* message) const {
         return message && message->subsystem == SDL_SYSWM_X11 && m_xWindow &&
-               message->msg.x11.event.type == DestroyNotify &&
+               message->msg.x11.event.type == DestroyNotify && !message->msg.x11.event.xany.send_event &&
                message->msg.x11.event.xdestroywindow.window == m_xWindow;
     }
 
