@@ -66,6 +66,9 @@ void WebView::EnginePage::inputTaken(const std::string& report) {
 
 void WebView::EnginePage::inputSent() {
     assertEngineThread("EnginePage::inputSent");
+    // The user's own input starts a new run of dialogs from here on: the page's report of where it
+    // went comes over another channel, and may come after a dialog the input made the page ask.
+    dialogs.userActed();
     inputUnspent = true;
     inputToMainFrame = false;
     inputDocumentURL.clear();
