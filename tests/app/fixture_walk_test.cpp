@@ -16,6 +16,7 @@
 #include "uikit/NetProblemView.h"
 #include "web/KZQPlainWebViewController.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,17 @@ class FixtureWalk : public LaunchTest {
         }
     }
 
+    // Pulls the list's next page, as its footer does, until one brings no row: every row the server
+    // holds is listed once. (Asked from the first page each time, the second page's rows would be
+    // listed again and again.)
+    void loadEveryPage(KZQPageViewController& list, const std::function<std::size_t()>& rows) {
+        for (std::size_t shown = 0; shown != rows();) {
+            shown = rows();
+            list.requestDataForNextPageWithSuccessBlock({}, {}, {});
+            settleRequests();
+        }
+    }
+
     // Whether the page at the address is served.
     bool served(const std::string& url) {
         std::optional<long> status;
@@ -114,11 +126,7 @@ class FixtureWalk : public LaunchTest {
         auto list = std::dynamic_pointer_cast<ModuleFunctionsViewController>(screen);
         ASSERT_TRUE(list) << name;
         settleRequests();
-        for (std::size_t shown = 0; shown != list->listArray().size();) {
-            shown = list->listArray().size();
-            list->requestDataForNextPageWithCompletionBlock({});
-            settleRequests();
-        }
+        loadEveryPage(*list, [&] { return list->listArray().size(); });
         ASSERT_FALSE(list->listArray().empty()) << name;
         auto stack = list->navigationController();
         for (std::size_t row = 0; row < list->listArray().size(); ++row) {
@@ -164,11 +172,7 @@ TEST_F(FixtureWalk, EveryMessageOpensAScreenWithContent) {
         home->navigationController()->topViewController());
     ASSERT_TRUE(list);
     settleRequests();
-    for (std::size_t shown = 0; shown != list->messageArray().size();) {
-        shown = list->messageArray().size();
-        list->requestDataForNextPageWithCompletionBlock({});
-        settleRequests();
-    }
+    loadEveryPage(*list, [&] { return list->messageArray().size(); });
     ASSERT_FALSE(list->messageArray().empty());
     auto stack = list->navigationController();
     for (std::size_t row = 0; row < list->messageArray().size(); ++row) {
