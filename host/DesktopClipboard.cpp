@@ -69,8 +69,8 @@ void appendLatin1(std::string& text, const unsigned char* bytes, unsigned long c
 } // namespace
 
 struct DesktopClipboard::State {
-    State(const X11Library& library, double seconds)
-        : x(library), readSeconds(seconds),
+    State(const X11Library& library, double seconds, std::size_t longest)
+        : x(library), readSeconds(seconds), longestText(longest),
           bridge(
               "desktop clipboard", [this] { wakeUp(); }, [this] { return reading.load(); }) {}
 
@@ -120,6 +120,7 @@ struct DesktopClipboard::State {
 
     const X11Library& x;
     const double readSeconds;
+    const std::size_t longestText;
     Display* display = nullptr;
     ::Window window = None;
     // Where a new owner says which texts it holds: a window of its own, since an owner giving the
@@ -218,12 +219,13 @@ struct DesktopClipboard::State {
     }
 };
 
-std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const std::string& name, double readSeconds) {
+std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const std::string& name, double readSeconds,
+                                                         std::size_t longestText) {
     const X11Library* x = x11Library();
     if (!x) return nullptr;
     Display* display = x->XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (!display) return nullptr;
-    auto state = std::make_shared<State>(*x, readSeconds);
+    auto state = std::make_shared<State>(*x, readSeconds, longestText);
     state->display = display;
     state->window = x->XCreateSimpleWindow(display, x->XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     x->XSelectInput(display, state->window, PropertyChangeMask);
@@ -294,7 +296,7 @@ bool DesktopClipboard::hasText() const {
 
 bool DesktopClipboard::write(std::string text) {
     platform::assertMainThread("DesktopClipboard::write");
-    if (text.size() > kLongestText) return false;
+    if (text.size() > m_state->longestText) return false;
     std::uint64_t number = 0;
     {
         std::lock_guard lock(m_state->mutex);
@@ -506,13 +508,13 @@ void DesktopClipboard::State::readConverted() {
         // (deleted it). The size given is at least the whole text's.
         Property size(x);
         if (get(window, readProperty, 1, false, size) && size.format == 32 && size.items == 1 &&
-            std::size_t(*reinterpret_cast<const long*>(size.data)) > kLongestText)
+            std::size_t(*reinterpret_cast<const long*>(size.data)) > longestText)
             incoming->tooLong = true;
         incoming->incremental = true;
         x.XDeleteProperty(display, window, readProperty);
         return;
     }
-    if (head.bytesAfter > kLongestText) {
+    if (head.bytesAfter > longestText) {
         incoming->tooLong = true;
         x.XDeleteProperty(display, window, readProperty);
         finish();
@@ -540,7 +542,7 @@ void DesktopClipboard::State::readPart() {
         return;
     }
     if (incoming->tooLong || part.format != 8) return;
-    if (incoming->text.size() + part.items > kLongestText) {
+    if (incoming->text.size() + part.items > longestText) {
         // The parts are taken to the end (within the read's bound), so that the owner is not left
         // waiting, and dropped.
         incoming->tooLong = true;

@@ -56,7 +56,7 @@ class DesktopClipboard {
 
     struct Text {
         std::string text;
-        // The clipboard holds a text longer than kLongestText (`text` is empty).
+        // The clipboard holds a text longer than the longest it takes (`text` is empty).
         bool tooLong = false;
         // Its owner did not give it within the read's bound (`text` is empty).
         bool gaveUp = false;
@@ -64,9 +64,11 @@ class DesktopClipboard {
     using Answer = std::function<void(Text)>;
 
     // Connects to the display (DISPLAY's when empty) and starts the thread; nullptr when the display
-    // cannot be opened. Main thread; a read is given up after `readSeconds`.
+    // cannot be opened. Main thread; a read is given up after `readSeconds`, and a text longer than
+    // `longestText` is neither taken nor given.
     static std::unique_ptr<DesktopClipboard> open(const std::string& display = "",
-                                                  double readSeconds = kReadSeconds);
+                                                  double readSeconds = kReadSeconds,
+                                                  std::size_t longestText = kLongestText);
     // Hands what the app copied to the clipboard manager (kHandOverSeconds at most) and ends the
     // thread; a read under way is dropped unanswered.
     ~DesktopClipboard();
@@ -83,7 +85,7 @@ class DesktopClipboard {
     // or will not, may hold one).
     bool hasText() const;
     // The app owns the clipboard from now on, with this text. False, and the clipboard is left as it
-    // was, for a text longer than kLongestText.
+    // was, for a text longer than the longest it takes.
     bool write(std::string text);
 
     struct State;

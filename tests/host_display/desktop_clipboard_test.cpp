@@ -100,12 +100,13 @@ class DesktopClipboardTest : public ::testing::Test {
         if (display) x->XCloseDisplay(display);
     }
 
-    void open(double readSeconds = DesktopClipboard::kReadSeconds) {
+    void open(double readSeconds = DesktopClipboard::kReadSeconds,
+              std::size_t longestText = DesktopClipboard::kLongestText) {
         clipboard.reset();
         // Xvfb refuses a connection now and then while it is busy (EAGAIN): it is asked again.
         ASSERT_TRUE(support::waitUntil(
             [&] {
-                clipboard = DesktopClipboard::open("", readSeconds);
+                clipboard = DesktopClipboard::open("", readSeconds, longestText);
                 return clipboard != nullptr;
             },
             "a connection to the display"));
@@ -228,9 +229,12 @@ class DesktopClipboardTest : public ::testing::Test {
 };
 
 TEST_F(DesktopClipboardTest, TheAppReadsWhatAnotherClientHoldsWholeAndValid) {
-    // What crosses is the question here, not the read's bound (tested below): 64 MB through xclip
-    // take longer than 3 s on a machine loaded many times over.
-    open(support::kWaitLimit.count());
+    // What crosses is the question here, not the read's bound (tested below): tens of megabytes
+    // through xclip take longer than 3 s on a machine loaded many times over. A text one byte longer
+    // than the longest taken is told apart the same way whatever that longest is: a bound just above
+    // the longest row spares the test moving the app's 64 MB.
+    constexpr std::size_t kLongest = std::size_t(21) << 20;
+    open(support::kWaitLimit.count(), kLongest);
     const std::string fffd = "\xEF\xBF\xBD";
     const struct {
         const char* name;
@@ -247,7 +251,7 @@ TEST_F(DesktopClipboardTest, TheAppReadsWhatAnotherClientHoldsWholeAndValid) {
          "UTF8_STRING", "a" + fffd + fffd + "b" + fffd + fffd, false},
         {"a megabyte on one line", oneLine(1 << 20), "UTF8_STRING", oneLine(1 << 20), false},
         {"20 megabytes", oneLine(20 << 20), "UTF8_STRING", oneLine(20 << 20), false},
-        {"more than the app takes", oneLine(DesktopClipboard::kLongestText + 1), "UTF8_STRING", "", true},
+        {"more than the app takes", oneLine(kLongest + 1), "UTF8_STRING", "", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
