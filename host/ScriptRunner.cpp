@@ -159,7 +159,7 @@ bool ScriptRunner::shot(const ScriptCommand& command, platform::Window& window) 
     runPostedTasks();
     std::string error;
     auto path = m_options.shotsDir / (command.text + ".png");
-    if (!platform::Renderer::renderPNG(window, path, &error))
+    if (!platform::Renderer::renderPNG(window, m_shotFrame, path, &error))
         return fail(command, "no picture: " + error, &window);
     if (!m_shotIndex) m_shotIndex.emplace(m_options.shotsDir);
     return m_shotIndex->add(path.filename().string(), m_options.screenTitle ? m_options.screenTitle() : "") ||

@@ -26,8 +26,9 @@
 #include <vector>
 
 namespace platform {
+class Image;
 class Window;
-}
+} // namespace platform
 
 namespace vuvar {
 
@@ -89,7 +90,8 @@ class ScriptRunner {
   private:
     Options m_options;
     std::string m_failure;
-    std::optional<ShotIndex> m_shotIndex; // made at the first shot
+    std::optional<ShotIndex> m_shotIndex;         // made at the first shot
+    std::shared_ptr<platform::Image> m_shotFrame; // the pixels of every shot, drawn anew each time
 };
 
 } // namespace vuvar

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 namespace platform {
 
@@ -115,10 +116,20 @@ std::shared_ptr<Image> Renderer::render(Window& window) {
     return render(window, Screen::main().scale(), {});
 }
 
+namespace {
+
+// The pixels a picture of the window at that scale takes: from the screen's corner to its far edge.
+std::pair<int, int> framePixels(const Window& window, double scale) {
+    const Rect f = window.frame();
+    return {std::max(1, int(std::ceil((f.x + f.width) * scale))),
+            std::max(1, int(std::ceil((f.y + f.height) * scale)))};
+}
+
+} // namespace
+
 std::shared_ptr<Image> Renderer::render(Window& window, double scale, const Options& options) {
-    Rect f = window.frame();
-    int w = int(std::ceil((f.x + f.width) * scale)), h = int(std::ceil((f.y + f.height) * scale));
-    auto image = Image::create(std::max(1, w), std::max(1, h), scale);
+    const auto [w, h] = framePixels(window, scale);
+    auto image = Image::create(w, h, scale);
     renderInto(window, image, options);
     return image;
 }
@@ -138,8 +149,19 @@ std::shared_ptr<Image> Renderer::renderView(View& view, double scale) {
 }
 
 bool Renderer::renderPNG(Window& window, const std::filesystem::path& path, std::string* error) {
-    auto image = render(window);
-    std::string png = image ? image->fastPngData() : std::string();
+    std::shared_ptr<Image> frame;
+    return renderPNG(window, frame, path, error);
+}
+
+bool Renderer::renderPNG(Window& window, std::shared_ptr<Image>& frame, const std::filesystem::path& path,
+                         std::string* error) {
+    const double scale = Screen::main().scale();
+    const auto [w, h] = framePixels(window, scale);
+    // Every pixel is drawn again (the window's background or the colour under it first).
+    if (!frame || frame->pixelWidth() != w || frame->pixelHeight() != h || frame->scale() != scale)
+        frame = Image::createUnfilled(w, h, scale);
+    if (frame) renderInto(window, frame, {});
+    std::string png = frame ? frame->fastPngData() : std::string();
     if (png.empty()) {
         if (error) *error = "the window has nothing to draw";
         return false;

@@ -44,6 +44,11 @@ class Renderer {
     static std::shared_ptr<Image> renderView(View& view, double scale);
     // The window as a PNG file; false with the reason in *error when it cannot be written.
     static bool renderPNG(Window& window, const std::filesystem::path& path, std::string* error = nullptr);
+    // The same, drawn in `frame`, which is kept for the next picture (made anew when it has not the
+    // window's size): a frame of megabytes made for each picture would be mapped, touched page by
+    // page and unmapped again every time.
+    static bool renderPNG(Window& window, std::shared_ptr<Image>& frame, const std::filesystem::path& path,
+                          std::string* error = nullptr);
 
     // Draws a view (placed by its frame in the canvas's current coordinates) and its subviews.
     static void drawView(View& view, Canvas& canvas);

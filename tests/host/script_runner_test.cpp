@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -26,6 +27,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -368,6 +371,36 @@ TEST_F(ScriptRunnerTest, ShotWritesTheWindowAsPng) {
     shotsDir = shots.path() / "file" / "shots";
     EXPECT_EQ(run("expect Pressed\nshot y"), ScriptRunner::kFailed);
     EXPECT_EQ(err.str().rfind("line 2: shot y\n", 0), 0u) << err.str();
+}
+
+// The shots of a run are drawn in one frame, kept from one to the next: each shows its own screen
+// alone, nothing of the one before, whether the screen paints every pixel or leaves what lies behind
+// the window showing.
+TEST_F(ScriptRunnerTest, EachShotShowsItsScreenAloneThoughTheFrameIsKept) {
+    const struct {
+        const char* name;
+        std::optional<Color> background; // the window's and the screen's
+    } cases[] = {
+        {"a screen that paints every pixel", Color::white()},
+        {"a screen through which the colour behind the window shows", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshScreen();
+        // Between the shots the screen changes: its label's text and what paints its background.
+        route = [&](const std::string&) {
+            screen->status->setText("Pressed and changed");
+            window->setBackgroundColor(c.background);
+            screen->view()->setBackgroundColor(c.background);
+            return std::string();
+        };
+        ASSERT_EQ(run("shot before\nroute {}\nshot after"), ScriptRunner::kSucceeded) << err.str();
+        std::ifstream in(shots.path() / "after.png", std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto drawnAnew = Renderer::render(*window);
+        ASSERT_TRUE(drawnAnew);
+        EXPECT_TRUE(written == drawnAnew->fastPngData()) << "the shot differs from the screen drawn anew";
+    }
 }
 
 TEST_F(ScriptRunnerTest, ShotsMakeAnIndexPageInTheOrderTakenAcrossTours) {
