@@ -30,7 +30,9 @@ std::optional<platform::Font> UIFontExtend::customFontNamedDroidSansFallbackWith
 }
 
 void UIFontExtend::showAllFonts(std::ostream& out) {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
+    // A font map of its own, let go of once listed: the thread's default map would keep the list of
+    // every font it caches to the end of the process, where the leak check finds it lost.
+    PangoFontMap* map = pango_cairo_font_map_new();
     PangoFontFamily** families = nullptr;
     int familyCount = 0;
     pango_font_map_list_families(map, &families, &familyCount);
@@ -49,6 +51,7 @@ void UIFontExtend::showAllFonts(std::ostream& out) {
         g_free(faces);
     }
     g_free(families);
+    g_object_unref(map);
 }
 
 } // namespace vuvar

@@ -5,11 +5,40 @@
 #include <map>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VUVAR_PANGO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VUVAR_PANGO_LEAK_CHECK 1
+#endif
+#endif
+#ifdef VUVAR_PANGO_LEAK_CHECK
+#include <fontconfig/fontconfig.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform::detail {
 
 namespace {
 
 constexpr const char* kFamily = "Noto Sans CJK SC";
+
+// fontconfig loses a few hundred bytes of the font configuration it parses once a process. Pango
+// has it parsed on a thread of its own, and LeakSanitizer then finds the loss as the process ends:
+// matching it against the suppressions starts a symbolizer that reads every symbol of the program,
+// most of a second and ten thousand page faults at the end of every process that sets text. Parsed
+// here first, before any font map, with the leak check looking away, the loss is not counted and
+// every leak of our own still is; Pango's thread then finds the configuration loaded.
+void loadFontConfigurationWithoutItsLoss() {
+#ifdef VUVAR_PANGO_LEAK_CHECK
+    [[maybe_unused]] static const bool loaded = [] {
+        __lsan_disable();
+        const bool done = FcInit();
+        __lsan_enable();
+        return done;
+    }();
+#endif
+}
 
 // Pango objects are not thread-safe, so each thread that lays out text gets its own font map and
 // context.
@@ -19,6 +48,7 @@ struct PangoState {
     std::map<std::pair<double, bool>, Metrics> metrics;
 
     PangoState() {
+        loadFontConfigurationWithoutItsLoss();
         fontMap.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
         // One point is one unit of user space: sizes are set in points, the canvas scales.
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap.get()), 72.0);

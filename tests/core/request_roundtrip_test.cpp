@@ -1,6 +1,7 @@
 #include "tests/support/app/CoreTest.h"
 
 #include "core/RequestBeans.h"
+#include "platform/net/HttpClient.h"
 #include "tests/core/LoginBean.h"
 #include "tests/support/DevServer.h"
 
@@ -296,6 +297,9 @@ TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce) {
         std::optional<devserver::Hook> hook;
         platform::HttpError::Kind kind;
         double timeout = support::kWaitLimit.count(); // only the timeout's own case is short
+        // A bound of 4 KiB stands for the 32 MiB one, as in the other reply faults: the HTTP
+        // client's own tests send past the real one.
+        std::size_t bound = platform::HttpClient::kMaxBodyBytes;
     };
     std::vector<Case> cases = {
         {"status 500", devserver::Hook::raw(500, "application/json", R"({"code":0})"),
@@ -306,8 +310,8 @@ TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce) {
          platform::HttpError::Kind::Parse},
         {"json but not an object", devserver::Hook::raw(200, "application/json", "[1,2]"),
          platform::HttpError::Kind::Parse},
-        {"oversized", devserver::Hook::raw(200, "application/json", std::string(33u << 20, ' ')),
-         platform::HttpError::Kind::TooLarge},
+        {"oversized", devserver::Hook::raw(200, "application/json", std::string(64 * 1024, ' ')),
+         platform::HttpError::Kind::TooLarge, support::kWaitLimit.count(), 4096},
         {"timeout", devserver::Hook::delayed(std::chrono::seconds(3)), platform::HttpError::Kind::Timeout,
          0.5},
         {"dropped", devserver::Hook::dropped(), platform::HttpError::Kind::Connection},
@@ -315,8 +319,10 @@ TEST_F(RoundTrip, TransportFailuresReachTheNetworkErrorBlockOnce) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         RequestManager::setDefaultTimeInterval(c.timeout);
+        platform::HttpClient::shared().setMaxBodyBytes(c.bound);
         server->server().hookNext("base.appRdService.appRd", *c.hook);
         auto o = run(RequestManager::GET, KZQAPIUrl::urlForOperate());
+        platform::HttpClient::shared().setMaxBodyBytes(platform::HttpClient::kMaxBodyBytes);
         EXPECT_EQ(o.netErrors, 1);
         EXPECT_EQ(o.error.kind, c.kind) << o.error.message;
         EXPECT_FALSE(o.error.message.empty());

@@ -151,9 +151,11 @@ class Peer {
                         sink.done();
                         return true;
                     }
-                    std::string piece(std::min<std::size_t>(64 * 1024, size - sent), 'b');
-                    sent += piece.size();
-                    return sink.write(piece.data(), piece.size());
+                    // Every piece is the same bytes: made once, not once a piece of tens of megabytes.
+                    static const std::string kPiece(64 * 1024, 'b');
+                    const std::size_t length = std::min(kPiece.size(), size - sent);
+                    sent += length;
+                    return sink.write(kPiece.data(), length);
                 });
         });
         for (const char* path : {"/hold", "/slow"}) {
@@ -201,10 +203,11 @@ class HttpClientTest : public support::PlatformTest {
     // Sends, pumps the main loop until the completion ran, and gives it room to run twice.
     Outcome sendAndWait(HttpRequest request) {
         Outcome out;
-        auto op = client.send(std::move(request), [&out](const HttpResponse& r) {
+        // The reply is taken, not copied: some carry tens of megabytes.
+        auto op = client.send(std::move(request), [&out](HttpResponse&& r) {
             ++out.calls;
             out.onMainThread = RunLoop::main().isCurrentThread();
-            out.response = r;
+            out.response = std::move(r);
         });
         EXPECT_EQ(client.inFlight(), 1u);
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return out.calls > 0; }, kHang));
