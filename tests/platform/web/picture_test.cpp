@@ -66,8 +66,10 @@ TEST_F(WebViewPictures, AWidePageIsZoomedOutToTheViewsWidth) {
     auto shows = [&](const std::shared_ptr<Image>& shown, std::pair<int, int> p, Color color) {
         return shown->pixel(p.first, p.second) == color;
     };
-    ASSERT_TRUE(waitUntil([&] { return shows(Renderer::render(*window), at(960, 200), kEdgeRed); },
-                          "the page's right edge to show in the view"));
+    support::web::WindowShowingPage shownPage(*window, *web);
+    ASSERT_TRUE(
+        waitUntil([&] { return shownPage.now().pixel(at(960, 200).first, at(960, 200).second) == kEdgeRed; },
+                  "the page's right edge to show in the view"));
     EXPECT_DOUBLE_EQ(web->pageScale(), scale);
     EXPECT_EQ(run("window.innerWidth"), "980");
     auto shown = Renderer::render(*window);
