@@ -225,6 +225,10 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     bool picturing = false;    // a picture is on its way
     bool pictureAgain = false; // the page has changed since that picture was asked for
     double pictureEnd = 0;     // real time until which the picture is awaited
+    // The pictures last handed to the view, newest last: one the view has let go of (only this
+    // holds it) takes the next picture of its size, so that a page that draws again and again
+    // reuses two pictures' memory rather than mapping and touching fresh memory for each.
+    std::vector<std::shared_ptr<Image>> handed;
     bool probing = false;
     int probesLeft = 0;
     double probeEnd = 0;           // real time until which the page's answer to input is awaited
@@ -293,6 +297,8 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     void inputSent();
     void takePicture();
     void pictureTaken(cairo_surface_t* surface, int scale);
+    // A picture handed earlier that the view has let go of, of that size, to be drawn again.
+    std::shared_ptr<Image> reusablePicture(int width, int height, int scale);
     void awaitPage(int events);
     void sendProbe();
     using ScriptAnswer =

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +127,18 @@ void WebView::EnginePage::takePicture() {
         new Call{weak_from_this(), webKit().gtk_widget_get_scale_factor(window), Operation(operations)});
 }
 
+std::shared_ptr<Image> WebView::EnginePage::reusablePicture(int width, int height, int scale) {
+    for (auto& kept : handed) {
+        // Held here alone, it can be held nowhere else again: nothing reads its pixels any more.
+        if (kept.use_count() != 1 || kept->pixelWidth() != width || kept->pixelHeight() != height ||
+            kept->scale() != scale)
+            continue;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return kept;
+    }
+    return nullptr;
+}
+
 void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale) {
     assertEngineThread("EnginePage::pictureTaken");
     picturing = false;
@@ -135,7 +148,8 @@ void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale) {
         cairo_surface_flush(surface);
         const int width = cairo_image_surface_get_width(surface);
         const int height = cairo_image_surface_get_height(surface);
-        if ((picture = Image::createUnfilled(width, height, scale))) {
+        if ((picture = reusablePicture(width, height, scale)) ||
+            (picture = Image::createUnfilled(width, height, scale))) {
             const int stride = cairo_image_surface_get_stride(surface);
             const unsigned char* from = cairo_image_surface_get_data(surface);
             for (int row = 0; row < height; ++row)
@@ -145,7 +159,12 @@ void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale) {
     }
     if (pictureAgain) takePicture();
     // The picture reaches the view before it hears that none is awaited any more.
-    if (picture) tell([picture](WebView& view) { view.m_page->picture = picture; });
+    if (picture) {
+        std::erase(handed, picture);
+        handed.push_back(picture);
+        if (handed.size() > 2) handed.erase(handed.begin());
+        tell([picture](WebView& view) { view.m_page->picture = picture; });
+    }
     tellBusy();
 }
 

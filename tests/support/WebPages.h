@@ -5,6 +5,7 @@
 // with a patience of real time that only matters when something is wrong; each failure says what
 // it waited for.
 #include "platform/foundation/Json.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -79,5 +81,31 @@ inline platform::Point centreOf(platform::WebView& web, const std::string& id) {
         return ::testing::AssertionFailure() << "nothing took the tap on " << id;
     return settle();
 }
+
+// The window as it shows a page, for a wait on the page's pixels: drawn again only when the view
+// has a new picture of its page or shows it at another scale, so that such a wait draws the window
+// once a picture rather than on every turn of the loop. Nothing else of the window may change
+// while it is used.
+class WindowShowingPage {
+  public:
+    WindowShowingPage(platform::Window& window, platform::WebView& web) : m_window(window), m_web(web) {}
+    const platform::Image& now() {
+        auto picture = m_web.snapshot();
+        const double scale = m_web.pageScale();
+        if (!m_shown || picture != m_picture || scale != m_scale) {
+            m_shown = platform::Renderer::render(m_window);
+            m_picture = std::move(picture);
+            m_scale = scale;
+        }
+        return *m_shown;
+    }
+
+  private:
+    platform::Window& m_window;
+    platform::WebView& m_web;
+    std::shared_ptr<platform::Image> m_shown;
+    std::shared_ptr<platform::Image> m_picture; // of the page, when the window was drawn
+    double m_scale = 0;
+};
 
 } // namespace support::web

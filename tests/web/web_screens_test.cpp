@@ -5,7 +5,6 @@
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Renderer.h"
 #include "tests/support/ClosedPort.h"
 #include "web/CommonWebViewController.h"
 #include "web/KZQWebViewController.h"
@@ -192,9 +191,10 @@ TEST_F(WebScreens, AWidePageIsZoomedOutToTheScreensWidth) {
         platform::WebView& web = *c.web(*screen);
         // 10 points inside the view's right edge, 100 page pixels down: the page's red edge.
         const platform::Rect inWindow = web.convertRectToView(web.bounds(), nullptr);
+        support::web::WindowShowingPage shown(*window, web);
         auto edgeShows = [&] {
             const platform::Point p{inWindow.x + inWindow.width - 10, inWindow.y + 100 * web.pageScale()};
-            return platform::Renderer::render(*window)->pixel(int(2 * p.x), int(2 * p.y)) == edgeRed;
+            return shown.now().pixel(int(2 * p.x), int(2 * p.y)) == edgeRed;
         };
         EXPECT_TRUE(support::waitUntil(edgeShows, "the page's right edge to show", kPatience));
         EXPECT_NEAR(web.pageScale(), inWindow.width / 980, 1e-9);

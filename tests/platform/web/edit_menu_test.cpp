@@ -243,20 +243,21 @@ TEST_F(EditMenuTest, TheChosenWordIsDrawnAsChosen) {
     // Inside "world", clear of the line's top and bottom.
     const Rect word{field.x + width * 6.2, field.center().y - 6, width * 4.6, 12};
     // The colour most of the word's rectangle shows in the window.
-    auto mostOf = [&](const std::shared_ptr<Image>& shown) {
+    auto mostOf = [&](const Image& shown) {
         std::map<std::tuple<int, int, int>, int> counts;
         for (int y = int(2 * word.y); y < int(2 * word.maxY()); ++y)
             for (int x = int(2 * word.x); x < int(2 * word.maxX()); ++x) {
-                const Color c = shown->pixel(x, y);
+                const Color c = shown.pixel(x, y);
                 ++counts[{int(c.r * 255 + 0.5), int(c.g * 255 + 0.5), int(c.b * 255 + 0.5)}];
             }
         return std::max_element(counts.begin(), counts.end(),
                                 [](const auto& a, const auto& b) { return a.second < b.second; })
             ->first;
     };
+    support::web::WindowShowingPage shown(*window, *web);
     ASSERT_TRUE(waitUntil(
         [&] {
-            return mostOf(Renderer::render(*window)) == std::tuple{255, 255, 255};
+            return mostOf(shown.now()) == std::tuple{255, 255, 255};
         },
         "the field's text to be drawn"));
 
@@ -265,9 +266,10 @@ TEST_F(EditMenuTest, TheChosenWordIsDrawnAsChosen) {
     ASSERT_EQ(fieldSelection(), "world");
     MenuController::shared().hideMenu();
     std::tuple<int, int, int> chosen;
+    support::web::WindowShowingPage shownChosen(*window, *web);
     EXPECT_TRUE(waitUntil(
         [&] {
-            chosen = mostOf(Renderer::render(*window));
+            chosen = mostOf(shownChosen.now());
             const auto [r, g, b] = chosen;
             return b > r + 20 && b > 200;
         },

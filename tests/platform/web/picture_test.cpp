@@ -40,6 +40,19 @@ TEST_F(WebViewPictures, TheWindowShowsThePagesPixels) {
     for (int x = 2 * 120; x < 2 * 255 && !white; ++x)
         white = shown->pixel(x, 2 * (64 + 40)) == Color::white();
     EXPECT_TRUE(white);
+
+    // A picture once handed out stays as it was while the page draws again and again.
+    for (const char* colour : {"#2e7d32", "#000000"}) {
+        run(std::string("document.querySelector('header').style.background = '") + colour + "'");
+        const Color now = Color::fromHex(std::stoul(colour + 1, nullptr, 16));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                auto latest = web->snapshot();
+                return latest && latest->pixel(2 * 187, 2 * 40) == now;
+            },
+            std::string("the header drawn in ") + colour));
+    }
+    EXPECT_EQ(picture->pixel(2 * 187, 2 * 40), kHeaderBlue);
 }
 
 TEST_F(WebViewPictures, ThePageFollowsTheViewsSize) {
@@ -66,8 +79,10 @@ TEST_F(WebViewPictures, AWidePageIsZoomedOutToTheViewsWidth) {
     auto shows = [&](const std::shared_ptr<Image>& shown, std::pair<int, int> p, Color color) {
         return shown->pixel(p.first, p.second) == color;
     };
-    ASSERT_TRUE(waitUntil([&] { return shows(Renderer::render(*window), at(960, 200), kEdgeRed); },
-                          "the page's right edge to show in the view"));
+    support::web::WindowShowingPage shownPage(*window, *web);
+    ASSERT_TRUE(
+        waitUntil([&] { return shownPage.now().pixel(at(960, 200).first, at(960, 200).second) == kEdgeRed; },
+                  "the page's right edge to show in the view"));
     EXPECT_DOUBLE_EQ(web->pageScale(), scale);
     EXPECT_EQ(run("window.innerWidth"), "980");
     auto shown = Renderer::render(*window);
