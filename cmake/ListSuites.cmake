@@ -1,8 +1,11 @@
 # Run after a test binary is built: lists its test suites, one per line, each with how many tests
 # it holds, into OUTPUT. ctest then runs one process per suite (VuvarSuites.cmake).
-#   cmake -D BINARY=... [-D EMULATOR=...] -D OUTPUT=... -P ListSuites.cmake
+#   cmake -D BINARY=... -D OUTPUT=... -P ListSuites.cmake
+# Listing runs no test: a binary whose tests need a display lists them without one, and the leak
+# scan at the end of a sanitized process is not needed for it.
+set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
 execute_process(
-  COMMAND ${EMULATOR} "${BINARY}" --gtest_list_tests
+  COMMAND "${BINARY}" --gtest_list_tests
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE errors
   RESULT_VARIABLE status

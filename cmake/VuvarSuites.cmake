@@ -26,8 +26,8 @@ function(vuvar_add_suites target)
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
   add_custom_command(
     TARGET ${target} POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" "-DBINARY=$<TARGET_FILE:${target}>" "-DEMULATOR=${emulator}"
-            "-DOUTPUT=${list_file}" -P "${VUVAR_LIST_SUITES}"
+    COMMAND "${CMAKE_COMMAND}" "-DBINARY=$<TARGET_FILE:${target}>" "-DOUTPUT=${list_file}" -P
+            "${VUVAR_LIST_SUITES}"
     BYPRODUCTS "${list_file}"
     VERBATIM)
 
