@@ -127,6 +127,10 @@ struct Transfer {
     std::string body;
     // Where the body goes instead when the request names a file for it.
     std::unique_ptr<AtomicFileWriter> bodyFile;
+    // Held by the network thread while it starts the request (the body file and its folders made)
+    // and by a cancel: once cancel() has returned, a cancelled request has made nothing on disk and
+    // never will, so whoever cancelled may remove the folder at once.
+    std::mutex starting;
     bool tooLarge = false;
     std::weak_ptr<Transfer> self;  // for progress reports
     std::size_t reportedBytes = 0; // network thread only
@@ -212,7 +216,10 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
 std::shared_ptr<OnceOperation> makeOperation(const std::shared_ptr<Transfer>& transfer) {
     return OnceOperation::create([weak = std::weak_ptr<Transfer>(transfer), core = transfer->core] {
         core->inFlight.fetch_sub(1);
-        if (auto t = weak.lock()) t->completion = nullptr;
+        if (auto t = weak.lock()) {
+            std::lock_guard started(t->starting);
+            t->completion = nullptr;
+        }
         core->wake(); // the network thread drops the transfer
     });
 }
@@ -479,8 +486,10 @@ void HttpClient::Impl::drive(const CurlLibrary& lib, CURLM* multi) {
             added.swap(core->added);
         }
         for (auto& t : added) {
+            std::unique_lock starting(t->starting);
             if (!t->operation->isRunning()) continue;
             std::string problem = prepare(lib, *t);
+            starting.unlock();
             if (problem.empty() && lib.curl_multi_add_handle(multi, t->easy.get()) != CURLM_OK)
                 problem = "could not start a request to " + t->safeUrl;
             if (!problem.empty()) {
