@@ -91,9 +91,10 @@ class PictureServer {
                   }();
                   res.set_content(png, "image/png");
               });
-              // 4000 x 4000 pixels in a few dozen kilobytes. Made before any request: compressing them
-              // takes a loaded machine long enough to run out a download's time.
-              static const std::string hugePng = support::hugePng(4000, 4000);
+              // 3000 x 3000 pixels (over twice a phone screen's height each way) in a few dozen
+              // kilobytes. Made before any request: compressing them takes a loaded machine long
+              // enough to run out a download's time.
+              static const std::string hugePng = support::hugePng(3000, 3000);
               routes.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
                   count(req.path);
                   res.set_content(hugePng, "image/png");
@@ -642,7 +643,7 @@ TEST_F(PictureCacheLoading, AHugePictureIsKeptOnlyAsLargeAsItIsShown) {
     const auto avatar = loadAndWait(url, {120, 120, true});
     ASSERT_TRUE(avatar.image) << avatar.error;
     EXPECT_LE(pixels(avatar), 2 * 120 * 120);
-    EXPECT_NEAR(avatar.image->size().width, 4000, 1 / avatar.image->scale()) << "the whole picture's size";
+    EXPECT_NEAR(avatar.image->size().width, 3000, 1 / avatar.image->scale()) << "the whole picture's size";
     EXPECT_EQ(cache.memoryCost(), std::size_t(pixels(avatar)) * 4);
     // Filling a phone screen: decoded again from the disk cache, no second download.
     const auto screen = loadAndWait(url, {750, 1334, true});
