@@ -19,22 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A death test's child runs its test from the start, fixtures and all, and then dies without
-// unwinding: the folders it makes go in one of its parent's (by the parent's process id), which
-// the parent removes when a folder of its own goes and as it ends.
 // A re-run child (the "threadsafe" style) knows it by its flag from the start, before its test
 // chooses the style; a forked one (the "fast" style) once it is forked.
 bool inDeathTestChild() {
     return !GTEST_FLAG_GET(internal_run_death_test).empty() || ::testing::internal::InDeathTestChild();
 }
 
-fs::path childrensFolder(pid_t parent) {
-    return fs::temp_directory_path() / ("vuvar-children-" + std::to_string(parent));
+// A death test's child runs its test from the start, fixtures and all, and then dies without
+// unwinding: the folders it makes go in one of its parent's (by the parent's process id), which
+// the parent removes when a folder of its own goes and as it ends.
+fs::path childrensFolder(const fs::path& temporary, pid_t parent) {
+    return temporary / ("vuvar-children-" + std::to_string(parent));
 }
 
 fs::path folderFor(const std::string& prefix) {
     if (!inDeathTestChild()) return fs::temp_directory_path();
-    const fs::path folder = childrensFolder(::getppid());
+    const fs::path folder = childrensFolder(fs::temp_directory_path(), ::getppid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         throw std::system_error(errno, std::generic_category(),
                                 "mkdir " + folder.string() + " for " + prefix);
@@ -44,7 +44,10 @@ fs::path folderFor(const std::string& prefix) {
 void removeChildrensFolder() {
     if (inDeathTestChild()) return;
     std::error_code ec;
-    fs::remove_all(childrensFolder(::getpid()), ec);
+    // Never a throw from a destructor: no temporary folder now, no children's folder in it.
+    const fs::path temporary = fs::temp_directory_path(ec);
+    if (ec) return;
+    fs::remove_all(childrensFolder(temporary, ::getpid()), ec);
 }
 
 // What the children of a death test whose statement made a folder (none of this process's is
