@@ -66,14 +66,22 @@ PictureCache& PictureCache::shared() {
 }
 
 void PictureCache::reset() {
-    std::lock_guard lock(m_mutex);
-    m_filter = nullptr;
-    m_limit = PictureLimits::pictureCacheMemoryBytes;
-    m_lru.clear();
-    m_index.clear();
-    m_cost = 0;
-    m_pending.clear();
-    m_sweptGeneration.reset();
+    std::vector<std::shared_ptr<HttpOperation>> downloads;
+    {
+        std::lock_guard lock(m_mutex);
+        m_filter = nullptr;
+        m_limit = PictureLimits::pictureCacheMemoryBytes;
+        m_lru.clear();
+        m_index.clear();
+        m_cost = 0;
+        for (const auto& [key, pending] : m_pending)
+            if (pending->download) downloads.push_back(pending->download);
+        m_pending.clear();
+        m_sweptGeneration.reset();
+    }
+    // The downloads of the loads forgotten stop: none writes into the data folder afterwards.
+    for (const auto& download : downloads)
+        download->cancel();
 }
 
 void PictureCache::setCacheKeyFilter(KeyFilter filter) {
@@ -279,7 +287,7 @@ void PictureCache::loadImage(const std::string& url, const Image::ShownSize& sho
         });
         if (!decoded.image) {
             // Not when a reset forgot this load meanwhile.
-            if (isCurrent(key, pending)) startDownload(url, key, pending, path);
+            startDownload(url, key, pending, path);
             return;
         }
         RunLoop::main().post([this, key, pending, decoded] { finish(key, pending, decoded, {}); });
@@ -330,6 +338,10 @@ PictureCache::decodeForWaiters(Pending& pending,
 
 bool PictureCache::isCurrent(const std::string& key, const std::shared_ptr<Pending>& pending) const {
     std::lock_guard lock(m_mutex);
+    return isCurrentLocked(key, pending);
+}
+
+bool PictureCache::isCurrentLocked(const std::string& key, const std::shared_ptr<Pending>& pending) const {
     auto it = m_pending.find(key);
     return it != m_pending.end() && it->second == pending;
 }
@@ -372,16 +384,20 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
             done();
         });
     };
-    HttpClient::shared().send(std::move(request), [this, key, pending,
-                                                   decoded](const HttpResponse& response) {
-        std::string error;
-        if (!response.ok())
-            error = response.error.message;
-        else if (!decoded->image)
-            error =
-                "not a picture: " + (decoded->error.empty() ? "cannot decode the picture" : decoded->error);
-        finish(key, pending, *decoded, error);
-    });
+    // Sent under the lock, so that a reset either forgot the load before (nothing is sent) or finds
+    // the download and stops it.
+    std::lock_guard lock(m_mutex);
+    if (!isCurrentLocked(key, pending)) return;
+    pending->download = HttpClient::shared().send(
+        std::move(request), [this, key, pending, decoded](const HttpResponse& response) {
+            std::string error;
+            if (!response.ok())
+                error = response.error.message;
+            else if (!decoded->image)
+                error = "not a picture: " +
+                        (decoded->error.empty() ? "cannot decode the picture" : decoded->error);
+            finish(key, pending, *decoded, error);
+        });
 }
 
 // Main loop.

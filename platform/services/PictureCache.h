@@ -21,6 +21,7 @@
 // exits.
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PictureLimits.h"
+#include "platform/net/HttpOperation.h"
 
 #include <atomic>
 #include <cstddef>
@@ -48,8 +49,9 @@ class PictureCache {
     using Progress = std::function<void(std::size_t received, std::size_t expected)>;
 
     static PictureCache& shared();
-    // Back to the defaults with an empty memory cache and nothing in flight; what a forgotten
-    // download brings back is dropped (test fixtures). The disk cache stays.
+    // Back to the defaults with an empty memory cache and nothing in flight: the downloads of the
+    // loads forgotten stop, so nothing writes into the data folder afterwards, and what a decode
+    // under way brings back is dropped (test fixtures). The disk cache stays.
     void reset();
 
     // The picture at the address: from memory, else from disk, else downloaded, decoded and kept
@@ -102,7 +104,8 @@ class PictureCache {
     struct Pending {
         std::vector<Completion> waiters;
         std::vector<Progress> watchers;
-        Image::ShownSize shown; // the largest any waiter shows it at
+        Image::ShownSize shown;                  // the largest any waiter shows it at
+        std::shared_ptr<HttpOperation> download; // while the picture comes from the server
     };
     struct Entry {
         std::string key;
@@ -124,10 +127,11 @@ class PictureCache {
     // mends, where what the server sent is shown as far as it goes (`shown`).
     static Decoded readDisk(const std::filesystem::path& path, double scale, const Image::ShownSize& shown,
                             Image::Damage damage);
-    // The mutex is held for these three.
+    // The mutex is held for these four.
     std::shared_ptr<Image> memoryLookup(const std::string& key, const Image::ShownSize& shown);
     void remember(const std::string& key, const Decoded& decoded);
     void trim();
+    bool isCurrentLocked(const std::string& key, const std::shared_ptr<Pending>& pending) const;
     void join(Pending& pending, const Image::ShownSize& shown, Progress progress, Completion completion);
     Decoded decodeForWaiters(Pending& pending, const std::function<Decoded(const Image::ShownSize&)>& decode);
     bool isCurrent(const std::string& key, const std::shared_ptr<Pending>& pending) const;

@@ -12,7 +12,6 @@
 #include "platform/services/PictureCache.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Renderer.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/app/AppWindowTest.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +51,6 @@ class HomeCellsTest : public support::AppWindowTest {
         window->addSubview(cell);
         window->layoutIfNeeded();
     }
-    support::TempHome home;
 };
 
 // ---- community facts ----

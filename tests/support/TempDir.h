@@ -1,5 +1,7 @@
 #pragma once
-// Temporary folders for tests: removed with everything in them when the object goes.
+// Temporary folders for tests: removed with everything in them when the object goes. Those a
+// death test's child makes (it runs its test from the start and dies without unwinding) go in a
+// folder of its parent's, which the parent removes.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,7 +22,8 @@ class TempDir {
 };
 
 // A fresh temporary app data directory for the lifetime of the object; the data directory in use
-// before (an override or the environment's) comes back when it goes.
+// before (an override or the environment's) comes back when it goes, or when a home that began
+// later and is still in use goes.
 class TempHome {
   public:
     TempHome();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <pwd.h>
 #include <regex>
 #include <set>
@@ -135,6 +136,34 @@ TEST(AppDataDir, SwitchingTheFolderReopensTheStandardStoresAndTempHomePutsItBack
     EXPECT_EQ(UserDefaults::standard().stringForKey("who"), "outer");
     EXPECT_EQ(Keychain::standard().get("secret"), "outer-secret");
     EXPECT_EQ(Keychain::standard().deviceIdentifier(), outerDevice);
+}
+
+// A test run leaves no temporary folder behind, however its homes end and whatever the children of
+// its death tests make.
+TEST(AppDataDir, HomesEndingOutOfOrderLeaveNoFolderAndPutBackTheOneBeforeBoth) {
+    const auto before = appDataDirOverride();
+    auto outer = std::make_unique<support::TempHome>();
+    auto inner = std::make_unique<support::TempHome>();
+    const fs::path outerFolder = outer->path(), innerFolder = inner->path();
+    outer.reset();
+    EXPECT_EQ(appDataDir(), innerFolder) << "the home still in use stays in use";
+    inner.reset();
+    EXPECT_FALSE(fs::exists(outerFolder));
+    EXPECT_FALSE(fs::exists(innerFolder));
+    EXPECT_EQ(appDataDirOverride(), before);
+}
+
+TEST(AppDataDir, WhatADeathTestsChildMakesGoesWithItsParentsFolders) {
+    support::TempDir tmp("vuvar-tmpdir");
+    EnvGuard env;
+    env.set("TMPDIR", tmp.path().string());
+    {
+        // The child runs this test from the start, so it makes this home too, and dies with it.
+        support::TempHome home;
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(std::abort(), "");
+    }
+    EXPECT_EQ(namesIn(tmp.path()), std::set<std::string>{});
 }
 
 // --- atomic files -----------------------------------------------------------------------------

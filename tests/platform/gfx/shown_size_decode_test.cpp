@@ -89,8 +89,9 @@ TEST(ShownSizeDecode, APictureLargerThanItIsShownCostsAtMostTwiceThePictureAsSho
     const std::string hugePng = support::hugePng(3000, 3000);
     ASSERT_FALSE(hugePng.empty());
     const std::string widePng = support::hugePng(6000, 500);
-    const std::string jpeg = quadrantPicture(1600, 1200)->jpegData(0.9);
-    const std::string png = quadrantPicture(1600, 1200)->pngData();
+    const auto quadrants = quadrantPicture(1600, 1200);
+    const std::string jpeg = quadrants->jpegData(0.9);
+    const std::string png = quadrants->pngData();
     const std::string progressive = support::hugeJpeg(1600, 1200, true);
     // A thousand small frames wandering over the screen: a few kilobytes of file.
     const std::string wandering = support::wanderingGif(316, 1000, 16);
@@ -140,8 +141,8 @@ TEST(ShownSizeDecode, APictureLargerThanItIsShownCostsAtMostTwiceThePictureAsSho
 }
 
 TEST(ShownSizeDecode, AReducedPictureKeepsItsColoursAndTransparency) {
-    for (const std::string& bytes :
-         {quadrantPicture(1600, 1200)->pngData(), quadrantPicture(1600, 1200)->jpegData(1)}) {
+    const auto quadrants = quadrantPicture(1600, 1200);
+    for (const std::string& bytes : {quadrants->pngData(), quadrants->jpegData(1)}) {
         const auto image = Image::decode(bytes, 1, Image::ShownSize{200, 150, true});
         ASSERT_TRUE(image);
         ASSERT_LE(image->pixelWidth(), 300);
@@ -381,7 +382,9 @@ TEST(ShownSizeDecode, AProgressivePhotoKeepsTheCoefficientsOfTheSizeItIsDecodedA
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
-        constexpr int kWidth = 640, kHeight = 480;
+        // Tall enough for the bands of rows libjpeg reaches to move down it many times at every
+        // scale; more columns would only add the same work to each band.
+        constexpr int kWidth = 320, kHeight = 480;
         std::uint32_t state = 11;
         const std::string jpeg = support::rowWrittenJpeg(
             kWidth, kHeight,

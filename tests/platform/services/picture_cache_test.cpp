@@ -16,7 +16,10 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempDir.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -88,9 +91,10 @@ class PictureServer {
                   }();
                   res.set_content(png, "image/png");
               });
-              // 4000 x 4000 pixels in a few dozen kilobytes. Made before any request: compressing them
-              // takes a loaded machine long enough to run out a download's time.
-              static const std::string hugePng = support::hugePng(4000, 4000);
+              // 3000 x 3000 pixels (over twice a phone screen's height each way) in a few dozen
+              // kilobytes. Made before any request: compressing them takes a loaded machine long
+              // enough to run out a download's time.
+              static const std::string hugePng = support::hugePng(3000, 3000);
               routes.Get("/huge.png", [this](const httplib::Request& req, httplib::Response& res) {
                   count(req.path);
                   res.set_content(hugePng, "image/png");
@@ -442,6 +446,28 @@ TEST_F(PictureCacheLoading, AFailedLoadGivesAClearErrorAndKeepsNothing) {
     EXPECT_EQ(server.hits("/missing.png"), 2);
 }
 
+// A reset forgets the loads under way and stops their downloads at once, so that none of them writes
+// into the data folder afterwards (a test's folder goes right after its reset).
+TEST_F(PictureCacheLoading, AResetStopsTheDownloadsOfTheLoadsItForgets) {
+    // A server that takes the connection and never answers.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::size_t before = HttpClient::shared().inFlight();
+    auto slot = load("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never.png");
+    ASSERT_EQ(cache.loadsInFlight(), 1u);
+    EXPECT_EQ(HttpClient::shared().inFlight(), before + 1);
+    cache.reset();
+    EXPECT_EQ(HttpClient::shared().inFlight(), before) << "the download of the load forgotten still runs";
+    ::close(silent);
+}
+
 TEST_F(PictureCacheLoading, ALoadStartedOnAnotherThreadCompletesOnTheMainLoop) {
     std::shared_ptr<std::optional<Result>> slot;
     std::thread([&] { slot = load(server.url("/pic/2x2.png")); }).join();
@@ -617,7 +643,7 @@ TEST_F(PictureCacheLoading, AHugePictureIsKeptOnlyAsLargeAsItIsShown) {
     const auto avatar = loadAndWait(url, {120, 120, true});
     ASSERT_TRUE(avatar.image) << avatar.error;
     EXPECT_LE(pixels(avatar), 2 * 120 * 120);
-    EXPECT_NEAR(avatar.image->size().width, 4000, 1 / avatar.image->scale()) << "the whole picture's size";
+    EXPECT_NEAR(avatar.image->size().width, 3000, 1 / avatar.image->scale()) << "the whole picture's size";
     EXPECT_EQ(cache.memoryCost(), std::size_t(pixels(avatar)) * 4);
     // Filling a phone screen: decoded again from the disk cache, no second download.
     const auto screen = loadAndWait(url, {750, 1334, true});
