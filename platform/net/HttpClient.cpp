@@ -127,11 +127,10 @@ struct Transfer {
     std::string body;
     // Where the body goes instead when the request names a file for it.
     std::unique_ptr<AtomicFileWriter> bodyFile;
-    // Held by the network thread while it starts the request (the body file and its folders made),
-    // while the body file takes its place, and by a cancel: once cancel() has returned, nothing of
-    // a cancelled request is under way on disk and nothing will be, so whoever cancelled may
-    // remove the folder at once.
-    std::mutex onDisk;
+    // Held by the network thread while it starts the request (the body file and its folders made)
+    // and by a cancel: once cancel() has returned, a cancelled request has made nothing on disk and
+    // never will, so whoever cancelled may remove the folder at once.
+    std::mutex starting;
     bool tooLarge = false;
     std::weak_ptr<Transfer> self;  // for progress reports
     std::size_t reportedBytes = 0; // network thread only
@@ -218,7 +217,7 @@ std::shared_ptr<OnceOperation> makeOperation(const std::shared_ptr<Transfer>& tr
     return OnceOperation::create([weak = std::weak_ptr<Transfer>(transfer), core = transfer->core] {
         core->inFlight.fetch_sub(1);
         if (auto t = weak.lock()) {
-            std::lock_guard held(t->onDisk);
+            std::lock_guard started(t->starting);
             t->completion = nullptr;
         }
         core->wake(); // the network thread drops the transfer
@@ -396,14 +395,10 @@ struct HttpClient::Impl {
             t->operation->isRunning()) {
             DispatchQueue::global().async([t = std::move(t), response = std::move(response)]() mutable {
                 // Off the network thread: the file's fsync waits for the disk.
-                if (t->bodyFile) {
-                    std::lock_guard onDisk(t->onDisk);
-                    // A request cancelled meanwhile leaves nothing: its completion is gone.
-                    if (t->operation->isRunning() && !t->bodyFile->commit(t->request.syncBodyFile))
-                        response.error = {HttpError::Kind::Other,
-                                          "cannot write the reply to disk (from " + t->safeUrl + ")"};
-                    t->bodyFile.reset();
-                }
+                if (t->bodyFile && !t->bodyFile->commit(t->request.syncBodyFile))
+                    response.error = {HttpError::Kind::Other,
+                                      "cannot write the reply to disk (from " + t->safeUrl + ")"};
+                t->bodyFile.reset();
                 if (!response.ok()) return postDelivery(std::move(t), std::move(response));
                 if (t->request.process && t->operation->isRunning()) t->request.process(response);
                 if (t->request.handOff && t->operation->isRunning()) {
@@ -491,10 +486,10 @@ void HttpClient::Impl::drive(const CurlLibrary& lib, CURLM* multi) {
             added.swap(core->added);
         }
         for (auto& t : added) {
-            std::unique_lock onDisk(t->onDisk);
+            std::unique_lock starting(t->starting);
             if (!t->operation->isRunning()) continue;
             std::string problem = prepare(lib, *t);
-            onDisk.unlock();
+            starting.unlock();
             if (problem.empty() && lib.curl_multi_add_handle(multi, t->easy.get()) != CURLM_OK)
                 problem = "could not start a request to " + t->safeUrl;
             if (!problem.empty()) {

@@ -287,7 +287,7 @@ void PictureCache::loadImage(const std::string& url, const Image::ShownSize& sho
         });
         if (!decoded.image) {
             // Not when a reset forgot this load meanwhile.
-            startDownload(url, key, pending, path);
+            if (isCurrent(key, pending)) startDownload(url, key, pending, path);
             return;
         }
         RunLoop::main().post([this, key, pending, decoded] { finish(key, pending, decoded, {}); });
@@ -384,20 +384,22 @@ void PictureCache::startDownload(const std::string& url, const std::string& key,
             done();
         });
     };
-    // Sent under the lock, so that a reset either forgot the load before (nothing is sent) or finds
-    // the download and stops it.
-    std::lock_guard lock(m_mutex);
-    if (!isCurrentLocked(key, pending)) return;
-    pending->download = HttpClient::shared().send(
-        std::move(request), [this, key, pending, decoded](const HttpResponse& response) {
-            std::string error;
-            if (!response.ok())
-                error = response.error.message;
-            else if (!decoded->image)
-                error = "not a picture: " +
-                        (decoded->error.empty() ? "cannot decode the picture" : decoded->error);
-            finish(key, pending, *decoded, error);
-        });
+    auto download = HttpClient::shared().send(std::move(request), [this, key, pending,
+                                                                   decoded](const HttpResponse& response) {
+        std::string error;
+        if (!response.ok())
+            error = response.error.message;
+        else if (!decoded->image)
+            error =
+                "not a picture: " + (decoded->error.empty() ? "cannot decode the picture" : decoded->error);
+        finish(key, pending, *decoded, error);
+    });
+    {
+        std::lock_guard lock(m_mutex);
+        pending->download = download;
+        if (isCurrentLocked(key, pending)) return;
+    }
+    download->cancel(); // a reset forgot the load meanwhile
 }
 
 // Main loop.
