@@ -468,7 +468,8 @@ void WebEngine::retire(GtkWidget* window, GObjectRef<WebKitWebView> page,
     assertEngineThread("WebEngine::retire");
     // A page whose script never ends would keep its process busy after the window is gone.
     if (started) webKit().webkit_web_view_terminate_web_process(page.get());
-    m_retired.push_back({window, std::move(page), std::move(operations), engineNow() + kRetireLimit.count()});
+    const Duration patience = started ? kRetireLimit : kPageStartLimit;
+    m_retired.push_back({window, std::move(page), std::move(operations), engineNow() + patience.count()});
     scheduleRetirement(0);
 }
 

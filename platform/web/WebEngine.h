@@ -133,11 +133,16 @@ class WebEngine {
     // the next turn of the engine's loop (never inside one of the page's own callbacks). The
     // engine would never end an operation (a script, a picture) asked of a page whose process is
     // still starting, and the page would keep the engine up for the rest of the run: so a page
-    // that has not shown a document yet is taken down only once its `operations` have ended
-    // (at most kRetireLimit later). A page that has shown one ends at once.
+    // that has not shown a document yet is taken down only once its `operations` have ended, which
+    // they do as soon as its process has started and answered them. That start takes a second on
+    // an idle machine and over a minute on a loaded one, so such a page waits for them as long as
+    // a load may take to start (kPageStartLimit); a page that has shown one ends at once, and waits
+    // at most kRetireLimit for the operations its end answers.
     void retire(GtkWidget* window, GObjectRef<WebKitWebView> page, std::shared_ptr<const int> operations,
                 bool started);
     static constexpr Duration kRetireLimit = Duration(5);
+    // Real time a page's process may take to start, and a load asked for to start with it.
+    static constexpr Duration kPageStartLimit = Duration(120);
 
   private:
     enum class StartState { idle, starting, running, failed, parked };

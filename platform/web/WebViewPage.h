@@ -40,7 +40,7 @@ constexpr double kAnswerPatience = 60;
 // Real time a load asked for counts as on its way before the engine says it started (the page's
 // process may have to start first: a second idle, over a minute on a loaded machine). The engine
 // says at once when it refuses or fails a load, so only a page that never starts waits it out.
-constexpr double kStartPatience = 120;
+constexpr double kStartPatience = WebEngine::kPageStartLimit.count();
 
 // Real time an approved navigation counts as on its way (a frame's navigation never starts a load
 // of the view's own).
