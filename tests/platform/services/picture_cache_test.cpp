@@ -12,14 +12,12 @@
 #include "platform/gfx/PictureLimits.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PictureCacheTestApi.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/HugePicture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempDir.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <httplib.h>
 
@@ -450,22 +448,14 @@ TEST_F(PictureCacheLoading, AFailedLoadGivesAClearErrorAndKeepsNothing) {
 // into the data folder afterwards (a test's folder goes right after its reset).
 TEST_F(PictureCacheLoading, AResetStopsTheDownloadsOfTheLoadsItForgets) {
     // A server that takes the connection and never answers.
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const support::SilentPort silent;
+    ASSERT_NE(silent.port(), 0);
     const std::size_t before = HttpClient::shared().inFlight();
-    auto slot = load("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never.png");
+    auto slot = load("http://127.0.0.1:" + std::to_string(silent.port()) + "/never.png");
     ASSERT_EQ(cache.loadsInFlight(), 1u);
     EXPECT_EQ(HttpClient::shared().inFlight(), before + 1);
     cache.reset();
     EXPECT_EQ(HttpClient::shared().inFlight(), before) << "the download of the load forgotten still runs";
-    ::close(silent);
 }
 
 TEST_F(PictureCacheLoading, ALoadStartedOnAnotherThreadCompletesOnTheMainLoop) {
