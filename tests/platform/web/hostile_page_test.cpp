@@ -155,8 +155,8 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     EXPECT_EQ(filesUnder(home->path()), dataBefore) << "the data folder is as it was";
 }
 
-// Printing, saving and a flooded history, then the dialogs, the file input and memory: two suites
-// of about the same length, each with an engine of its own.
+// Printing, saving and a flooded history, then the dialogs, the file input and memory: two suites,
+// each with an engine of its own.
 const Case kPrintsSavesHistory[] = {
     {"PrintOnLoad", "<p>打印</p><script>window.onload = () => window.print()</script>", nullptr, false},
     {"PrintOnTap", "<button id='go' onclick='window.print()' style='width:200px;height:60px'>打印</button>",
