@@ -8,6 +8,7 @@
 #include "platform/web/WebView.h"
 
 #include "platform/web/WebKitLibrary.h"
+#include "platform/web/WebViewTestApi.h"
 
 #include <signal.h>
 #include <sys/syscall.h>
@@ -448,7 +449,19 @@ void WebEngine::watchPageMemory() {
         nullptr, nullptr);
 }
 
+namespace {
+
+// kPageMemoryLimitMB unless a test has lowered it (WebViewTestApi). Read on the engine thread.
+std::atomic<long> g_pageMemoryLimitMB{WebEngine::kPageMemoryLimitMB};
+
+} // namespace
+
+long WebViewTestApi::setPageMemoryLimitMB(long limit) {
+    return g_pageMemoryLimitMB.exchange(limit);
+}
+
 void WebEngine::endPagesPastMemoryLimit() const {
+    const long limit = g_pageMemoryLimitMB.load();
     const std::string pageProcess = kPageProcess;
     for (pid_t page : childrenNamed(pageProcess)) {
         // Held first, then looked at again: once it is held and still the page's, the signal can
@@ -456,9 +469,9 @@ void WebEngine::endPagesPastMemoryLimit() const {
         const HeldProcess held(page);
         if (!held.isHeld() || !webengine::isLiveChildNamed(page, pageProcess.c_str())) continue;
         const long resident = residentMB(page);
-        if (resident <= kPageMemoryLimitMB) continue;
+        if (resident <= limit) continue;
         debugLog("web engine: a page's process took " + std::to_string(resident) + " MB, more than the " +
-                 std::to_string(kPageMemoryLimitMB) + " MB a page may: it is ended");
+                 std::to_string(limit) + " MB a page may: it is ended");
         held.signal(SIGKILL);
     }
 }

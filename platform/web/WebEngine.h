@@ -186,7 +186,7 @@ class WebEngine {
     // Engine thread: the context forgets what its pages kept; `forgotten` is set once it has.
     void forgetData(std::shared_ptr<std::promise<void>> forgotten);
     // Engine thread: while a page is alive, its process is ended once it takes more memory than
-    // kPageMemoryLimitMB.
+    // kPageMemoryLimitMB (or the bound a test set).
     void watchPageMemory();
     void endPagesPastMemoryLimit() const;
     // At exit: the engine thread stops at its next turn and waits there for the process to end, so

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -151,7 +152,8 @@ class WebViewTest : public support::WindowTest {
             cond())
             return true;
         if (dialogLeft()) {
-            ADD_FAILURE() << "a dialog of the page's own was left unanswered while waiting for " << what;
+            ADD_FAILURE() << "a dialog of the page's own was left unanswered (" << dialogsShown.size()
+                          << " answered) while waiting for " << what;
         } else if (windowShown()) {
             ADD_FAILURE() << "a window was shown beside the app while waiting for " << what;
         } else {
@@ -200,13 +202,15 @@ class WebViewTest : public support::WindowTest {
     // A page's dialog shown in the app while a wait goes on: answered by a tap on the button with
     // this title, and counted (none: the wait ends, as one that cannot succeed).
     std::string answerDialogs;
+    // How many it answers at most: one shown beyond them is left.
+    std::size_t dialogsAnswered = SIZE_MAX;
     std::vector<std::string> dialogsShown; // their texts, with a prompt's default text after a "|"
 
     // Whether a page's dialog shows that the test does not answer; one it answers is tapped.
     bool dialogLeft() {
         auto alerts = AlertView::visibleAlerts();
         if (alerts.empty()) return false;
-        if (answerDialogs.empty()) return true;
+        if (answerDialogs.empty() || dialogsShown.size() >= dialogsAnswered) return true;
         auto& alert = *alerts.back();
         auto field = alert.textFieldAtIndex(0);
         dialogsShown.push_back(alert.message() + (field ? "|" + field->text() : ""));

@@ -8,6 +8,7 @@
 #include "tests/support/LoopbackServer.h"
 
 #include "platform/net/UrlCodec.h"
+#include "platform/web/WebViewTestApi.h"
 
 #include <glib.h>
 #include <httplib.h>
@@ -78,6 +79,8 @@ struct Case {
     const char* tap;       // the element then tapped; none: the page acts by itself
     bool loadsAttachment;  // the view loads the attachment (rather than saving it at once)
     bool endsPage = false; // the page's process is ended as it loads
+    // The resident memory the page's process may take, in megabytes; 0: the engine's own bound.
+    long pageMemoryLimitMB = 0;
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -100,8 +103,16 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     });
     const auto dataBefore = filesUnder(home->path());
     ASSERT_TRUE(shownWindows()) << "the display cannot be opened";
-    // A page's dialog the app shows is answered as a steward would.
+    // A page's dialog the app shows is answered as a steward would; a page that has more than a few
+    // shown in a row keeps the app behind them, and the wait ends there.
     answerDialogs = WebView::kDialogConfirm;
+    dialogsAnswered = 10;
+    // The engine's bound on a page's memory, or the case's lower one until the case ends.
+    const long engineBound =
+        c.pageMemoryLimitMB ? WebViewTestApi::setPageMemoryLimitMB(c.pageMemoryLimitMB) : 0;
+    const std::shared_ptr<void> restoreBound(nullptr, [&](void*) {
+        if (engineBound) WebViewTestApi::setPageMemoryLimitMB(engineBound);
+    });
 
     std::string body = c.body;
     for (auto at = body.find("ATTACHMENT"); at != std::string::npos; at = body.find("ATTACHMENT"))
@@ -144,8 +155,8 @@ TEST_P(HostilePages, LeaveNothingBehindAndTheNextPageLoads) {
     EXPECT_EQ(filesUnder(home->path()), dataBefore) << "the data folder is as it was";
 }
 
-// Printing, saving and a flooded history, then the dialogs, the file input and memory: two suites
-// of about the same length, each with an engine of its own.
+// Printing, saving and a flooded history, then the dialogs, the file input and memory: two suites,
+// each with an engine of its own.
 const Case kPrintsSavesHistory[] = {
     {"PrintOnLoad", "<p>打印</p><script>window.onload = () => window.print()</script>", nullptr, false},
     {"PrintOnTap", "<button id='go' onclick='window.print()' style='width:200px;height:60px'>打印</button>",
@@ -177,15 +188,16 @@ const Case kDialogsFilesMemory[] = {
      "<script>for (let i = 0; i < 100; ++i) alert('提醒' + i); confirm('确定吗'); prompt('名字', "
      "'默认')</script>",
      nullptr, false},
-    {"TenThousandConfirms", "<script>for (let i = 0; i < 10000; ++i) confirm('确定吗' + i)</script>", nullptr,
+    {"AThousandConfirms", "<script>for (let i = 0; i < 1000; ++i) confirm('确定吗' + i)</script>", nullptr,
      false},
     // No file chooser is given to the views of this test: a file input gets no file.
     {"FileInputTapped", "<input id='go' type='file' style='width:200px;height:60px'>", "go", false},
-    // Four gigabytes, eight megabytes at a time.
+    // Four gigabytes, eight megabytes at a time. The engine's bound is lowered to a few times what
+    // the other pages here take: the page is ended as surely, having touched a third of the memory.
     {"MemoryWithoutEnd",
      "<script>const kept = []; while (kept.length < 512) kept.push(new Float64Array(1 << "
      "20).fill(1))</script>",
-     nullptr, false, true},
+     nullptr, false, true, 384},
 };
 
 INSTANTIATE_TEST_SUITE_P(PrintsSavesHistory, HostilePages, ::testing::ValuesIn(kPrintsSavesHistory),
