@@ -298,15 +298,15 @@ void WebView::EnginePage::listenToProcess() {
 
 // The page drew something new: the view gets a new picture. GTK would also paint the page into its
 // offscreen window on every frame, filling the window's background and copying the engine's pixels
-// at the screen's scale, yet nothing shows that window's pixels: the view draws the pictures it
-// asks of the engine. So the window's painting stops before it begins, and its damage events still
-// tell of each change.
+// at the screen's scale, yet nothing shows that window's pixels: the view draws the pictures made
+// of the page (pageChanged). So the window's painting stops before it begins, and its damage events
+// still tell of each change.
 void WebView::EnginePage::listenToDamage() {
     g_signal_connect(window, "draw",
                      G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer) -> gboolean { return TRUE; }), nullptr);
     g_signal_connect(window, "damage-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                         static_cast<EnginePage*>(self)->takePicture();
+                         static_cast<EnginePage*>(self)->pageChanged();
                          return FALSE;
                      }),
                      this);

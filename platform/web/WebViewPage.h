@@ -225,6 +225,14 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     bool picturing = false;    // a picture is on its way
     bool pictureAgain = false; // the page has changed since that picture was asked for
     double pictureEnd = 0;     // real time until which the picture is awaited
+    // The engine's side holds the page's pixels as last drawn, at the window's size: a change of
+    // the page is drawn from them (drawPicture). Not before a picture the page drew afresh at the
+    // window's present size has come, asked after the latest resize or load (`shapes` counts them).
+    bool drawable = false;
+    bool drawAfter = false; // the page changed while a picture was on its way
+    std::uint64_t shapes = 0;
+    int drawnWidth = 0; // the size of those pixels, in the window's pixels
+    int drawnHeight = 0;
     // The pictures last handed to the view, newest last: one the view has let go of (only this
     // holds it) takes the next picture of its size, so that a page that draws again and again
     // reuses two pictures' memory rather than mapping and touching fresh memory for each.
@@ -295,8 +303,16 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     void closeDialog();
     void inputTaken(const std::string& report);
     void inputSent();
+    // The page drew something new.
+    void pageChanged();
     void takePicture();
-    void pictureTaken(cairo_surface_t* surface, int scale);
+    void pictureTaken(cairo_surface_t* surface, int scale, std::uint64_t shape);
+    // Draws the page from the engine's side into the next picture, at once.
+    void drawPicture();
+    // Hands a picture to the view.
+    void hand(std::shared_ptr<Image> picture);
+    // The page's size or document changes: its next change is asked of the page afresh.
+    void reshaped();
     // A picture handed earlier that the view has let go of, of that size, to be drawn again.
     std::shared_ptr<Image> reusablePicture(int width, int height, int scale);
     void awaitPage(int events);

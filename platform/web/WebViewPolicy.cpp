@@ -210,7 +210,11 @@ bool WebView::decidePolicy(const URLRequest& asked, WebViewNavigationType type) 
 
 void WebView::EnginePage::loadChanged(int event) {
     assertEngineThread("EnginePage::loadChanged");
-    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) takePicture();
+    // A new document may be drawn by a new process of its own, whose pixels the engine's side
+    // holds only once it has drawn: its first drawing is asked of the page.
+    if (event == WEBKIT_LOAD_COMMITTED) reshaped();
+    // A load that has ended is pictured as it shows then.
+    if (event == WEBKIT_LOAD_FINISHED) takePicture();
     if (event == WEBKIT_LOAD_COMMITTED) shown = true;
     if (event == WEBKIT_LOAD_STARTED) {
         // The page that was to answer the probes is going away, and its dialog with it.

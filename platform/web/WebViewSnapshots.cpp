@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -80,6 +82,7 @@ void WebView::layOutPage() {
             // An offscreen window takes its default size (or its content's, when larger).
             webKit().gtk_window_set_default_size(GTK_WINDOW(engine.window), layoutWidth, layoutHeight);
             webKit().gtk_widget_queue_resize(engine.window);
+            engine.reshaped();
         });
     // A page zoomed in or out counts as busy until its picture is of the new size: taps until then
     // would reach it at the old one.
@@ -95,6 +98,31 @@ std::shared_ptr<Image> WebView::snapshot() {
     return m_page ? m_page->picture : nullptr;
 }
 
+// The page drew something new. The engine's side already holds what it drew (the page's process
+// sends each change there), so the picture is drawn from it at once, with no second painting of
+// the whole page in the page's process and no round trip. Until those pixels are known to be of
+// the window's present size (after a resize or a new document), the page is asked for a picture.
+void WebView::EnginePage::pageChanged() {
+    assertEngineThread("EnginePage::pageChanged");
+    if (!web) return; // taken down
+    if (picturing) {
+        // Drawn once the picture on its way has come: it may show the page as it was before.
+        drawAfter = true;
+        return;
+    }
+    const int scale = webKit().gtk_widget_get_scale_factor(window);
+    if (drawable && webKit().gtk_widget_get_allocated_width(widget()) * scale == drawnWidth &&
+        webKit().gtk_widget_get_allocated_height(widget()) * scale == drawnHeight)
+        drawPicture();
+    else
+        takePicture();
+}
+
+void WebView::EnginePage::reshaped() {
+    ++shapes;
+    drawable = false;
+}
+
 // Asks the engine for a picture of what the page shows now (it draws one on demand, also of a
 // page that has not been put on its window yet); one at a time, and once more when the page
 // changed meanwhile. The picture is copied out on the engine thread and handed to the view.
@@ -107,11 +135,13 @@ void WebView::EnginePage::takePicture() {
     }
     picturing = true;
     pictureAgain = false;
+    drawAfter = false; // this picture shows every change so far
     pictureEnd = deadlineIn(kAnswerPatience);
     tellBusy();
     struct Call {
         std::weak_ptr<EnginePage> page;
         int scale;
+        std::uint64_t shape;
         Operation operation;
     };
     // The engine leaves the selected text's highlight out of its pictures unless asked for it.
@@ -122,9 +152,10 @@ void WebView::EnginePage::takePicture() {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             const CairoSurface surface(
                 webKit().webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-            if (auto page = call->page.lock()) page->pictureTaken(surface.get(), call->scale);
+            if (auto page = call->page.lock()) page->pictureTaken(surface.get(), call->scale, call->shape);
         },
-        new Call{weak_from_this(), webKit().gtk_widget_get_scale_factor(window), Operation(operations)});
+        new Call{weak_from_this(), webKit().gtk_widget_get_scale_factor(window), shapes,
+                 Operation(operations)});
 }
 
 std::shared_ptr<Image> WebView::EnginePage::reusablePicture(int width, int height, int scale) {
@@ -139,7 +170,7 @@ std::shared_ptr<Image> WebView::EnginePage::reusablePicture(int width, int heigh
     return nullptr;
 }
 
-void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale) {
+void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale, std::uint64_t shape) {
     assertEngineThread("EnginePage::pictureTaken");
     picturing = false;
     std::shared_ptr<Image> picture;
@@ -156,16 +187,53 @@ void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale) {
                 std::memcpy(picture->mutableData() + std::size_t(row) * picture->stride(),
                             from + std::size_t(row) * stride, std::size_t(picture->stride()));
         }
+        // A picture the page drew at the window's size after its latest resize or document: from
+        // now on, what the engine's side holds is of that size too.
+        if (picture && shape == shapes && web && scale == webKit().gtk_widget_get_scale_factor(window) &&
+            width == webKit().gtk_widget_get_allocated_width(widget()) * scale &&
+            height == webKit().gtk_widget_get_allocated_height(widget()) * scale) {
+            drawable = true;
+            drawnWidth = width;
+            drawnHeight = height;
+        }
     }
     if (pictureAgain) takePicture();
     // The picture reaches the view before it hears that none is awaited any more.
-    if (picture) {
-        std::erase(handed, picture);
-        handed.push_back(picture);
-        if (handed.size() > 2) handed.erase(handed.begin());
-        tell([picture](WebView& view) { view.m_page->picture = picture; });
-    }
+    if (picture) hand(std::move(picture));
+    if (!picturing && std::exchange(drawAfter, false)) pageChanged();
     tellBusy();
+}
+
+void WebView::EnginePage::drawPicture() {
+    assertEngineThread("EnginePage::drawPicture");
+    const int scale = webKit().gtk_widget_get_scale_factor(window);
+    const int width = drawnWidth;
+    const int height = drawnHeight;
+    std::shared_ptr<Image> picture = reusablePicture(width, height, scale);
+    if (!picture && !(picture = Image::createUnfilled(width, height, scale))) return;
+    const CairoSurface surface(cairo_image_surface_create_for_data(
+        picture->mutableData(), CAIRO_FORMAT_ARGB32, width, height, picture->stride()));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_set_device_scale(surface.get(), scale, scale);
+    cairo_t* cr = cairo_create(surface.get());
+    // What the engine's side does not cover (nothing, unless its pixels are on their way) is left
+    // clear rather than showing an older picture.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The view's own drawing, as its window would draw it (which stays suppressed: listenToDamage).
+    gboolean stop = FALSE;
+    g_signal_emit_by_name(widget(), "draw", cr, &stop);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface.get());
+    hand(std::move(picture));
+}
+
+void WebView::EnginePage::hand(std::shared_ptr<Image> picture) {
+    std::erase(handed, picture);
+    handed.push_back(picture);
+    if (handed.size() > 2) handed.erase(handed.begin());
+    tell([picture = std::move(picture)](WebView& view) { view.m_page->picture = picture; });
 }
 
 void WebView::draw(Canvas& canvas, const Rect& rect) {
