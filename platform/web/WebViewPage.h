@@ -229,7 +229,6 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     // the page is drawn from them (drawPicture). Not before a picture the page drew afresh at the
     // window's present size has come, asked after the latest resize or load (`shapes` counts them).
     bool drawable = false;
-    bool drawAfter = false; // the page changed while a picture was on its way
     std::uint64_t shapes = 0;
     int drawnWidth = 0; // the size of those pixels, in the window's pixels
     int drawnHeight = 0;

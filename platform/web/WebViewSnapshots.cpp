@@ -106,8 +106,9 @@ void WebView::EnginePage::pageChanged() {
     assertEngineThread("EnginePage::pageChanged");
     if (!web) return; // taken down
     if (picturing) {
-        // Drawn once the picture on its way has come: it may show the page as it was before.
-        drawAfter = true;
+        // The page is asked again once the picture on its way has come: the engine's side may then
+        // hold an older drawing than that picture shows.
+        pictureAgain = true;
         return;
     }
     const int scale = webKit().gtk_widget_get_scale_factor(window);
@@ -135,7 +136,6 @@ void WebView::EnginePage::takePicture() {
     }
     picturing = true;
     pictureAgain = false;
-    drawAfter = false; // this picture shows every change so far
     pictureEnd = deadlineIn(kAnswerPatience);
     tellBusy();
     struct Call {
@@ -200,7 +200,6 @@ void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale, std:
     if (pictureAgain) takePicture();
     // The picture reaches the view before it hears that none is awaited any more.
     if (picture) hand(std::move(picture));
-    if (!picturing && std::exchange(drawAfter, false)) pageChanged();
     tellBusy();
 }
 

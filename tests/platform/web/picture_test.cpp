@@ -2,6 +2,9 @@
 // view's size; a view that goes away takes its page's process with it.
 #include "tests/platform/web/WebFixture.h"
 
+#include <string>
+#include <tuple>
+
 namespace webtest {
 namespace {
 
@@ -11,7 +14,36 @@ using WebViewPictures = WebViewTest;
 const Color kHeaderBlue = Color::fromHex(0x35abe8); // the share page's header
 const Color kEdgeRed = Color::fromHex(0xe84d35);    // the wide page's right edge
 
+// Said after a script that changes the page: `window.drawn` turns true once the page has drawn the
+// change. The page sends what it draws before a timer it starts at its next frame runs, and so
+// before it answers a script after that timer.
+constexpr const char* kThenDrawn =
+    "; window.drawn = false; requestAnimationFrame(() => setTimeout(() => { window.drawn = true; }))";
+// Changes the colour of a small square in the page's bottom left corner, out of the way.
+constexpr const char* kTick = R"JS(
+(() => {
+  let tick = document.getElementById('tick');
+  if (!tick) {
+    tick = document.createElement('div');
+    tick.id = 'tick';
+    tick.style.cssText = 'position: fixed; left: 0; bottom: 0; width: 4px; height: 4px';
+    document.body.appendChild(tick);
+  }
+  tick.style.background = tick.style.background === 'red' ? 'blue' : 'red';
+})()
+)JS";
+
 TEST_F(WebViewPictures, TheWindowShowsThePagesPixels) {
+    // Once the page has drawn what `change` (a script) makes of it, the picture of its next change
+    // shows `colour` at the height y (in points).
+    auto nextPictureShows = [&](const std::string& change, int y, Color colour) {
+        run(change + kThenDrawn);
+        if (!waitUntil([&] { return run("window.drawn") == "true"; }, "the page to draw")) return false;
+        const auto before = web->snapshot();
+        run(kTick);
+        return waitUntil([&] { return web->snapshot() != before; }, "the next picture") &&
+               web->snapshot()->pixel(2 * 187, 2 * y) == colour;
+    };
     web->setBackgroundColor(Color::fromRGB255(247, 247, 247));
     web->setFrame({0, 64, 375, 603});
     EXPECT_FALSE(web->snapshot());
@@ -19,6 +51,7 @@ TEST_F(WebViewPictures, TheWindowShowsThePagesPixels) {
     EXPECT_EQ(before->pixel(2 * 187, 2 * 100), Color::fromRGB255(247, 247, 247));
 
     ASSERT_TRUE(load(page("/h5/share.html")));
+    ASSERT_TRUE(nextPictureShows("void 0", 40, kHeaderBlue)) << "a picture of the page as it was before";
     ASSERT_TRUE(waitUntil(
         [&] {
             auto picture = web->snapshot();
@@ -40,6 +73,17 @@ TEST_F(WebViewPictures, TheWindowShowsThePagesPixels) {
     for (int x = 2 * 120; x < 2 * 255 && !white; ++x)
         white = shown->pixel(x, 2 * (64 + 40)) == Color::white();
     EXPECT_TRUE(white);
+
+    // What the page draws is in the view's next picture, never in a later one only: a colour, a
+    // scroll (the header's bottom goes from 80 up to 40, over the page's white) and back.
+    const Color purple = Color::fromHex(0x6a1b9a);
+    for (const auto& [change, y, colour] :
+         {std::tuple{"document.querySelector('header').style.background = '#6a1b9a'", 50, purple},
+          std::tuple{"document.body.style.height = '3000px'; window.scrollTo(0, 40)", 50, Color::white()},
+          std::tuple{"window.scrollTo(0, 0)", 50, purple}}) {
+        SCOPED_TRACE(change);
+        ASSERT_TRUE(nextPictureShows(change, y, colour)) << "a picture of the page as it was before";
+    }
 
     // A picture once handed out stays as it was while the page draws again and again.
     for (const char* colour : {"#2e7d32", "#000000"}) {
