@@ -19,6 +19,7 @@
     X(gdk_event_free)                                                                                        \
     X(gdk_event_new)                                                                                         \
     X(gdk_event_set_device)                                                                                  \
+    X(gdk_frame_clock_request_phase)                                                                         \
     X(gdk_keymap_get_entries_for_keyval)                                                                     \
     X(gdk_keymap_get_for_display)                                                                            \
     X(gdk_seat_get_keyboard)                                                                                 \
@@ -37,6 +38,7 @@
     X(gtk_widget_destroy)                                                                                    \
     X(gtk_widget_get_allocated_height)                                                                       \
     X(gtk_widget_get_allocated_width)                                                                        \
+    X(gtk_widget_get_frame_clock)                                                                            \
     X(gtk_widget_get_scale_factor)                                                                           \
     X(gtk_widget_get_type)                                                                                   \
     X(gtk_widget_get_window)                                                                                 \

@@ -4,6 +4,7 @@
 #include "platform/web/WebViewPage.h"
 
 #include "platform/foundation/Lifetime.h"
+#include "platform/web/WebViewTestApi.h"
 
 #include <cairo.h>
 
@@ -13,7 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -36,7 +40,66 @@ constexpr const char* kPageWidth = R"JS(
 })()
 )JS";
 
+// Pictures the engine has made, held before they reach their pages while a test asks
+// (WebViewTestApi::holdPictures): each hands its picture on. The list is the engine thread's.
+std::atomic<bool> g_holdPictures{false};
+std::atomic<int> g_picturesHeld{0};
+std::vector<std::function<void()>>& heldPictures() {
+    static auto* held = new std::vector<std::function<void()>>();
+    return *held;
+}
+
+// Runs `then` on the engine thread once `window` has painted what it was told to draw until now.
+// The painting queues the window's damage events, which are dispatched before a task of low
+// priority runs: the page's window has heard of each of those changes by then.
+void afterPainting(GtkWidget* window, std::function<void()> then) {
+    GdkFrameClock* clock = webKit().gtk_widget_get_frame_clock(window);
+    if (!clock) {
+        then();
+        return;
+    }
+    struct Wait {
+        std::function<void()> then;
+        gulong handler = 0;
+    };
+    auto* wait = new Wait{std::move(then)};
+    wait->handler = g_signal_connect_data(
+        clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* painted, gpointer data) {
+            auto* waited = static_cast<Wait*>(data);
+            auto* then = new std::function<void()>(std::move(waited->then));
+            g_signal_handler_disconnect(painted, waited->handler);
+            g_idle_add_full(
+                G_PRIORITY_LOW,
+                [](gpointer task) -> gboolean {
+                    (*static_cast<std::function<void()>*>(task))();
+                    return G_SOURCE_REMOVE;
+                },
+                then, [](gpointer task) { delete static_cast<std::function<void()>*>(task); });
+        }),
+        wait, [](gpointer data, GClosure*) { delete static_cast<Wait*>(data); }, GConnectFlags(0));
+    webKit().gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+}
+
 } // namespace
+
+void WebViewTestApi::holdPictures() {
+    assertMainThread("WebViewTestApi::holdPictures");
+    g_holdPictures = true;
+}
+
+int WebViewTestApi::picturesHeld() {
+    return g_picturesHeld.load();
+}
+
+void WebViewTestApi::releasePictures() {
+    assertMainThread("WebViewTestApi::releasePictures");
+    WebEngine::shared().perform([] {
+        g_holdPictures = false;
+        const auto held = std::exchange(heldPictures(), {});
+        for (const auto& handOn : held)
+            handOn();
+    });
+}
 
 void WebView::setScalesPageToFit(bool scales) {
     m_scalesPageToFit = scales;
@@ -150,8 +213,26 @@ void WebView::EnginePage::takePicture() {
         nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
-            const CairoSurface surface(
+            CairoSurface surface(
                 webKit().webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+            if (g_holdPictures) {
+                // Held for a test: the page counts it as on its way until the test lets it go.
+                struct Held {
+                    Held() { ++g_picturesHeld; }
+                    ~Held() { --g_picturesHeld; }
+                };
+                heldPictures().push_back(
+                    [page = call->page, scale = call->scale, shape = call->shape,
+                     held = std::make_shared<Held>(),
+                     picture = std::shared_ptr<cairo_surface_t>(surface.release(), cairo_surface_destroy)] {
+                        if (auto waiting = page.lock(); waiting && waiting->web)
+                            afterPainting(waiting->window, [page, scale, shape, held, picture] {
+                                if (auto taken = page.lock())
+                                    taken->pictureTaken(picture.get(), scale, shape);
+                            });
+                    });
+                return;
+            }
             if (auto page = call->page.lock()) page->pictureTaken(surface.get(), call->scale, call->shape);
         },
         new Call{weak_from_this(), webKit().gtk_widget_get_scale_factor(window), shapes,

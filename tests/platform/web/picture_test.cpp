@@ -2,6 +2,8 @@
 // view's size; a view that goes away takes its page's process with it.
 #include "tests/platform/web/WebFixture.h"
 
+#include "platform/web/WebViewTestApi.h"
+
 #include <string>
 #include <tuple>
 
@@ -97,6 +99,32 @@ TEST_F(WebViewPictures, TheWindowShowsThePagesPixels) {
             std::string("the header drawn in ") + colour));
     }
     EXPECT_EQ(picture->pixel(2 * 187, 2 * 40), kHeaderBlue);
+}
+
+// A picture the page made before a change it drew while that picture was on its way is followed by
+// one that shows the change: the view never keeps a picture of the page as it was before.
+TEST_F(WebViewPictures, AChangeDrawnWhileAPictureIsOnItsWayIsInTheOneAfterIt) {
+    ASSERT_TRUE(load(page("/h5/share.html")));
+    ASSERT_TRUE(settle());
+    // The pictures held are let go of however the test ends.
+    struct Holding {
+        Holding() { WebViewTestApi::holdPictures(); }
+        ~Holding() { WebViewTestApi::releasePictures(); }
+    } holding;
+    // At its new size the page is asked for a picture.
+    web->setFrame({0, 0, 375, 500});
+    ASSERT_TRUE(waitUntil([] { return WebViewTestApi::picturesHeld() == 1; }, "a picture on its way"));
+    const Color purple = Color::fromHex(0x6a1b9a);
+    run(std::string("document.querySelector('header').style.background = '#6a1b9a'") + kThenDrawn);
+    ASSERT_TRUE(waitUntil([&] { return run("window.drawn") == "true"; }, "the page to draw the change"));
+    // The view hears of the change before the picture comes.
+    WebViewTestApi::releasePictures();
+    ASSERT_TRUE(waitUntil([] { return WebViewTestApi::picturesHeld() == 0; }, "the picture to come"));
+    ASSERT_TRUE(settle());
+    const auto shown = web->snapshot();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelHeight(), 2 * 500);
+    EXPECT_EQ(shown->pixel(2 * 187, 2 * 40), purple) << "a picture of the page as it was before the change";
 }
 
 TEST_F(WebViewPictures, ThePageFollowsTheViewsSize) {
