@@ -148,9 +148,11 @@ class WebViewTest : public support::WindowTest {
     }
     // Waits (pumping the engine) until cond holds; fails saying what it waited for.
     bool waitUntil(const std::function<bool()>& cond, const std::string& what) {
-        if (RunLoop::main().runUntil([&] { return cond() || windowShown() || dialogLeft(); }, kPatience) &&
-            cond())
-            return true;
+        // Taken as it was seen: a condition on the engine's news (its messages on their way) may
+        // no longer hold a moment later, as the next message comes.
+        bool held = false;
+        RunLoop::main().runUntil([&] { return (held = cond()) || windowShown() || dialogLeft(); }, kPatience);
+        if (held) return true;
         if (dialogLeft()) {
             ADD_FAILURE() << "a dialog of the page's own was left unanswered (" << dialogsShown.size()
                           << " answered) while waiting for " << what;
