@@ -69,11 +69,20 @@ class PagePictureTest : public WebPageTest {
         return ::testing::AssertionFailure() << "the page got " << web.title() << ", not " << title;
     }
 
+    // The page's question put back (its title 问 again) by a script, and until the view has heard of
+    // it: the title reaches the view after the script's result, and until then the last answer
+    // would pass for the next one.
+    void askAgain(platform::WebView& web, const std::string& script) {
+        ASSERT_EQ(run(web, script), "ready");
+        ASSERT_TRUE(
+            support::waitUntil([&] { return web.title() == "问"; }, "the page's question", kPatience));
+    }
+
     // The photo input's picture from the album's first photo: the action sheet, the picker; until
     // the page has read it.
     void pickFromAlbum(platform::WebView& web) {
-        ASSERT_EQ(run(web, "document.title = '问'; document.getElementById('photo').value = ''; 'ready'"),
-                  "ready");
+        ASSERT_NO_FATAL_FAILURE(
+            askAgain(web, "document.title = '问'; document.getElementById('photo').value = ''; 'ready'"));
         ASSERT_TRUE(window->tap(centreOf(web, "photo")));
         ASSERT_TRUE(support::waitUntil([&] { return shows("从相册选择") || web.title() != "问"; },
                                        "the action sheet", kPatience));
@@ -273,7 +282,7 @@ TEST_F(PagePictureTest, TheHeadlessDriverAnswersAPagesDialogsWithTap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        ASSERT_EQ(run(*web, "document.title = '问'; 'ready'"), "ready");
+        ASSERT_NO_FATAL_FAILURE(askAgain(*web, "document.title = '问'; 'ready'"));
         const auto at = centreOf(*web, c.button);
         const auto script = parseScript("tap " + std::to_string(at.x) + " " + std::to_string(at.y) +
                                         "\nsettle\nexpect " + c.message + "\n" + c.answer + "\nsettle\n");

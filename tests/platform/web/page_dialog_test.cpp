@@ -107,6 +107,13 @@ class PageDialog : public WebViewTest {
     bool heardOfAnother() const { return WebViewTestApi::pageDialogsHeard() > m_heard; }
     // The page's title is no longer the one it has while its question is open.
     static bool wentOn(const WebView& view) { return view.title() != "问" && !view.title().empty(); }
+    // The page's script run, which puts its question back (its title 问 again), and until the view
+    // has heard of that: the title reaches the view after the script's result, and until then the
+    // last answer would pass for the next one.
+    void askAgain(const std::string& script) {
+        ASSERT_EQ(run(script), "again");
+        ASSERT_TRUE(waitUntil([&] { return web->title() == "问"; }, "the page's question to be open again"));
+    }
     // What the page got, as its title says once it has gone on ("" when it never does).
     std::string pageGot(const std::shared_ptr<WebView>& view = nullptr) {
         auto& target = view ? *view : *web;
@@ -190,7 +197,7 @@ TEST_F(PageDialog, AFloodOfAlertsShowsOnlyTheFirstFew) {
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
 
     // The steward's next tap on the page starts anew: its dialogs show again at once.
-    ASSERT_TRUE(run("document.title = '问'; 'again'") == "again");
+    ASSERT_NO_FATAL_FAILURE(askAgain("document.title = '问'; 'again'"));
     tapGo();
     EXPECT_TRUE(titleBecomes("完"));
     EXPECT_EQ(dialogsShown, (std::vector<std::string>{"第0个", "第1个", "第2个", "第0个", "第1个", "第2个"}));
@@ -356,7 +363,8 @@ TEST_P(PageFileInput, GetsWhatTheAppsChooserGives) {
     // Twice: the input asks again, and is answered again.
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(run("document.title = '问'; document.getElementById('go').value = ''; 'again'"), "again");
+        ASSERT_NO_FATAL_FAILURE(
+            askAgain("document.title = '问'; document.getElementById('go').value = ''; 'again'"));
         tapGo();
         ASSERT_TRUE(waitUntil([&] { return wentOn(*web); }, "the page to hear of its file input"));
         EXPECT_EQ(web->title(), expected);
