@@ -306,6 +306,8 @@ struct WebView::EnginePage : std::enable_shared_from_this<WebView::EnginePage> {
     void pageChanged();
     void takePicture();
     void pictureTaken(cairo_surface_t* surface, int scale, std::uint64_t shape);
+    // Whether pixels of that size are the page's window at its present size, at that scale.
+    bool fillsWindow(int width, int height, int scale) const;
     // Draws the page from the engine's side into the next picture, at once.
     void drawPicture();
     // Hands a picture to the view.

@@ -168,18 +168,18 @@ std::shared_ptr<Image> WebView::snapshot() {
 void WebView::EnginePage::pageChanged() {
     assertEngineThread("EnginePage::pageChanged");
     if (!web) return; // taken down
-    if (picturing) {
-        // The page is asked again once the picture on its way has come: the engine's side may then
-        // hold an older drawing than that picture shows.
-        pictureAgain = true;
-        return;
-    }
-    const int scale = webKit().gtk_widget_get_scale_factor(window);
-    if (drawable && webKit().gtk_widget_get_allocated_width(widget()) * scale == drawnWidth &&
-        webKit().gtk_widget_get_allocated_height(widget()) * scale == drawnHeight)
+    // While a picture is on its way, the page is asked again once it has come (takePicture): the
+    // engine's side may then hold an older drawing than that picture shows.
+    if (!picturing && drawable &&
+        fillsWindow(drawnWidth, drawnHeight, webKit().gtk_widget_get_scale_factor(window)))
         drawPicture();
     else
         takePicture();
+}
+
+bool WebView::EnginePage::fillsWindow(int width, int height, int scale) const {
+    return width == webKit().gtk_widget_get_allocated_width(widget()) * scale &&
+           height == webKit().gtk_widget_get_allocated_height(widget()) * scale;
 }
 
 void WebView::EnginePage::reshaped() {
@@ -271,8 +271,7 @@ void WebView::EnginePage::pictureTaken(cairo_surface_t* surface, int scale, std:
         // A picture the page drew at the window's size after its latest resize or document: from
         // now on, what the engine's side holds is of that size too.
         if (picture && shape == shapes && web && scale == webKit().gtk_widget_get_scale_factor(window) &&
-            width == webKit().gtk_widget_get_allocated_width(widget()) * scale &&
-            height == webKit().gtk_widget_get_allocated_height(widget()) * scale) {
+            fillsWindow(width, height, scale)) {
             drawable = true;
             drawnWidth = width;
             drawnHeight = height;
